@@ -1,0 +1,3 @@
+// TEMPORARY until the menu is written.
+#include "tasks.h"
+int main() { return 1; }
