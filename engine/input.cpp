@@ -2,8 +2,6 @@
 #include <cstdlib>
 #include "peloran.h"
 
-char* FormatFixed2(double, char* out) { std::abort(); return out; }
-void WriteFixed2(std::ostream&, double) { std::abort(); }
 bool ReadConsoleLine(char*, int) { std::abort(); }
 bool ConsoleInputEnded() { std::abort(); }
 bool UserAbort() { std::abort(); }

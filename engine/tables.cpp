@@ -2,6 +2,9 @@
 #include <cstdlib>
 #include "peloran.h"
 
+char* FormatFixed2(double, char* out) { std::abort(); return out; }
+void WriteFixed2(std::ostream&, double) { std::abort(); }
+
 bool PELORAN::AskForOutputTables(const char*) { std::abort(); }
 bool PELORAN::OpenOutputFile(const char*, int) { std::abort(); }
 void PELORAN::CloseOutputFile(int) { std::abort(); }
