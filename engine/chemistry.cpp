@@ -177,9 +177,9 @@ bool PELORAN::CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) {
   if (CaO != 0) corFac[3] = (Sr_Ca_CorFac * SrO + Ba_Ca_CorFac * BaO) / CaO;
   if (Fe2O3 != 0) corFac[4] = V_Fe3_CorFac * V2O3 / Fe2O3;  // ferric site
   if (FeO != 0) {
-    corFac[5] = (Co_Fe2_CorFac * CoO + Ni_Fe2_CorFac * NiO +
-                 Mn_Fe2_CorFac * MnO) /
-                FeO;  // ferrous site
+    corFac[5] =
+        (Co_Fe2_CorFac * CoO + Ni_Fe2_CorFac * NiO + Mn_Fe2_CorFac * MnO) /
+        FeO;  // ferrous site
   }
 
   // (4) Carried fields, zircon (its silicon is counted with the silicates),
@@ -286,8 +286,9 @@ bool PELORAN::CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) {
 
   // (8) Silica: three silicons for each orthoclase and albite, two for each
   // anorthite, acmite and diopside, one for each of the others.
-  const double SiReq = (n.orth + n.ab + n.ns + n.ks + n.tn + n.wo + n.Z + n.hy) +
-                       2 * (n.orth + n.ab + n.an + n.ac + n.di);
+  const double SiReq =
+      (n.orth + n.ab + n.ns + n.ks + n.tn + n.wo + n.Z + n.hy) +
+      2 * (n.orth + n.ab + n.an + n.ac + n.di);
   if (SiO2 > SiReq) {
     n.Q = SiO2 - SiReq;
     n.SiUnd = 0;
