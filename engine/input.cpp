@@ -1,36 +1,712 @@
-// TEMPORARY placeholders until the input subsystem is written.
+// Input and reporting: the object's construction, the buffered reader of
+// tab-delimited analysis files, the console dialogues for the calculation
+// options and for typing an analysis, the console line reader and keyboard
+// poll, and the reports of data errors, programming errors, write errors and
+// warnings.
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
 #include "peloran.h"
 
-bool ReadConsoleLine(char*, int) { std::abort(); }
-bool ConsoleInputEnded() { std::abort(); }
-bool UserAbort() { std::abort(); }
-bool IsPositiveNumber(const char*) { std::abort(); }
-void Warning(const char*, const char*, const char*, const char*) { std::abort(); }
+namespace {
+
+// ---------------------------------------------------------------------------
+// Input file.
+
+// Buffers of the cells that are not read into a member.  A header cell may
+// be long, a value cell of the 29 value columns holds at most 15
+// characters, and a cell beyond them at most 63.
+constexpr int lenHeaderCell = 256;
+constexpr int lenValueCell = 16;
+constexpr int lenSurplusCell = 64;
+
+// A NUL byte is an ordinary character of a cell.  It is kept as a space so
+// that it cannot end the text early: a specimen name keeps its full length
+// and the tables their columns, a header cell holding one names no oxide and
+// a value cell holding one is no number.
+constexpr char kNulStandIn = ' ';
+
+// A last line whose values add up to less than this holds no analysis.
+constexpr double kMinDataTotal = 0.1;
+
+constexpr char kNotPositiveNumber[] = "Oxide values must be positive numbers.";
+constexpr char kLoneCarriageReturn[] =
+    "String terminated with Carriage Return not followed by Line Feed.";
+constexpr char kOxideUsedTwice[] = "Oxide name has already been used.";
+constexpr char kOxideValueTooLong[] =
+    "Oxide values may have at most 15 characters.";
+constexpr char kSurplusValueTooLong[] =
+    "Values after the 29 oxide columns may have at most 63 characters.";
+
+// The longest file name that inputFileName holds.
+constexpr std::size_t kMaxFileNameChars = lenFileName - 1;
+constexpr char kFileNameTooLong[] =
+    "file names may have at most 63 characters.";
+
+// True when c, just read, ends the cell; end then tells how.  A carriage
+// return must be followed by a line feed; text is the cell read so far, for
+// the report.
+bool EndsCell(PELORAN& pel, AnalysisFile& input, int c, const char* text,
+              EReadStatus& end) {
+  switch (c) {
+    case EOF:
+      end = kEndOfFile;
+      return true;
+    case tabChar:
+      end = kOK;
+      return true;
+    case '\n':
+      end = kEndOfLine;
+      return true;
+    case '\r':
+      end = kEndOfLine;
+      if (input.Get() != '\n') pel.AbortDataError(text, kLoneCarriageReturn);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Reads and discards the rest of a cut cell and returns how the cell ended.
+EReadStatus SkipRestOfCell(PELORAN& pel, AnalysisFile& input,
+                           const char* keptText) {
+  EReadStatus end = kEndOfFile;
+  while (!EndsCell(pel, input, input.Get(), keptText, end)) {
+  }
+  return end;
+}
+
+// Reads a name or header cell into text, keeping its first maxLen - 1
+// characters; the rest of a longer cell is skipped, so that the next read
+// starts at the next cell.
+void ReadCellKeepingHead(PELORAN& pel, AnalysisFile& input, char* text,
+                         int maxLen) {
+  pel.GetTabDelimitedStr(input, text, maxLen);
+  if (pel.lastReadResult == kDataTruncated) {
+    pel.lastReadResult = SkipRestOfCell(pel, input, text);
+  }
+}
+
+// The bytes that end a cell with the status end.
+const char* CellTerminator(EReadStatus end) {
+  switch (end) {
+    case kOK:
+      return "\t";
+    case kEndOfLine:
+      return "\n";
+    default:
+      return "";
+  }
+}
+
+// The decimal value of text accepted by IsPositiveNumber.  A lone point has
+// no digit and stands for 0.
+double DecimalValue(const char* text) {
+  double value = 0.0;
+  const std::from_chars_result converted =
+      std::from_chars(text, text + std::strlen(text), value);
+  return converted.ec == std::errc() ? value : 0.0;
+}
+
+// Value column k fills field k - 1, for all 29 fields.
+void MapColumnsInFieldOrder(int* oxOrder) {
+  for (int k = 0; k < numOxides; ++k) oxOrder[k] = k;
+}
+
+// Reads a value cell beyond the 29 value columns: it is checked like the
+// others and then discarded.
+void ReadSurplusCell(PELORAN& pel) {
+  char cell[lenSurplusCell];
+  pel.GetTabDelimitedStr(pel.inputFile, cell, lenSurplusCell);
+  if (pel.lastReadResult == kDataTruncated) {
+    pel.AbortDataError(cell, kSurplusValueTooLong);
+  } else if (cell[0] != '\0' && !IsPositiveNumber(cell)) {
+    pel.AbortDataError(cell, kNotPositiveNumber);
+  }
+}
+
+// Reads the value cells of a data line, each through the column map.  The
+// line holds an analysis when one value is above zero.
+void ReadValueCells(PELORAN& pel) {
+  pel.inputCol = 1;
+  pel.validRow = false;
+  for (int i = 0;; ++i) {
+    if (i < numOxides) {
+      double val = 0.0;
+      pel.GetDouble(pel.inputFile, val);
+      if (pel.oxOrder[i] != -1) pel.oxide.wt[pel.oxOrder[i]] = val;
+      if (val > 0) pel.validRow = true;
+    } else {
+      ReadSurplusCell(pel);
+    }
+    if (pel.lastReadResult != kOK) return;
+    ++pel.inputCol;
+  }
+}
+
+// Reads one line of the file into the current analysis.  A line that holds
+// only a name is an analysis with all values zero.
+void ReadDataLine(PELORAN& pel) {
+  pel.validRow = false;
+  pel.inputCol = 0;
+  ReadCellKeepingHead(pel, pel.inputFile, pel.specimen.name, lenSpecName);
+  if (pel.specimen.name[0] != '\0') pel.validRow = true;
+  if (pel.lastReadResult == kOK) ReadValueCells(pel);
+}
+
+void PrintProgress(long recordsRead) {
+  if (recordsRead == 1) {
+    std::cout << std::endl << "Starting reading." << std::endl;
+  }
+  if (std::fmod(static_cast<double>(recordsRead), reportEveryNth) == 0) {
+    std::cout << recordsRead << " records read." << std::endl;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Console dialogues.
+
+// Reads the answer to a menu into textInput, ends its line and returns the
+// first character; the end of console input gives the terminator.
+char ReadChoice(char* textInput) {
+  ReadConsoleLine(textInput, lenTextInput);
+  std::cout << std::endl;
+  return textInput[0];
+}
+
+// The last line of a menu, left open for the answer.
+void PrintExitChoice(const char* taskName) {
+  std::cout << "      any other character to exit task";
+  if (taskName[0] != '\0') std::cout << ' ' << taskName;
+  std::cout << ":  " << std::flush;
+}
+
+void PrintRecalculationMenu(const char* taskName) {
+  std::cout << "Enter 1 to recalculate to 100% IGNORING water and CO2"
+            << std::endl
+            << "             (THE SUBCOMMISSION'S RECOMMENDED OPTION)"
+            << std::endl
+            << "      2 to recalculate to 100% WITH water and CO2" << std::endl
+            << "      3 DO NOT recalculate the analysis" << std::endl;
+  PrintExitChoice(taskName);
+}
+
+void PrintCO2Menu(const char* taskName) {
+  std::cout << "Enter 1 to calculate CO2 as Na2CO3" << std::endl
+            << "      2 to calculate CO2 as CaCO3, MgCO3 and FeCO3" << std::endl
+            << "      3 to put CO2 in others  " << std::endl;
+  PrintExitChoice(taskName);
+}
+
+void PrintEntryInstructions() {
+  std::cout << std::endl
+            << "For each oxide displayed enter:" << std::endl
+            << "    a NEW VALUE or" << std::endl
+            << "    RETURN to leave current value unchanged or " << std::endl
+            << "    any non-numeric character if finished" << std::endl
+            << std::endl;
+}
+
+// What an answer in the oxide entry asks for.
+enum EOxideAnswer {
+  kNextOxide,      // the field is kept or set: go on
+  kEntryFinished,  // a single non-digit: this field and the rest become 0
+  kConsoleEnded,   // nobody is left to answer: the rest stay as they are
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Console.
+
+bool ReadConsoleLine(char* buf, int size) {
+  std::string line;
+  const bool answered = static_cast<bool>(std::getline(std::cin, line));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::size_t kept =
+      std::min(line.size(), static_cast<std::size_t>(size - 1));
+  line.copy(buf, kept);
+  buf[kept] = '\0';
+  return answered;
+}
+
+bool ConsoleInputEnded() {
+  if (!std::cin.good()) return true;
+  // Nothing ready means that more can still come: a terminal or an open
+  // pipe.  Only input that is ready can be peeked at without waiting.
+  pollfd console = {STDIN_FILENO, POLLIN, 0};
+  if (poll(&console, 1, 0) <= 0) return false;
+  if (std::cin.rdbuf()->in_avail() > 0) return false;
+  return std::cin.peek() == std::char_traits<char>::eof();
+}
+
+bool UserAbort() {
+  if (isatty(STDIN_FILENO) == 0) return false;
+  termios found;
+  if (tcgetattr(STDIN_FILENO, &found) != 0) return false;
+  // Without line editing a single key is ready at once, and without echo it
+  // leaves no trace on the screen.
+  termios keyMode = found;
+  keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  keyMode.c_cc[VMIN] = 1;
+  keyMode.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &keyMode) != 0) return false;
+  pollfd keyboard = {STDIN_FILENO, POLLIN, 0};
+  bool pressed = poll(&keyboard, 1, 0) > 0 && (keyboard.revents & POLLIN);
+  if (pressed) {
+    char key;
+    pressed = read(STDIN_FILENO, &key, 1) == 1;
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &found);
+  return pressed;
+}
+
+// ---------------------------------------------------------------------------
+// Free report functions.
+
+bool IsPositiveNumber(const char* inStr) {
+  if (inStr[0] == '\0') return false;
+  int points = 0;
+  for (const char* c = inStr; *c != '\0'; ++c) {
+    if (*c == '.') {
+      if (++points > 1) return false;
+    } else if (!IsDigit(*c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Warning(const char* mess1, const char* mess2, const char* mess3,
+             const char* mess4) {
+  std::cout << bellChar << sixAst << warnMess << mess1 << mess2 << mess3;
+  if (mess4[0] != '\0') {
+    std::cout << std::endl << sixAst << warnSpaces << mess4;
+  }
+  std::cout << std::endl << std::endl;
+}
+
+// ---------------------------------------------------------------------------
+// The input file.
+
 AnalysisFile::AnalysisFile() : buffer_(nullptr) {}
-AnalysisFile::~AnalysisFile() {}
-bool AnalysisFile::Open(const char*) { std::abort(); }
-void AnalysisFile::Close() {}
-void AnalysisFile::GiveBack(const std::string&) { std::abort(); }
-int AnalysisFile::Refill() { std::abort(); }
-PELORAN::PELORAN() { inputDefined = false; inputRecRead = 0; for (int i = 0; i < numOutputFiles; ++i) { outputDefined[i] = false; outputRecWritten[i] = 0; } multiColTableInUse = -1; Init(); }
-PELORAN::~PELORAN() {}
-void PELORAN::Init() { specimen.name[0] = 0; TASFieldSymbol[0] = 0; TASOptName[0] = 0; TASRootName[0] = 0; for (double& v : oxide.wt) v = 0; for (double& v : norm.wt) v = 0; }
-bool PELORAN::AskForInputFile(const char*) { std::abort(); }
-bool PELORAN::OpenInputFile(const char*) { std::abort(); }
-void PELORAN::CloseInputFile() { std::abort(); }
-void PELORAN::ReadTabDelimitedRow() { std::abort(); }
-bool PELORAN::EndOfFile() { std::abort(); }
-int PELORAN::IsValidOxide(const char*) { std::abort(); }
-bool PELORAN::StringsEqual(const char*, const char*) { std::abort(); }
-void PELORAN::GetOxidesInterActively() { std::abort(); }
-bool PELORAN::GetWaterCO2(ERecalculate&, ECO2Usage&, const char*) { std::abort(); }
-void PELORAN::ReadHeader(AnalysisFile&) { std::abort(); }
-void PELORAN::GetTabDelimitedStr(AnalysisFile&, char*, int) { std::abort(); }
-void PELORAN::GetDouble(AnalysisFile&, double&) { std::abort(); }
-void PELORAN::AbortDataError(const char*, const char*) { std::abort(); }
-void PELORAN::AbortProgramingError(const char*, const char*, const char*) { std::abort(); }
-void PELORAN::AbortProgramingError(const char*, const char*, int, const char*) { std::abort(); }
-void PELORAN::AbortProgramingError(const char*, const char*) { std::abort(); }
-void PELORAN::UnexpectedWriteError(const char*, const char*) { std::abort(); }
-void PELORAN::Abort() { std::abort(); }
+
+AnalysisFile::~AnalysisFile() {
+  Close();
+  delete[] buffer_;
+}
+
+bool AnalysisFile::Open(const char* name) {
+  Close();
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) return false;
+  // A directory opens for reading but yields no bytes.
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    return false;
+  }
+  // The file is read in blocks into buffer_; a second buffer in the
+  // library would only copy each block once more.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
+  file_ = file;
+  return true;
+}
+
+void AnalysisFile::Close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  pos_ = 0;
+  end_ = 0;
+  replay_.clear();
+  replayPos_ = 0;
+  readFailed_ = false;
+}
+
+void AnalysisFile::GiveBack(const std::string& bytes) {
+  replay_.erase(0, replayPos_);
+  replay_.insert(0, bytes);
+  replayPos_ = 0;
+}
+
+int AnalysisFile::Refill() {
+  if (file_ == nullptr || readFailed_) return EOF;
+  end_ = std::fread(buffer_, 1, kBufferSize, file_);
+  pos_ = 0;
+  // The bytes read before an error are still served; the error then ends
+  // the file.
+  if (end_ < kBufferSize && std::ferror(file_) != 0) readFailed_ = true;
+  if (end_ == 0) return EOF;
+  return static_cast<unsigned char>(buffer_[pos_++]);
+}
+
+// ---------------------------------------------------------------------------
+// Construction and the current analysis.
+
+PELORAN::PELORAN() {
+  inputDefined = false;
+  inputRecRead = 0;
+  for (int i = 0; i < numOutputFiles; ++i) {
+    outputDefined[i] = false;
+    outputRecWritten[i] = 0;
+  }
+  multiColTableInUse = -1;
+  for (int k = 0; k < numOxides; ++k) {
+    oxOrder[k] = -1;
+    oxUsed[k] = false;
+  }
+  Init();
+}
+
+PELORAN::~PELORAN() {
+  if (inputDefined) inputFile.Close();
+  for (int i = 0; i < numOutputFiles; ++i) {
+    if (outputDefined[i]) outputFile[i].close();
+  }
+}
+
+void PELORAN::Init() {
+  specimen.name[0] = '\0';
+  TASFieldSymbol[0] = '\0';
+  TASOptName[0] = '\0';
+  TASRootName[0] = '\0';
+  for (double& value : oxide.wt) value = 0.0;
+  for (double& value : norm.wt) value = 0.0;
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing the input file.
+
+bool PELORAN::AskForInputFile(const char* taskName) {
+  for (;;) {
+    std::cout
+        << "Enter name of tab delimited file to be read or RETURN to exit task";
+    if (taskName[0] != '\0') std::cout << ' ' << taskName;
+    std::cout << ":  " << std::endl;
+    ReadConsoleLine(textInput, lenTextInput);
+    std::cout << std::endl;
+    if (textInput[0] == '\0') return false;
+    if (OpenInputFile(textInput)) return true;
+  }
+}
+
+bool PELORAN::OpenInputFile(const char* fName) {
+  if (std::strlen(fName) > kMaxFileNameChars) {
+    Warning(kFileNameTooLong, "", "", "");
+    return false;
+  }
+  if (!inputFile.Open(fName)) {
+    // Opening closes a file that was still open, so none is left.
+    inputDefined = false;
+    inputHeaderRead = false;
+    inputFileName.name[0] = '\0';
+    Warning("File \"", fName, "\" cannot be opened for input. ",
+            "It may not exist or may already be open.");
+    return false;
+  }
+  inputRow = 0;
+  inputCol = 0;
+  inputDefined = true;
+  inputHeaderRead = false;
+  std::strcpy(inputFileName.name, fName);
+  return true;
+}
+
+void PELORAN::CloseInputFile() {
+  inputFile.Close();
+  inputDefined = false;
+  inputHeaderRead = false;
+  inputRecRead = 0;
+  inputFileName.name[0] = '\0';
+}
+
+// ---------------------------------------------------------------------------
+// Reading analyses.
+
+void PELORAN::GetTabDelimitedStr(AnalysisFile& input, char* inStr, int maxLen) {
+  int length = 0;
+  for (;;) {
+    const int c = input.Get();
+    inStr[length] = '\0';
+    if (EndsCell(*this, input, c, inStr, lastReadResult)) return;
+    if (length == maxLen - 1) {
+      // The cell is cut: its rest, from c on, stays unread.
+      input.GiveBack(std::string(1, static_cast<char>(c)));
+      lastReadResult = kDataTruncated;
+      return;
+    }
+    inStr[length++] = c == '\0' ? kNulStandIn : static_cast<char>(c);
+  }
+}
+
+void PELORAN::GetDouble(AnalysisFile& input, double& f) {
+  char cell[lenValueCell];
+  GetTabDelimitedStr(input, cell, lenValueCell);
+  if (lastReadResult == kDataTruncated) {
+    AbortDataError(cell, kOxideValueTooLong);
+  } else if (cell[0] == '\0') {
+    f = 0.0;
+  } else if (IsPositiveNumber(cell)) {
+    f = DecimalValue(cell);
+  } else {
+    AbortDataError(cell, kNotPositiveNumber);
+  }
+}
+
+bool PELORAN::StringsEqual(const char* inStr1, const char* inStr2) {
+  if (inStr1[0] == '\0') return false;
+  auto upper = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  for (; *inStr1 != '\0' && *inStr2 != '\0'; ++inStr1, ++inStr2) {
+    if (upper(*inStr1) != upper(*inStr2)) return false;
+  }
+  return *inStr1 == *inStr2;
+}
+
+int PELORAN::IsValidOxide(const char* inStr) {
+  for (int i = 0; i < numAnalysedFields; ++i) {
+    if (StringsEqual(inStr, oNames[i].name)) return i;
+  }
+  return -1;
+}
+
+// The header is read on the first row request after the file was opened,
+// so the reader stands at the start of the file.  When the first line
+// turns out to be data, its name cell and first value cell are given back
+// to the file, to be read again as the first data line.
+void PELORAN::ReadHeader(AnalysisFile& input) {
+  for (int k = 0; k < numOxides; ++k) {
+    oxOrder[k] = -1;
+    oxUsed[k] = false;
+  }
+  inputRow = 0;
+  inputCol = 0;
+  char name[lenSpecName];
+  ReadCellKeepingHead(*this, input, name, lenSpecName);
+  inputCol = 1;
+  // A first line of one cell has no value cell to name a column: it is the
+  // first data line.  Only an empty file goes on to look for a header.
+  if (lastReadResult == kEndOfLine ||
+      (lastReadResult == kEndOfFile && name[0] != '\0')) {
+    MapColumnsInFieldOrder(oxOrder);
+    input.GiveBack(std::string(name) + CellTerminator(lastReadResult));
+    return;
+  }
+  char cell[lenHeaderCell];
+  do {
+    ReadCellKeepingHead(*this, input, cell, lenHeaderCell);
+    if (inputCol == 1 && IsPositiveNumber(cell)) {
+      MapColumnsInFieldOrder(oxOrder);
+      input.GiveBack(std::string(name) + tabChar + cell +
+                     CellTerminator(lastReadResult));
+      return;
+    }
+    const int n = IsValidOxide(cell);
+    if (inputCol <= numOxides) {
+      if (n == -1) {
+        Warning("unrecognized oxide named \"", cell, "\" will be ignored.", "");
+      }
+      oxOrder[inputCol - 1] = n;
+    }
+    if (n != -1) {
+      if (oxUsed[n]) AbortDataError(cell, kOxideUsedTwice);
+      oxUsed[n] = true;
+    }
+    ++inputCol;
+  } while (lastReadResult == kOK);
+  inputRow = 1;
+}
+
+void PELORAN::ReadTabDelimitedRow() {
+  if (!inputDefined) {
+    AbortProgramingError(
+        "ReadTabDelimitedRow",
+        "This routine can only be used after a matching call to",
+        "either AskForInputFile() or OpenInputFile() has been made.");
+    return;
+  }
+  if (!inputHeaderRead) {
+    ReadHeader(inputFile);
+    inputHeaderRead = true;
+  }
+  do {
+    ReadDataLine(*this);
+    ++inputRow;
+  } while (!validRow && lastReadResult != kEndOfFile);
+  // The line during which the file failed is incomplete: no analysis.
+  if (inputFile.ReadFailed()) validRow = false;
+  if (validRow) ++inputRecRead;
+}
+
+bool PELORAN::EndOfFile() {
+  const bool finished =
+      lastReadResult == kEndOfFile &&
+      (GetAnalysisTotal() < kMinDataTotal || inputFile.ReadFailed());
+  if (!finished) {
+    PrintProgress(inputRecRead);
+    return false;
+  }
+  if (multiColTableInUse != -1) {
+    WriteVertTable(outputFile[multiColTableInUse]);
+  }
+  std::cout << std::endl << std::endl;
+  if (inputFile.ReadFailed()) {
+    Warning("File \"", inputFileName.name, "\" could not be read to its end. ",
+            "The analyses after the last one read are missing.");
+  }
+  if (inputDefined) {
+    std::cout << inputRecRead << " records read from file \""
+              << inputFileName.name << "\"." << std::endl;
+  }
+  for (int i = 0; i < numOutputFiles; ++i) {
+    if (!outputDefined[i]) continue;
+    std::cout << outputRecWritten[i] << " records written to file \""
+              << outputFileName[i].name << "\"." << std::endl;
+  }
+  std::cout << std::endl;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Console dialogues.
+
+bool PELORAN::GetWaterCO2(ERecalculate& recalcMode, ECO2Usage& CO2usage,
+                          const char* taskName) {
+  PrintRecalculationMenu(taskName);
+  switch (ReadChoice(textInput)) {
+    case '1':
+      recalcMode = kWaterCO2Free;
+      return true;
+    case '2':
+      recalcMode = kWithWaterCO2;
+      break;
+    case '3':
+      recalcMode = kDontRecalculate;
+      return true;
+    default:
+      return false;
+  }
+  // Water and CO2 stay in the analysis, so the norm must know where CO2
+  // goes.  The answers do not follow the values of ECO2Usage.
+  PrintCO2Menu(taskName);
+  switch (ReadChoice(textInput)) {
+    case '1':
+      CO2usage = kCO2AsNaCarb;
+      return true;
+    case '2':
+      CO2usage = kCO2AsCaMgFeCarb;
+      return true;
+    case '3':
+      CO2usage = kCO2AsOthers;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void PELORAN::GetOxidesInterActively() {
+  PrintEntryInstructions();
+  for (double& value : norm.wt) value = 0.0;
+  for (int i = 0; i < numAnalysedFields; ++i) {
+    EOxideAnswer answer = kNextOxide;
+    for (;;) {
+      std::cout << oNames[i].name << " = ";
+      WriteFixed2(std::cout, oxide.wt[i]);
+      std::cout << ":  " << std::flush;
+      if (!ReadConsoleLine(textInput, lenTextInput)) {
+        // No answer will ever come; the open prompt line is ended here.
+        std::cout << std::endl;
+        answer = kConsoleEnded;
+        break;
+      }
+      if (textInput[0] == '\0') break;
+      if (textInput[1] == '\0' && !IsDigit(textInput[0])) {
+        answer = kEntryFinished;
+        break;
+      }
+      if (IsPositiveNumber(textInput)) {
+        oxide.wt[i] = DecimalValue(textInput);
+        break;
+      }
+    }
+    if (answer == kEntryFinished) {
+      std::fill(oxide.wt + i, oxide.wt + numAnalysedFields, 0.0);
+    }
+    if (answer != kNextOxide) break;
+  }
+  validRow = true;
+}
+
+// ---------------------------------------------------------------------------
+// Reports.
+
+void PELORAN::AbortDataError(const char* inStr, const char* mess) {
+  std::cout << std::endl
+            << std::endl
+            << std::endl
+            << sixAst << "DATA ERROR with string \"" << inStr << "\" in row "
+            << inputRow + 1 << ", column " << inputCol + 1 << "." << std::endl
+            << std::endl
+            << sixAst << mess;
+  Abort();
+}
+
+void PELORAN::AbortProgramingError(const char* routine, const char* mess1,
+                                   const char* mess2) {
+  AbortProgramingError(routine, mess1);
+  if (mess2[0] != '\0') {
+    std::cout << std::endl << std::endl << sixAst << mess2;
+  }
+  Abort();
+}
+
+void PELORAN::AbortProgramingError(const char* routine, const char* mess1,
+                                   int n, const char* mess2) {
+  AbortProgramingError(routine, mess1);
+  std::cout << n << mess2;
+  Abort();
+}
+
+void PELORAN::AbortProgramingError(const char* routine, const char* mess) {
+  std::cout << std::endl
+            << std::endl
+            << std::endl
+            << sixAst << "PROGRAMING ERROR in call to \"" << routine << "\"."
+            << std::endl
+            << std::endl
+            << sixAst << mess << std::flush;
+}
+
+void PELORAN::UnexpectedWriteError(const char* routine, const char* analName) {
+  std::cout << std::endl
+            << bellChar << sixAst << "UNEXPECTED WRITE ERROR in routine \""
+            << routine << "\" - with analysis:" << std::endl
+            << warnSpaces << analName << std::endl;
+}
+
+void PELORAN::Abort() {
+  std::cout << std::endl
+            << std::endl
+            << sixAst << "Execution aborted." << std::endl;
+  // The program ends without unwinding, so the table files get what they
+  // hold in their buffers here: every analysis already written.
+  for (int i = 0; i < numOutputFiles; ++i) {
+    if (outputDefined[i]) outputFile[i].flush();
+  }
+  std::exit(1);
+}

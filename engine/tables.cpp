@@ -1,26 +1,720 @@
-// TEMPORARY placeholders until the tables subsystem is written.
-#include <cstdlib>
+// Output tables: the shared two-decimal number format, the numbered output
+// files and the dialogue that chooses them, the amended specimen name, and
+// the three kinds of table (single half-page, horizontal, vertical).
+//
+// Every table composes the text of one analysis (or one vertical block) in a
+// local buffer and hands it to its stream in one write, so that a batch of a
+// million analyses is not slowed by a million small stream insertions, and
+// no stream's formatting state is ever changed.
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
 #include "peloran.h"
 
-char* FormatFixed2(double, char* out) { std::abort(); return out; }
-void WriteFixed2(std::ostream&, double) { std::abort(); }
+namespace {
 
-bool PELORAN::AskForOutputTables(const char*) { std::abort(); }
-bool PELORAN::OpenOutputFile(const char*, int) { std::abort(); }
-void PELORAN::CloseOutputFile(int) { std::abort(); }
-void PELORAN::CloseAllOutputFiles() { std::abort(); }
-void PELORAN::WriteAsHorzTable(int) { std::abort(); }
-void PELORAN::WriteAsHorzTable(std::ostream&) { std::abort(); }
-void PELORAN::WriteHeader(std::ostream&) { std::abort(); }
-void PELORAN::WriteTables() { std::abort(); }
-void PELORAN::WriteTable(int) { std::abort(); }
-void PELORAN::WriteTable(std::ostream&) { std::abort(); }
-void PELORAN::WriteAsVertTable(int, int, bool) { std::abort(); }
-void PELORAN::WriteAsVertTable(std::ostream&, int, bool) { std::abort(); }
-void PELORAN::WriteVertTable(std::ostream&) { std::abort(); }
-bool PELORAN::RowHasValues(int, bool) { std::abort(); }
-void PELORAN::CreateAutoFileName(const char*, char*, char) { std::abort(); }
-void PELORAN::AmendSpecimenName() { std::abort(); }
-void PELORAN::PlaceStrAndValue(std::ostream&, int, const char*, int, double, int, bool) { std::abort(); }
-void PELORAN::CheckOutputFile(const char*, int&, const char*) { std::abort(); }
-bool PELORAN::FileInUse(const char*) { std::abort(); }
+// ---------------------------------------------------------------------------
+// Number format.
+
+// Layout of an IEEE 754 double.
+constexpr int kMantissaBits = 52;
+constexpr int kExponentMask = 0x7FF;
+constexpr int kExponentBias = 1075;  // bias 1023 plus the 52 fraction bits
+constexpr int kSubnormalExponent = 1 - kExponentBias;
+constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kMantissaBits;
+
+// A value m * 2^e with e up to this is below 2^64 and prints as a 64-bit
+// integer; larger values go to the library's exact fixed formatter.
+constexpr int kMaxIntegerExponent = 11;
+
+// mantissa * 100 is below 2^60, so for a fraction of 2^-61 or finer the
+// value is below half a hundredth and rounds to zero.
+constexpr int kMaxFractionShift = 60;
+
+char* FormatWithLibrary(double value, char* out) {
+  return std::to_chars(out, out + kMaxFixed2Chars, value,
+                       std::chars_format::fixed, 2)
+      .ptr;
+}
+
+// Rounds mantissa * 2^-shift to whole hundredths, half to even, from the
+// exact remainder of the scaled mantissa.
+std::uint64_t RoundToHundredths(std::uint64_t mantissa, int shift) {
+  if (shift > kMaxFractionShift) return 0;
+  const std::uint64_t scaled = mantissa * 100;
+  std::uint64_t hundredths = scaled >> shift;
+  const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  if (remainder > half || (remainder == half && (hundredths & 1) != 0)) {
+    ++hundredths;
+  }
+  return hundredths;
+}
+
+// Writes units, a point and two decimals.
+char* WriteHundredths(std::uint64_t units, int cents, char* out) {
+  if (units < 10) {
+    *out++ = static_cast<char>('0' + units);
+  } else {
+    out = std::to_chars(out, out + kMaxFixed2Chars, units).ptr;
+  }
+  *out++ = '.';
+  *out++ = static_cast<char>('0' + cents / 10);
+  *out++ = static_cast<char>('0' + cents % 10);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Table text.
+
+// Room for the text of one ordinary analysis or vertical block; more is
+// handed on to the stream in parts.
+constexpr std::size_t kTableTextChars = 16384;
+// Every single piece of text is below this: a number, a specimen name, or
+// the spaces of a blank cell.
+constexpr std::size_t kMaxPieceChars = lenSpecName + kMaxFixed2Chars;
+
+// Collects the text of a table and hands it to the stream in as few writes
+// as possible: one for every ordinary analysis or block.
+class TableText {
+ public:
+  explicit TableText(std::ostream& out) : out_(out) {}
+  TableText(const TableText&) = delete;
+  TableText& operator=(const TableText&) = delete;
+
+  void Append(char c) {
+    MakeRoom(1);
+    *end_++ = c;
+  }
+  void Append(const char* text) { Append(text, std::strlen(text)); }
+  void Append(const char* text, std::size_t length) {
+    if (length > kMaxPieceChars) {
+      // Longer than any name: straight to the stream, in order.
+      Flush();
+      out_.write(text, static_cast<std::streamsize>(length));
+      return;
+    }
+    MakeRoom(length);
+    std::memcpy(end_, text, length);
+    end_ += length;
+  }
+  void AppendNumber(int n) {
+    MakeRoom(kMaxFixed2Chars);
+    end_ = std::to_chars(end_, end_ + kMaxFixed2Chars, n).ptr;
+  }
+  // The pieces of a row are a few characters long: plain loops copy them
+  // faster than calls into the C library.
+  void AppendSpaces(int count) {
+    for (; count > 0; count -= kMaxPieceChars) {
+      const int piece = std::min(count, static_cast<int>(kMaxPieceChars));
+      MakeRoom(piece);
+      char* out = end_;
+      for (int i = 0; i < piece; ++i) out[i] = ' ';
+      end_ = out + piece;
+    }
+  }
+  // Appends text left-aligned in a field of width characters; a longer
+  // text is written whole.
+  void AppendLeft(const char* text, int width) {
+    const int length = static_cast<int>(std::strlen(text));
+    if (length > 8) {
+      Append(text, length);
+    } else {
+      MakeRoom(length);
+      char* out = end_;
+      for (int i = 0; i < length; ++i) out[i] = text[i];
+      end_ = out + length;
+    }
+    if (length < width) AppendSpaces(width - length);
+  }
+  void AppendFixed2(double value) {
+    MakeRoom(kMaxFixed2Chars);
+    end_ = FormatFixed2(value, end_);
+  }
+  // Appends value right-aligned in a field of width characters; a longer
+  // number is written whole.
+  void AppendFixed2Right(double value, int width) {
+    char number[kMaxFixed2Chars];
+    const int length = static_cast<int>(FormatFixed2(value, number) - number);
+    AppendSpaces(width - length);
+    MakeRoom(length);
+    char* out = end_;
+    for (int i = 0; i < length; ++i) out[i] = number[i];
+    end_ = out + length;
+  }
+  // Hands the collected text to the stream.
+  void Flush() {
+    out_.write(buffer_, end_ - buffer_);
+    end_ = buffer_;
+  }
+
+ private:
+  void MakeRoom(std::size_t length) {
+    if (end_ + length > buffer_ + sizeof buffer_) Flush();
+  }
+
+  std::ostream& out_;
+  char buffer_[kTableTextChars];
+  char* end_ = buffer_;
+};
+static_assert(kMaxPieceChars * 2 < kTableTextChars);
+
+// ---------------------------------------------------------------------------
+// Single half-page table.
+
+// Appends one label-and-value cell, or spaces of its full width when the
+// cell is not shown, so that the columns of every row stay aligned.
+void AppendCell(TableText& text, int initSpaces, const char* label, int widStr,
+                double value, int widVal, bool printIt) {
+  if (!printIt) {
+    text.AppendSpaces(initSpaces + widStr + widVal);
+    return;
+  }
+  text.AppendSpaces(initSpaces);
+  text.AppendLeft(label, widStr);
+  text.AppendFixed2Right(value, widVal);
+}
+
+// How the 29 oxides and 46 norm values share the five cells of a row.
+constexpr int kTableRows = 16;
+constexpr int col1 = 15;  // oxides in the first cell
+constexpr int col3 = 16;  // norm values in the third cell
+constexpr int col4 = 32;  // first norm value after those of the fourth cell
+// Cells B and E are blank on this row, which sets TAlk and SiUnd apart
+// from the totals above them.
+constexpr int kPauseRow = 13;
+
+// ---------------------------------------------------------------------------
+// Horizontal and vertical tables.
+
+constexpr char kSpecimenColumn[] = "Specimen Name";
+
+// ---------------------------------------------------------------------------
+// Output files.
+
+// Longest file name a slot can hold.
+constexpr int kMaxFileNameChars = lenFileName - 1;
+constexpr char kFileNameTooLong[] =
+    "file names may have at most 63 characters.";
+// A proposal adds "_" and the table letter to the input file's name.
+constexpr int kProposalBuffer = lenFileName + 2;
+constexpr int kMaxTableTypes = 3;
+
+bool FitsFileName(const char* fName) {
+  return std::strlen(fName) <= static_cast<std::size_t>(kMaxFileNameChars);
+}
+
+// True when both names lead to one existing file: another spelling of a
+// path, a symbolic or hard link, or another letter case on a disk that
+// ignores it.
+bool SameFileOnDisk(const char* fName, const char* other) {
+  std::error_code ignored;
+  return std::filesystem::equivalent(fName, other, ignored);
+}
+
+bool NamesOneFile(const char* fName, const char* other) {
+  if (other[0] == '\0') return false;
+  return std::strcmp(fName, other) == 0 || SameFileOnDisk(fName, other);
+}
+
+void ToUpperAscii(char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text >= 'a' && *text <= 'z')
+      *text = static_cast<char>(*text - 'a' + 'A');
+  }
+}
+
+// The warning for the first rule that the typed table types break, or
+// nullptr when they are acceptable.
+const char* TableTypesFault(const char* types) {
+  static constexpr struct {
+    char letter;
+    const char* warning;
+  } kLetters[] = {{'S', "the character S may only occur once."},
+                  {'V', "the character V may only occur once."},
+                  {'H', "the character H may only occur once."}};
+  for (const auto& l : kLetters) {
+    if (std::strchr(types, l.letter) != std::strrchr(types, l.letter)) {
+      return l.warning;
+    }
+  }
+  if (types[std::strspn(types, "SVH")] != '\0') {
+    return "Only the characters S V and H may be entered.";
+  }
+  return nullptr;
+}
+
+void PrintTableTypesPrompt(const char* taskName) {
+  std::cout << std::endl
+            << "Enter up to 3 characters for types of tables to be written"
+            << std::endl
+            << "   S for a single half-page table" << std::endl
+            << "   V for a table with analyses in vertical columns" << std::endl
+            << "   H for a table with analyses in horizontal rows" << std::endl
+            << " \tor RETURN to exit task";
+  if (taskName[0] != '\0') std::cout << ' ' << taskName;
+  std::cout << ":  " << std::flush;
+}
+
+// Offers the proposed name until an acceptable one is confirmed or typed
+// into fName; the answer is read into textInput.  False when the console
+// has ended and the proposal cannot be taken, so that nobody is left to
+// type a shorter name.
+bool AskForFileName(const char* proposal, char* textInput, char* fName) {
+  for (;;) {
+    std::cout << "Output file is \"" << proposal
+              << "\". RETURN if OK, otherwise type new name:  " << std::flush;
+    const bool answered = ReadConsoleLine(textInput, lenTextInput);
+    const char* chosen = textInput[0] != '\0' ? textInput : proposal;
+    if (FitsFileName(chosen)) {
+      std::strcpy(fName, chosen);
+      return true;
+    }
+    Warning(kFileNameTooLong, "", "", "");
+    if (!answered) return false;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Number format.
+
+char* FormatFixed2(double value, char* out) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const int biasedExponent =
+      static_cast<int>(bits >> kMantissaBits) & kExponentMask;
+  const std::uint64_t fraction = bits & (kHiddenBit - 1);
+  if (biasedExponent == kExponentMask) return FormatWithLibrary(value, out);
+
+  // value = +-mantissa * 2^exponent exactly.
+  std::uint64_t mantissa = fraction;
+  int exponent = kSubnormalExponent;
+  if (biasedExponent != 0) {
+    mantissa |= kHiddenBit;
+    exponent = biasedExponent - kExponentBias;
+  }
+  if (exponent > kMaxIntegerExponent) return FormatWithLibrary(value, out);
+
+  std::uint64_t units = 0;
+  int cents = 0;
+  if (exponent >= 0) {
+    units = mantissa << exponent;
+  } else {
+    const std::uint64_t hundredths = RoundToHundredths(mantissa, -exponent);
+    units = hundredths / 100;
+    cents = static_cast<int>(hundredths % 100);
+  }
+  // A value that rounds to zero is "0.00", never "-0.00".
+  if (negative && (units != 0 || cents != 0)) *out++ = '-';
+  return WriteHundredths(units, cents, out);
+}
+
+void WriteFixed2(std::ostream& out, double value) {
+  char number[kMaxFixed2Chars];
+  out.write(number, FormatFixed2(value, number) - number);
+}
+
+// ---------------------------------------------------------------------------
+// Output files.
+
+bool PELORAN::AskForOutputTables(const char* taskName) {
+  int n = 0;
+  for (;;) {
+    PrintTableTypesPrompt(taskName);
+    ReadConsoleLine(textInput, lenTextInput);
+    n = static_cast<int>(std::strlen(textInput));
+    ToUpperAscii(textInput);
+    for (int i = 0; i < numOutputFiles; ++i) {
+      outputTableType[i] = i < n ? textInput[i] : ' ';
+    }
+    const char* fault = nullptr;
+    if (n > kMaxTableTypes) {
+      fault = "no more than three characters may be entered.";
+    } else if (n == 0) {
+      return false;
+    } else {
+      fault = TableTypesFault(textInput);
+    }
+    if (fault == nullptr) break;
+    Warning(fault, "", "", "");
+  }
+
+  // Keep the letters: textInput is reused for the file names.
+  char types[kMaxTableTypes + 1];
+  std::memcpy(types, textInput, n + 1);
+  for (int i = 0; i < n; ++i) {
+    outputTableType[i] = types[i];
+    char proposal[kProposalBuffer];
+    CreateAutoFileName(inputFileName.name, proposal, types[i]);
+    char fName[lenFileName];
+    if (!AskForFileName(proposal, textInput, fName) ||
+        !OpenOutputFile(fName, i + 1)) {
+      CloseAllOutputFiles();
+      return false;
+    }
+  }
+  return true;
+}
+
+void PELORAN::CreateAutoFileName(const char* oldName, char* newName,
+                                 char tableType) {
+  // The suffix goes before the first full stop, wherever that stands.
+  const char* stop = std::strchr(oldName, '.');
+  const std::size_t stemLength = stop != nullptr
+                                     ? static_cast<std::size_t>(stop - oldName)
+                                     : std::strlen(oldName);
+  std::memcpy(newName, oldName, stemLength);
+  newName[stemLength] = '_';
+  newName[stemLength + 1] = tableType;
+  std::strcpy(newName + stemLength + 2, oldName + stemLength);
+}
+
+bool PELORAN::OpenOutputFile(const char* fName, int nos) {
+  CheckOutputFile(fName, nos, "OpenOutputFile");
+  if (!FitsFileName(fName)) {
+    Warning(kFileNameTooLong, "", "", "");
+    return false;
+  }
+  std::ofstream& file = outputFile[nos];
+  file.open(fName, std::ios::out | std::ios::trunc);
+  if (!file.is_open()) {
+    Warning("File \"", fName, "\" cannot be opened for output. ",
+            "It may already be open.");
+    file.clear();
+    return false;
+  }
+  // Any opening starts the vertical table afresh.
+  columnsStored = 0;
+  tableSeq = 1;
+  outputDefined[nos] = true;
+  outputHeaderWritten[nos] = false;
+  std::strcpy(outputFileName[nos].name, fName);
+  return true;
+}
+
+void PELORAN::CloseOutputFile(int nos) {
+  CheckOutputFile("", nos, "CloseOutputFile");
+  std::ofstream& file = outputFile[nos];
+  if (outputDefined[nos]) {
+    // The stream holds back the end of the table until now: a full disk
+    // may only show here, and must not pass for a table written whole.
+    file.flush();
+    const bool flushed = file.good();
+    file.close();
+    if (!flushed || file.fail()) {
+      UnexpectedWriteError("CloseOutputFile()", outputFileName[nos].name);
+    }
+  }
+  file.clear();
+  outputDefined[nos] = false;
+  outputHeaderWritten[nos] = false;
+  outputRecWritten[nos] = 0;
+  outputTableType[nos] = ' ';
+  outputFileName[nos].name[0] = '\0';
+  multiColTableInUse = -1;
+}
+
+void PELORAN::CloseAllOutputFiles() {
+  for (int nos = 1; nos <= numOutputFiles; ++nos) CloseOutputFile(nos);
+}
+
+void PELORAN::CheckOutputFile(const char* fName, int& nos,
+                              const char* routineName) {
+  std::string call = routineName;
+  call += '(';
+  if (fName[0] != '\0') {
+    call += '"';
+    call += fName;
+    call += "\", ";
+  }
+  call += std::to_string(nos);
+  call += ')';
+
+  if (nos < 1 || nos > numOutputFiles) {
+    AbortProgramingError(call.c_str(),
+                         "Output file numbers must be in range 1 to ",
+                         numOutputFiles, ".");
+  }
+  --nos;
+  if (fName[0] != '\0') {
+    if (outputDefined[nos]) {
+      AbortProgramingError(call.c_str(), "Output file number ", nos + 1,
+                           " has already been opened.");
+    } else if (FileInUse(fName)) {
+      AbortProgramingError(call.c_str(), "The named file is already in use.",
+                           "");
+    }
+  } else if (std::strncmp(routineName, "Close", 5) != 0 &&
+             !outputDefined[nos]) {
+    AbortProgramingError(call.c_str(), "Output file number ", nos + 1,
+                         " is not currently open.");
+  }
+}
+
+bool PELORAN::FileInUse(const char* fName) {
+  if (NamesOneFile(fName, inputFileName.name)) return true;
+  for (const SFileName& open : outputFileName) {
+    if (NamesOneFile(fName, open.name)) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Specimen name amendment.
+
+void PELORAN::AmendSpecimenName() {
+  if (TASRootName[0] == '\0') return;
+  char temp[lenSpecName];
+  std::strcpy(temp, " = ");
+  std::strcat(temp, TASRootName);
+  if (TASFieldSymbol[0] != '\0') {
+    std::strcat(temp, " (");
+    std::strcat(temp, TASFieldSymbol);
+    std::strcat(temp, ")");
+  }
+  if (TASOptName[0] != '\0') {
+    std::strcat(temp, " [");
+    std::strcat(temp, TASOptName);
+    std::strcat(temp, "]");
+  }
+
+  const std::size_t nLeft = (lenSpecName - 1) - std::strlen(specimen.name);
+  bool truncation = false;
+  if (std::strlen(temp) > nLeft) {
+    // The byte 0xC9 marks where the names were cut.
+    temp[nLeft] = '\0';
+    if (nLeft > 0) temp[nLeft - 1] = static_cast<char>(0xC9);
+    truncation = true;
+  }
+  std::strcat(specimen.name, temp);
+  if (truncation) {
+    std::cout << std::endl
+              << std::endl
+              << sixAst
+              << "Warning - specimem name with appended TAS names truncated:"
+              << std::endl
+              << specimen.name << std::endl
+              << std::endl;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Single half-page table.
+
+void PELORAN::WriteTable(int nos) {
+  if (!validRow) return;
+  CheckOutputFile("", nos, "WriteTable");
+  ++outputRecWritten[nos];
+  WriteTable(outputFile[nos]);
+}
+
+void PELORAN::WriteTable(std::ostream& fout) {
+  if (!validRow) return;
+  TableText text(fout);
+  text.Append(specimen.name);
+  text.Append("\n\n");
+  int k = col1;  // oxide in cell B
+  int m = col4;  // norm value in cell E
+  for (int r = 0; r < kTableRows; ++r) {
+    const bool pause = r == kPauseRow;
+    const bool showA = r < col1;
+    const bool showB = k < numOxides && !pause;
+    const bool showE = m < numNormValues && !pause;
+    AppendCell(text, 0, showA ? oNames[r].name : "", 6,
+               showA ? oxide.wt[r] : 0.0, 6, showA);
+    AppendCell(text, 2, showB ? oNames[k].name : "", 6,
+               showB ? oxide.wt[k] : 0.0, 6, showB);
+    AppendCell(text, 6, nNames[r].name, 4, norm.wt[r], 6, r < col3);
+    AppendCell(text, 2, nNames[col3 + r].name, 4, norm.wt[col3 + r], 6,
+               col3 + r < col4);
+    AppendCell(text, 2, showE ? nNames[m].name : "", 7,
+               showE ? norm.wt[m] : 0.0, 6, showE);
+    text.Append('\n');
+    if (!pause) {
+      ++k;
+      ++m;
+    }
+  }
+  text.Append('\n');
+  text.Flush();
+  if (fout.fail()) {
+    UnexpectedWriteError("WriteTable()", specimen.name);
+    fout.clear();
+  }
+}
+
+void PELORAN::PlaceStrAndValue(std::ostream& fout, int initSpaces,
+                               const char* inStr, int widStr, double inValue,
+                               int widVal, bool printIt) {
+  TableText text(fout);
+  AppendCell(text, initSpaces, inStr, widStr, inValue, widVal, printIt);
+  text.Flush();
+}
+
+// ---------------------------------------------------------------------------
+// Horizontal table.
+
+void PELORAN::WriteAsHorzTable(int nos) {
+  if (!validRow) return;
+  CheckOutputFile("", nos, "WriteAsHorzTable");
+  if (!outputHeaderWritten[nos]) {
+    WriteHeader(outputFile[nos]);
+    outputHeaderWritten[nos] = true;
+  }
+  ++outputRecWritten[nos];
+  WriteAsHorzTable(outputFile[nos]);
+}
+
+void PELORAN::WriteAsHorzTable(std::ostream& fout) {
+  if (!validRow) return;
+  TableText line(fout);
+  line.Append(specimen.name);
+  for (double value : oxide.wt) {
+    line.Append(tabChar);
+    line.AppendFixed2(value);
+  }
+  for (double value : norm.wt) {
+    line.Append(tabChar);
+    line.AppendFixed2(value);
+  }
+  line.Append('\n');
+  line.Flush();
+  if (fout.fail()) {
+    UnexpectedWriteError("WriteAsHorzTable()", specimen.name);
+    fout.clear();
+  }
+}
+
+void PELORAN::WriteHeader(std::ostream& fout) {
+  TableText line(fout);
+  line.Append(kSpecimenColumn);
+  for (const CStr6& label : oNames) {
+    line.Append(tabChar);
+    line.Append(label.name);
+  }
+  for (const CStr6& label : nNames) {
+    line.Append(tabChar);
+    line.Append(label.name);
+  }
+  line.Append('\n');
+  line.Flush();
+}
+
+// ---------------------------------------------------------------------------
+// Vertical table.
+
+void PELORAN::WriteAsVertTable(int nos, int numCols, bool printAll) {
+  if (!validRow) return;
+  CheckOutputFile("", nos, "WriteTablulated");
+  if (numCols < 1 || numCols > numTableCols) {
+    AbortProgramingError(
+        "WriteAsVertTable",
+        "Maximum number of columns printed must be between 1 and ",
+        numTableCols, "");
+  }
+  if (multiColTableInUse == -1) multiColTableInUse = nos;
+  if (multiColTableInUse != nos) {
+    AbortProgramingError("WriteAsVertTable",
+                         "This routine can only be used once in a task.", "");
+  }
+  ++outputRecWritten[nos];
+  WriteAsVertTable(outputFile[nos], numCols, printAll);
+}
+
+void PELORAN::WriteAsVertTable(std::ostream& fout, int numCols, bool printAll) {
+  if (!validRow) return;
+  SAnalysisData& column = data[columnsStored];
+  column.oxide = oxide;
+  column.norm = norm;
+  column.specimen = specimen;
+  ++columnsStored;
+  printAllRows = printAll;
+  if (columnsStored >= numTableCols || columnsStored >= numCols) {
+    WriteVertTable(fout);
+  }
+}
+
+void PELORAN::WriteVertTable(std::ostream& fout) {
+  const int n = columnsStored;
+  TableText text(fout);
+  for (int c = 0; c < n; ++c) {
+    text.Append(tabChar);
+    text.AppendNumber(tableSeq++);
+  }
+  text.Append("\n\n");
+  for (int i = 0; i < numOxides; ++i) {
+    if (!printAllRows && !RowHasValues(i, true)) continue;
+    text.Append(oNames[i].name);
+    for (int c = 0; c < n; ++c) {
+      text.Append(tabChar);
+      text.AppendFixed2(data[c].oxide.wt[i]);
+    }
+    text.Append('\n');
+  }
+  text.Append("\nCIPW Norm\n");
+  for (int i = 0; i < numNormValues; ++i) {
+    if (!printAllRows && !RowHasValues(i, false)) continue;
+    text.Append(nNames[i].name);
+    for (int c = 0; c < n; ++c) {
+      text.Append(tabChar);
+      text.AppendFixed2(data[c].norm.wt[i]);
+    }
+    text.Append('\n');
+  }
+  text.Append("\nSpecimen Names\n");
+  tableSeq -= n;
+  for (int c = 0; c < n; ++c) {
+    text.AppendNumber(tableSeq++);
+    text.Append(") ");
+    text.Append(data[c].specimen.name);
+    text.Append('\n');
+  }
+  text.Append("\n\n");
+  columnsStored = 0;
+  text.Flush();
+  if (fout.fail()) {
+    // An empty block has no first analysis to name.
+    UnexpectedWriteError("WriteAsVertTable()",
+                         n > 0 ? data[0].specimen.name : "");
+    fout.clear();
+  }
+}
+
+bool PELORAN::RowHasValues(int i, bool isOxide) {
+  for (int c = 0; c < columnsStored; ++c) {
+    const double value = isOxide ? data[c].oxide.wt[i] : data[c].norm.wt[i];
+    if (value != 0.0) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Table dispatch.
+
+void PELORAN::WriteTables() {
+  for (int nos = 1; nos <= numOutputFiles; ++nos) {
+    switch (outputTableType[nos - 1]) {
+      case 'H':
+        WriteAsHorzTable(nos);
+        break;
+      case 'S':
+        WriteTable(nos);
+        break;
+      case 'V':
+        WriteAsVertTable(nos, numTableCols, false);
+        break;
+      default:
+        break;
+    }
+  }
+}
