@@ -124,15 +124,15 @@ void MapColumnsInFieldOrder(int* oxOrder) {
   for (int k = 0; k < numOxides; ++k) oxOrder[k] = k;
 }
 
-// Reads a value cell beyond the 29 value columns: it is checked like the
-// others and then discarded.
+// Reads a cell beyond the 29 value columns and discards it: such columns
+// carry whatever a spreadsheet adds (notes, sample numbers) and are never
+// read as values.  Only a cell too long for its buffer is refused, so that
+// the reader never stops in the middle of a cell.
 void ReadSurplusCell(PELORAN& pel) {
   char cell[lenSurplusCell];
   pel.GetTabDelimitedStr(pel.inputFile, cell, lenSurplusCell);
   if (pel.lastReadResult == kDataTruncated) {
     pel.AbortDataError(cell, kSurplusValueTooLong);
-  } else if (cell[0] != '\0' && !IsPositiveNumber(cell)) {
-    pel.AbortDataError(cell, kNotPositiveNumber);
   }
 }
 
@@ -171,6 +171,25 @@ void PrintProgress(long recordsRead) {
   }
   if (std::fmod(static_cast<double>(recordsRead), reportEveryNth) == 0) {
     std::cout << recordsRead << " records read." << std::endl;
+  }
+}
+
+// The summary at the end of the data: the records read and those written
+// to each table, after a warning when the file failed before its end.
+void PrintRecordCounts(PELORAN& pel) {
+  if (pel.inputFile.ReadFailed()) {
+    Warning("File \"", pel.inputFileName.name,
+            "\" could not be read to its end. ",
+            "The analyses after the last one read are missing.");
+  }
+  if (pel.inputDefined) {
+    std::cout << pel.inputRecRead << " records read from file \""
+              << pel.inputFileName.name << "\"." << std::endl;
+  }
+  for (int i = 0; i < numOutputFiles; ++i) {
+    if (!pel.outputDefined[i]) continue;
+    std::cout << pel.outputRecWritten[i] << " records written to file \""
+              << pel.outputFileName[i].name << "\"." << std::endl;
   }
 }
 
@@ -226,6 +245,27 @@ enum EOxideAnswer {
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Shows one field with its value and asks until the answer keeps it, sets
+// it or ends the entry.  The answer is read into textInput.
+EOxideAnswer AskForOxide(const char* label, double& value, char* textInput) {
+  for (;;) {
+    std::cout << label << " = ";
+    WriteFixed2(std::cout, value);
+    std::cout << ":  " << std::flush;
+    if (!ReadConsoleLine(textInput, lenTextInput)) {
+      // No answer will ever come; the open prompt line is ended here.
+      std::cout << std::endl;
+      return kConsoleEnded;
+    }
+    if (textInput[0] == '\0') return kNextOxide;
+    if (textInput[1] == '\0' && !IsDigit(textInput[0])) return kEntryFinished;
+    if (IsPositiveNumber(textInput)) {
+      value = DecimalValue(textInput);
+      return kNextOxide;
+    }
+  }
+}
 
 }  // namespace
 
@@ -565,19 +605,7 @@ bool PELORAN::EndOfFile() {
     WriteVertTable(outputFile[multiColTableInUse]);
   }
   std::cout << std::endl << std::endl;
-  if (inputFile.ReadFailed()) {
-    Warning("File \"", inputFileName.name, "\" could not be read to its end. ",
-            "The analyses after the last one read are missing.");
-  }
-  if (inputDefined) {
-    std::cout << inputRecRead << " records read from file \""
-              << inputFileName.name << "\"." << std::endl;
-  }
-  for (int i = 0; i < numOutputFiles; ++i) {
-    if (!outputDefined[i]) continue;
-    std::cout << outputRecWritten[i] << " records written to file \""
-              << outputFileName[i].name << "\"." << std::endl;
-  }
+  PrintRecordCounts(*this);
   std::cout << std::endl;
   return true;
 }
@@ -623,27 +651,8 @@ void PELORAN::GetOxidesInterActively() {
   PrintEntryInstructions();
   for (double& value : norm.wt) value = 0.0;
   for (int i = 0; i < numAnalysedFields; ++i) {
-    EOxideAnswer answer = kNextOxide;
-    for (;;) {
-      std::cout << oNames[i].name << " = ";
-      WriteFixed2(std::cout, oxide.wt[i]);
-      std::cout << ":  " << std::flush;
-      if (!ReadConsoleLine(textInput, lenTextInput)) {
-        // No answer will ever come; the open prompt line is ended here.
-        std::cout << std::endl;
-        answer = kConsoleEnded;
-        break;
-      }
-      if (textInput[0] == '\0') break;
-      if (textInput[1] == '\0' && !IsDigit(textInput[0])) {
-        answer = kEntryFinished;
-        break;
-      }
-      if (IsPositiveNumber(textInput)) {
-        oxide.wt[i] = DecimalValue(textInput);
-        break;
-      }
-    }
+    const EOxideAnswer answer =
+        AskForOxide(oNames[i].name, oxide.wt[i], textInput);
     if (answer == kEntryFinished) {
       std::fill(oxide.wt + i, oxide.wt + numAnalysedFields, 0.0);
     }

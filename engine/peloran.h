@@ -251,21 +251,22 @@ struct SLine {
 };
 
 // The numeric values are stored by the dialogues and switched on by the
-// norm, so they are fixed.
-enum ERecalculate {
+// norm, so they are fixed.  The int base keeps any other number a valid
+// value: recalculation and the norm define what it does.
+enum ERecalculate : int {
   kWaterCO2Free = 1,     // H2O+, H2O- and CO2 to zero, then to 100 %
   kWithWaterCO2 = 2,     // to 100 % with water and CO2 kept
   kDontRecalculate = 3,  // as analysed
 };
 
-enum ECO2Usage {
+enum ECO2Usage : int {
   kCO2AsOthers = 1,      // CO2 joins the norm's Other
   kCO2AsNaCarb = 2,      // Na2CO3 first, then Ca, Mg and Fe carbonates
   kCO2AsCaMgFeCarb = 3,  // Ca, Mg and Fe carbonates
 };
 
 // How the cell just read from the input file ended.
-enum EReadStatus {
+enum EReadStatus : int {
   kOK = 1,             // at a tab: more cells follow on the line
   kEndOfLine = 2,      // at the end of the line
   kEndOfFile = 3,      // at the end of the file

@@ -94,23 +94,19 @@ class TableText {
     *end_++ = c;
   }
   void Append(const char* text) { Append(text, std::strlen(text)); }
+  // Most pieces are a few characters long, which a plain loop copies faster
+  // than a call into the C library.
   void Append(const char* text, std::size_t length) {
     if (length > kMaxPieceChars) {
-      // Longer than any name: straight to the stream, in order.
       Flush();
       out_.write(text, static_cast<std::streamsize>(length));
       return;
     }
     MakeRoom(length);
-    std::memcpy(end_, text, length);
-    end_ += length;
+    char* out = end_;
+    for (std::size_t i = 0; i < length; ++i) out[i] = text[i];
+    end_ = out + length;
   }
-  void AppendNumber(int n) {
-    MakeRoom(kMaxFixed2Chars);
-    end_ = std::to_chars(end_, end_ + kMaxFixed2Chars, n).ptr;
-  }
-  // The pieces of a row are a few characters long: plain loops copy them
-  // faster than calls into the C library.
   void AppendSpaces(int count) {
     for (; count > 0; count -= kMaxPieceChars) {
       const int piece = std::min(count, static_cast<int>(kMaxPieceChars));
@@ -124,15 +120,12 @@ class TableText {
   // text is written whole.
   void AppendLeft(const char* text, int width) {
     const int length = static_cast<int>(std::strlen(text));
-    if (length > 8) {
-      Append(text, length);
-    } else {
-      MakeRoom(length);
-      char* out = end_;
-      for (int i = 0; i < length; ++i) out[i] = text[i];
-      end_ = out + length;
-    }
-    if (length < width) AppendSpaces(width - length);
+    Append(text, length);
+    AppendSpaces(width - length);
+  }
+  void AppendNumber(int n) {
+    MakeRoom(kMaxFixed2Chars);
+    end_ = std::to_chars(end_, end_ + kMaxFixed2Chars, n).ptr;
   }
   void AppendFixed2(double value) {
     MakeRoom(kMaxFixed2Chars);
@@ -144,10 +137,7 @@ class TableText {
     char number[kMaxFixed2Chars];
     const int length = static_cast<int>(FormatFixed2(value, number) - number);
     AppendSpaces(width - length);
-    MakeRoom(length);
-    char* out = end_;
-    for (int i = 0; i < length; ++i) out[i] = number[i];
-    end_ = out + length;
+    Append(number, length);
   }
   // Hands the collected text to the stream.
   void Flush() {
@@ -226,8 +216,9 @@ bool NamesOneFile(const char* fName, const char* other) {
 
 void ToUpperAscii(char* text) {
   for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z')
+    if (*text >= 'a' && *text <= 'z') {
       *text = static_cast<char>(*text - 'a' + 'A');
+    }
   }
 }
 

@@ -312,6 +312,25 @@ TEST_F(ReaderTest, FilesAreReadIntoTheirAnalyses) {
        UnrecognizedWarning("") + UnrecognizedWarning("52.1"),
        {{"B2", {}}},
        1},
+      {"header cells after column 29 map nothing, without a warning",
+       header26 + "\tTotal\tOx.Eq\tTAlk\tXyz\n" + values27 + "\t1\t1\t1\n",
+       UnrecognizedWarning("Total") + UnrecognizedWarning("Ox.Eq") +
+           UnrecognizedWarning("TAlk"),
+       {{"B1",
+         {{0, 1},   {1, 2},   {2, 3},   {3, 4},   {4, 5},   {5, 6},   {6, 7},
+          {7, 8},   {8, 9},   {9, 10},  {10, 11}, {11, 12}, {12, 13}, {13, 14},
+          {14, 15}, {15, 16}, {16, 17}, {17, 18}, {18, 19}, {19, 20}, {20, 21},
+          {21, 22}, {22, 23}, {23, 24}, {24, 25}, {25, 26}}}},
+       1},
+      {"text after value column 29 is read and discarded",
+       "B1" + TabbedCells(26, "1") + "\t99\t2\t3\tnote: fresh glass\n",
+       "",
+       {{"B1", {{0, 1},  {1, 1},  {2, 1},       {3, 1},  {4, 1},    {5, 1},
+                {6, 1},  {7, 1},  {8, 1},       {9, 1},  {10, 1},   {11, 1},
+                {12, 1}, {13, 1}, {14, 1},      {15, 1}, {16, 1},   {17, 1},
+                {18, 1}, {19, 1}, {20, 1},      {21, 1}, {22, 1},   {23, 1},
+                {24, 1}, {25, 1}, {iTotal, 99}, {27, 2}, {iTAlk, 3}}}},
+       1},
       {"value cells beyond the header are read and ignored",
        "Name\tSiO2\nB1\t50\t60\t70\n",
        "",
@@ -538,6 +557,10 @@ constexpr char kLoneCR[] =
 
 TEST_F(ReaderTest, DataErrorsNameTheirRowAndColumnAndEndTheProgram) {
   const std::string oxideColumns = "B1" + TabbedCells(numOxides, "1");
+  std::string labels26;
+  for (int i = 0; i < numAnalysedFields; ++i) {
+    labels26 += std::string("\t") + oNames[i].name;
+  }
   const struct {
     const char* what;
     std::string file;
@@ -549,6 +572,11 @@ TEST_F(ReaderTest, DataErrorsNameTheirRowAndColumnAndEndTheProgram) {
        kStartingReading + DataError("-1", 2, 2, kNotANumber)},
       {"repeated label", "Name\tSiO2\tTiO2\tsio2\nB1\t1\n",
        DataError("sio2", 1, 4, "Oxide name has already been used.")},
+      {"repeated label after column 29",
+       "Name" + labels26 + "\tTotal\tOx.Eq\tTAlk\tSiO2\n",
+       UnrecognizedWarning("Total") + UnrecognizedWarning("Ox.Eq") +
+           UnrecognizedWarning("TAlk") +
+           DataError("SiO2", 1, 31, "Oxide name has already been used.")},
       {"lone CR in a value cell", "Name\tSiO2\nB1\t50\rx\n",
        DataError("50", 2, 2, kLoneCR)},
       {"lone CR in the header's name cell", "Na\rme\tSiO2\n",
@@ -557,8 +585,6 @@ TEST_F(ReaderTest, DataErrorsNameTheirRowAndColumnAndEndTheProgram) {
       {"value cell longer than 15 characters", "B1\t1234567890123456\n",
        DataError("123456789012345", 1, 2,
                  "Oxide values may have at most 15 characters.")},
-      {"non-number after column 29", oxideColumns + "\tabc\n",
-       DataError("abc", 1, 31, kNotANumber)},
       {"cell after column 29 longer than 63 characters",
        oxideColumns + "\t" + std::string(64, '7') + "\n",
        DataError(std::string(63, '7'), 1, 31,

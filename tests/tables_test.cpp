@@ -250,6 +250,38 @@ TEST_F(TablesTest, PlaceStrAndValueWritesLongTextWhole) {
   }
 }
 
+// Values of 1e300 make tables far longer than the text that is usually
+// collected for one analysis; they must still come out whole and in order.
+TEST_F(TablesTest, HugeValuesAreWrittenWhole) {
+  SetKnownAnalysis("Huge");
+  for (double& value : p_->oxide.wt) value = -1e300;
+  for (double& value : p_->norm.wt) value = 1e300;
+  char printed[400];
+  std::snprintf(printed, sizeof printed, "%.2f", 1e300);
+  const std::string big = printed;
+
+  std::ostringstream line;
+  p_->WriteAsHorzTable(line);
+  EXPECT_EQ(line.str(),
+            "Huge" + Repeat("\t-" + big, 29) + Repeat("\t" + big, 46) + "\n");
+
+  std::ostringstream table;
+  p_->WriteTable(table);
+  const std::vector<std::string> rows = Lines(table.str());
+  ASSERT_EQ(rows.size(), 19u);
+  EXPECT_EQ(rows[2], "SiO2  -" + big + "  ZrO2  -" + big + "      Q   " + big +
+                         "  wo  " + big + "  sid    " + big);
+  EXPECT_EQ(rows[17], Spaces(32) + "hy  " + big + "  mag " + big + Spaces(15));
+
+  std::ostringstream block;
+  for (int n = 0; n < numTableCols; ++n) p_->WriteAsVertTable(block, 10, true);
+  const std::vector<std::string> blockRows = Lines(block.str());
+  EXPECT_EQ(blockRows[2], "SiO2" + Repeat("\t-" + big, 10));
+  EXPECT_EQ(blockRows[2 + 29 + 2 + 45], "SiUnd" + Repeat("\t" + big, 10));
+  EXPECT_EQ(blockRows.back(), "");
+  EXPECT_EQ(blockRows[blockRows.size() - 3], "10) Huge");
+}
+
 constexpr char kHorzHeader[] =
     "Specimen Name\tSiO2\tTiO2\tAl2O3\tFe2O3\tFeO\tMnO\tMgO\tCaO\tNa2O\tK2O"
     "\tP2O5\tH2O+\tH2O-\tCO2\tOther\tZrO2\tCr2O3\tV2O3\tNiO\tCoO\tBaO\tSrO"
