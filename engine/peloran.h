@@ -22,12 +22,12 @@
 // Sizes of records and buffers.  Every character buffer counts its
 // terminator.
 
-constexpr int numOxides = 29;       // fields of an SOxidepc
-constexpr int numAnalysedFields = 26;  // SiO2 .. S; the rest are derived
-constexpr int numNormValues = 46;   // fields of an SNormpc
+constexpr int numOxides = 29;            // fields of an SOxidepc
+constexpr int numAnalysedFields = 26;    // SiO2 .. S; the rest are derived
+constexpr int numNormValues = 46;        // fields of an SNormpc
 constexpr int numNormWeightFields = 43;  // Q .. exS, which add up to Total
-constexpr int numOutputFiles = 6;   // file numbers 1 to 6
-constexpr int numTableCols = 10;    // analyses in one vertical-table block
+constexpr int numOutputFiles = 6;        // file numbers 1 to 6
+constexpr int numTableCols = 10;         // analyses in one vertical-table block
 constexpr int lenFileName = 64;
 constexpr int lenSpecName = 256;
 constexpr int lenOptName = 32;
@@ -213,20 +213,19 @@ static_assert(sizeof(SNormNames) == numNormValues * sizeof(double));
 
 // The only oxide and norm names that the program prints or accepts.
 inline constexpr CStr6 oNames[numOxides] = {
-    {"SiO2"},  {"TiO2"},  {"Al2O3"}, {"Fe2O3"}, {"FeO"},  {"MnO"},
-    {"MgO"},   {"CaO"},   {"Na2O"},  {"K2O"},   {"P2O5"}, {"H2O+"},
-    {"H2O-"},  {"CO2"},   {"Other"}, {"ZrO2"},  {"Cr2O3"}, {"V2O3"},
-    {"NiO"},   {"CoO"},   {"BaO"},   {"SrO"},   {"Rb2O"}, {"F"},
-    {"Cl"},    {"S"},     {"Total"}, {"Ox.Eq"}, {"TAlk"}};
+    {"SiO2"}, {"TiO2"}, {"Al2O3"}, {"Fe2O3"}, {"FeO"},   {"MnO"},
+    {"MgO"},  {"CaO"},  {"Na2O"},  {"K2O"},   {"P2O5"},  {"H2O+"},
+    {"H2O-"}, {"CO2"},  {"Other"}, {"ZrO2"},  {"Cr2O3"}, {"V2O3"},
+    {"NiO"},  {"CoO"},  {"BaO"},   {"SrO"},   {"Rb2O"},  {"F"},
+    {"Cl"},   {"S"},    {"Total"}, {"Ox.Eq"}, {"TAlk"}};
 
 inline constexpr CStr6 nNames[numNormValues] = {
-    {"Q"},     {"C"},    {"Z"},      {"or"},    {"ab"},    {"an"},
-    {"ne"},    {"lc"},   {"kp"},     {"hl"},    {"nc"},    {"ac"},
-    {"ns"},    {"ks"},   {"di"},     {"hy"},    {"wo"},    {"ol"},
-    {"cs"},    {"cm"},   {"hm"},     {"mt"},    {"il"},    {"tn"},
-    {"pf"},    {"ru"},   {"ap"},     {"hap"},   {"fr"},    {"pr"},
-    {"cc"},    {"mag"},  {"sid"},    {"H2O+"},  {"H2O-"},  {"Other"},
-    {"Fsd"},   {"P2O5+"}, {"CO2+"},  {"Cr2O3+"}, {"F+"},   {"Cl+"},
+    {"Q"},     {"C"},     {"Z"},     {"or"},   {"ab"},     {"an"},   {"ne"},
+    {"lc"},    {"kp"},    {"hl"},    {"nc"},   {"ac"},     {"ns"},   {"ks"},
+    {"di"},    {"hy"},    {"wo"},    {"ol"},   {"cs"},     {"cm"},   {"hm"},
+    {"mt"},    {"il"},    {"tn"},    {"pf"},   {"ru"},     {"ap"},   {"hap"},
+    {"fr"},    {"pr"},    {"cc"},    {"mag"},  {"sid"},    {"H2O+"}, {"H2O-"},
+    {"Other"}, {"Fsd"},   {"P2O5+"}, {"CO2+"}, {"Cr2O3+"}, {"F+"},   {"Cl+"},
     {"S+"},    {"Total"}, {"MgFe"},  {"SiUnd"}};
 
 struct SSpecimenName {
@@ -410,8 +409,7 @@ class PELORAN {
   virtual void WriteTable(int nos);
   virtual void WriteTable(std::ostream& fout);
   virtual void WriteAsVertTable(int nos, int numCols, bool printAll);
-  virtual void WriteAsVertTable(std::ostream& fout, int numCols,
-                                bool printAll);
+  virtual void WriteAsVertTable(std::ostream& fout, int numCols, bool printAll);
 
   // TAS naming (classification.cpp).
   virtual void GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage);
@@ -481,8 +479,7 @@ class PELORAN {
   virtual void PlaceStrAndValue(std::ostream& fout, int initSpaces,
                                 const char* inStr, int widStr, double inValue,
                                 int widVal, bool printIt);
-  virtual void GetTabDelimitedStr(AnalysisFile& input, char* inStr,
-                                  int maxLen);
+  virtual void GetTabDelimitedStr(AnalysisFile& input, char* inStr, int maxLen);
   virtual void GetDouble(AnalysisFile& input, double& f);
   virtual void CheckOutputFile(const char* fName, int& nos,
                                const char* routineName);
