@@ -36,7 +36,8 @@ class GeneratedFile {
 };
 
 void BM_ReadTabDelimitedRow(benchmark::State& state) {
-  const GeneratedFile file;
+  // Made once for every run of the benchmark.
+  static const GeneratedFile file;
   PELORAN peloran;
   if (!peloran.OpenInputFile(file.name())) std::abort();
   for (auto _ : state) {

@@ -37,8 +37,10 @@ namespace {
 constexpr auto kHangLimit = std::chrono::minutes(10);
 constexpr int kPollMilliseconds = 100;
 
-// What a prompt ends with.
+// What a prompt ends with, and how much of what was shown is kept to find
+// it: the prompt for the input file is followed by a line break.
 constexpr char kPromptEnd[] = ":  ";
+constexpr std::size_t kShownKept = 16;
 
 using Clock = std::chrono::steady_clock;
 
@@ -120,8 +122,8 @@ bool RunOnTerminal(const char* script, const char* console, char** argv,
     std::fwrite(shown, 1, got, out);
     // Only the end of what was shown matters for the prompt.
     shownSinceAnswer.append(shown, got);
-    if (shownSinceAnswer.size() > sizeof kPromptEnd) {
-      shownSinceAnswer.erase(0, shownSinceAnswer.size() - sizeof kPromptEnd);
+    if (shownSinceAnswer.size() > kShownKept) {
+      shownSinceAnswer.erase(0, shownSinceAnswer.size() - kShownKept);
     }
     if (next < answers.size() &&
         shownSinceAnswer.find(kPromptEnd) != std::string::npos) {

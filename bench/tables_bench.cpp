@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <ostream>
 #include <streambuf>
 #include <vector>
@@ -61,6 +62,27 @@ void WriteEach(benchmark::State& state, Write write) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+// The shared number format on every value of the named analyses, one
+// value per iteration.
+void BM_FormatFixed2(benchmark::State& state) {
+  std::vector<double> values;
+  for (const SAnalysisData& analysis : NamedAnalyses()) {
+    values.insert(values.end(), std::begin(analysis.oxide.wt),
+                  std::end(analysis.oxide.wt));
+    values.insert(values.end(), std::begin(analysis.norm.wt),
+                  std::end(analysis.norm.wt));
+  }
+  char text[kMaxFixed2Chars];
+  std::size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FormatFixed2(values[k], text));
+    benchmark::ClobberMemory();
+    k = k + 1 < values.size() ? k + 1 : 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormatFixed2);
 
 void BM_WriteTable(benchmark::State& state) {
   WriteEach(state, [](PELORAN& p, std::ostream& out) { p.WriteTable(out); });

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -110,13 +113,51 @@ const char* CellTerminator(EReadStatus end) {
   }
 }
 
-// The decimal value of text accepted by IsPositiveNumber.  A lone point has
-// no digit and stands for 0.
-double DecimalValue(const char* text) {
+// A run of at most this many decimal digits is below 2^53, so it is an
+// exact double, and so is every power of ten it may be divided by.
+constexpr int kMaxExactDigits = 15;
+constexpr double kExactPowersOfTen[kMaxExactDigits + 1] = {
+    1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+double LibraryDecimalValue(const char* text) {
   double value = 0.0;
   const std::from_chars_result converted =
       std::from_chars(text, text + std::strlen(text), value);
   return converted.ec == std::errc() ? value : 0.0;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads text when IsPositiveNumber accepts it (a non-empty run of digits
+// with at most one point), in the same pass: value becomes its decimal
+// value, rounded to the nearest double as the library rounds it.  The
+// digits of a value cell (at most 15) and the power of ten of its decimals
+// are exact doubles, so their quotient is rounded once, and correctly;
+// longer texts go to the library.  A lone point has no digit and stands
+// for 0.  False, with value unchanged, for any other text.
+bool ReadPositiveNumber(const char* text, double& value) {
+  std::uint64_t digits = 0;  // wraps beyond 19 digits, and is then unused
+  int count = 0;
+  int decimals = 0;
+  int points = 0;
+  const char* c = text;
+  for (; *c != '\0'; ++c) {
+    if (*c == '.') {
+      if (++points > 1) return false;
+    } else if (IsDigit(*c)) {
+      digits = digits * 10 + static_cast<unsigned>(*c - '0');
+      ++count;
+      decimals += points;
+    } else {
+      return false;
+    }
+  }
+  if (c == text) return false;
+  value = count <= kMaxExactDigits
+              ? static_cast<double>(digits) / kExactPowersOfTen[decimals]
+              : LibraryDecimalValue(text);
+  return true;
 }
 
 // Value column k fills field k - 1, for all 29 fields.
@@ -196,6 +237,13 @@ void PrintRecordCounts(PELORAN& pel) {
 // ---------------------------------------------------------------------------
 // Console dialogues.
 
+// The keyboard is looked at no more often than this.  A key press is then
+// seen within a few milliseconds, which no user can tell from at once, and
+// a batch of a million analyses does not pay for four terminal calls per
+// analysis, which on a terminal cost more than reading, naming and writing
+// the analysis together.
+constexpr std::chrono::milliseconds kKeyboardPollInterval{5};
+
 // Reads the answer to a menu into textInput, ends its line and returns the
 // first character; the end of console input gives the terminator.
 char ReadChoice(char* textInput) {
@@ -244,8 +292,6 @@ enum EOxideAnswer {
   kConsoleEnded,   // nobody is left to answer: the rest stay as they are
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Shows one field with its value and asks until the answer keeps it, sets
 // it or ends the entry.  The answer is read into textInput.
 EOxideAnswer AskForOxide(const char* label, double& value, char* textInput) {
@@ -260,10 +306,7 @@ EOxideAnswer AskForOxide(const char* label, double& value, char* textInput) {
     }
     if (textInput[0] == '\0') return kNextOxide;
     if (textInput[1] == '\0' && !IsDigit(textInput[0])) return kEntryFinished;
-    if (IsPositiveNumber(textInput)) {
-      value = DecimalValue(textInput);
-      return kNextOxide;
-    }
+    if (ReadPositiveNumber(textInput, value)) return kNextOxide;
   }
 }
 
@@ -294,6 +337,11 @@ bool ConsoleInputEnded() {
 }
 
 bool UserAbort() {
+  static std::chrono::steady_clock::time_point nextPoll;
+  const std::chrono::steady_clock::time_point now =
+      std::chrono::steady_clock::now();
+  if (now < nextPoll) return false;
+  nextPoll = now + kKeyboardPollInterval;
   if (isatty(STDIN_FILENO) == 0) return false;
   termios found;
   if (tcgetattr(STDIN_FILENO, &found) != 0) return false;
@@ -370,28 +418,77 @@ bool AnalysisFile::Open(const char* name) {
 void AnalysisFile::Close() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
-  pos_ = 0;
-  end_ = 0;
+  next_ = nullptr;
+  end_ = nullptr;
   replay_.clear();
-  replayPos_ = 0;
+  replaying_ = false;
+  resumeNext_ = nullptr;
+  resumeEnd_ = nullptr;
   readFailed_ = false;
 }
 
+int AnalysisFile::GetOrdinaryRun(char* text, int room) {
+  const char* const start = next_;
+  const char* const limit =
+      end_ - start > room ? start + room : end_;
+  const char* run = start;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time: the lowest flagged byte of a word is its first
+    // byte below 14; a borrow can flag only bytes after it.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    constexpr std::uint64_t kFirstOrdinaryByte = '\r' + 1;
+    while (limit - run >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, run, sizeof word);
+      const std::uint64_t below =
+          (word - kOnes * kFirstOrdinaryByte) & ~word & kHighBits;
+      if (below != 0) {
+        run += std::countr_zero(below) / 8;
+        break;
+      }
+      run += 8;
+    }
+  }
+  while (run < limit && static_cast<unsigned char>(*run) > '\r') ++run;
+  const int length = static_cast<int>(run - start);
+  std::memcpy(text, start, length);
+  next_ = run;
+  return length;
+}
+
 void AnalysisFile::GiveBack(const std::string& bytes) {
-  replay_.erase(0, replayPos_);
-  replay_.insert(0, bytes);
-  replayPos_ = 0;
+  // What is still unread of earlier given-back bytes follows the new ones.
+  std::string replay = bytes;
+  if (replaying_) {
+    replay.append(next_, end_);
+  } else {
+    resumeNext_ = next_;
+    resumeEnd_ = end_;
+  }
+  replay_ = std::move(replay);
+  replaying_ = true;
+  next_ = replay_.data();
+  end_ = next_ + replay_.size();
 }
 
 int AnalysisFile::Refill() {
+  if (replaying_) {
+    // The given-back bytes are read: the block of the file goes on.
+    replaying_ = false;
+    next_ = resumeNext_;
+    end_ = resumeEnd_;
+    if (next_ < end_) return static_cast<unsigned char>(*next_++);
+  }
   if (file_ == nullptr || readFailed_) return EOF;
-  end_ = std::fread(buffer_, 1, kBufferSize, file_);
-  pos_ = 0;
+  const std::size_t length = std::fread(buffer_, 1, kBufferSize, file_);
+  next_ = buffer_;
+  end_ = buffer_ + length;
   // The bytes read before an error are still served; the error then ends
   // the file.
-  if (end_ < kBufferSize && std::ferror(file_) != 0) readFailed_ = true;
-  if (end_ == 0) return EOF;
-  return static_cast<unsigned char>(buffer_[pos_++]);
+  if (length < kBufferSize && std::ferror(file_) != 0) readFailed_ = true;
+  if (length == 0) return EOF;
+  return static_cast<unsigned char>(*next_++);
 }
 
 // ---------------------------------------------------------------------------
@@ -478,18 +575,25 @@ void PELORAN::CloseInputFile() {
 // Reading analyses.
 
 void PELORAN::GetTabDelimitedStr(AnalysisFile& input, char* inStr, int maxLen) {
-  int length = 0;
+  char* text = inStr;
+  char* const full = inStr + maxLen - 1;
   for (;;) {
+    // Bytes above the carriage return, almost all of a file, are ordinary
+    // characters, taken in runs; only the others need looking at.
+    text += input.GetOrdinaryRun(text, static_cast<int>(full - text));
     const int c = input.Get();
-    inStr[length] = '\0';
-    if (EndsCell(*this, input, c, inStr, lastReadResult)) return;
-    if (length == maxLen - 1) {
+    if (c <= '\r') {
+      *text = '\0';
+      if (EndsCell(*this, input, c, inStr, lastReadResult)) return;
+    }
+    if (text == full) {
       // The cell is cut: its rest, from c on, stays unread.
+      *text = '\0';
       input.GiveBack(std::string(1, static_cast<char>(c)));
       lastReadResult = kDataTruncated;
       return;
     }
-    inStr[length++] = c == '\0' ? kNulStandIn : static_cast<char>(c);
+    *text++ = c == '\0' ? kNulStandIn : static_cast<char>(c);
   }
 }
 
@@ -500,9 +604,7 @@ void PELORAN::GetDouble(AnalysisFile& input, double& f) {
     AbortDataError(cell, kOxideValueTooLong);
   } else if (cell[0] == '\0') {
     f = 0.0;
-  } else if (IsPositiveNumber(cell)) {
-    f = DecimalValue(cell);
-  } else {
+  } else if (!ReadPositiveNumber(cell, f)) {
     AbortDataError(cell, kNotPositiveNumber);
   }
 }

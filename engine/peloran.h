@@ -302,7 +302,8 @@ bool ConsoleInputEnded();
 
 // True when a key press is waiting at the keyboard; that one key is read
 // without echo and discarded.  Always false when the console input is not a
-// terminal.  Never blocks.
+// terminal.  The keyboard is looked at once in 5 ms at most, so that a long
+// run may ask after every step; calls in between are false.  Never blocks.
 bool UserAbort();
 
 // True when inStr is a non-empty run of digits with at most one point.
@@ -334,12 +335,17 @@ class AnalysisFile {
   // The next byte (0 to 255), or EOF at the end of the file or on a read
   // error.
   int Get() {
-    if (replayPos_ < replay_.size()) {
-      return static_cast<unsigned char>(replay_[replayPos_++]);
-    }
-    if (pos_ < end_) return static_cast<unsigned char>(buffer_[pos_++]);
+    if (next_ < end_) return static_cast<unsigned char>(*next_++);
     return Refill();
   }
+
+  // Reads the bytes from here up to the next one that may end a cell (a
+  // byte from 0 to 13: the tab, line feed, carriage return, NUL and the
+  // other control characters), at most room of them, into text, and
+  // returns how many it read; Get then returns the byte after them.  The
+  // run may stop early at the end of a block of the file, and is then taken
+  // up again by Get.  A cell is read in one call rather than byte by byte.
+  int GetOrdinaryRun(char* text, int room);
 
   // Makes bytes the next bytes that Get returns, ahead of the file.
   void GiveBack(const std::string& bytes);
@@ -351,12 +357,17 @@ class AnalysisFile {
   static constexpr std::size_t kBufferSize = 1 << 16;
   int Refill();
 
+  // Get reads the window [next_, end_): the block of the file in buffer_,
+  // or the bytes given back in replay_, after which the block goes on at
+  // resumeNext_.
   std::FILE* file_ = nullptr;
   char* buffer_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
   std::string replay_;
-  std::size_t replayPos_ = 0;
+  bool replaying_ = false;
+  const char* resumeNext_ = nullptr;
+  const char* resumeEnd_ = nullptr;
   bool readFailed_ = false;
 };
 

@@ -8,6 +8,7 @@
 // no stream's formatting state is ever changed.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -35,8 +36,25 @@ constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kMantissaBits;
 constexpr int kMaxIntegerExponent = 11;
 
 // mantissa * 100 is below 2^60, so for a fraction of 2^-61 or finer the
-// value is below half a hundredth and rounds to zero.
-constexpr int kMaxFractionShift = 60;
+// value is below half a hundredth and rounds to zero; the shift is held at
+// the largest that a 64-bit word allows, which rounds such values to zero
+// all the same.
+constexpr int kMaxFractionShift = 63;
+
+// Values below 100000, all that analyses and norms hold, are written by
+// WriteShortHundredths.
+constexpr std::uint64_t kMaxShortHundredths = 10000000;
+
+// "00", "01" ... "99".
+constexpr struct DigitPairs {
+  constexpr DigitPairs() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+  char text[200] = {};
+} kDigitPairs;
 
 char* FormatWithLibrary(double value, char* out) {
   return std::to_chars(out, out + kMaxFixed2Chars, value,
@@ -45,17 +63,49 @@ char* FormatWithLibrary(double value, char* out) {
 }
 
 // Rounds mantissa * 2^-shift to whole hundredths, half to even, from the
-// exact remainder of the scaled mantissa.
+// exact remainder of the scaled mantissa.  Branch-free, like the writing of
+// short values below: a table's values are zero or not, negative or not
+// and of one digit or more in no order that a processor could foresee.
 std::uint64_t RoundToHundredths(std::uint64_t mantissa, int shift) {
-  if (shift > kMaxFractionShift) return 0;
+  shift = std::min(shift, kMaxFractionShift);
   const std::uint64_t scaled = mantissa * 100;
-  std::uint64_t hundredths = scaled >> shift;
+  const std::uint64_t hundredths = scaled >> shift;
   const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  if (remainder > half || (remainder == half && (hundredths & 1) != 0)) {
-    ++hundredths;
-  }
-  return hundredths;
+  const bool up = remainder > half || (remainder == half && (hundredths & 1));
+  return hundredths + up;
+}
+
+std::uint64_t DigitPair(std::uint32_t n) {
+  std::uint16_t pair;
+  std::memcpy(&pair, kDigitPairs.text + 2 * n, sizeof pair);
+  return pair;
+}
+
+// Writes hundredths below kMaxShortHundredths as units, a point and two
+// decimals, on a little-endian machine.  The text, at most 8 characters, is
+// composed in one 64-bit word, first character lowest: the five unit digits
+// with their leading zeros shifted out, then the point and the decimals.
+// Two stores of four characters, which overlap for a text shorter than 8,
+// put it in place.
+char* WriteShortHundredths(std::uint64_t hundredths, char* out) {
+  const auto units = static_cast<std::uint32_t>(hundredths / 100);
+  const auto cents = static_cast<std::uint32_t>(hundredths % 100);
+  const int unitDigits = 1 + (units >= 10) + (units >= 100) +
+                         (units >= 1000) + (units >= 10000);
+  constexpr int kUnitDigits = 5;
+  const std::uint64_t fiveDigits = DigitPair(units / 1000) |
+                                   DigitPair(units / 10 % 100) << 16 |
+                                   std::uint64_t{'0' + units % 10} << 32;
+  const std::uint64_t decimals = '.' | DigitPair(cents) << 8;
+  const std::uint64_t word = fiveDigits >> 8 * (kUnitDigits - unitDigits) |
+                             decimals << 8 * unitDigits;
+  const int length = unitDigits + 3;
+  const auto head = static_cast<std::uint32_t>(word);
+  const auto tail = static_cast<std::uint32_t>(word >> 8 * (length - 4));
+  std::memcpy(out, &head, sizeof head);
+  std::memcpy(out + length - 4, &tail, sizeof tail);
+  return out + length;
 }
 
 // Writes units, a point and two decimals.
@@ -80,6 +130,9 @@ constexpr std::size_t kTableTextChars = 16384;
 // Every single piece of text is below this: a number, a specimen name, or
 // the spaces of a blank cell.
 constexpr std::size_t kMaxPieceChars = lenSpecName + kMaxFixed2Chars;
+// The library's file streams write a text of this many characters or more
+// straight to the file, past their buffer.
+constexpr std::ptrdiff_t kDirectWriteChars = 1024;
 
 // Collects the text of a table and hands it to the stream in as few writes
 // as possible: one for every ordinary analysis or block.
@@ -139,9 +192,14 @@ class TableText {
     AppendSpaces(width - length);
     Append(number, length);
   }
-  // Hands the collected text to the stream.
+  // Hands the collected text to the stream, in pieces that go through the
+  // stream's buffer: a longer piece would go straight to the file, and every
+  // single half-page table and vertical block would cost a system call.
   void Flush() {
-    out_.write(buffer_, end_ - buffer_);
+    constexpr std::ptrdiff_t kPieceChars = kDirectWriteChars - 1;
+    for (const char* piece = buffer_; piece < end_; piece += kPieceChars) {
+      out_.write(piece, std::min(end_ - piece, kPieceChars));
+    }
     end_ = buffer_;
   }
 
@@ -242,6 +300,21 @@ const char* TableTypesFault(const char* types) {
   return nullptr;
 }
 
+// The call as the reports of CheckOutputFile show it: the routine, then the
+// file name in double quotes when there is one, and the file number.
+std::string CallText(const char* routineName, const char* fName, int nos) {
+  std::string call = routineName;
+  call += '(';
+  if (fName[0] != '\0') {
+    call += '"';
+    call += fName;
+    call += "\", ";
+  }
+  call += std::to_string(nos);
+  call += ')';
+  return call;
+}
+
 void PrintTableTypesPrompt(const char* taskName) {
   std::cout << std::endl
             << "Enter up to 3 characters for types of tables to be written"
@@ -287,27 +360,29 @@ char* FormatFixed2(double value, char* out) {
   const std::uint64_t fraction = bits & (kHiddenBit - 1);
   if (biasedExponent == kExponentMask) return FormatWithLibrary(value, out);
 
-  // value = +-mantissa * 2^exponent exactly.
-  std::uint64_t mantissa = fraction;
-  int exponent = kSubnormalExponent;
-  if (biasedExponent != 0) {
-    mantissa |= kHiddenBit;
-    exponent = biasedExponent - kExponentBias;
-  }
+  // value = +-mantissa * 2^exponent exactly; zero and subnormal values have
+  // no hidden bit and the exponent of the smallest normal ones.
+  const bool normal = biasedExponent != 0;
+  const std::uint64_t mantissa = fraction | (normal ? kHiddenBit : 0);
+  const int exponent = normal ? biasedExponent - kExponentBias
+                              : kSubnormalExponent;
   if (exponent > kMaxIntegerExponent) return FormatWithLibrary(value, out);
 
-  std::uint64_t units = 0;
-  int cents = 0;
   if (exponent >= 0) {
-    units = mantissa << exponent;
-  } else {
-    const std::uint64_t hundredths = RoundToHundredths(mantissa, -exponent);
-    units = hundredths / 100;
-    cents = static_cast<int>(hundredths % 100);
+    if (negative) *out++ = '-';
+    return WriteHundredths(mantissa << exponent, 0, out);
   }
-  // A value that rounds to zero is "0.00", never "-0.00".
-  if (negative && (units != 0 || cents != 0)) *out++ = '-';
-  return WriteHundredths(units, cents, out);
+  const std::uint64_t hundredths = RoundToHundredths(mantissa, -exponent);
+  // A value that rounds to zero is "0.00", never "-0.00".  The sign is
+  // written in any case and kept only when it belongs to the text.
+  *out = '-';
+  out += negative && hundredths != 0;
+  if (std::endian::native == std::endian::little &&
+      hundredths < kMaxShortHundredths) {
+    return WriteShortHundredths(hundredths, out);
+  }
+  return WriteHundredths(hundredths / 100, static_cast<int>(hundredths % 100),
+                         out);
 }
 
 void WriteFixed2(std::ostream& out, double value) {
@@ -421,33 +496,28 @@ void PELORAN::CloseAllOutputFiles() {
 
 void PELORAN::CheckOutputFile(const char* fName, int& nos,
                               const char* routineName) {
-  std::string call = routineName;
-  call += '(';
-  if (fName[0] != '\0') {
-    call += '"';
-    call += fName;
-    call += "\", ";
-  }
-  call += std::to_string(nos);
-  call += ')';
+  // The text of the call is composed only for a report: every analysis of
+  // a batch passes here once per table.
+  const int given = nos;
+  auto call = [&] { return CallText(routineName, fName, given); };
 
   if (nos < 1 || nos > numOutputFiles) {
-    AbortProgramingError(call.c_str(),
+    AbortProgramingError(call().c_str(),
                          "Output file numbers must be in range 1 to ",
                          numOutputFiles, ".");
   }
   --nos;
   if (fName[0] != '\0') {
     if (outputDefined[nos]) {
-      AbortProgramingError(call.c_str(), "Output file number ", nos + 1,
+      AbortProgramingError(call().c_str(), "Output file number ", nos + 1,
                            " has already been opened.");
     } else if (FileInUse(fName)) {
-      AbortProgramingError(call.c_str(), "The named file is already in use.",
-                           "");
+      AbortProgramingError(call().c_str(),
+                           "The named file is already in use.", "");
     }
   } else if (std::strncmp(routineName, "Close", 5) != 0 &&
              !outputDefined[nos]) {
-    AbortProgramingError(call.c_str(), "Output file number ", nos + 1,
+    AbortProgramingError(call().c_str(), "Output file number ", nos + 1,
                          " is not currently open.");
   }
 }

@@ -59,9 +59,11 @@ constexpr char kTableTypes[] = "SVH";
 // Lines of one single table: the name, an empty line, 16 rows and an empty
 // line.
 constexpr long kSingleTableLines = 19;
-// Cells of a horizontal line: the name, 29 oxides and 46 norm values.
+// Tabs of a horizontal line, the header's included: one before each of the
+// 29 oxide and 46 norm values.
 constexpr long kHorizontalTabs = numOxides + numNormValues;
 
+// The first byte of an input that asks for the long first cell.
 constexpr std::uint8_t kLongFirstCell = 0xFF;
 // The reader's block; the file's bytes from here on come from a refill.
 constexpr std::size_t kReadBlock = 1 << 16;
@@ -149,8 +151,7 @@ void CheckTableShapes(const PELORAN& pel, const std::string& single,
   Require(horizontalLines == (horizontalCount > 0 ? horizontalCount + 1 : 0));
   Require(Count(horizontal, '\t') == kHorizontalTabs * horizontalLines);
   Require(horizontal.empty() || horizontal.back() == '\n');
-  Require(vertical.empty() ||
-          vertical.compare(vertical.size() - 3, 3, "\n\n\n") == 0);
+  Require(vertical.empty() || vertical.ends_with("\n\n\n"));
   const long verticalWritten =
       pel.outputRecWritten[kVerticalFile - 1] - pel.columnsStored;
   Require(ListsNamesUpTo(vertical, verticalWritten));
@@ -159,8 +160,9 @@ void CheckTableShapes(const PELORAN& pel, const std::string& single,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static NullBuffer console;
-  std::cout.rdbuf(&console);
+  // Never destroyed: the console is flushed once more at the very end.
+  static NullBuffer* const console = new NullBuffer;
+  std::cout.rdbuf(console);
   memoryFile = memfd_create("analyses", 0);
   if (memoryFile < 0) std::abort();
   std::snprintf(memoryFileName, sizeof memoryFileName, "/proc/self/fd/%d",

@@ -16,6 +16,7 @@
 
 set -u
 case_name=closed_input
+# shellcheck source=tests/reliability/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 if [ $# -ne 1 ]; then

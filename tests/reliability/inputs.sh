@@ -36,6 +36,8 @@
 #   full_disk              each table in turn written to /dev/full: the write
 #                          error is reported and the task goes on to its end
 
+# The cases are called by their names, which the checker cannot follow.
+# shellcheck disable=SC2317
 set -u
 if [ $# -ne 2 ]; then
   echo "usage: $0 PROGRAM CASE" >&2
@@ -43,10 +45,10 @@ if [ $# -ne 2 ]; then
 fi
 program=$1
 case_name=$2
+# shellcheck source=tests/reliability/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 scratch=$(mktemp -d)
-# Background writers of named pipes end with their pipe; none outlives us.
 trap 'rm -rf "$scratch"' EXIT
 lavas=$project_dir/examples/lavas.txt
 answers_svh='1\n1\n%s\nsvh\n\n\n\n\n'  # printf format: the input file name
@@ -250,6 +252,15 @@ many_lavas() {
   for _ in $(seq 200); do tail -n +2 "$lavas"; done
 }
 
+# True when process PID has FILE open.
+holds_open() {
+  local fd
+  for fd in /proc/"$1"/fd/*; do
+    [ "$(readlink "$fd")" = "$2" ] && return 0
+  done
+  return 1
+}
+
 # The console is a named pipe, so that the file can be removed once the
 # task holds it open: while the task asks for the tables, before it reads.
 case_removed_while_read() {
@@ -267,7 +278,7 @@ case_removed_while_read() {
   exec 3>"$run_dir/console"
   printf '1\n1\nbig.txt\n' >&3
   local tries=0 program_pid=""
-  until ls -l "/proc/$program_pid/fd" 2>/dev/null | grep -q 'big.txt$'; do
+  until holds_open "$program_pid" "$work/big.txt"; do
     if [ $((tries += 1)) -gt $((hang_limit_seconds * 10)) ]; then
       fail "the task never opened big.txt"
       break
@@ -384,13 +395,16 @@ case_data_error_in_row_k() {
     run_batch "$answers_svh" rows.txt
     expect_console "DATA ERROR with string \"12,5\" in row $k, column 2."
     expect_tables rows_S.txt rows_V.txt rows_H.txt
-    whole_table S "$work/rows_S.txt" && [ "$table_count" -eq "$analyses" ] ||
+    if whole_table S "$work/rows_S.txt" && [ "$table_count" -ne "$analyses" ]
+    then
       fail "row $k: $table_count single tables, expected $analyses"
+    fi
     expect_same_table rows_S.txt "clean$k"
     expect_same_table rows_H.txt "clean$k"
     local blocks=$((analyses / 10 * 10))
-    whole_table V "$work/rows_V.txt" && [ "$table_count" -eq "$blocks" ] ||
+    if whole_table V "$work/rows_V.txt" && [ "$table_count" -ne "$blocks" ]; then
       fail "row $k: $table_count analyses in full blocks, expected $blocks"
+    fi
     local size
     size=$(stat -c %s "$work/rows_V.txt")
     cmp -s -n "$size" "$work/rows_V.txt" "$scratch/clean$k/work/rows_V.txt" ||

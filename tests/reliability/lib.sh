@@ -1,4 +1,6 @@
-# Helpers shared by the reliability scripts; sourced, not run.
+# shellcheck shell=bash disable=SC2034,SC2154
+# Helpers shared by the reliability scripts; sourced, not run.  The scripts
+# set case_name and read the variables set here.
 
 reliability_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 project_dir=$(cd "$reliability_dir/../.." && pwd)

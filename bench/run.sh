@@ -1,0 +1,245 @@
+#!/bin/bash
+# The whole-program benchmark of the batch task, and the engine benchmarks.
+#
+#   run.sh BUILD_DIR
+#
+# BUILD_DIR holds the benchmark tools (make_analyses, run_scripted,
+# engine_bench under bench/), as `make bench` builds them.  The program is
+# measured as users run it: built as `make build` builds it (RelWithDebInfo),
+# in BUILD_DIR/shipped.  For N = 10,000, 100,000 and 1,000,000 analyses of a
+# generated file (fixed seed) the batch task runs through a scripted console
+# writing the H table only, and then S, V and H; each figure is the median of
+# RUNS runs (default 5), next to the time that cat needs to copy the same
+# input and output bytes on the same disk.  The 1,000,000 H run is repeated
+# on a pseudo-terminal, where the keyboard is polled for real.
+#
+# The figures are reported, never judged by the exit status: machines are
+# shared and noisy.
+
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=$(cd "$1" && pwd)
+runs=${RUNS:-5}
+counts=(10000 100000 1000000)
+
+make_analyses=$build_dir/bench/make_analyses
+run_scripted=$build_dir/bench/run_scripted
+shipped_dir=$build_dir/shipped
+work=$build_dir/bench-work
+
+# ---------------------------------------------------------------------------
+# The program and the engine benchmarks as `make build` builds them.
+
+echo "Building the program as make build does (RelWithDebInfo) in $shipped_dir"
+cmake -S "$source_dir" -B "$shipped_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPELORAN_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$shipped_dir" --parallel "$(nproc)" --target peloran \
+  engine_bench >/dev/null
+program=$shipped_dir/peloran
+
+mkdir -p "$work"
+cd "$work"
+
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+now() { date +%s.%N; }
+
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+
+# The console answers: task 1, recalculation without water and CO2, the
+# file, the tables, RETURN to take each proposed file name, then RETURN at
+# the options to leave the task and at the menu to leave the program.
+write_script() {
+  local file=$1 tables=$2
+  {
+    printf '1\n1\n%s\n%s\n' "$file" "$tables"
+    for ((i = 0; i < ${#tables}; i++)); do printf '\n'; done
+    printf '\n\n'
+  } >"script_$tables"
+}
+
+output_files() {
+  local stem=$1 tables=$2
+  for ((i = 0; i < ${#tables}; i++)); do
+    printf '%s_%s.txt ' "$stem" "${tables:i:1}"
+  done
+}
+
+# One scripted run of the batch task; prints "wall peak_kb".  The tables of
+# an earlier run are removed first, so every run writes new files, as a user
+# does, and every run, like every copy by cat, starts with nothing left to
+# write back to the disk.
+batch_run() {
+  local file=$1 tables=$2 mode=$3
+  local stem=${file%.txt}
+  # shellcheck disable=SC2046
+  rm -f $(output_files "$stem" "$tables")
+  sync
+  local figures
+  figures=$("$run_scripted" $mode "script_$tables" console.txt "$program")
+  read -r wall _ _ peak status <<<"$figures"
+  if [ "$status" != 1 ] || ! grep -q "records read from file" console.txt; then
+    echo "the batch task did not finish on $file ($tables):" >&2
+    tail -20 console.txt >&2
+    exit 1
+  fi
+  echo "$wall $peak"
+}
+
+# Time of cat copying the input file and the tables to new files.
+cat_run() {
+  local file=$1 tables=$2
+  local stem=${file%.txt}
+  rm -f copy_in copy_out
+  sync
+  local start end
+  start=$(now)
+  cat "$file" >copy_in
+  # shellcheck disable=SC2046
+  cat $(output_files "$stem" "$tables") >copy_out
+  end=$(now)
+  rm -f copy_in copy_out
+  elapsed "$start" "$end"
+}
+
+megabytes() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
+
+bytes_of() {
+  # shellcheck disable=SC2068
+  cat $@ | wc -c
+}
+
+declare -A wall_of peak_of cat_of in_bytes out_bytes
+echo "Generating the analysis files and running the batch task $runs times each"
+for n in "${counts[@]}"; do
+  file=analyses_$n.txt
+  "$make_analyses" "$n" >"$file"
+  for tables in H SVH; do
+    write_script "$file" "$tables"
+    walls=() peaks=() cats=()
+    for ((r = 0; r < runs; r++)); do
+      read -r wall peak <<<"$(batch_run "$file" "$tables" "")"
+      walls+=("$wall")
+      peaks+=("$peak")
+      cats+=("$(cat_run "$file" "$tables")")
+    done
+    wall_of[$n,$tables]=$(printf '%s\n' "${walls[@]}" | median)
+    peak_of[$n,$tables]=$(printf '%s\n' "${peaks[@]}" | sort -g | tail -1)
+    cat_of[$n,$tables]=$(printf '%s\n' "${cats[@]}" | median)
+    in_bytes[$n]=$(wc -c <"$file")
+    # shellcheck disable=SC2046
+    out_bytes[$n,$tables]=$(bytes_of $(output_files "${file%.txt}" "$tables"))
+  done
+done
+
+# The keyboard poll on a terminal, against the same run with a file as the
+# console, where the poll returns at once.
+largest=${counts[-1]}
+terminal_walls=()
+for ((r = 0; r < runs; r++)); do
+  read -r wall _ <<<"$(batch_run "analyses_$largest.txt" H --terminal)"
+  terminal_walls+=("$wall")
+done
+terminal_wall=$(printf '%s\n' "${terminal_walls[@]}" | median)
+
+# ---------------------------------------------------------------------------
+# The engine benchmarks.
+
+# The library reports a median from two repetitions on.
+engine_figures=$("$shipped_dir/bench/engine_bench" \
+  --benchmark_repetitions="$((runs > 1 ? runs : 2))" --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null | grep '_median"')
+
+# The items_per_second column of a benchmark's median.
+per_second() {
+  echo "$engine_figures" | awk -F, -v name="\"$1_median\"" \
+    '$1 == name { printf "%.0f", $7 }'
+}
+
+# ---------------------------------------------------------------------------
+# The table.
+
+echo
+echo "Batch task, median of $runs runs (peak memory: largest of the runs)"
+printf '%9s %-6s %9s %10s %8s %12s %8s %8s %9s\n' N tables "input MB" \
+  "output MB" "time s" "analyses/s" "cat s" "x cat" "peak MB"
+for n in "${counts[@]}"; do
+  for tables in H SVH; do
+    wall=${wall_of[$n,$tables]}
+    cat_s=${cat_of[$n,$tables]}
+    awk -v n="$n" -v t="$tables" -v in_b="${in_bytes[$n]}" \
+      -v out_b="${out_bytes[$n,$tables]}" -v wall="$wall" -v cat_s="$cat_s" \
+      -v peak="${peak_of[$n,$tables]}" 'BEGIN {
+        ratio = cat_s > 0 ? sprintf("%.1f", wall / cat_s) : "-"
+        printf "%9d %-6s %9.1f %10.1f %8.3f %12.0f %8.3f %8s %9.1f\n",
+          n, t, in_b / 1e6, out_b / 1e6, wall, n / wall, cat_s, ratio,
+          peak / 1024
+      }'
+  done
+done
+
+echo
+echo "Growth (time for 10 times the analyses)"
+for tables in H SVH; do
+  for ((i = 1; i < ${#counts[@]}; i++)); do
+    small=${counts[i - 1]} large=${counts[i]}
+    awk -v t="$tables" -v s="$small" -v l="$large" \
+      -v a="${wall_of[$small,$tables]}" -v b="${wall_of[$large,$tables]}" \
+      'BEGIN { printf "  %-4s %8d -> %8d: %5.1f times\n", t, s, l, b / a }'
+  done
+done
+
+echo
+awk -v n="$largest" -v term="$terminal_wall" -v file="${wall_of[$largest,H]}" \
+  'BEGIN { printf "Keyboard poll on a terminal (%d analyses, H): %.3f s " \
+    "against %.3f s with a file as console: %+.1f %%\n", n, term, file,
+    100 * (term - file) / file }'
+
+echo
+echo "Engine, per analysis, median of $((runs > 1 ? runs : 2)) repetitions"
+for name in BM_NameAnalysis BM_CalcCIPW BM_ReadTabDelimitedRow BM_WriteTable \
+  BM_WriteAsVertTable BM_WriteAsHorzTable; do
+  printf '  %-24s %12s analyses/s\n' "$name" "$(per_second "$name")"
+done
+
+echo
+echo "Targets"
+naming=$(per_second BM_NameAnalysis)
+check() {
+  awk -v what="$1" -v got="$2" -v limit="$3" -v above="$4" 'BEGIN {
+    met = above ? got >= limit : got <= limit
+    relation = above ? ">=" : "<="
+    verdict = met ? "met" : "NOT MET"
+    printf("  %-52s %10s %-2s %-8s %s\n", what, got, relation, limit, verdict)
+  }'
+}
+check "naming, analyses per second" "$naming" 3000000 1
+check "1,000,000 analyses to H, seconds" "${wall_of[$largest,H]}" 1.5 0
+check "S V H against cat, times" "$(awk -v a="${wall_of[$largest,SVH]}" \
+  -v b="${cat_of[$largest,SVH]}" 'BEGIN { printf "%.1f", a / b }')" 6 0
+for tables in H SVH; do
+  worst=0
+  for ((i = 1; i < ${#counts[@]}; i++)); do
+    worst=$(awk -v w="$worst" -v a="${wall_of[${counts[i - 1]},$tables]}" \
+      -v b="${wall_of[${counts[i]},$tables]}" \
+      'BEGIN { g = b / a; printf("%.1f", g > w ? g : w) }')
+  done
+  check "growth for 10 times the analyses ($tables), times" "$worst" 11 0
+done
+peak_max=0
+for key in "${!peak_of[@]}"; do
+  peak_max=$(awk -v a="$peak_max" -v b="${peak_of[$key]}" \
+    'BEGIN { print (b > a ? b : a) }')
+done
+check "peak resident memory, MB" "$(awk -v p="$peak_max" \
+  'BEGIN { printf "%.1f", p / 1024 }')" 16 0
+check "keyboard poll on a terminal, % of the batch" "$(awk \
+  -v term="$terminal_wall" -v file="${wall_of[$largest,H]}" \
+  'BEGIN { printf "%.1f", 100 * (term - file) / file }')" 2 0
