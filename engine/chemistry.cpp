@@ -2,6 +2,7 @@
 // decimals and the CIPW norm.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -9,6 +10,18 @@
 #include "peloran.h"
 
 namespace {
+
+// The values k / 100 for k up to 10000 (100 %), each the division
+// correctly rounded, as it is at run time.
+constexpr std::int64_t kMaxTabledHundredths = 10000;
+constexpr struct HundredthsValues {
+  constexpr HundredthsValues() {
+    for (std::int64_t k = 0; k <= kMaxTabledHundredths; ++k) {
+      value[k] = static_cast<double>(k) / 100;
+    }
+  }
+  double value[kMaxTabledHundredths + 1] = {};
+} kHundredthsValues;
 
 // Sum of the analysed fields SiO2 .. S, added in record order.
 double AnalysedTotal(const SOxidepc& ox) {
@@ -100,11 +113,25 @@ void PELORAN::Recalculate(SOxidepc& ox, ERecalculate recalcMode) {
 // values (a silica deficiency, an oxygen equivalent) keep full precision.
 // The hundredths are counted in a 64-bit integer, so analyses that are not
 // recalculated and hold values of 327.67 % and more round like any other.
+//
+// Every value of a norm passes here, positive or not in no order that a
+// processor could foresee, so the rounding is done for every value and kept
+// for the positive ones, without a branch; and the hundredths of values up
+// to 100 % are looked up rather than divided.
 void PELORAN::Fudge(double& inValue) {
-  if (inValue > 0) {
-    const auto hundredths = static_cast<std::int64_t>(inValue * 100 + 0.5);
-    inValue = static_cast<double>(hundredths) / 100;
-  }
+  // A compiler turns a choice between two doubles back into a branch, so
+  // the choice is made on their bits: positive is all ones for a positive
+  // value, and zero for any other (NaN included).
+  const double value = inValue;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t positive = -static_cast<std::uint64_t>(value > 0);
+  const double clamped = std::bit_cast<double>(bits & positive);
+  const auto hundredths = static_cast<std::int64_t>(clamped * 100 + 0.5);
+  const double rounded = hundredths <= kMaxTabledHundredths
+                             ? kHundredthsValues.value[hundredths]
+                             : static_cast<double>(hundredths) / 100;
+  inValue = std::bit_cast<double>(
+      (std::bit_cast<std::uint64_t>(rounded) & positive) | (bits & ~positive));
 }
 
 bool PELORAN::CalcCIPW(ECO2Usage CO2usage) {

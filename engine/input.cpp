@@ -81,6 +81,31 @@ bool EndsCell(PELORAN& pel, AnalysisFile& input, int c, const char* text,
   }
 }
 
+// The number of ordinary bytes, at most limit, at the start of bytes: bytes
+// above 13, which cannot end a cell.
+std::size_t OrdinaryRunLength(std::string_view bytes, std::size_t limit) {
+  const char* const start = bytes.data();
+  const char* const end = start + std::min(bytes.size(), limit);
+  const char* run = start;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time: the lowest flagged byte of a word is its first
+    // byte below 14; a borrow can flag only bytes after it.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    constexpr std::uint64_t kFirstOrdinaryByte = '\r' + 1;
+    while (end - run >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, run, sizeof word);
+      const std::uint64_t below =
+          (word - kOnes * kFirstOrdinaryByte) & ~word & kHighBits;
+      if (below != 0) return run - start + std::countr_zero(below) / 8;
+      run += 8;
+    }
+  }
+  while (run < end && static_cast<unsigned char>(*run) > '\r') ++run;
+  return run - start;
+}
+
 // Reads and discards the rest of a cut cell and returns how the cell ended.
 EReadStatus SkipRestOfCell(PELORAN& pel, AnalysisFile& input,
                            const char* keptText) {
@@ -158,6 +183,42 @@ bool ReadPositiveNumber(const char* text, double& value) {
               ? static_cast<double>(digits) / kExactPowersOfTen[decimals]
               : LibraryDecimalValue(text);
   return true;
+}
+
+// Reads a plain value cell in place: digits and points only, ended by a tab
+// or a line feed within the first lenValueCell bytes at hand.  True, with
+// the cell read, its value in value (as ReadPositiveNumber gives it, 0 for
+// an empty cell) and how it ended in end, when the cell is such a one and a
+// positive number or empty.  False, with nothing read, for every other
+// cell: one with another byte, one too long, one cut by the end of the
+// bytes at hand, or one with two points, which the reader then reads and
+// judges byte by byte.
+bool ReadPlainValueCell(AnalysisFile& input, double& value, EReadStatus& end) {
+  const std::string_view ahead = input.Buffered();
+  const std::size_t limit =
+      std::min(ahead.size(), static_cast<std::size_t>(lenValueCell));
+  std::uint64_t digits = 0;
+  int decimals = 0;
+  int points = 0;
+  for (std::size_t i = 0; i < limit; ++i) {
+    const char c = ahead[i];
+    const unsigned digit = static_cast<unsigned char>(c) - '0';
+    const bool isDigit = digit < 10;
+    const bool isPoint = c == '.';
+    if (!(isDigit | isPoint)) {
+      if ((c != tabChar && c != '\n') || points > 1) return false;
+      value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+      end = c == tabChar ? kOK : kEndOfLine;
+      input.Skip(i + 1);
+      return true;
+    }
+    // Digits and the point come in no foreseeable order, so each is taken
+    // without a branch.
+    digits = isDigit ? digits * 10 + digit : digits;
+    decimals += isDigit && points > 0;
+    points += isPoint;
+  }
+  return false;
 }
 
 // Value column k fills field k - 1, for all 29 fields.
@@ -427,36 +488,6 @@ void AnalysisFile::Close() {
   readFailed_ = false;
 }
 
-int AnalysisFile::GetOrdinaryRun(char* text, int room) {
-  const char* const start = next_;
-  const char* const limit =
-      end_ - start > room ? start + room : end_;
-  const char* run = start;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at a time: the lowest flagged byte of a word is its first
-    // byte below 14; a borrow can flag only bytes after it.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    constexpr std::uint64_t kFirstOrdinaryByte = '\r' + 1;
-    while (limit - run >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, run, sizeof word);
-      const std::uint64_t below =
-          (word - kOnes * kFirstOrdinaryByte) & ~word & kHighBits;
-      if (below != 0) {
-        run += std::countr_zero(below) / 8;
-        break;
-      }
-      run += 8;
-    }
-  }
-  while (run < limit && static_cast<unsigned char>(*run) > '\r') ++run;
-  const int length = static_cast<int>(run - start);
-  std::memcpy(text, start, length);
-  next_ = run;
-  return length;
-}
-
 void AnalysisFile::GiveBack(const std::string& bytes) {
   // What is still unread of earlier given-back bytes follows the new ones.
   std::string replay = bytes;
@@ -580,7 +611,14 @@ void PELORAN::GetTabDelimitedStr(AnalysisFile& input, char* inStr, int maxLen) {
   for (;;) {
     // Bytes above the carriage return, almost all of a file, are ordinary
     // characters, taken in runs; only the others need looking at.
-    text += input.GetOrdinaryRun(text, static_cast<int>(full - text));
+    const std::string_view ahead = input.Buffered();
+    const std::size_t run =
+        OrdinaryRunLength(ahead, static_cast<std::size_t>(full - text));
+    // Before the first block of the file is read nothing is at hand, not
+    // even a place: memcpy must not be given that null start.
+    if (run > 0) std::memcpy(text, ahead.data(), run);
+    input.Skip(run);
+    text += run;
     const int c = input.Get();
     if (c <= '\r') {
       *text = '\0';
@@ -598,6 +636,8 @@ void PELORAN::GetTabDelimitedStr(AnalysisFile& input, char* inStr, int maxLen) {
 }
 
 void PELORAN::GetDouble(AnalysisFile& input, double& f) {
+  // Nearly every value cell is plain, and is read in place in one pass.
+  if (ReadPlainValueCell(input, f, lastReadResult)) return;
   char cell[lenValueCell];
   GetTabDelimitedStr(input, cell, lenValueCell);
   if (lastReadResult == kDataTruncated) {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------------------
 // Sizes of records and buffers.  Every character buffer counts its
@@ -281,7 +282,9 @@ enum EReadStatus : int {
 // Enough for the largest double in fixed notation with two decimals.
 constexpr int kMaxFixed2Chars = 320;
 
-// Writes value to out (no terminator) and returns the end of the text.
+// Writes value to out (no terminator) and returns the end of the text.  out
+// must have room for kMaxFixed2Chars characters, which the call may use
+// beyond the end of the text.
 char* FormatFixed2(double value, char* out);
 
 // Writes value to the stream in the shared number format.
@@ -339,13 +342,13 @@ class AnalysisFile {
     return Refill();
   }
 
-  // Reads the bytes from here up to the next one that may end a cell (a
-  // byte from 0 to 13: the tab, line feed, carriage return, NUL and the
-  // other control characters), at most room of them, into text, and
-  // returns how many it read; Get then returns the byte after them.  The
-  // run may stop early at the end of a block of the file, and is then taken
-  // up again by Get.  A cell is read in one call rather than byte by byte.
-  int GetOrdinaryRun(char* text, int room);
+  // The next bytes that Get would return, as many as are at hand without
+  // reading the file (none at times), so that a reader can scan a cell in
+  // place and then Skip the bytes it has taken.
+  std::string_view Buffered() const {
+    return {next_, static_cast<std::size_t>(end_ - next_)};
+  }
+  void Skip(std::size_t count) { next_ += count; }
 
   // Makes bytes the next bytes that Get returns, ahead of the file.
   void GiveBack(const std::string& bytes);

@@ -28,22 +28,15 @@ namespace {
 constexpr int kMantissaBits = 52;
 constexpr int kExponentMask = 0x7FF;
 constexpr int kExponentBias = 1075;  // bias 1023 plus the 52 fraction bits
-constexpr int kSubnormalExponent = 1 - kExponentBias;
 constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kMantissaBits;
 
 // A value m * 2^e with e up to this is below 2^64 and prints as a 64-bit
 // integer; larger values go to the library's exact fixed formatter.
 constexpr int kMaxIntegerExponent = 11;
 
-// mantissa * 100 is below 2^60, so for a fraction of 2^-61 or finer the
-// value is below half a hundredth and rounds to zero; the shift is held at
-// the largest that a 64-bit word allows, which rounds such values to zero
-// all the same.
+// The fraction of a value with a shift of more than this is below 2^-10
+// and rounds to zero; a 64-bit word takes shifts up to 63.
 constexpr int kMaxFractionShift = 63;
-
-// Values below 100000, all that analyses and norms hold, are written by
-// WriteShortHundredths.
-constexpr std::uint64_t kMaxShortHundredths = 10000000;
 
 // "00", "01" ... "99".
 constexpr struct DigitPairs {
@@ -56,69 +49,81 @@ constexpr struct DigitPairs {
   char text[200] = {};
 } kDigitPairs;
 
-char* FormatWithLibrary(double value, char* out) {
-  return std::to_chars(out, out + kMaxFixed2Chars, value,
-                       std::chars_format::fixed, 2)
-      .ptr;
-}
-
-// Rounds mantissa * 2^-shift to whole hundredths, half to even, from the
-// exact remainder of the scaled mantissa.  Branch-free, like the writing of
-// short values below: a table's values are zero or not, negative or not
-// and of one digit or more in no order that a processor could foresee.
-std::uint64_t RoundToHundredths(std::uint64_t mantissa, int shift) {
-  shift = std::min(shift, kMaxFractionShift);
-  const std::uint64_t scaled = mantissa * 100;
-  const std::uint64_t hundredths = scaled >> shift;
-  const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  const bool up = remainder > half || (remainder == half && (hundredths & 1));
-  return hundredths + up;
-}
-
-std::uint64_t DigitPair(std::uint32_t n) {
+std::uint64_t DigitPair(unsigned n) {
   std::uint16_t pair;
   std::memcpy(&pair, kDigitPairs.text + 2 * n, sizeof pair);
   return pair;
 }
 
-// Writes hundredths below kMaxShortHundredths as units, a point and two
-// decimals, on a little-endian machine.  The text, at most 8 characters, is
-// composed in one 64-bit word, first character lowest: the five unit digits
-// with their leading zeros shifted out, then the point and the decimals.
-// Two stores of four characters, which overlap for a text shorter than 8,
-// put it in place.
-char* WriteShortHundredths(std::uint64_t hundredths, char* out) {
-  const auto units = static_cast<std::uint32_t>(hundredths / 100);
-  const auto cents = static_cast<std::uint32_t>(hundredths % 100);
-  const int unitDigits = 1 + (units >= 10) + (units >= 100) +
-                         (units >= 1000) + (units >= 10000);
-  constexpr int kUnitDigits = 5;
-  const std::uint64_t fiveDigits = DigitPair(units / 1000) |
-                                   DigitPair(units / 10 % 100) << 16 |
-                                   std::uint64_t{'0' + units % 10} << 32;
-  const std::uint64_t decimals = '.' | DigitPair(cents) << 8;
-  const std::uint64_t word = fiveDigits >> 8 * (kUnitDigits - unitDigits) |
-                             decimals << 8 * unitDigits;
-  const int length = unitDigits + 3;
-  const auto head = static_cast<std::uint32_t>(word);
-  const auto tail = static_cast<std::uint32_t>(word >> 8 * (length - 4));
-  std::memcpy(out, &head, sizeof head);
-  std::memcpy(out + length - 4, &tail, sizeof tail);
-  return out + length;
+// The smaller of a and b by bit arithmetic: a compiler may branch for
+// std::min, and zero values, whose shift is the largest, would send the
+// branch the wrong way every other time.
+int SmallerOf(int a, int b) { return b ^ ((a ^ b) & -static_cast<int>(a < b)); }
+
+// Writes units of any size, a point and two decimals.  Kept out of line,
+// like FormatLargeValue, so that the common case of FormatFixed2 needs no
+// registers saved.
+[[gnu::noinline]] char* WriteUnitsAndCents(std::uint64_t units, unsigned cents, char* out) {
+  out = std::to_chars(out, out + kMaxFixed2Chars, units).ptr;
+  *out++ = '.';
+  std::memcpy(out, kDigitPairs.text + 2 * cents, 2);
+  return out + 2;
 }
 
-// Writes units, a point and two decimals.
-char* WriteHundredths(std::uint64_t units, int cents, char* out) {
-  if (units < 10) {
-    *out++ = static_cast<char>('0' + units);
-  } else {
-    out = std::to_chars(out, out + kMaxFixed2Chars, units).ptr;
+// Values of 2^52 and more, and those that are not finite.
+[[gnu::noinline]] char* FormatLargeValue(double value, char* out) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int exponent =
+      (static_cast<int>(bits >> kMantissaBits) & kExponentMask) -
+      kExponentBias;
+  if (exponent > kMaxIntegerExponent) {
+    // The library's formatter is exact, and knows infinity and NaN.
+    return std::to_chars(out, out + kMaxFixed2Chars, value,
+                         std::chars_format::fixed, 2)
+        .ptr;
   }
-  *out++ = '.';
-  *out++ = static_cast<char>('0' + cents / 10);
-  *out++ = static_cast<char>('0' + cents % 10);
-  return out;
+  if (value < 0) *out++ = '-';
+  const std::uint64_t mantissa = (bits & (kHiddenBit - 1)) | kHiddenBit;
+  return WriteUnitsAndCents(mantissa << exponent, 0, out);
+}
+
+// ---------------------------------------------------------------------------
+// Output blocks.
+//
+// A batch writes gigabytes of tables, and the stream's own buffer of 8 KB
+// would make a system call of every 8 KB; each output stream is given a
+// block of the size that cat copies in instead.  The block is kept in the
+// stream's own storage (pword) and freed when the stream is destroyed,
+// after its file has been closed and the block written out.
+
+constexpr std::size_t kOutputBlockChars = std::size_t{1} << 17;
+
+// The slots of the stream's storage: its block, and whether its file has
+// been opened and not yet written to.
+int BlockSlot() {
+  static const int slot = std::ios_base::xalloc();
+  return slot;
+}
+int FreshFileSlot() {
+  static const int slot = std::ios_base::xalloc();
+  return slot;
+}
+
+void ReleaseBlock(std::ios_base::event event, std::ios_base& stream,
+                  int slot) {
+  if (event != std::ios_base::erase_event) return;
+  delete[] static_cast<char*>(stream.pword(slot));
+  stream.pword(slot) = nullptr;
+}
+
+// Gives the stream its block; only a stream without an open file takes it.
+void GiveBlock(std::ofstream& file) {
+  void*& block = file.pword(BlockSlot());
+  if (block == nullptr) {
+    block = new char[kOutputBlockChars];
+    file.register_callback(ReleaseBlock, BlockSlot());
+  }
+  file.rdbuf()->pubsetbuf(static_cast<char*>(block), kOutputBlockChars);
 }
 
 // ---------------------------------------------------------------------------
@@ -180,9 +185,22 @@ class TableText {
     MakeRoom(kMaxFixed2Chars);
     end_ = std::to_chars(end_, end_ + kMaxFixed2Chars, n).ptr;
   }
-  void AppendFixed2(double value) {
-    MakeRoom(kMaxFixed2Chars);
-    end_ = FormatFixed2(value, end_);
+  // Appends a tab and a value for each of the count values.  The end of the
+  // text is kept in a local pointer along the row: kept in the object, it
+  // would be stored and loaded again around every number, and each number
+  // would wait for the one before it.
+  void AppendTabbedValues(const double* values, int count) {
+    char* out = end_;
+    for (int i = 0; i < count; ++i) {
+      if (out + 1 + kMaxFixed2Chars > buffer_ + sizeof buffer_) {
+        end_ = out;
+        Flush();
+        out = end_;
+      }
+      *out++ = tabChar;
+      out = FormatFixed2(values[i], out);
+    }
+    end_ = out;
   }
   // Appends value right-aligned in a field of width characters; a longer
   // number is written whole.
@@ -195,12 +213,21 @@ class TableText {
   // Hands the collected text to the stream, in pieces that go through the
   // stream's buffer: a longer piece would go straight to the file, and every
   // single half-page table and vertical block would cost a system call.
+  //
+  // The first text of a newly opened file goes to the disk at once, so that
+  // a file that cannot be written (a full disk) is reported by the writer of
+  // its first analysis, and not a block later.
   void Flush() {
     constexpr std::ptrdiff_t kPieceChars = kDirectWriteChars - 1;
     for (const char* piece = buffer_; piece < end_; piece += kPieceChars) {
       out_.write(piece, std::min(end_ - piece, kPieceChars));
     }
     end_ = buffer_;
+    long& freshFile = out_.iword(FreshFileSlot());
+    if (freshFile != 0) {
+      freshFile = 0;
+      out_.flush();
+    }
   }
 
  private:
@@ -351,38 +378,53 @@ bool AskForFileName(const char* proposal, char* textInput, char* fName) {
 // ---------------------------------------------------------------------------
 // Number format.
 
+// The values of a table are zero or not, negative or not, of one digit or
+// two, in no order that a processor could foresee, and a wrong guess costs
+// more than the writing; so the common case, a value below 100, is written
+// without a branch that depends on the value, but for the sign (the few
+// negative values stand in the same fields analysis after analysis).
 char* FormatFixed2(double value, char* out) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const bool negative = (bits >> 63) != 0;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
   const int biasedExponent =
       static_cast<int>(bits >> kMantissaBits) & kExponentMask;
-  const std::uint64_t fraction = bits & (kHiddenBit - 1);
-  if (biasedExponent == kExponentMask) return FormatWithLibrary(value, out);
+  const int exponent = biasedExponent - kExponentBias;
+  if (exponent >= 0) return FormatLargeValue(value, out);
 
-  // value = +-mantissa * 2^exponent exactly; zero and subnormal values have
-  // no hidden bit and the exponent of the smallest normal ones.
-  const bool normal = biasedExponent != 0;
-  const std::uint64_t mantissa = fraction | (normal ? kHiddenBit : 0);
-  const int exponent = normal ? biasedExponent - kExponentBias
-                              : kSubnormalExponent;
-  if (exponent > kMaxIntegerExponent) return FormatWithLibrary(value, out);
+  // value = +-mantissa * 2^-shift exactly.  Zero and subnormal values are
+  // given the hidden bit and the largest shift all the same: they are far
+  // below half a hundredth either way.
+  const std::uint64_t mantissa = (bits & (kHiddenBit - 1)) | kHiddenBit;
+  const int shift = SmallerOf(-exponent, kMaxFractionShift);
+  const std::uint64_t fractionMask = (std::uint64_t{1} << shift) - 1;
+  std::uint64_t units = mantissa >> shift;
+  // The hundredths of the fraction, rounded half to even on the exact
+  // remainder: up when the remainder is above half, or at half with odd
+  // cents.  A carry makes the next unit.
+  const std::uint64_t scaled = (mantissa & fractionMask) * 100;
+  const std::uint64_t remainder = scaled & fractionMask;
+  const std::uint64_t half = (fractionMask >> 1) + 1;
+  auto cents = static_cast<unsigned>(scaled >> shift);
+  cents += remainder + (cents & 1) > half;
+  if (cents == 100) {
+    ++units;
+    cents = 0;
+  }
 
-  if (exponent >= 0) {
-    if (negative) *out++ = '-';
-    return WriteHundredths(mantissa << exponent, 0, out);
+  // A value that rounds to zero is "0.00", never "-0.00".
+  if (value < 0 && (units | cents) != 0) *out++ = '-';
+  if (std::endian::native != std::endian::little || units >= 100) {
+    return WriteUnitsAndCents(units, cents, out);
   }
-  const std::uint64_t hundredths = RoundToHundredths(mantissa, -exponent);
-  // A value that rounds to zero is "0.00", never "-0.00".  The sign is
-  // written in any case and kept only when it belongs to the text.
-  *out = '-';
-  out += negative && hundredths != 0;
-  if (std::endian::native == std::endian::little &&
-      hundredths < kMaxShortHundredths) {
-    return WriteShortHundredths(hundredths, out);
-  }
-  return WriteHundredths(hundredths / 100, static_cast<int>(hundredths % 100),
-                         out);
+  // The text, 4 or 5 characters, composed in one word, first character
+  // lowest: the digit pair of the units, the point and the decimals, shifted
+  // down a character when the units have one digit.  All 8 bytes of the
+  // word are stored.
+  const bool twoDigits = units >= 10;
+  const std::uint64_t text = (DigitPair(static_cast<unsigned>(units)) |
+                              std::uint64_t{'.'} << 16 | DigitPair(cents) << 24) >>
+                             8 * !twoDigits;
+  std::memcpy(out, &text, sizeof text);
+  return out + 4 + twoDigits;
 }
 
 void WriteFixed2(std::ostream& out, double value) {
@@ -452,7 +494,9 @@ bool PELORAN::OpenOutputFile(const char* fName, int nos) {
     return false;
   }
   std::ofstream& file = outputFile[nos];
+  GiveBlock(file);
   file.open(fName, std::ios::out | std::ios::trunc);
+  file.iword(FreshFileSlot()) = 1;
   if (!file.is_open()) {
     Warning("File \"", fName, "\" cannot be opened for output. ",
             "It may already be open.");
@@ -640,14 +684,8 @@ void PELORAN::WriteAsHorzTable(std::ostream& fout) {
   if (!validRow) return;
   TableText line(fout);
   line.Append(specimen.name);
-  for (double value : oxide.wt) {
-    line.Append(tabChar);
-    line.AppendFixed2(value);
-  }
-  for (double value : norm.wt) {
-    line.Append(tabChar);
-    line.AppendFixed2(value);
-  }
+  line.AppendTabbedValues(oxide.wt, numOxides);
+  line.AppendTabbedValues(norm.wt, numNormValues);
   line.Append('\n');
   line.Flush();
   if (fout.fail()) {
@@ -715,21 +753,19 @@ void PELORAN::WriteVertTable(std::ostream& fout) {
   text.Append("\n\n");
   for (int i = 0; i < numOxides; ++i) {
     if (!printAllRows && !RowHasValues(i, true)) continue;
+    double row[numTableCols];
+    for (int c = 0; c < n; ++c) row[c] = data[c].oxide.wt[i];
     text.Append(oNames[i].name);
-    for (int c = 0; c < n; ++c) {
-      text.Append(tabChar);
-      text.AppendFixed2(data[c].oxide.wt[i]);
-    }
+    text.AppendTabbedValues(row, n);
     text.Append('\n');
   }
   text.Append("\nCIPW Norm\n");
   for (int i = 0; i < numNormValues; ++i) {
     if (!printAllRows && !RowHasValues(i, false)) continue;
+    double row[numTableCols];
+    for (int c = 0; c < n; ++c) row[c] = data[c].norm.wt[i];
     text.Append(nNames[i].name);
-    for (int c = 0; c < n; ++c) {
-      text.Append(tabChar);
-      text.AppendFixed2(data[c].norm.wt[i]);
-    }
+    text.AppendTabbedValues(row, n);
     text.Append('\n');
   }
   text.Append("\nSpecimen Names\n");
