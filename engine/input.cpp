@@ -13,7 +13,6 @@
 #include <bit>
 #include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -185,6 +184,70 @@ bool ReadPositiveNumber(const char* text, double& value) {
   return true;
 }
 
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The high bit of each byte of x that is zero.
+std::uint64_t ZeroBytes(std::uint64_t x) {
+  return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+}
+
+// The first n bytes of a word, n from 0 to 7.
+std::uint64_t FirstBytes(int n) { return (std::uint64_t{1} << 8 * n) - 1; }
+
+// The number of the k digit values (0 to 9) in the low bytes of digits,
+// the first digit lowest, k from 0 to 7: moved to the top of the word,
+// after leading zeros, and combined two, four, then eight at a time.
+std::uint64_t DigitsValue(std::uint64_t digits, int k) {
+  std::uint64_t x = digits << 8 * (7 - k) << 8;
+  x = (x * (10 * 256 + 1)) >> 8 & 0x00FF00FF00FF00FF;
+  x = (x * (100 * 65536 + 1)) >> 16 & 0x0000FFFF0000FFFF;
+  return (x * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+}
+
+// Reads a short plain value cell from the first eight bytes of ahead as one
+// word, on a little-endian machine: at most 7 digits and points, one point
+// at most, ended by a tab or a line feed.  Returns the bytes the cell takes,
+// its end included, with its value in value and how it ended in end; 0,
+// with nothing set, for any other cell.  Most value cells are such cells,
+// of lengths and with points in no order that a processor could foresee,
+// which a word read without a branch on its bytes does not need to.
+std::size_t ReadShortValueCell(std::string_view ahead, double& value,
+                               EReadStatus& end) {
+  if (std::endian::native != std::endian::little || ahead.size() < 8) {
+    return 0;
+  }
+  std::uint64_t word;
+  std::memcpy(&word, ahead.data(), sizeof word);
+  // A digit's high half is 3 and its low half at most 9.
+  const std::uint64_t lowHalves = word & kEachByte * 0x0F;
+  const std::uint64_t notDigits =
+      ((word & kEachByte * 0xF0) ^ kEachByte * 0x30) |
+      ((lowHalves + kEachByte * 6) & kEachByte * 0x10);
+  const std::uint64_t points = ZeroBytes(word ^ kEachByte * '.');
+  const std::uint64_t others = ~(ZeroBytes(notDigits) | points) & kHighBits;
+  if (others == 0) return 0;
+  const int length = std::countr_zero(others) / 8;
+  const auto stop = static_cast<char>(word >> 8 * length);
+  const std::uint64_t cellPoints = points & FirstBytes(length);
+  if ((stop != tabChar && stop != '\n') ||
+      (cellPoints & (cellPoints - 1)) != 0) {
+    return 0;
+  }
+  // The digits close up over the point; without one, it stands in the
+  // place of the byte that ends the cell.
+  const bool hasPoint = cellPoints != 0;
+  const std::uint64_t stopByte = others & (~others + 1);
+  const int point = std::countr_zero(cellPoints | stopByte) / 8;
+  const std::uint64_t digits = (lowHalves & FirstBytes(point)) |
+                               (lowHalves >> 8 * point >> 8 << 8 * point);
+  const int count = length - hasPoint;
+  value = static_cast<double>(DigitsValue(digits & FirstBytes(count), count)) /
+          kExactPowersOfTen[length - point - hasPoint];
+  end = stop == tabChar ? kOK : kEndOfLine;
+  return length + 1;
+}
+
 // Reads a plain value cell in place: digits and points only, ended by a tab
 // or a line feed within the first lenValueCell bytes at hand.  True, with
 // the cell read, its value in value (as ReadPositiveNumber gives it, 0 for
@@ -195,6 +258,10 @@ bool ReadPositiveNumber(const char* text, double& value) {
 // judges byte by byte.
 bool ReadPlainValueCell(AnalysisFile& input, double& value, EReadStatus& end) {
   const std::string_view ahead = input.Buffered();
+  if (const std::size_t taken = ReadShortValueCell(ahead, value, end)) {
+    input.Skip(taken);
+    return true;
+  }
   const std::size_t limit =
       std::min(ahead.size(), static_cast<std::size_t>(lenValueCell));
   std::uint64_t digits = 0;
@@ -271,7 +338,7 @@ void PrintProgress(long recordsRead) {
   if (recordsRead == 1) {
     std::cout << std::endl << "Starting reading." << std::endl;
   }
-  if (std::fmod(static_cast<double>(recordsRead), reportEveryNth) == 0) {
+  if (recordsRead % static_cast<long>(reportEveryNth) == 0) {
     std::cout << recordsRead << " records read." << std::endl;
   }
 }

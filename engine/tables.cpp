@@ -49,11 +49,25 @@ constexpr struct DigitPairs {
   char text[200] = {};
 } kDigitPairs;
 
-std::uint64_t DigitPair(unsigned n) {
-  std::uint16_t pair;
-  std::memcpy(&pair, kDigitPairs.text + 2 * n, sizeof pair);
-  return pair;
-}
+// The units below 100 with their point, "0." to "99.", in four
+// characters (the fourth spare), and the length of each.
+constexpr std::uint64_t kShortUnits = 100;
+struct ShortUnitsText {
+  char text[4];
+  int length;
+};
+constexpr struct ShortUnitsTexts {
+  constexpr ShortUnitsTexts() {
+    for (int units = 0; units < static_cast<int>(kShortUnits); ++units) {
+      ShortUnitsText& t = of[units];
+      t.length = 0;
+      if (units >= 10) t.text[t.length++] = static_cast<char>('0' + units / 10);
+      t.text[t.length++] = static_cast<char>('0' + units % 10);
+      t.text[t.length++] = '.';
+    }
+  }
+  ShortUnitsText of[kShortUnits] = {};
+} kShortUnitsTexts;
 
 // The smaller of a and b by bit arithmetic: a compiler may branch for
 // std::min, and zero values, whose shift is the largest, would send the
@@ -98,13 +112,19 @@ int SmallerOf(int a, int b) { return b ^ ((a ^ b) & -static_cast<int>(a < b)); }
 
 constexpr std::size_t kOutputBlockChars = std::size_t{1} << 17;
 
-// The slots of the stream's storage: its block, and whether its file has
-// been opened and not yet written to.
+// The first this many characters of a newly opened file are handed to the
+// disk as soon as they are written, as the stream's own buffer would, so
+// that a file that cannot be written (a full disk) is reported by the
+// writers early, and not a block later.
+constexpr long kFirstHandOverChars = 8192;
+
+// The slots of the stream's storage: its block, and how many characters of
+// its file's first hand-over are still to come.
 int BlockSlot() {
   static const int slot = std::ios_base::xalloc();
   return slot;
 }
-int FreshFileSlot() {
+int FirstHandOverSlot() {
   static const int slot = std::ios_base::xalloc();
   return slot;
 }
@@ -181,6 +201,17 @@ class TableText {
     Append(text, length);
     AppendSpaces(width - length);
   }
+  // Makes room for length characters at the end of the text and returns
+  // where they go; the caller fills them.
+  char* AppendRoom(std::size_t length) {
+    MakeRoom(length);
+    char* room = end_;
+    end_ += length;
+    return room;
+  }
+  // Takes back the text from mark, a place returned by AppendRoom since the
+  // last Flush, to the end.
+  void DropFrom(char* mark) { end_ = mark; }
   void AppendNumber(int n) {
     MakeRoom(kMaxFixed2Chars);
     end_ = std::to_chars(end_, end_ + kMaxFixed2Chars, n).ptr;
@@ -213,21 +244,20 @@ class TableText {
   // Hands the collected text to the stream, in pieces that go through the
   // stream's buffer: a longer piece would go straight to the file, and every
   // single half-page table and vertical block would cost a system call.
-  //
-  // The first text of a newly opened file goes to the disk at once, so that
-  // a file that cannot be written (a full disk) is reported by the writer of
-  // its first analysis, and not a block later.
   void Flush() {
     constexpr std::ptrdiff_t kPieceChars = kDirectWriteChars - 1;
     for (const char* piece = buffer_; piece < end_; piece += kPieceChars) {
       out_.write(piece, std::min(end_ - piece, kPieceChars));
     }
-    end_ = buffer_;
-    long& freshFile = out_.iword(FreshFileSlot());
-    if (freshFile != 0) {
-      freshFile = 0;
-      out_.flush();
+    long& firstHandOver = out_.iword(FirstHandOverSlot());
+    if (firstHandOver > 0) {
+      firstHandOver -= end_ - buffer_;
+      if (firstHandOver <= 0) {
+        firstHandOver = 0;
+        out_.flush();
+      }
     }
+    end_ = buffer_;
   }
 
  private:
@@ -265,6 +295,123 @@ constexpr int col4 = 32;  // first norm value after those of the fourth cell
 // Cells B and E are blank on this row, which sets TAlk and SiUnd apart
 // from the totals above them.
 constexpr int kPauseRow = 13;
+
+// One cell of the table: its spaces, label and value widths, and the value
+// it shows, field index of the oxides or of the norm.
+struct SingleTableCell {
+  int initSpaces;
+  const char* label;
+  int widStr;
+  bool isOxide;
+  int index;
+  int widVal;
+  bool shown;
+};
+
+// Calls cell for the five cells of each row of the table and rowEnd after
+// each row, in order.
+template <typename Cell, typename RowEnd>
+void ForEachSingleTableCell(Cell cell, RowEnd rowEnd) {
+  int k = col1;  // oxide in cell B
+  int m = col4;  // norm value in cell E
+  for (int r = 0; r < kTableRows; ++r) {
+    const bool pause = r == kPauseRow;
+    const bool showA = r < col1;
+    const bool showB = k < numOxides && !pause;
+    const bool showE = m < numNormValues && !pause;
+    cell({0, showA ? oNames[r].name : "", 6, true, r, 6, showA});
+    cell({2, showB ? oNames[k].name : "", 6, true, k, 6, showB});
+    cell({6, nNames[r].name, 4, false, r, 6, r < col3});
+    cell({2, nNames[col3 + r].name, 4, false, col3 + r, 6, col3 + r < col4});
+    cell({2, showE ? nNames[m].name : "", 7, false, m, 6, showE});
+    rowEnd();
+    if (!pause) {
+      ++k;
+      ++m;
+    }
+  }
+}
+
+double ValueOf(const SingleTableCell& cell, const SOxidepc& ox,
+               const SNormpc& nm) {
+  return cell.isOxide ? ox.wt[cell.index] : nm.wt[cell.index];
+}
+
+// Appends the rows of the table cell by cell.
+void AppendSingleTableCells(TableText& text, const SOxidepc& ox,
+                            const SNormpc& nm) {
+  ForEachSingleTableCell(
+      [&](const SingleTableCell& c) {
+        AppendCell(text, c.initSpaces, c.label, c.widStr,
+                   c.shown ? ValueOf(c, ox, nm) : 0.0, c.widVal, c.shown);
+      },
+      [&] { text.Append('\n'); });
+}
+
+// The rows of the table with every value left blank, and where each value
+// goes: the text of every analysis whose numbers fit their widths, as they
+// nearly all do, but for the numbers.
+struct SingleTableTemplate {
+  static constexpr std::size_t kMaxChars = 2048;
+  struct Slot {
+    std::size_t end;  // one past the value's last character
+    SingleTableCell cell;
+  };
+
+  SingleTableTemplate() {
+    ForEachSingleTableCell(
+        [this](const SingleTableCell& c) {
+          AppendSpaces(c.initSpaces);
+          if (c.shown) {
+            const std::size_t label = std::strlen(c.label);
+            std::memcpy(text + length, c.label, label);
+            length += label;
+            AppendSpaces(c.widStr - static_cast<int>(label));
+            AppendSpaces(c.widVal);
+            slots[numSlots++] = {length, c};
+          } else {
+            AppendSpaces(c.widStr + c.widVal);
+          }
+        },
+        [this] { text[length++] = '\n'; });
+  }
+  void AppendSpaces(int count) {
+    for (; count > 0; --count) text[length++] = ' ';
+  }
+
+  char text[kMaxChars];
+  std::size_t length = 0;
+  Slot slots[numOxides + numNormValues];
+  int numSlots = 0;
+};
+static_assert(SingleTableTemplate::kMaxChars < kTableTextChars);
+
+// Appends the rows of the table from the template; false, with nothing
+// appended, when a number does not fit its width.
+bool AppendSingleTableFromTemplate(TableText& text, const SOxidepc& ox,
+                                   const SNormpc& nm) {
+  static const SingleTableTemplate layout;
+  char* rows = text.AppendRoom(layout.length);
+  std::memcpy(rows, layout.text, layout.length);
+  for (int s = 0; s < layout.numSlots; ++s) {
+    const SingleTableTemplate::Slot& slot = layout.slots[s];
+    char number[kMaxFixed2Chars];
+    const auto length = static_cast<std::size_t>(
+        FormatFixed2(ValueOf(slot.cell, ox, nm), number) - number);
+    // Every number has four characters at least ("0.00"); those longer
+    // than their width are written whole, cell by cell.
+    constexpr std::size_t kShortest = 4;
+    if (length < kShortest || length > static_cast<std::size_t>(slot.cell.widVal)) {
+      text.DropFrom(rows);
+      return false;
+    }
+    // Right-aligned, by two stores of four characters that overlap.
+    char* end = rows + slot.end;
+    std::memcpy(end - length, number, kShortest);
+    std::memcpy(end - kShortest, number + length - kShortest, kShortest);
+  }
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // Horizontal and vertical tables.
@@ -412,19 +559,14 @@ char* FormatFixed2(double value, char* out) {
 
   // A value that rounds to zero is "0.00", never "-0.00".
   if (value < 0 && (units | cents) != 0) *out++ = '-';
-  if (std::endian::native != std::endian::little || units >= 100) {
-    return WriteUnitsAndCents(units, cents, out);
-  }
-  // The text, 4 or 5 characters, composed in one word, first character
-  // lowest: the digit pair of the units, the point and the decimals, shifted
-  // down a character when the units have one digit.  All 8 bytes of the
-  // word are stored.
-  const bool twoDigits = units >= 10;
-  const std::uint64_t text = (DigitPair(static_cast<unsigned>(units)) |
-                              std::uint64_t{'.'} << 16 | DigitPair(cents) << 24) >>
-                             8 * !twoDigits;
-  std::memcpy(out, &text, sizeof text);
-  return out + 4 + twoDigits;
+  if (units >= kShortUnits) return WriteUnitsAndCents(units, cents, out);
+  // The units with their point, then the decimals, which cover the spare
+  // character of a one-digit unit.
+  const ShortUnitsText& unitsText = kShortUnitsTexts.of[units];
+  std::memcpy(out, unitsText.text, sizeof unitsText.text);
+  out += unitsText.length;
+  std::memcpy(out, kDigitPairs.text + 2 * cents, 2);
+  return out + 2;
 }
 
 void WriteFixed2(std::ostream& out, double value) {
@@ -496,7 +638,7 @@ bool PELORAN::OpenOutputFile(const char* fName, int nos) {
   std::ofstream& file = outputFile[nos];
   GiveBlock(file);
   file.open(fName, std::ios::out | std::ios::trunc);
-  file.iword(FreshFileSlot()) = 1;
+  file.iword(FirstHandOverSlot()) = kFirstHandOverChars;
   if (!file.is_open()) {
     Warning("File \"", fName, "\" cannot be opened for output. ",
             "It may already be open.");
@@ -559,8 +701,8 @@ void PELORAN::CheckOutputFile(const char* fName, int& nos,
       AbortProgramingError(call().c_str(),
                            "The named file is already in use.", "");
     }
-  } else if (std::strncmp(routineName, "Close", 5) != 0 &&
-             !outputDefined[nos]) {
+  } else if (!outputDefined[nos] &&
+             std::strncmp(routineName, "Close", 5) != 0) {
     AbortProgramingError(call().c_str(), "Output file number ", nos + 1,
                          " is not currently open.");
   }
@@ -579,29 +721,39 @@ bool PELORAN::FileInUse(const char* fName) {
 
 void PELORAN::AmendSpecimenName() {
   if (TASRootName[0] == '\0') return;
+  // The names are composed piece by piece with their lengths known, every
+  // analysis of a batch passes here.
   char temp[lenSpecName];
-  std::strcpy(temp, " = ");
-  std::strcat(temp, TASRootName);
+  std::size_t length = 0;
+  auto add = [&temp, &length](const char* piece) {
+    const std::size_t pieceLength = std::strlen(piece);
+    std::memcpy(temp + length, piece, pieceLength);
+    length += pieceLength;
+  };
+  add(" = ");
+  add(TASRootName);
   if (TASFieldSymbol[0] != '\0') {
-    std::strcat(temp, " (");
-    std::strcat(temp, TASFieldSymbol);
-    std::strcat(temp, ")");
+    add(" (");
+    add(TASFieldSymbol);
+    add(")");
   }
   if (TASOptName[0] != '\0') {
-    std::strcat(temp, " [");
-    std::strcat(temp, TASOptName);
-    std::strcat(temp, "]");
+    add(" [");
+    add(TASOptName);
+    add("]");
   }
 
-  const std::size_t nLeft = (lenSpecName - 1) - std::strlen(specimen.name);
+  const std::size_t nameLength = std::strlen(specimen.name);
+  const std::size_t nLeft = (lenSpecName - 1) - nameLength;
   bool truncation = false;
-  if (std::strlen(temp) > nLeft) {
+  if (length > nLeft) {
     // The byte 0xC9 marks where the names were cut.
-    temp[nLeft] = '\0';
+    length = nLeft;
     if (nLeft > 0) temp[nLeft - 1] = static_cast<char>(0xC9);
     truncation = true;
   }
-  std::strcat(specimen.name, temp);
+  std::memcpy(specimen.name + nameLength, temp, length);
+  specimen.name[nameLength + length] = '\0';
   if (truncation) {
     std::cout << std::endl
               << std::endl
@@ -628,27 +780,8 @@ void PELORAN::WriteTable(std::ostream& fout) {
   TableText text(fout);
   text.Append(specimen.name);
   text.Append("\n\n");
-  int k = col1;  // oxide in cell B
-  int m = col4;  // norm value in cell E
-  for (int r = 0; r < kTableRows; ++r) {
-    const bool pause = r == kPauseRow;
-    const bool showA = r < col1;
-    const bool showB = k < numOxides && !pause;
-    const bool showE = m < numNormValues && !pause;
-    AppendCell(text, 0, showA ? oNames[r].name : "", 6,
-               showA ? oxide.wt[r] : 0.0, 6, showA);
-    AppendCell(text, 2, showB ? oNames[k].name : "", 6,
-               showB ? oxide.wt[k] : 0.0, 6, showB);
-    AppendCell(text, 6, nNames[r].name, 4, norm.wt[r], 6, r < col3);
-    AppendCell(text, 2, nNames[col3 + r].name, 4, norm.wt[col3 + r], 6,
-               col3 + r < col4);
-    AppendCell(text, 2, showE ? nNames[m].name : "", 7,
-               showE ? norm.wt[m] : 0.0, 6, showE);
-    text.Append('\n');
-    if (!pause) {
-      ++k;
-      ++m;
-    }
+  if (!AppendSingleTableFromTemplate(text, oxide, norm)) {
+    AppendSingleTableCells(text, oxide, norm);
   }
   text.Append('\n');
   text.Flush();

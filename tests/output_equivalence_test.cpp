@@ -446,4 +446,67 @@ TEST(OutputEquivalenceTest, BatchTablesMatchThePlainPath) {
   std::filesystem::remove_all(folder);
 }
 
+// A value cell of up to maxLength characters: digits with the point
+// anywhere or nowhere, leading zeros, a lone point, and now and then an
+// empty cell.
+std::string RandomValueCell(std::mt19937_64& engine, int maxLength) {
+  std::uniform_int_distribution<int> pickLength(0, maxLength);
+  std::uniform_int_distribution<int> pickDigit(0, 9);
+  const int length = pickLength(engine);
+  std::string cell;
+  for (int i = 0; i < length; ++i) {
+    cell += static_cast<char>('0' + pickDigit(engine));
+  }
+  if (length > 0 && pickDigit(engine) < 7) {
+    cell[std::uniform_int_distribution<int>(0, length - 1)(engine)] = '.';
+  }
+  return cell;
+}
+
+// Every value cell of a large file without a header, read by the engine,
+// against the same cell read by strtod: the same double, bit for bit.  The
+// lines end in LF or CR LF, and cells straddle the blocks in which the
+// file is read.
+TEST(OutputEquivalenceTest, ValueCellsReadAsStrtodReadsThem) {
+  constexpr int kRows = 20000;
+  constexpr int kMaxValueChars = 15;
+  std::mt19937_64 engine(kSeed);
+  std::vector<std::vector<std::string>> rows(kRows);
+  std::string file;
+  for (int r = 0; r < kRows; ++r) {
+    // A positive first value: the file has no header, and no line is
+    // skipped.
+    rows[r].push_back("1" + RandomValueCell(engine, kMaxValueChars - 1));
+    for (int c = 1; c < numOxides; ++c) {
+      rows[r].push_back(RandomValueCell(engine, kMaxValueChars));
+    }
+    file += "Row " + std::to_string(r);
+    for (const std::string& cell : rows[r]) file += "\t" + cell;
+    file += r % 5 == 0 ? "\r\n" : "\n";
+  }
+  char folder[] = "/tmp/peloran_equivXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string name = std::string(folder) + "/values.txt";
+  std::ofstream(name, std::ios::binary) << file;
+
+  PELORAN pel;
+  ASSERT_TRUE(pel.OpenInputFile(name.c_str()));
+  int mismatches = 0;
+  for (int r = 0; r < kRows && mismatches < 10; ++r) {
+    pel.Init();
+    pel.ReadTabDelimitedRow();
+    ASSERT_TRUE(pel.validRow) << "row " << r;
+    for (int c = 0; c < numOxides; ++c) {
+      const double want = std::strtod(rows[r][c].c_str(), nullptr);
+      if (std::memcmp(&pel.oxide.wt[c], &want, sizeof want) != 0) {
+        ++mismatches;
+        ADD_FAILURE() << "row " << r << ", cell \"" << rows[r][c]
+                      << "\": read " << pel.oxide.wt[c] << ", strtod "
+                      << want;
+      }
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
