@@ -11,7 +11,10 @@
 # writing the H table only, and then S, V and H; each figure is the median of
 # RUNS runs (default 5), next to the time that cat needs to copy the same
 # input and output bytes on the same disk.  The 1,000,000 H run is repeated
-# on a pseudo-terminal, where the keyboard is polled for real.
+# on a pseudo-terminal, where the keyboard is polled for real, in turn with
+# runs on a file.  Peak resident memory and times come from the kernel's
+# accounting of the program (run_scripted), so no time(1) is needed.  The
+# generated files, gigabytes of tables, are removed at the end.
 #
 # The figures are reported, never judged by the exit status: machines are
 # shared and noisy.
@@ -43,6 +46,7 @@ cmake --build "$shipped_dir" --parallel "$(nproc)" --target peloran \
 program=$shipped_dir/peloran
 
 mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 median() {
@@ -83,7 +87,8 @@ batch_run() {
   rm -f $(output_files "$stem" "$tables")
   sync
   local figures
-  figures=$("$run_scripted" $mode "script_$tables" console.txt "$program")
+  figures=$("$run_scripted" ${mode:+"$mode"} "script_$tables" console.txt \
+    "$program")
   read -r wall _ _ peak status <<<"$figures"
   if [ "$status" != 1 ] || ! grep -q "records read from file" console.txt; then
     echo "the batch task did not finish on $file ($tables):" >&2
@@ -140,14 +145,18 @@ for n in "${counts[@]}"; do
 done
 
 # The keyboard poll on a terminal, against the same run with a file as the
-# console, where the poll returns at once.
+# console, where the poll returns at once.  The two runs alternate, so that
+# a machine that grows busier or quieter meanwhile weighs on both alike.
 largest=${counts[-1]}
-terminal_walls=()
+terminal_walls=() file_walls=()
 for ((r = 0; r < runs; r++)); do
+  read -r wall _ <<<"$(batch_run "analyses_$largest.txt" H "")"
+  file_walls+=("$wall")
   read -r wall _ <<<"$(batch_run "analyses_$largest.txt" H --terminal)"
   terminal_walls+=("$wall")
 done
 terminal_wall=$(printf '%s\n' "${terminal_walls[@]}" | median)
+file_wall=$(printf '%s\n' "${file_walls[@]}" | median)
 
 # ---------------------------------------------------------------------------
 # The engine benchmarks.
@@ -197,7 +206,7 @@ for tables in H SVH; do
 done
 
 echo
-awk -v n="$largest" -v term="$terminal_wall" -v file="${wall_of[$largest,H]}" \
+awk -v n="$largest" -v term="$terminal_wall" -v file="$file_wall" \
   'BEGIN { printf "Keyboard poll on a terminal (%d analyses, H): %.3f s " \
     "against %.3f s with a file as console: %+.1f %%\n", n, term, file,
     100 * (term - file) / file }'
@@ -241,5 +250,5 @@ done
 check "peak resident memory, MB" "$(awk -v p="$peak_max" \
   'BEGIN { printf "%.1f", p / 1024 }')" 16 0
 check "keyboard poll on a terminal, % of the batch" "$(awk \
-  -v term="$terminal_wall" -v file="${wall_of[$largest,H]}" \
+  -v term="$terminal_wall" -v file="$file_wall" \
   'BEGIN { printf "%.1f", 100 * (term - file) / file }')" 2 0

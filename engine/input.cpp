@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,8 +81,15 @@ bool EndsCell(PELORAN& pel, AnalysisFile& input, int c, const char* text,
   }
 }
 
-// The number of ordinary bytes, at most limit, at the start of bytes: bytes
-// above 13, which cannot end a cell.
+// Words of eight bytes, read on a little-endian machine first byte lowest:
+// a byte value in every byte, and the high bit of every byte.
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Bytes above the carriage return cannot end a cell.
+bool IsOrdinaryByte(char c) { return static_cast<unsigned char>(c) > '\r'; }
+
+// The number of ordinary bytes, at most limit, at the start of bytes.
 std::size_t OrdinaryRunLength(std::string_view bytes, std::size_t limit) {
   const char* const start = bytes.data();
   const char* const end = start + std::min(bytes.size(), limit);
@@ -89,19 +97,17 @@ std::size_t OrdinaryRunLength(std::string_view bytes, std::size_t limit) {
   if constexpr (std::endian::native == std::endian::little) {
     // Eight bytes at a time: the lowest flagged byte of a word is its first
     // byte below 14; a borrow can flag only bytes after it.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
     constexpr std::uint64_t kFirstOrdinaryByte = '\r' + 1;
     while (end - run >= 8) {
       std::uint64_t word;
       std::memcpy(&word, run, sizeof word);
       const std::uint64_t below =
-          (word - kOnes * kFirstOrdinaryByte) & ~word & kHighBits;
+          (word - kEachByte * kFirstOrdinaryByte) & ~word & kHighBits;
       if (below != 0) return run - start + std::countr_zero(below) / 8;
       run += 8;
     }
   }
-  while (run < end && static_cast<unsigned char>(*run) > '\r') ++run;
+  while (run < end && IsOrdinaryByte(*run)) ++run;
   return run - start;
 }
 
@@ -184,9 +190,6 @@ bool ReadPositiveNumber(const char* text, double& value) {
   return true;
 }
 
-constexpr std::uint64_t kEachByte = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
-
 // The high bit of each byte of x that is zero.
 std::uint64_t ZeroBytes(std::uint64_t x) {
   return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
@@ -209,9 +212,12 @@ std::uint64_t DigitsValue(std::uint64_t digits, int k) {
 // word, on a little-endian machine: at most 7 digits and points, one point
 // at most, ended by a tab or a line feed.  Returns the bytes the cell takes,
 // its end included, with its value in value and how it ended in end; 0,
-// with nothing set, for any other cell.  Most value cells are such cells,
-// of lengths and with points in no order that a processor could foresee,
-// which a word read without a branch on its bytes does not need to.
+// with nothing set, for any other cell.
+//
+// Most value cells are such cells.  Their lengths and the places of their
+// points follow no order that a processor could foresee, so a reader that
+// looks at their bytes one by one takes a wrong turn at nearly every cell;
+// the word is judged and converted without a branch on its bytes.
 std::size_t ReadShortValueCell(std::string_view ahead, double& value,
                                EReadStatus& end) {
   if (std::endian::native != std::endian::little || ahead.size() < 8) {
@@ -234,11 +240,10 @@ std::size_t ReadShortValueCell(std::string_view ahead, double& value,
       (cellPoints & (cellPoints - 1)) != 0) {
     return 0;
   }
-  // The digits close up over the point; without one, it stands in the
-  // place of the byte that ends the cell.
+  // The digits close up over the point; without one, it stands just past
+  // the cell.
   const bool hasPoint = cellPoints != 0;
-  const std::uint64_t stopByte = others & (~others + 1);
-  const int point = std::countr_zero(cellPoints | stopByte) / 8;
+  const int point = hasPoint ? std::countr_zero(cellPoints) / 8 : length;
   const std::uint64_t digits = (lowHalves & FirstBytes(point)) |
                                (lowHalves >> 8 * point >> 8 << 8 * point);
   const int count = length - hasPoint;
@@ -255,7 +260,8 @@ std::size_t ReadShortValueCell(std::string_view ahead, double& value,
 // positive number or empty.  False, with nothing read, for every other
 // cell: one with another byte, one too long, one cut by the end of the
 // bytes at hand, or one with two points, which the reader then reads and
-// judges byte by byte.
+// judges byte by byte.  Short cells are read as a word, longer ones byte by
+// byte.
 bool ReadPlainValueCell(AnalysisFile& input, double& value, EReadStatus& end) {
   const std::string_view ahead = input.Buffered();
   if (const std::size_t taken = ReadShortValueCell(ahead, value, end)) {
@@ -269,21 +275,18 @@ bool ReadPlainValueCell(AnalysisFile& input, double& value, EReadStatus& end) {
   int points = 0;
   for (std::size_t i = 0; i < limit; ++i) {
     const char c = ahead[i];
-    const unsigned digit = static_cast<unsigned char>(c) - '0';
-    const bool isDigit = digit < 10;
-    const bool isPoint = c == '.';
-    if (!(isDigit | isPoint)) {
+    if (IsDigit(c)) {
+      digits = digits * 10 + static_cast<unsigned>(c - '0');
+      decimals += points;
+    } else if (c == '.') {
+      ++points;
+    } else {
       if ((c != tabChar && c != '\n') || points > 1) return false;
       value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
       end = c == tabChar ? kOK : kEndOfLine;
       input.Skip(i + 1);
       return true;
     }
-    // Digits and the point come in no foreseeable order, so each is taken
-    // without a branch.
-    digits = isDigit ? digits * 10 + digit : digits;
-    decimals += isDigit && points > 0;
-    points += isPoint;
   }
   return false;
 }
@@ -371,6 +374,23 @@ void PrintRecordCounts(PELORAN& pel) {
 // analysis, which on a terminal cost more than reading, naming and writing
 // the analysis together.
 constexpr std::chrono::milliseconds kKeyboardPollInterval{5};
+
+// A monotonic clock in milliseconds, read at every call of UserAbort.  Where
+// the system offers a coarse clock (a few milliseconds fine, and read in a
+// third of the time of the exact one) that one is read: the exact clock
+// would cost as much as the keyboard poll saves.
+std::chrono::milliseconds CoarseClock() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now;
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0) {
+    return std::chrono::seconds(now.tv_sec) +
+           std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::nanoseconds(now.tv_nsec));
+  }
+#endif
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
 
 // Reads the answer to a menu into textInput, ends its line and returns the
 // first character; the end of console input gives the terminator.
@@ -465,9 +485,8 @@ bool ConsoleInputEnded() {
 }
 
 bool UserAbort() {
-  static std::chrono::steady_clock::time_point nextPoll;
-  const std::chrono::steady_clock::time_point now =
-      std::chrono::steady_clock::now();
+  static std::chrono::milliseconds nextPoll{0};
+  const std::chrono::milliseconds now = CoarseClock();
   if (now < nextPoll) return false;
   nextPoll = now + kKeyboardPollInterval;
   if (isatty(STDIN_FILENO) == 0) return false;

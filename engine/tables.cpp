@@ -3,9 +3,10 @@
 // the three kinds of table (single half-page, horizontal, vertical).
 //
 // Every table composes the text of one analysis (or one vertical block) in a
-// local buffer and hands it to its stream in one write, so that a batch of a
-// million analyses is not slowed by a million small stream insertions, and
-// no stream's formatting state is ever changed.
+// local buffer and hands it to its stream in a few writes, so that a batch
+// of a million analyses is not slowed by a million small stream insertions,
+// and no stream's formatting state is ever changed.  The output files are
+// written to the disk in large blocks.
 
 #include <algorithm>
 #include <bit>
@@ -75,9 +76,10 @@ constexpr struct ShortUnitsTexts {
 int SmallerOf(int a, int b) { return b ^ ((a ^ b) & -static_cast<int>(a < b)); }
 
 // Writes units of any size, a point and two decimals.  Kept out of line,
-// like FormatLargeValue, so that the common case of FormatFixed2 needs no
-// registers saved.
-[[gnu::noinline]] char* WriteUnitsAndCents(std::uint64_t units, unsigned cents, char* out) {
+// like FormatLargeValue, so that FormatFixed2 needs no registers saved for
+// the common case.
+[[gnu::noinline]] char* WriteUnitsAndCents(std::uint64_t units, unsigned cents,
+                                           char* out) {
   out = std::to_chars(out, out + kMaxFixed2Chars, units).ptr;
   *out++ = '.';
   std::memcpy(out, kDigitPairs.text + 2 * cents, 2);
@@ -88,8 +90,7 @@ int SmallerOf(int a, int b) { return b ^ ((a ^ b) & -static_cast<int>(a < b)); }
 [[gnu::noinline]] char* FormatLargeValue(double value, char* out) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const int exponent =
-      (static_cast<int>(bits >> kMantissaBits) & kExponentMask) -
-      kExponentBias;
+      (static_cast<int>(bits >> kMantissaBits) & kExponentMask) - kExponentBias;
   if (exponent > kMaxIntegerExponent) {
     // The library's formatter is exact, and knows infinity and NaN.
     return std::to_chars(out, out + kMaxFixed2Chars, value,
@@ -129,8 +130,7 @@ int FirstHandOverSlot() {
   return slot;
 }
 
-void ReleaseBlock(std::ios_base::event event, std::ios_base& stream,
-                  int slot) {
+void ReleaseBlock(std::ios_base::event event, std::ios_base& stream, int slot) {
   if (event != std::ios_base::erase_event) return;
   delete[] static_cast<char*>(stream.pword(slot));
   stream.pword(slot) = nullptr;
@@ -160,7 +160,7 @@ constexpr std::size_t kMaxPieceChars = lenSpecName + kMaxFixed2Chars;
 constexpr std::ptrdiff_t kDirectWriteChars = 1024;
 
 // Collects the text of a table and hands it to the stream in as few writes
-// as possible: one for every ordinary analysis or block.
+// as the stream's buffer allows.
 class TableText {
  public:
   explicit TableText(std::ostream& out) : out_(out) {}
@@ -401,7 +401,8 @@ bool AppendSingleTableFromTemplate(TableText& text, const SOxidepc& ox,
     // Every number has four characters at least ("0.00"); those longer
     // than their width are written whole, cell by cell.
     constexpr std::size_t kShortest = 4;
-    if (length < kShortest || length > static_cast<std::size_t>(slot.cell.widVal)) {
+    if (length < kShortest ||
+        length > static_cast<std::size_t>(slot.cell.widVal)) {
       text.DropFrom(rows);
       return false;
     }
@@ -525,11 +526,12 @@ bool AskForFileName(const char* proposal, char* textInput, char* fName) {
 // ---------------------------------------------------------------------------
 // Number format.
 
-// The values of a table are zero or not, negative or not, of one digit or
-// two, in no order that a processor could foresee, and a wrong guess costs
-// more than the writing; so the common case, a value below 100, is written
-// without a branch that depends on the value, but for the sign (the few
-// negative values stand in the same fields analysis after analysis).
+// The values of a table are zero or not, of one digit or two, in no order
+// that a processor could foresee, and a wrong guess costs more than the
+// writing; so the common case, a value below 100, is written without a
+// branch on the value.  The branches left are for what is rare or stands
+// in the same fields analysis after analysis: large values, a carry into
+// the units, and the sign.
 char* FormatFixed2(double value, char* out) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const int biasedExponent =
@@ -698,8 +700,8 @@ void PELORAN::CheckOutputFile(const char* fName, int& nos,
       AbortProgramingError(call().c_str(), "Output file number ", nos + 1,
                            " has already been opened.");
     } else if (FileInUse(fName)) {
-      AbortProgramingError(call().c_str(),
-                           "The named file is already in use.", "");
+      AbortProgramingError(call().c_str(), "The named file is already in use.",
+                           "");
     }
   } else if (!outputDefined[nos] &&
              std::strncmp(routineName, "Close", 5) != 0) {
@@ -721,8 +723,8 @@ bool PELORAN::FileInUse(const char* fName) {
 
 void PELORAN::AmendSpecimenName() {
   if (TASRootName[0] == '\0') return;
-  // The names are composed piece by piece with their lengths known, every
-  // analysis of a batch passes here.
+  // The names are put together piece by piece, each length counted once:
+  // every analysis of a batch passes here.
   char temp[lenSpecName];
   std::size_t length = 0;
   auto add = [&temp, &length](const char* piece) {

@@ -47,9 +47,8 @@ constexpr double kTemplates[][numAnalysedFields] = {
      0.03, 0.01, 0.1,  0.12, 0.01, 0.1, 0.03, 0.02},
     {44.0, 0.6, 7.9,  2.0, 9.5,  0.18, 27.0, 6.0, 0.9,  0.2, 0.08, 1.5, 0.2,
      2.0,  0,   0.01, 0.3, 0.02, 0.15, 0.01, 0,   0.02, 0,   0.01, 0,   0.01},
-    {56.2, 0.6,  20.1, 2.3,  1.5, 0.2,  0.5, 1.9,  9.4,
-     5.4,  0.1,  1.0,  0.2,  0.1, 0,    0.1, 0,   0.01,
-     0,    0,    0.07, 0.15, 0.02, 0.1, 0.1, 0.02},
+    {56.2, 0.6, 20.1, 2.3, 1.5,  0.2, 0.5, 1.9,  9.4,  5.4,  0.1, 1.0, 0.2,
+     0.1,  0,   0.1,  0,   0.01, 0,   0,   0.07, 0.15, 0.02, 0.1, 0.1, 0.02},
 };
 
 // Cells whose text is unusual but valid: leading zeros, a lone point,
@@ -113,11 +112,14 @@ std::string DataLine(int k, std::mt19937_64& engine) {
     if (roll < 18) {
       line += kOddCells[pickOdd(engine)];
     } else if (rock[i] > 0) {
-      line += ValueText(rock[i] * scatter(engine), pickDecimals(engine));
+      // One draw after the other: the order in which the arguments of a
+      // call are worked out is the compiler's choice.
+      const double value = rock[i] * scatter(engine);
+      line += ValueText(value, pickDecimals(engine));
     }
   }
   const int roll = die(engine);
-  if (roll < 10) line += "\t1.5\t\t2.25";                  // up to column 29
+  if (roll < 10) line += "\t1.5\t\t2.25";                 // up to column 29
   if (roll < 5) line += "\t\t\tsurplus note\t42\tx.y.z";  // beyond it
   return line;
 }
@@ -232,14 +234,14 @@ std::string SingleTable(const SAnalysisData& a) {
     const bool pause = r == 13;
     const bool showB = k < numOxides && !pause;
     const bool showE = m < numNormValues && !pause;
-    text += Cell(0, r < 15 ? oNames[r].name : "", 6,
-                 r < 15 ? a.oxide.wt[r] : 0, 6, r < 15);
+    text += Cell(0, r < 15 ? oNames[r].name : "", 6, r < 15 ? a.oxide.wt[r] : 0,
+                 6, r < 15);
     text += Cell(2, showB ? oNames[k].name : "", 6, showB ? a.oxide.wt[k] : 0,
                  6, showB);
     text += Cell(6, nNames[r].name, 4, a.norm.wt[r], 6, true);
     text += Cell(2, nNames[16 + r].name, 4, a.norm.wt[16 + r], 6, true);
-    text += Cell(2, showE ? nNames[m].name : "", 7, showE ? a.norm.wt[m] : 0,
-                 6, showE);
+    text += Cell(2, showE ? nNames[m].name : "", 7, showE ? a.norm.wt[m] : 0, 6,
+                 showE);
     text += "\n";
     if (!pause) {
       ++k;
@@ -265,8 +267,7 @@ std::string HorizontalLine(const SAnalysisData& a) {
 
 // One block of the vertical table, numbered from first; rows that are zero
 // in every column are left out.
-std::string VerticalBlock(const std::vector<SAnalysisData>& block,
-                          int first) {
+std::string VerticalBlock(const std::vector<SAnalysisData>& block, int first) {
   std::string text;
   for (std::size_t c = 0; c < block.size(); ++c) {
     text += "\t" + std::to_string(first + c);
@@ -335,8 +336,8 @@ Outputs ReferenceRun(const std::vector<ReferenceAnalysis>& analyses,
           << analyses.size() << " records read from file \"" << inputName
           << "\".\n";
   for (const char* table : {"_S", "_V", "_H"}) {
-    console << analyses.size() << " records written to file \"" << stem
-            << table << ".txt\".\n";
+    console << analyses.size() << " records written to file \"" << stem << table
+            << ".txt\".\n";
   }
   console << "\n";
   std::cout.rdbuf(screen);
@@ -409,7 +410,7 @@ std::uint64_t Checksum(const std::vector<Outputs>& runs) {
 
 // Checksum of the tables of the three passes below, as the plain path
 // wrote them.
-constexpr std::uint64_t kOutputsChecksum = 12725502750716473506ull;
+constexpr std::uint64_t kOutputsChecksum = 5265054701507773667ull;
 
 TEST(OutputEquivalenceTest, BatchTablesMatchThePlainPath) {
   char folder[] = "/tmp/peloran_equivXXXXXX";
@@ -431,8 +432,8 @@ TEST(OutputEquivalenceTest, BatchTablesMatchThePlainPath) {
   for (const auto& pass : passes) {
     SCOPED_TRACE("options " + std::to_string(pass.recalcMode) + ", " +
                  std::to_string(pass.CO2usage));
-    const Outputs want = ReferenceRun(analyses, inputName, stem,
-                                      pass.recalcMode, pass.CO2usage);
+    const Outputs want =
+        ReferenceRun(analyses, inputName, stem, pass.recalcMode, pass.CO2usage);
     const Outputs got =
         EngineRun(inputName, stem, pass.recalcMode, pass.CO2usage);
     EXPECT_EQ(Difference(got.single, want.single), "") << "single table";
@@ -500,9 +501,8 @@ TEST(OutputEquivalenceTest, ValueCellsReadAsStrtodReadsThem) {
       const double want = std::strtod(rows[r][c].c_str(), nullptr);
       if (std::memcmp(&pel.oxide.wt[c], &want, sizeof want) != 0) {
         ++mismatches;
-        ADD_FAILURE() << "row " << r << ", cell \"" << rows[r][c]
-                      << "\": read " << pel.oxide.wt[c] << ", strtod "
-                      << want;
+        ADD_FAILURE() << "row " << r << ", cell \"" << rows[r][c] << "\": read "
+                      << pel.oxide.wt[c] << ", strtod " << want;
       }
     }
   }
