@@ -23,6 +23,10 @@ constexpr struct HundredthsValues {
   double value[kMaxTabledHundredths + 1] = {};
 } kHundredthsValues;
 
+// From here on every double is a whole number, which rounding leaves as it
+// is; the limit also keeps the count of hundredths inside its integer.
+constexpr double kWholeNumbersFrom = 4503599627370496.0;  // 2^52
+
 // Sum of the analysed fields SiO2 .. S, added in record order.
 double AnalysedTotal(const SOxidepc& ox) {
   double total = 0;
@@ -124,7 +128,8 @@ void PELORAN::Fudge(double& inValue) {
   // value, and zero for any other (NaN included).
   const double value = inValue;
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const std::uint64_t positive = -static_cast<std::uint64_t>(value > 0);
+  const std::uint64_t positive =
+      -static_cast<std::uint64_t>(value > 0 && value < kWholeNumbersFrom);
   const double clamped = std::bit_cast<double>(bits & positive);
   const auto hundredths = static_cast<std::int64_t>(clamped * 100 + 0.5);
   const double rounded = hundredths <= kMaxTabledHundredths

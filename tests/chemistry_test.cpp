@@ -244,6 +244,9 @@ TEST(Fudge, RoundsPositiveValuesHalfUpAndLeavesTheRest) {
       {327.675, 327.68},
       {1234.567, 1234.57},
       {98765.4321, 98765.43},
+      // Doubles this large are whole numbers already.
+      {1e17, 1e17},
+      {4503599627370497.0, 4503599627370497.0},
   };
   PELORAN peloran;
   for (const auto& c : cases) {
