@@ -17,21 +17,12 @@
 #include <sstream>
 #include <string>
 
+#include "child_run.h"
 #include "peloran.h"
 
 namespace {
 
 enum OxideIndex { iSiO2, iTiO2, iAl2O3, iMnO = 5, iMgO = 6, iS = 25 };
-
-// Only a child that would hang runs into this.
-constexpr unsigned kHangLimitSeconds = 60;
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 std::string Repeat(const std::string& text, int times) {
   std::string all;
@@ -42,26 +33,9 @@ std::string Repeat(const std::string& text, int times) {
 // Runs body in a forked child whose console output goes to a file, and
 // returns that output.  A child that hangs is ended after a generous time.
 std::string ConsoleOfChild(const std::function<void()>& body) {
-  char outName[] = "/tmp/peloran_console_screenXXXXXX";
-  const int outFd = mkstemp(outName);
-  std::cout.flush();
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    alarm(kHangLimitSeconds);
-    dup2(outFd, STDOUT_FILENO);
-    body();
-    std::cout.flush();
-    std::fflush(nullptr);
-    _exit(0);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
-  const std::string console = ReadFile(outName);
-  close(outFd);
-  unlink(outName);
-  return console;
+  const ChildRun run = RunInChild(body);
+  EXPECT_EQ(run.status, 0);
+  return run.console;
 }
 
 // Makes text the console input for the life of the object.
@@ -127,7 +101,7 @@ TEST(UserAbortTest, TakesOneWaitingKeyFromATerminal) {
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_NE(pid, -1);
   if (pid == 0) {
-    alarm(kHangLimitSeconds);
+    alarm(kChildHangLimitSeconds);
     termios before;
     tcgetattr(STDIN_FILENO, &before);
     int faults = 0;

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "child_run.h"
 #include "peloran.h"
 
 namespace {
@@ -32,13 +33,6 @@ enum OxideIndex {
   iTAlk = 28
 };
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
 }
@@ -48,35 +42,6 @@ std::string TabbedCells(int count, const std::string& text) {
   std::string cells;
   for (int i = 0; i < count; ++i) cells += "\t" + text;
   return cells;
-}
-
-struct ChildRun {
-  int status;           // exit status, -1 when the child did not exit
-  std::string console;  // everything it wrote to the console
-};
-
-// Runs body in a forked child whose console output goes to a file; the
-// child exits with status 0 unless the body ends the program itself.
-ChildRun RunInChild(const std::function<void()>& body) {
-  char outName[] = "/tmp/peloran_input_screenXXXXXX";
-  const int outFd = mkstemp(outName);
-  std::cout.flush();
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(outFd, STDOUT_FILENO);
-    body();
-    std::cout.flush();
-    std::fflush(nullptr);
-    _exit(0);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  ChildRun run{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1,
-               ReadFile(outName)};
-  close(outFd);
-  unlink(outName);
-  return run;
 }
 
 // One analysis as the reader delivered it.

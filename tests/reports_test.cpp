@@ -15,45 +15,10 @@
 #include <sstream>
 #include <string>
 
+#include "child_run.h"
 #include "peloran.h"
 
 namespace {
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-struct ChildRun {
-  int status;           // exit status, -1 when the child did not exit
-  std::string console;  // everything it wrote to the console
-};
-
-// Runs body in a forked child whose console output goes to a file; the
-// child exits with status 0 unless the body ends the program itself.
-ChildRun RunInChild(const std::function<void()>& body) {
-  char outName[] = "/tmp/peloran_reports_screenXXXXXX";
-  const int outFd = mkstemp(outName);
-  std::cout.flush();
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(outFd, STDOUT_FILENO);
-    body();
-    std::cout.flush();
-    std::fflush(nullptr);
-    _exit(0);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  ChildRun run{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1,
-               ReadFile(outName)};
-  close(outFd);
-  unlink(outName);
-  return run;
-}
 
 // The console text of action, run in this process.
 std::string ConsoleOf(const std::function<void()>& action) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "peloran.h"
 
 namespace {
@@ -30,13 +31,6 @@ std::string Repeat(const std::string& text, int times) {
   std::string all;
   for (int i = 0; i < times; ++i) all += text;
   return all;
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
 }
 
 void WriteFile(const std::string& name, const std::string& text) {
@@ -57,44 +51,6 @@ int CountOf(const std::string& text, const std::string& part) {
     ++count;
   }
   return count;
-}
-
-struct ChildRun {
-  int status;           // exit status, -1 when the child did not exit
-  std::string console;  // everything it wrote to the console
-};
-
-// Runs body in a forked child with console as its typed input; the child
-// exits with the body's result unless the body ends the program itself.
-ChildRun RunInChild(const std::string& console,
-                    const std::function<int()>& body) {
-  char inName[] = "/tmp/peloran_consoleXXXXXX";
-  char outName[] = "/tmp/peloran_screenXXXXXX";
-  const int inFd = mkstemp(inName);
-  const int outFd = mkstemp(outName);
-  EXPECT_EQ(write(inFd, console.data(), console.size()),
-            static_cast<ssize_t>(console.size()));
-  lseek(inFd, 0, SEEK_SET);
-  std::cout.flush();
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(inFd, STDIN_FILENO);
-    dup2(outFd, STDOUT_FILENO);
-    const int result = body();
-    std::cout.flush();
-    std::fflush(nullptr);
-    _exit(result);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  ChildRun run{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1,
-               ReadFile(outName)};
-  close(inFd);
-  close(outFd);
-  unlink(inName);
-  unlink(outName);
-  return run;
 }
 
 // Every test works in a folder of its own, emptied afterwards.
