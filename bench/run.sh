@@ -3,8 +3,8 @@
 #
 #   run.sh BUILD_DIR
 #
-# BUILD_DIR holds the benchmark tools (make_analyses, run_scripted,
-# engine_bench under bench/), as `make bench` builds them.  The program is
+# BUILD_DIR holds the benchmark tools (make_analyses and run_scripted under
+# bench/), as `make bench` builds them.  The program is
 # measured as users run it: built as `make build` builds it (RelWithDebInfo),
 # in BUILD_DIR/shipped.  For N = 10,000, 100,000 and 1,000,000 analyses of a
 # generated file (fixed seed) the batch task runs through a scripted console
@@ -12,9 +12,10 @@
 # RUNS runs (default 5), next to the time that cat needs to copy the same
 # input and output bytes on the same disk.  The 1,000,000 H run is repeated
 # on a pseudo-terminal, where the keyboard is polled for real, in turn with
-# runs on a file.  Peak resident memory and times come from the kernel's
-# accounting of the program (run_scripted), so no time(1) is needed.  The
-# generated files, gigabytes of tables, are removed at the end.
+# runs on a file, and the poll is timed on its own there (keyboard_bench).
+# Peak resident memory and times come from the kernel's accounting of the
+# program (run_scripted), so no time(1) is needed.  The generated files,
+# gigabytes of tables, are removed at the end.
 #
 # The figures are reported, never judged by the exit status: machines are
 # shared and noisy.
@@ -42,7 +43,7 @@ echo "Building the program as make build does (RelWithDebInfo) in $shipped_dir"
 cmake -S "$source_dir" -B "$shipped_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPELORAN_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$shipped_dir" --parallel "$(nproc)" --target peloran \
-  engine_bench >/dev/null
+  engine_bench keyboard_bench >/dev/null
 program=$shipped_dir/peloran
 
 mkdir -p "$work"
@@ -53,6 +54,9 @@ median() {
   sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
+# The words of a list, one a line.
+one_a_line() { tr -s ' ' '\n' <<<"$1" | grep .; }
+
 now() { date +%s.%N; }
 
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
@@ -60,13 +64,15 @@ elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 # The console answers: task 1, recalculation without water and CO2, the
 # file, the tables, RETURN to take each proposed file name, then RETURN at
 # the options to leave the task and at the menu to leave the program.
+script_of() { echo "script_${1%.txt}_$2"; }
+
 write_script() {
   local file=$1 tables=$2
   {
     printf '1\n1\n%s\n%s\n' "$file" "$tables"
     for ((i = 0; i < ${#tables}; i++)); do printf '\n'; done
     printf '\n\n'
-  } >"script_$tables"
+  } >"$(script_of "$file" "$tables")"
 }
 
 output_files() {
@@ -87,8 +93,8 @@ batch_run() {
   rm -f $(output_files "$stem" "$tables")
   sync
   local figures
-  figures=$("$run_scripted" ${mode:+"$mode"} "script_$tables" console.txt \
-    "$program")
+  figures=$("$run_scripted" ${mode:+"$mode"} "$(script_of "$file" "$tables")" \
+    console.txt "$program")
   read -r wall _ _ peak status <<<"$figures"
   if [ "$status" != 1 ] || ! grep -q "records read from file" console.txt; then
     echo "the batch task did not finish on $file ($tables):" >&2
@@ -121,26 +127,32 @@ bytes_of() {
   cat $@ | wc -c
 }
 
-declare -A wall_of peak_of cat_of in_bytes out_bytes
+declare -A wall_of peak_of cat_of in_bytes out_bytes walls peaks cats
 echo "Generating the analysis files and running the batch task $runs times each"
 for n in "${counts[@]}"; do
-  file=analyses_$n.txt
-  "$make_analyses" "$n" >"$file"
-  for tables in H SVH; do
-    write_script "$file" "$tables"
-    walls=() peaks=() cats=()
-    for ((r = 0; r < runs; r++)); do
-      read -r wall peak <<<"$(batch_run "$file" "$tables" "")"
-      walls+=("$wall")
-      peaks+=("$peak")
-      cats+=("$(cat_run "$file" "$tables")")
+  "$make_analyses" "$n" >"analyses_$n.txt"
+  for tables in H SVH; do write_script "analyses_$n.txt" "$tables"; done
+done
+# Round after round over every case, so that a busy spell of a shared
+# machine falls on a run of each case, not on all runs of one.
+for ((r = 0; r < runs; r++)); do
+  for n in "${counts[@]}"; do
+    for tables in H SVH; do
+      read -r wall peak <<<"$(batch_run "analyses_$n.txt" "$tables" "")"
+      walls[$n,$tables]+=" $wall"
+      peaks[$n,$tables]+=" $peak"
+      cats[$n,$tables]+=" $(cat_run "analyses_$n.txt" "$tables")"
     done
-    wall_of[$n,$tables]=$(printf '%s\n' "${walls[@]}" | median)
-    peak_of[$n,$tables]=$(printf '%s\n' "${peaks[@]}" | sort -g | tail -1)
-    cat_of[$n,$tables]=$(printf '%s\n' "${cats[@]}" | median)
-    in_bytes[$n]=$(wc -c <"$file")
+  done
+done
+for n in "${counts[@]}"; do
+  in_bytes[$n]=$(wc -c <"analyses_$n.txt")
+  for tables in H SVH; do
+    wall_of[$n,$tables]=$(one_a_line "${walls[$n,$tables]}" | median)
+    peak_of[$n,$tables]=$(one_a_line "${peaks[$n,$tables]}" | sort -g | tail -1)
+    cat_of[$n,$tables]=$(one_a_line "${cats[$n,$tables]}" | median)
     # shellcheck disable=SC2046
-    out_bytes[$n,$tables]=$(bytes_of $(output_files "${file%.txt}" "$tables"))
+    out_bytes[$n,$tables]=$(bytes_of $(output_files "analyses_$n" "$tables"))
   done
 done
 
@@ -157,6 +169,16 @@ for ((r = 0; r < runs; r++)); do
 done
 terminal_wall=$(printf '%s\n' "${terminal_walls[@]}" | median)
 file_wall=$(printf '%s\n' "${file_walls[@]}" | median)
+
+# The same poll measured on its own, per call, on a pseudo-terminal: a batch
+# calls it once per analysis.  The whole runs above differ by less than the
+# noise of a shared machine; this figure does not.
+"$run_scripted" --terminal /dev/null keyboard.txt \
+  "$shipped_dir/bench/keyboard_bench" --benchmark_format=csv >/dev/null
+poll_ns=$(tr -d '\r' <keyboard.txt |
+  awk -F, '$1 ~ /BM_UserAbort/ { print $3 }')
+poll_share=$(awk -v ns="$poll_ns" -v wall="${wall_of[$largest,H]}" \
+  -v n="$largest" 'BEGIN { printf "%.2f", 100 * ns / (1e9 * wall / n) }')
 
 # ---------------------------------------------------------------------------
 # The engine benchmarks.
@@ -206,10 +228,13 @@ for tables in H SVH; do
 done
 
 echo
+echo "Keyboard poll on a terminal"
 awk -v n="$largest" -v term="$terminal_wall" -v file="$file_wall" \
-  'BEGIN { printf "Keyboard poll on a terminal (%d analyses, H): %.3f s " \
-    "against %.3f s with a file as console: %+.1f %%\n", n, term, file,
-    100 * (term - file) / file }'
+  'BEGIN { printf "  batch of %d analyses (H), median of runs in turn: " \
+    "%.3f s on a terminal, %.3f s with a file as console\n", n, term, file }'
+awk -v ns="$poll_ns" -v share="$poll_share" 'BEGIN {
+  printf "  UserAbort on a pseudo-terminal: %.1f ns per call, " \
+    "%.2f %% of the time per analysis of that batch\n", ns, share }'
 
 echo
 echo "Engine, per analysis, median of $((runs > 1 ? runs : 2)) repetitions"
@@ -217,6 +242,8 @@ for name in BM_NameAnalysis BM_CalcCIPW BM_ReadTabDelimitedRow BM_WriteTable \
   BM_WriteAsVertTable BM_WriteAsHorzTable; do
   printf '  %-24s %12s analyses/s\n' "$name" "$(per_second "$name")"
 done
+printf '  %-24s %12s values/s\n' BM_FormatFixed2 \
+  "$(per_second BM_FormatFixed2)"
 
 echo
 echo "Targets"
@@ -249,6 +276,4 @@ for key in "${!peak_of[@]}"; do
 done
 check "peak resident memory, MB" "$(awk -v p="$peak_max" \
   'BEGIN { printf "%.1f", p / 1024 }')" 16 0
-check "keyboard poll on a terminal, % of the batch" "$(awk \
-  -v term="$terminal_wall" -v file="$file_wall" \
-  'BEGIN { printf "%.1f", 100 * (term - file) / file }')" 2 0
+check "keyboard poll on a terminal, % of the batch" "$poll_share" 2 0

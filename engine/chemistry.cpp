@@ -125,11 +125,16 @@ void PELORAN::Recalculate(SOxidepc& ox, ERecalculate recalcMode) {
 void PELORAN::Fudge(double& inValue) {
   // A compiler turns a choice between two doubles back into a branch, so
   // the choice is made on their bits: positive is all ones for a positive
-  // value, and zero for any other (NaN included).
+  // value below kWholeNumbersFrom, and zero for any other (NaN included).
+  // Positive doubles are ordered as their bits are, so one comparison of
+  // the bits tells: those values have bits from 1 to those of
+  // kWholeNumbersFrom less one, and zero, negative values and NaN others.
   const double value = inValue;
   const auto bits = std::bit_cast<std::uint64_t>(value);
+  constexpr auto kWholeNumberBits =
+      std::bit_cast<std::uint64_t>(kWholeNumbersFrom);
   const std::uint64_t positive =
-      -static_cast<std::uint64_t>(value > 0 && value < kWholeNumbersFrom);
+      -static_cast<std::uint64_t>(bits - 1 < kWholeNumberBits - 1);
   const double clamped = std::bit_cast<double>(bits & positive);
   const auto hundredths = static_cast<std::int64_t>(clamped * 100 + 0.5);
   const double rounded = hundredths <= kMaxTabledHundredths

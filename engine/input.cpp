@@ -365,6 +365,20 @@ void PrintRecordCounts(PELORAN& pel) {
   }
 }
 
+// Sets count values to zero, four at a time: a plain loop becomes a string
+// instruction, which is slow to start for records this short, and every
+// analysis of a batch clears two of them.
+void ClearValues(double* values, int count) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    values[i] = 0.0;
+    values[i + 1] = 0.0;
+    values[i + 2] = 0.0;
+    values[i + 3] = 0.0;
+  }
+  for (; i < count; ++i) values[i] = 0.0;
+}
+
 // ---------------------------------------------------------------------------
 // Console dialogues.
 
@@ -638,8 +652,8 @@ void PELORAN::Init() {
   TASFieldSymbol[0] = '\0';
   TASOptName[0] = '\0';
   TASRootName[0] = '\0';
-  for (double& value : oxide.wt) value = 0.0;
-  for (double& value : norm.wt) value = 0.0;
+  ClearValues(oxide.wt, numOxides);
+  ClearValues(norm.wt, numNormValues);
 }
 
 // ---------------------------------------------------------------------------
