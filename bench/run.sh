@@ -133,10 +133,10 @@ for n in "${counts[@]}"; do
   "$make_analyses" "$n" >"analyses_$n.txt"
   for tables in H SVH; do write_script "analyses_$n.txt" "$tables"; done
 done
-# Round after round over every case, so that a busy spell of a shared
-# machine falls on a run of each case, not on all runs of one.
-for ((r = 0; r < runs; r++)); do
-  for n in "${counts[@]}"; do
+# For each size, round after round over both kinds of run, so that a busy
+# spell of a shared machine falls on a run of each, not on all runs of one.
+for n in "${counts[@]}"; do
+  for ((r = 0; r < runs; r++)); do
     for tables in H SVH; do
       read -r wall peak <<<"$(batch_run "analyses_$n.txt" "$tables" "")"
       walls[$n,$tables]+=" $wall"
