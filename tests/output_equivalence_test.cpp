@@ -408,15 +408,38 @@ std::uint64_t Checksum(const std::vector<Outputs>& runs) {
   return hash;
 }
 
+// A folder of its own for a test, removed with everything in it at the end
+// of the test, however the test ends.
+class TempFolder {
+ public:
+  TempFolder() {
+    char name[] = "/tmp/peloran_equivXXXXXX";
+    if (mkdtemp(name) != nullptr) path_ = name;
+  }
+  ~TempFolder() {
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  bool made() const { return !path_.empty(); }
+  std::string PathOf(const std::string& name) const {
+    return path_ + "/" + name;
+  }
+
+ private:
+  std::string path_;
+};
+
 // Checksum of the tables of the three passes below, as the plain path
 // wrote them.
 constexpr std::uint64_t kOutputsChecksum = 5265054701507773667ull;
 
 TEST(OutputEquivalenceTest, BatchTablesMatchThePlainPath) {
-  char folder[] = "/tmp/peloran_equivXXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string inputName = std::string(folder) + "/lavas.txt";
-  const std::string stem = std::string(folder) + "/lavas";
+  const TempFolder folder;
+  ASSERT_TRUE(folder.made());
+  const std::string inputName = folder.PathOf("lavas.txt");
+  const std::string stem = folder.PathOf("lavas");
   const std::string file = GeneratedFile();
   std::ofstream(inputName, std::ios::binary) << file;
   const std::vector<ReferenceAnalysis> analyses = ReferenceRead(file);
@@ -444,7 +467,6 @@ TEST(OutputEquivalenceTest, BatchTablesMatchThePlainPath) {
     runs.push_back(got);
   }
   EXPECT_EQ(Checksum(runs), kOutputsChecksum);
-  std::filesystem::remove_all(folder);
 }
 
 // A value cell of up to maxLength characters: digits with the point
@@ -485,9 +507,9 @@ TEST(OutputEquivalenceTest, ValueCellsReadAsStrtodReadsThem) {
     for (const std::string& cell : rows[r]) file += "\t" + cell;
     file += r % 5 == 0 ? "\r\n" : "\n";
   }
-  char folder[] = "/tmp/peloran_equivXXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string name = std::string(folder) + "/values.txt";
+  const TempFolder folder;
+  ASSERT_TRUE(folder.made());
+  const std::string name = folder.PathOf("values.txt");
   std::ofstream(name, std::ios::binary) << file;
 
   PELORAN pel;
@@ -506,7 +528,6 @@ TEST(OutputEquivalenceTest, ValueCellsReadAsStrtodReadsThem) {
       }
     }
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
