@@ -54,8 +54,6 @@ constexpr char kSurplusValueTooLong[] =
 
 // The longest file name that inputFileName holds.
 constexpr std::size_t kMaxFileNameChars = lenFileName - 1;
-constexpr char kFileNameTooLong[] =
-    "file names may have at most 63 characters.";
 
 // True when c, just read, ends the cell; end then tells how.  A carriage
 // return must be followed by a line feed; text is the cell read so far, for
@@ -674,7 +672,7 @@ bool PELORAN::AskForInputFile(const char* taskName) {
 
 bool PELORAN::OpenInputFile(const char* fName) {
   if (std::strlen(fName) > kMaxFileNameChars) {
-    Warning(kFileNameTooLong, "", "", "");
+    Warning(fileNameTooLong, "", "", "");
     return false;
   }
   if (!inputFile.Open(fName)) {

@@ -44,6 +44,10 @@ constexpr char sixAst[] = "******  ";
 constexpr char warnMess[] = "WARNING - ";
 constexpr char warnSpaces[] = "          ";
 
+// The warning for a typed or proposed file name longer than a file-name
+// buffer holds (lenFileName - 1 characters).
+constexpr char fileNameTooLong[] = "file names may have at most 63 characters.";
+
 // The reader reports progress every this many analyses.
 constexpr double reportEveryNth = 200.0;
 

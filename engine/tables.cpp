@@ -424,8 +424,6 @@ constexpr char kSpecimenColumn[] = "Specimen Name";
 
 // Longest file name a slot can hold.
 constexpr int kMaxFileNameChars = lenFileName - 1;
-constexpr char kFileNameTooLong[] =
-    "file names may have at most 63 characters.";
 // A proposal adds "_" and the table letter to the input file's name.
 constexpr int kProposalBuffer = lenFileName + 2;
 constexpr int kMaxTableTypes = 3;
@@ -516,7 +514,7 @@ bool AskForFileName(const char* proposal, char* textInput, char* fName) {
       std::strcpy(fName, chosen);
       return true;
     }
-    Warning(kFileNameTooLong, "", "", "");
+    Warning(fileNameTooLong, "", "", "");
     if (!answered) return false;
   }
 }
@@ -634,7 +632,7 @@ void PELORAN::CreateAutoFileName(const char* oldName, char* newName,
 bool PELORAN::OpenOutputFile(const char* fName, int nos) {
   CheckOutputFile(fName, nos, "OpenOutputFile");
   if (!FitsFileName(fName)) {
-    Warning(kFileNameTooLong, "", "", "");
+    Warning(fileNameTooLong, "", "", "");
     return false;
   }
   std::ofstream& file = outputFile[nos];

@@ -1,6 +1,6 @@
-// Runs test code in a forked child process with its console in files, so
-// that code which ends the program can be checked for its exit status and
-// its exact console text.
+// Console helpers of the tests.  Runs test code in a forked child process with
+// its console in files, so that code which ends the program can be checked for
+// its exit status and its exact console text.
 
 #ifndef PELORAN_TESTS_CHILD_RUN_H_
 #define PELORAN_TESTS_CHILD_RUN_H_
@@ -73,5 +73,22 @@ inline ChildRun RunInChild(const std::function<void()>& body) {
     return 0;
   });
 }
+
+// Makes text the console input for the life of the object.
+class ConsoleScript {
+ public:
+  explicit ConsoleScript(const std::string& text)
+      : typed_(text), saved_(std::cin.rdbuf(&typed_)) {
+    std::cin.clear();
+  }
+  ~ConsoleScript() {
+    std::cin.rdbuf(saved_);
+    std::cin.clear();
+  }
+
+ private:
+  std::stringbuf typed_;
+  std::streambuf* saved_;
+};
 
 #endif  // PELORAN_TESTS_CHILD_RUN_H_

@@ -38,23 +38,6 @@ std::string ConsoleOfChild(const std::function<void()>& body) {
   return run.console;
 }
 
-// Makes text the console input for the life of the object.
-class ConsoleScript {
- public:
-  explicit ConsoleScript(const std::string& text)
-      : typed_(text), saved_(std::cin.rdbuf(&typed_)) {
-    std::cin.clear();
-  }
-  ~ConsoleScript() {
-    std::cin.rdbuf(saved_);
-    std::cin.clear();
-  }
-
- private:
-  std::stringbuf typed_;
-  std::streambuf* saved_;
-};
-
 // ---------------------------------------------------------------------------
 // Typed lines.
 

@@ -594,23 +594,6 @@ TEST(ReaderMisuseTest, ReadingWithoutAFileIsAProgrammingError) {
 // ---------------------------------------------------------------------------
 // Asking for the input file.
 
-// Makes text the console input for the life of the object.
-class ConsoleScript {
- public:
-  explicit ConsoleScript(const std::string& text)
-      : typed_(text), saved_(std::cin.rdbuf(&typed_)) {
-    std::cin.clear();
-  }
-  ~ConsoleScript() {
-    std::cin.rdbuf(saved_);
-    std::cin.clear();
-  }
-
- private:
-  std::stringbuf typed_;
-  std::streambuf* saved_;
-};
-
 constexpr char kFilePrompt[] =
     "Enter name of tab delimited file to be read or RETURN to exit task "
     "TASNames():  \n\n";
