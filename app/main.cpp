@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "peloran.h"
-#include "tasks.h"
+#include "app/tasks.h"
+#include "engine/peloran.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // interactive naming, the fixed regression run and the random stress test
 // of the CIPW norm.
 
-#include "tasks.h"
+#include "app/tasks.h"
 
 #include <chrono>
 #include <iostream>
@@ -38,22 +38,6 @@ constexpr long kRandomProgressEvery = 200;
 // 100.
 constexpr double kRandomTemplate[numMajors] = {50, 5, 15, 3, 5, 5, 10, 4, 2, 1};
 
-// Names, one after the other, the analyses of the open input file and
-// writes each to the open tables, until the data end or a key is pressed.
-// At the end of the data the reader has written the last block of a
-// vertical table and printed the summary.
-void NameEveryAnalysis(PELORAN& pel, ERecalculate recalcMode,
-                       ECO2Usage CO2usage) {
-  for (;;) {
-    pel.Init();
-    pel.ReadTabDelimitedRow();
-    if (pel.EndOfFile()) return;
-    pel.GetTASName(recalcMode, CO2usage);
-    pel.WriteTables();
-    if (UserAbort()) return;
-  }
-}
-
 // What a run of the random test counted.
 struct RandomRunCounts {
   long tries = 0;     // norm calculations done
@@ -64,7 +48,8 @@ struct RandomRunCounts {
 // the analyses whose norm does not balance go, unrounded, to the file of
 // kBadTotalsFileNo.
 RandomRunCounts RunRandomNorms(PELORAN& pel, RandomEngine& engine,
-                               int maxBadTotals, StopTest stopRequested) {
+                               int maxBadTotals,
+                               const StopTest& stopRequested) {
   pel.Init();
   SetRandomTemplate(pel.oxide);
   const SOxidepc temp = pel.oxide;
@@ -113,7 +98,7 @@ void TASNames() {
   ECO2Usage CO2usage = kFirstPassCO2Usage;
   while (pel.GetWaterCO2(recalcMode, CO2usage, kTaskName) &&
          pel.AskForInputFile(kTaskName) && pel.AskForOutputTables(kTaskName)) {
-    NameEveryAnalysis(pel, recalcMode, CO2usage);
+    NameEveryAnalysis(pel, recalcMode, CO2usage, UserAbort);
     pel.CloseInputFile();
     pel.CloseAllOutputFiles();
   }
@@ -182,7 +167,7 @@ void PlaceTemplateValues(const SOxidepc& temp, RandomEngine& engine,
 bool UserWantsToStop() { return UserAbort() || ConsoleInputEnded(); }
 
 void RandomCIPWTest(PELORAN& pel, RandomEngine& engine, int maxBadTotals,
-                    StopTest stopRequested) {
+                    const StopTest& stopRequested) {
   // The file is not tested: a failed opening has been warned about, and the
   // first bad total written to it ends the program.
   pel.OpenOutputFile(kBadTotalsFile, kBadTotalsFileNo);

@@ -5,7 +5,8 @@
 
 #include <random>
 
-#include "peloran.h"
+#include "engine/batch.h"
+#include "engine/peloran.h"
 
 // The key that stops a long task, as the menu and the progress lines name it.
 inline constexpr char abortKeyName[] = "any key";
@@ -47,9 +48,6 @@ void SetRandomTemplate(SOxidepc& ox);
 void PlaceTemplateValues(const SOxidepc& temp, RandomEngine& engine,
                          SOxidepc& ox);
 
-// Asks whether a long run is to stop after the current step.
-using StopTest = bool (*)();
-
 // A key press at the terminal, or console input that has ended: then no key
 // can ever be pressed, and the run stops where a key press would stop it.
 bool UserWantsToStop();
@@ -59,6 +57,6 @@ bool UserWantsToStop();
 // the file "test", until stopRequested() is true or more than maxBadTotals
 // norms have failed to balance; then the summary of the run.
 void RandomCIPWTest(PELORAN& pel, RandomEngine& engine, int maxBadTotals,
-                    StopTest stopRequested);
+                    const StopTest& stopRequested);
 
 #endif  // PELORAN_APP_TASKS_H_

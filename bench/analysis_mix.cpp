@@ -1,6 +1,6 @@
 // The rock compositions of the benchmark analyses and their scatter.
 
-#include "analysis_mix.h"
+#include "bench/analysis_mix.h"
 
 #include <random>
 

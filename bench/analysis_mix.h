@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "peloran.h"
+#include "engine/peloran.h"
 
 inline constexpr unsigned long kDefaultMixSeed = 20240611;
 

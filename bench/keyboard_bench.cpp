@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "peloran.h"
+#include "engine/peloran.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "analysis_mix.h"
+#include "bench/analysis_mix.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "analysis_mix.h"
-#include "peloran.h"
+#include "bench/analysis_mix.h"
+#include "engine/peloran.h"
 
 namespace {
 

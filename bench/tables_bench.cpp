@@ -10,8 +10,8 @@
 #include <streambuf>
 #include <vector>
 
-#include "analysis_mix.h"
-#include "peloran.h"
+#include "bench/analysis_mix.h"
+#include "engine/peloran.h"
 
 namespace {
 

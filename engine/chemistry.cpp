@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <iostream>
 
-#include "peloran.h"
+#include "engine/peloran.h"
 
 namespace {
 
@@ -403,7 +403,7 @@ bool PELORAN::CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) {
   o.OxEq = -(o.F - n.exF) * oxyEquiv_F - (o.Cl - n.exCl) * oxyEquiv_Cl -
            (o.S - n.exS) * oxyEquiv_S;
   if (std::fabs(o.Total + o.OxEq - n.Total) > 0.001) {
-    std::cout << bellChar << std::flush;
+    ReportStream() << bellChar << std::flush;
     return false;
   }
   for (double& v : ox.wt) Fudge(v);

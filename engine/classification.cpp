@@ -4,32 +4,10 @@
 
 #include <cstring>
 
-#include "peloran.h"
+#include "engine/peloran.h"
+#include "engine/tas_lines.h"
 
 namespace {
-
-// Boundary lines of the TAS diagram, x = SiO2 and y = Na2O + K2O in
-// weight %.  They are the constants of the classification as published to
-// six decimals, not recomputed from the corner points, so that points on or
-// next to a boundary always fall on the same side.
-constexpr SLine TASLine[10] = {
-    {0.176471, -4.176471},   // 0: (52, 5)-(69, 8), top of O1, O2, O3
-    {-1.0, 77.0},            // 1: (69, 8)-(77, 0), R above
-    {0.531746, -18.928571},  // 2: (45, 5)-(57.6, 11.7), top of S1-S3, T
-    {-0.87037, 61.833317},   // 3: (57.6, 11.7)-(63, 7), T above S3
-    {-0.85, 54.350002},      // 4: (53, 9.3)-(57, 5.9), S3 above S2
-    {-0.884616, 51.000031},  // 5: (49.4, 7.3)-(52, 5), S2 above S1
-    {0.608696, -17.95652},   // 6: (41, 7)-(52.5, 14), F above U1-U3
-    {-0.450981, 37.676479},  // 7: (52.5, 14)-(57.6, 11.7), Ph above
-    {-0.478261, 34.647835},  // 8: (48.4, 11.5)-(53, 9.3), U3 above U2
-    {-0.477272, 30.877258},  // 9: (45, 9.4)-(49.4, 7.3), U2, U3 above U1
-};
-
-// Potassium lines, x = SiO2 and y = K2O in weight %.
-constexpr SLine KLine[2] = {
-    {0.085, -2.88},  // 0: (48, 1.2)-(68, 2.9), high-K above
-    {0.045, -1.86},  // 1: (48, 0.3)-(68, 1.2), medium-K above, low-K below
-};
 
 // Peralkaline rhyolites and trachytes are comenditic above this Al2O3
 // against FeO line (weight %), pantelleritic on or below it.
@@ -98,7 +76,8 @@ void PELORAN::GetTASName(char* optName, char* rootName, char* fieldSymbol,
   }
 
   // 3. Basalt: alkali basalt when the norm holds nepheline.
-  if (SiO2 > 45 && SiO2 <= 52 && TAlk <= 5) {
+  if (SiO2 > kBasaltMinSiO2 && SiO2 <= kBasaltMaxSiO2 &&
+      TAlk <= kBasaltMaxTAlk) {
     SetName(fieldSymbol, "B");
     SetName(rootName, "Basalt");
     SetName(optName, n.ne > 0 ? "Alkali" : "Subalkali");
@@ -106,7 +85,7 @@ void PELORAN::GetTASName(char* optName, char* rootName, char* fieldSymbol,
   }
 
   // 4. Rhyolite.
-  if (SiO2 > 69 && AboveLine(TASLine[1])) {
+  if (SiO2 > kRhyoliteMinSiO2 && AboveLine(TASLine[1])) {
     SetName(fieldSymbol, "R");
     SetName(rootName, "Rhyolite");
     if (IsPeralkaline(ox)) {
@@ -118,12 +97,12 @@ void PELORAN::GetTASName(char* optName, char* rootName, char* fieldSymbol,
   }
 
   // 5. Basaltic andesite, andesite, dacite.
-  if (SiO2 > 52 && !AboveLine(TASLine[0])) {
+  if (SiO2 > kBasaltMaxSiO2 && !AboveLine(TASLine[0])) {
     GetKState(optName, ox);
-    if (SiO2 <= 57) {
+    if (SiO2 <= kBasalticAndesiteMaxSiO2) {
       SetName(fieldSymbol, "O1");
       SetName(rootName, "Basaltic Andesite");
-    } else if (SiO2 <= 63) {
+    } else if (SiO2 <= kAndesiteMaxSiO2) {
       SetName(fieldSymbol, "O2");
       SetName(rootName, "Andesite");
     } else {
@@ -134,7 +113,7 @@ void PELORAN::GetTASName(char* optName, char* rootName, char* fieldSymbol,
   }
 
   // 6. Trachytic fields.
-  if (SiO2 > 45 && !AboveLine(TASLine[2])) {
+  if (SiO2 > kBasaltMinSiO2 && !AboveLine(TASLine[2])) {
     if (AboveLine(TASLine[3])) {
       SetName(fieldSymbol, "T");
       // A norm without quartz or feldspar (only an analysis without Al2O3
@@ -186,7 +165,7 @@ void PELORAN::GetTASName(char* optName, char* rootName, char* fieldSymbol,
   }
 
   // 9. Picrobasalt.
-  if (SiO2 > 41 && TAlk <= 3) {
+  if (SiO2 > kFoiditeMaxSiO2 && TAlk <= kPicrobasaltMaxTAlk) {
     SetName(fieldSymbol, "Pc");
     SetName(rootName, "PicroBasalt");
     return;
@@ -200,7 +179,7 @@ void PELORAN::GetTASName(char* optName, char* rootName, char* fieldSymbol,
   } else if (n.ab > 0 && n.ab <= 5) {
     normName = "Melanephelinite";
   }
-  if (SiO2 <= 41 || AboveLine(TASLine[6])) {
+  if (SiO2 <= kFoiditeMaxSiO2 || AboveLine(TASLine[6])) {
     SetName(fieldSymbol, "F");
     if (normName != nullptr) {
       SetName(rootName, normName);

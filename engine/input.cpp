@@ -20,7 +20,7 @@
 #include <iostream>
 #include <string>
 
-#include "peloran.h"
+#include "engine/peloran.h"
 
 namespace {
 
@@ -337,10 +337,10 @@ void ReadDataLine(PELORAN& pel) {
 
 void PrintProgress(long recordsRead) {
   if (recordsRead == 1) {
-    std::cout << std::endl << "Starting reading." << std::endl;
+    ReportStream() << std::endl << "Starting reading." << std::endl;
   }
   if (recordsRead % static_cast<long>(reportEveryNth) == 0) {
-    std::cout << recordsRead << " records read." << std::endl;
+    ReportStream() << recordsRead << " records read." << std::endl;
   }
 }
 
@@ -353,13 +353,13 @@ void PrintRecordCounts(PELORAN& pel) {
             "The analyses after the last one read are missing.");
   }
   if (pel.inputDefined) {
-    std::cout << pel.inputRecRead << " records read from file \""
-              << pel.inputFileName.name << "\"." << std::endl;
+    ReportStream() << pel.inputRecRead << " records read from file \""
+                   << pel.inputFileName.name << "\"." << std::endl;
   }
   for (int i = 0; i < numOutputFiles; ++i) {
     if (!pel.outputDefined[i]) continue;
-    std::cout << pel.outputRecWritten[i] << " records written to file \""
-              << pel.outputFileName[i].name << "\"." << std::endl;
+    ReportStream() << pel.outputRecWritten[i] << " records written to file \""
+                   << pel.outputFileName[i].name << "\"." << std::endl;
   }
 }
 
@@ -537,13 +537,24 @@ bool IsPositiveNumber(const char* inStr) {
   return true;
 }
 
+namespace {
+
+// Where the reports go; see SetReportStream.
+std::ostream* reportStream = &std::cout;
+
+}  // namespace
+
+std::ostream& ReportStream() { return *reportStream; }
+
+void SetReportStream(std::ostream& out) { reportStream = &out; }
+
 void Warning(const char* mess1, const char* mess2, const char* mess3,
              const char* mess4) {
-  std::cout << bellChar << sixAst << warnMess << mess1 << mess2 << mess3;
+  ReportStream() << bellChar << sixAst << warnMess << mess1 << mess2 << mess3;
   if (mess4[0] != '\0') {
-    std::cout << std::endl << sixAst << warnSpaces << mess4;
+    ReportStream() << std::endl << sixAst << warnSpaces << mess4;
   }
-  std::cout << std::endl << std::endl;
+  ReportStream() << std::endl << std::endl;
 }
 
 // ---------------------------------------------------------------------------
@@ -844,9 +855,9 @@ bool PELORAN::EndOfFile() {
   if (multiColTableInUse != -1) {
     WriteVertTable(outputFile[multiColTableInUse]);
   }
-  std::cout << std::endl << std::endl;
+  ReportStream() << std::endl << std::endl;
   PrintRecordCounts(*this);
-  std::cout << std::endl;
+  ReportStream() << std::endl;
   return true;
 }
 
@@ -905,13 +916,14 @@ void PELORAN::GetOxidesInterActively() {
 // Reports.
 
 void PELORAN::AbortDataError(const char* inStr, const char* mess) {
-  std::cout << std::endl
-            << std::endl
-            << std::endl
-            << sixAst << "DATA ERROR with string \"" << inStr << "\" in row "
-            << inputRow + 1 << ", column " << inputCol + 1 << "." << std::endl
-            << std::endl
-            << sixAst << mess;
+  ReportStream() << std::endl
+                 << std::endl
+                 << std::endl
+                 << sixAst << "DATA ERROR with string \"" << inStr
+                 << "\" in row " << inputRow + 1 << ", column " << inputCol + 1
+                 << "." << std::endl
+                 << std::endl
+                 << sixAst << mess;
   Abort();
 }
 
@@ -919,7 +931,7 @@ void PELORAN::AbortProgramingError(const char* routine, const char* mess1,
                                    const char* mess2) {
   AbortProgramingError(routine, mess1);
   if (mess2[0] != '\0') {
-    std::cout << std::endl << std::endl << sixAst << mess2;
+    ReportStream() << std::endl << std::endl << sixAst << mess2;
   }
   Abort();
 }
@@ -927,31 +939,31 @@ void PELORAN::AbortProgramingError(const char* routine, const char* mess1,
 void PELORAN::AbortProgramingError(const char* routine, const char* mess1,
                                    int n, const char* mess2) {
   AbortProgramingError(routine, mess1);
-  std::cout << n << mess2;
+  ReportStream() << n << mess2;
   Abort();
 }
 
 void PELORAN::AbortProgramingError(const char* routine, const char* mess) {
-  std::cout << std::endl
-            << std::endl
-            << std::endl
-            << sixAst << "PROGRAMING ERROR in call to \"" << routine << "\"."
-            << std::endl
-            << std::endl
-            << sixAst << mess << std::flush;
+  ReportStream() << std::endl
+                 << std::endl
+                 << std::endl
+                 << sixAst << "PROGRAMING ERROR in call to \"" << routine
+                 << "\"." << std::endl
+                 << std::endl
+                 << sixAst << mess << std::flush;
 }
 
 void PELORAN::UnexpectedWriteError(const char* routine, const char* analName) {
-  std::cout << std::endl
-            << bellChar << sixAst << "UNEXPECTED WRITE ERROR in routine \""
-            << routine << "\" - with analysis:" << std::endl
-            << warnSpaces << analName << std::endl;
+  ReportStream() << std::endl
+                 << bellChar << sixAst << "UNEXPECTED WRITE ERROR in routine \""
+                 << routine << "\" - with analysis:" << std::endl
+                 << warnSpaces << analName << std::endl;
 }
 
 void PELORAN::Abort() {
-  std::cout << std::endl
-            << std::endl
-            << sixAst << "Execution aborted." << std::endl;
+  ReportStream() << std::endl
+                 << std::endl
+                 << sixAst << "Execution aborted." << std::endl;
   // The program ends without unwinding, so the table files get what they
   // hold in their buffers here: every analysis already written.
   for (int i = 0; i < numOutputFiles; ++i) {

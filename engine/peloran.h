@@ -316,9 +316,18 @@ bool UserAbort();
 // True when inStr is a non-empty run of digits with at most one point.
 bool IsPositiveNumber(const char* inStr);
 
-// Prints a warning: the bell, "******  WARNING - " and mess1 to mess3 on one
-// line, mess4 (when not empty) indented on a second line, then an empty
-// line.
+// The stream that receives every warning, report, progress line, summary
+// and bell of the engine: standard output until a caller sets another one
+// (the command line points it at standard error).  The dialogues' prompts
+// stay on standard output.
+std::ostream& ReportStream();
+
+// Makes out the report stream; out must outlive every later report.
+void SetReportStream(std::ostream& out);
+
+// Prints a warning to the report stream: the bell, "******  WARNING - " and
+// mess1 to mess3 on one line, mess4 (when not empty) indented on a second line,
+// then an empty line.
 void Warning(const char* mess1, const char* mess2, const char* mess3,
              const char* mess4);
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <system_error>
 
-#include "peloran.h"
+#include "engine/peloran.h"
 
 namespace {
 
@@ -755,13 +755,14 @@ void PELORAN::AmendSpecimenName() {
   std::memcpy(specimen.name + nameLength, temp, length);
   specimen.name[nameLength + length] = '\0';
   if (truncation) {
-    std::cout << std::endl
-              << std::endl
-              << sixAst
-              << "Warning - specimem name with appended TAS names truncated:"
-              << std::endl
-              << specimen.name << std::endl
-              << std::endl;
+    ReportStream()
+        << std::endl
+        << std::endl
+        << sixAst
+        << "Warning - specimem name with appended TAS names truncated:"
+        << std::endl
+        << specimen.name << std::endl
+        << std::endl;
   }
 }
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "peloran.h"
-#include "tasks.h"
+#include "engine/peloran.h"
+#include "app/tasks.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "peloran.h"
+#include "engine/peloran.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "peloran.h"
+#include "engine/peloran.h"
 
 namespace {
 

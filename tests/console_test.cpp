@@ -17,8 +17,8 @@
 #include <sstream>
 #include <string>
 
-#include "child_run.h"
-#include "peloran.h"
+#include "tests/child_run.h"
+#include "engine/peloran.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "peloran.h"
+#include "engine/peloran.h"
 
 namespace {
 

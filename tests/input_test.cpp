@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "child_run.h"
-#include "peloran.h"
+#include "tests/child_run.h"
+#include "engine/peloran.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "peloran.h"
+#include "engine/peloran.h"
 
 namespace {
 

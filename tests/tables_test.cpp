@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
-#include "peloran.h"
+#include "tests/child_run.h"
+#include "engine/peloran.h"
 
 namespace {
 

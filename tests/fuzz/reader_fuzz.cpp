@@ -30,7 +30,7 @@
 #include <streambuf>
 #include <string>
 
-#include "peloran.h"
+#include "engine/peloran.h"
 
 namespace {
 
