@@ -8,14 +8,38 @@ FUZZ_SECONDS ?= 60
 SCRATCH_DIR ?= scratch
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test test-sanitize bench fuzz format clean
+.PHONY: all deps build run test test-sanitize bench fuzz format clean
 
 all: build
 
-$(BUILD_DIR)/CMakeCache.txt:
+# Debian packages that the build, the tests and the benchmarks need.  They
+# are installed when missing: with apt-get when make runs as root, otherwise
+# the command to run is printed and make stops.
+PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
+	clang-format libcli11-dev libcsv-dev pybind11-dev python3-pybind11 \
+	python3-dev python3-numpy python3-pandas python3-pytest python3-venv \
+	librsvg2-bin libxml2-utils tmux
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing" $$missing; \
+	    DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; \
+	  else \
+	    echo "Missing packages. Install them with:"; \
+	    echo "  sudo apt-get install" $$missing; \
+	    exit 1; \
+	  fi; \
+	fi
+
+$(BUILD_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: $(BUILD_DIR)/CMakeCache.txt
+build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 # Starts the program in a scratch folder that holds copies of the sample
@@ -28,7 +52,7 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
-$(SANITIZE_DIR)/CMakeCache.txt:
+$(SANITIZE_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPELORAN_SANITIZE=ON
 
 test-sanitize: $(SANITIZE_DIR)/CMakeCache.txt
@@ -37,7 +61,7 @@ test-sanitize: $(SANITIZE_DIR)/CMakeCache.txt
 
 # Benchmarks of the engine and of the whole batch task; they report
 # figures and never fail on time.
-$(BENCH_DIR)/CMakeCache.txt:
+$(BENCH_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DPELORAN_BENCHMARKS=ON -DBUILD_TESTING=OFF
 
 bench: $(BENCH_DIR)/CMakeCache.txt
