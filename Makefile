@@ -77,7 +77,7 @@ fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS)
 
 format:
-	clang-format -i app/*.cpp app/*.h engine/*.cpp engine/*.h tests/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h
+	clang-format -i app/*.cpp app/*.h app/cli/*.cpp app/cli/*.h engine/*.cpp engine/*.h tests/*.cpp tests/cli/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR)
