@@ -21,6 +21,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr char kCommandName[] = "name";
 constexpr char kReportPrefix[] = "peloran name";
 constexpr char kTableTypes[] = "SVH";
@@ -80,9 +82,9 @@ bool Exists(const std::string& name) {
   return lstat(name.c_str(), &status) == 0;
 }
 
-bool IsFolder(const std::string& name) {
+bool IsFolder(const fs::path& name) {
   std::error_code ignored;
-  return std::filesystem::is_directory(name, ignored);
+  return fs::is_directory(name, ignored);
 }
 
 // Two names of tables that would be the same file, whether it exists yet
@@ -90,8 +92,8 @@ bool IsFolder(const std::string& name) {
 bool SameTable(const std::string& name, const std::string& other) {
   if (NamesOneFile(name, other)) return true;
   std::error_code ignored;
-  const auto a = std::filesystem::weakly_canonical(name, ignored);
-  const auto b = std::filesystem::weakly_canonical(other, ignored);
+  const auto a = fs::weakly_canonical(name, ignored);
+  const auto b = fs::weakly_canonical(other, ignored);
   return !a.empty() && a == b;
 }
 
@@ -154,7 +156,10 @@ std::vector<PlannedFile> PlanTables(const NameArguments& args,
         faults.Add(quoted + " would hold two tables");
       }
       named.push_back(name);
-      if (IsFolder(name)) {
+      const fs::path folder = fs::path(name).parent_path();
+      if (!folder.empty() && !IsFolder(folder)) {
+        faults.Add("the folder of " + quoted + " does not exist");
+      } else if (IsFolder(name)) {
         faults.Add(quoted + " is a folder");
       } else if (Exists(name) && !args.force) {
         faults.Add(quoted + " exists: --force replaces it");

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -302,6 +304,8 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
        "file is never written\n"},
       {{"name", "-t", "SH", "lavas.txt"},
        "peloran name: \"lavas_S.txt\" exists: --force replaces it\n"},
+      {{"name", "-o", "nowhere/x.txt", "lavas.txt"},
+       "peloran name: the folder of \"nowhere/x.txt\" does not exist\n"},
       {{"name", "--output-dir", "nowhere", "lavas.txt"},
        "peloran name: \"nowhere\" is not a folder\n"},
       {{"name", "-"},
@@ -440,6 +444,20 @@ TEST_F(CommandLineTest, ADataErrorWithSkipRefusesOnlyItsLine) {
       << summary.err;
 }
 
+TEST_F(CommandLineTest, AHeaderErrorEndsTheFileEvenWithSkip) {
+  WriteFile(cli_ / "twice.txt", "Name\tSiO2\tsio2\none\t50\t1\n");
+  for (const char* onError : {"stop", "skip"}) {
+    SCOPED_TRACE(onError);
+    const Outcome run = RunProgram(
+        cli_, {"name", "-q", "--force", "--on-error", onError, "twice.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "twice.txt:1:3: \"sio2\" names a column that an earlier header "
+              "cell names (header)\n");
+    EXPECT_EQ(ReadFile(cli_ / "twice_H.txt"), "");
+  }
+}
+
 TEST_F(CommandLineTest, SkippedLinesAndNameOnlyLinesAreCountedAndWarned) {
   WriteFile(cli_ / "odd.txt",
             "Name\tSiO2\tAl2O3\tNa2O\n"
@@ -480,7 +498,7 @@ TEST_F(CommandLineTest, CheckListsColumnsLinesAndTheFirstError) {
   const Outcome regression = RunProgram(
       cli_, {"check", (fs::path(kSourceDir) / "examples" / "TestTAS")});
   EXPECT_EQ(regression.status, 0);
-  EXPECT_NE(regression.out.find(": 1 columns ignored: \"Lab no.\" (column 16)"),
+  EXPECT_NE(regression.out.find(": 1 column ignored: \"Lab no.\" (column 16)"),
             std::string::npos)
       << regression.out;
   EXPECT_EQ(RunProgram(cli_, {"check", "missing.txt"}).status, 2);
@@ -548,6 +566,61 @@ TEST_F(CommandLineTest, AnInterruptedRunLeavesNoTable) {
     close(toProgram[1]);
     EXPECT_EQ(FilesOf(cli_), std::set<std::string>{});
   }
+}
+
+// ---------------------------------------------------------------------------
+// The progress line.
+
+// Reads what the terminal shows within waitMs milliseconds; false once the
+// terminal has closed.
+bool ReadScreen(int terminal, std::string& screen, int waitMs) {
+  pollfd shown = {terminal, POLLIN, 0};
+  if (poll(&shown, 1, waitMs) <= 0) return true;
+  char text[4096];
+  const ssize_t length = read(terminal, text, sizeof text);
+  if (length <= 0) return false;
+  screen.append(text, length);
+  return true;
+}
+
+TEST_F(CommandLineTest, AProgressLineShowsOnATerminalAndIsClearedAtTheEnd) {
+  int terminal, reports;
+  ASSERT_EQ(openpty(&terminal, &reports, nullptr, nullptr, nullptr), 0);
+  fcntl(terminal, F_SETFD, FD_CLOEXEC);
+  fcntl(reports, F_SETFD, FD_CLOEXEC);
+  int toProgram[2];
+  ASSERT_EQ(pipe2(toProgram, O_CLOEXEC), 0);
+  StreamFile out;
+  const pid_t pid = StartProgram(cli_, {"name", "-o", "rocks_H.txt", "-"},
+                                 {toProgram[0], out.fd(), reports});
+  close(toProgram[0]);
+  close(reports);
+  // The analyses come in blocks until the line has been drawn: it is drawn
+  // a while after the start, and only while analyses are being named.
+  const std::string file = GeneratedAnalyses(1024);
+  const std::string block = file.substr(file.find('\n') + 1);
+  std::string screen;
+  ASSERT_EQ(write(toProgram[1], file.data(), file.size()),
+            static_cast<ssize_t>(file.size()));
+  constexpr int kMaxBlocks = 20000;
+  for (int i = 0;
+       i < kMaxBlocks && screen.find(" analyses/s") == std::string::npos; ++i) {
+    ASSERT_EQ(write(toProgram[1], block.data(), block.size()),
+              static_cast<ssize_t>(block.size()));
+    ReadScreen(terminal, screen, 1);
+  }
+  close(toProgram[1]);
+  // The terminal closes when the program ends.
+  while (ReadScreen(terminal, screen, 1000)) {
+  }
+  EXPECT_EQ(WaitFor(pid), 0);
+  close(terminal);
+  const std::size_t line = screen.rfind(" analyses/s");
+  ASSERT_NE(line, std::string::npos) << screen;
+  EXPECT_EQ(screen.substr(0, 1), "\r");
+  // Cleared before the summary.
+  EXPECT_NE(screen.find("\r\033[K<stdin>: ", line), std::string::npos)
+      << screen.substr(line);
 }
 
 }  // namespace
