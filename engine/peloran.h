@@ -14,10 +14,16 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "engine/analysis_file.h"
+#include "engine/console.h"
+#include "engine/number_format.h"
+#include "engine/reports.h"
 
 // ---------------------------------------------------------------------------
 // Sizes of records and buffers.  Every character buffer counts its
@@ -44,9 +50,18 @@ constexpr char sixAst[] = "******  ";
 constexpr char warnMess[] = "WARNING - ";
 constexpr char warnSpaces[] = "          ";
 
+// The longest file name that a file-name buffer holds, in characters.
+constexpr std::size_t kMaxFileNameChars = lenFileName - 1;
+
+// True when the file name fits a file-name buffer.
+inline bool FitsFileName(const char* fName) {
+  return std::strlen(fName) <= kMaxFileNameChars;
+}
+
 // The warning for a typed or proposed file name longer than a file-name
-// buffer holds (lenFileName - 1 characters).
+// buffer holds.
 constexpr char fileNameTooLong[] = "file names may have at most 63 characters.";
+static_assert(kMaxFileNameChars == 63, "fileNameTooLong states the limit");
 
 // The reader reports progress every this many analyses.
 constexpr double reportEveryNth = 200.0;
@@ -275,116 +290,6 @@ enum EReadStatus : int {
   kEndOfLine = 2,      // at the end of the line
   kEndOfFile = 3,      // at the end of the file
   kDataTruncated = 4,  // longer than the buffer it was read into
-};
-
-// ---------------------------------------------------------------------------
-// Number format shared by every table and by the entry dialogue: fixed
-// point with exactly two decimals, rounded half-to-even on the exact binary
-// value (the rounding of printf's "%.2f"), never in exponent form, and
-// "0.00" for every value that rounds to zero, negative ones included.
-
-// Enough for the largest double in fixed notation with two decimals.
-constexpr int kMaxFixed2Chars = 320;
-
-// Writes value to out (no terminator) and returns the end of the text.  out
-// must have room for kMaxFixed2Chars characters, which the call may use
-// beyond the end of the text.
-char* FormatFixed2(double value, char* out);
-
-// Writes value to the stream in the shared number format.
-void WriteFixed2(std::ostream& out, double value);
-
-// ---------------------------------------------------------------------------
-// Console.
-
-// Reads one line typed at the console into buf, keeping at most size - 1
-// characters and discarding the rest of the line; a trailing carriage
-// return is dropped.  At the end of console input the answer is empty.
-// Returns false when the console input has ended and nothing was read.
-bool ReadConsoleLine(char* buf, int size);
-
-// True once the console input can deliver nothing more: nothing is buffered
-// and the input is at its end.  Never blocks.
-bool ConsoleInputEnded();
-
-// True when a key press is waiting at the keyboard; that one key is read
-// without echo and discarded.  Always false when the console input is not a
-// terminal.  The keyboard is looked at once in 5 ms at most, so that a long
-// run may ask after every step; calls in between are false.  Never blocks.
-bool UserAbort();
-
-// True when inStr is a non-empty run of digits with at most one point.
-bool IsPositiveNumber(const char* inStr);
-
-// The stream that receives every warning, report, progress line, summary
-// and bell of the engine: standard output until a caller sets another one
-// (the command line points it at standard error).  The dialogues' prompts
-// stay on standard output.
-std::ostream& ReportStream();
-
-// Makes out the report stream; out must outlive every later report.
-void SetReportStream(std::ostream& out);
-
-// Prints a warning to the report stream: the bell, "******  WARNING - " and
-// mess1 to mess3 on one line, mess4 (when not empty) indented on a second line,
-// then an empty line.
-void Warning(const char* mess1, const char* mess2, const char* mess3,
-             const char* mess4);
-
-// ---------------------------------------------------------------------------
-// The input file: a buffered byte source that reads plain files and named
-// pipes alike.  The header test gives back the bytes of a first line that
-// turns out to be data, so the file is never read twice or rewound.
-class AnalysisFile {
- public:
-  AnalysisFile();
-  ~AnalysisFile();
-  AnalysisFile(const AnalysisFile&) = delete;
-  AnalysisFile& operator=(const AnalysisFile&) = delete;
-
-  // Opens the named file for reading; false when it cannot be read (a
-  // directory included).
-  bool Open(const char* name);
-  void Close();
-  bool IsOpen() const { return file_ != nullptr; }
-
-  // The next byte (0 to 255), or EOF at the end of the file or on a read
-  // error.
-  int Get() {
-    if (next_ < end_) return static_cast<unsigned char>(*next_++);
-    return Refill();
-  }
-
-  // The next bytes that Get would return, as many as are at hand without
-  // reading the file (none at times), so that a reader can scan a cell in
-  // place and then Skip the bytes it has taken.
-  std::string_view Buffered() const {
-    return {next_, static_cast<std::size_t>(end_ - next_)};
-  }
-  void Skip(std::size_t count) { next_ += count; }
-
-  // Makes bytes the next bytes that Get returns, ahead of the file.
-  void GiveBack(const std::string& bytes);
-
-  // True when a read from the file failed (as opposed to its normal end).
-  bool ReadFailed() const { return readFailed_; }
-
- private:
-  static constexpr std::size_t kBufferSize = 1 << 16;
-  int Refill();
-
-  // Get reads the window [next_, end_): the block of the file in buffer_,
-  // or the bytes given back in replay_, after which the block goes on at
-  // resumeNext_.
-  std::FILE* file_ = nullptr;
-  char* buffer_;
-  const char* next_ = nullptr;
-  const char* end_ = nullptr;
-  std::string replay_;
-  bool replaying_ = false;
-  const char* resumeNext_ = nullptr;
-  const char* resumeEnd_ = nullptr;
-  bool readFailed_ = false;
 };
 
 // ---------------------------------------------------------------------------

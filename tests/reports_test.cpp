@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/child_run.h"
+#include "engine/cell_scanners.h"
 #include "engine/peloran.h"
 
 namespace {
