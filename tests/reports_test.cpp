@@ -15,9 +15,9 @@
 #include <sstream>
 #include <string>
 
-#include "tests/child_run.h"
 #include "engine/cell_scanners.h"
 #include "engine/peloran.h"
+#include "tests/test_support.h"
 
 namespace {
 
