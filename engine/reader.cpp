@@ -23,9 +23,6 @@ constexpr int lenSurplusCell = 64;
 // a value cell holding one is no number.
 constexpr char kNulStandIn = ' ';
 
-// A last line whose values add up to less than this holds no analysis.
-constexpr double kMinDataTotal = 0.1;
-
 constexpr char kNotPositiveNumber[] = "Oxide values must be positive numbers.";
 constexpr char kLoneCarriageReturn[] =
     "String terminated with Carriage Return not followed by Line Feed.";
@@ -337,7 +334,7 @@ void PELORAN::ReadTabDelimitedRow() {
 bool PELORAN::EndOfFile() {
   const bool finished =
       lastReadResult == kEndOfFile &&
-      (GetAnalysisTotal() < kMinDataTotal || inputFile.ReadFailed());
+      (GetAnalysisTotal() < kNoDataTotal || inputFile.ReadFailed());
   if (!finished) {
     PrintProgress(inputRecRead);
     return false;
