@@ -14,7 +14,9 @@
 // turns out to be data, so the file is never read twice or rewound.
 class AnalysisFile {
  public:
+  // Makes a source with no file open.
   AnalysisFile();
+  // Closes the file, if one is open.
   ~AnalysisFile();
   AnalysisFile(const AnalysisFile&) = delete;
   AnalysisFile& operator=(const AnalysisFile&) = delete;
@@ -22,7 +24,9 @@ class AnalysisFile {
   // Opens the named file for reading; false when it cannot be read (a
   // directory included).
   bool Open(const char* name);
+  // Closes the file and forgets every byte buffered or given back.
   void Close();
+  // True while a file is open.
   bool IsOpen() const { return file_ != nullptr; }
 
   // The next byte (0 to 255), or EOF at the end of the file or on a read
@@ -38,6 +42,7 @@ class AnalysisFile {
   std::string_view Buffered() const {
     return {next_, static_cast<std::size_t>(end_ - next_)};
   }
+  // Passes over count bytes of those Buffered shows.
   void Skip(std::size_t count) { next_ += count; }
 
   // Makes bytes the next bytes that Get returns, ahead of the file.

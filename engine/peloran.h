@@ -4,10 +4,13 @@
 // constants, the chemical constants (atomic weights and the formula weights
 // derived from them), the analysis and norm records with their display
 // labels, and the PELORAN class that owns one task's analysis, files and
-// tables.  The operations are defined by subsystem in input.cpp (file reader,
-// console dialogues, reports), chemistry.cpp (totals, recalculation, norm),
-// classification.cpp (TAS lines, names and qualifiers) and tables.cpp
-// (output files and the three kinds of table).
+// tables.  It brings with it the byte source (analysis_file.h), the console
+// (console.h), the number format (number_format.h) and the report stream
+// (reports.h).  The operations of the class are defined by concern:
+// peloran.cpp (construction), reader.cpp (the file reader), dialogues.cpp
+// (every prompt), reports.cpp (the reports), output_files.cpp (the output
+// files), tables.cpp (the three kinds of table), chemistry.cpp (totals,
+// recalculation, norm) and classification.cpp (TAS names and qualifiers).
 
 #ifndef PELORAN_ENGINE_PELORAN_H_
 #define PELORAN_ENGINE_PELORAN_H_
