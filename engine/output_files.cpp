@@ -11,7 +11,7 @@
 
 namespace {
 
-// True when both names lead to one existing file: another spelling of a
+// True when both names reach one existing file: another spelling of a
 // path, a symbolic or hard link, or another letter case on a disk that
 // ignores it.
 bool SameFileOnDisk(const char* fName, const char* other) {

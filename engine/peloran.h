@@ -584,7 +584,7 @@ class PELORAN {
   // program.
   virtual void CheckOutputFile(const char* fName, int& nos,
                                const char* routineName);
-  // True when fName leads to the input file or an open output file, by
+  // True when fName names the input file or an open output file, by
   // its spelling or on the disk.
   virtual bool FileInUse(const char* fName);
 

@@ -1,6 +1,6 @@
 // The reports: the report stream, warnings, and the reports of data
 // errors, programming errors and write errors, with the ending of the
-// program that most of them lead to.
+// program that most of them bring about.
 
 #include "engine/reports.h"
 
