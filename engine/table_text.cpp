@@ -20,11 +20,6 @@ void ReleaseBlock(std::ios_base::event event, std::ios_base& stream, int slot) {
 
 }  // namespace
 
-int FirstHandOverSlot() {
-  static const int slot = std::ios_base::xalloc();
-  return slot;
-}
-
 void GiveBlock(std::ofstream& file) {
   void*& block = file.pword(BlockSlot());
   if (block == nullptr) {

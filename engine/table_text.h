@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <ios>
 #include <ostream>
 
 #include "engine/number_format.h"
@@ -39,7 +40,11 @@ constexpr long kFirstHandOverChars = 8192;
 
 // The slot of a stream's storage (iword) that counts how many characters
 // of its file's first hand-over are still to come; 0 for other streams.
-int FirstHandOverSlot();
+// Inline, since every hand-over of table text asks for it.
+inline int FirstHandOverSlot() {
+  static const int slot = std::ios_base::xalloc();
+  return slot;
+}
 
 // Gives the file stream its block, to be used from its next opening on;
 // only a stream without an open file takes it.  The block is freed with
