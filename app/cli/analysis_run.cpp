@@ -360,7 +360,10 @@ void AnalysisRun::WriteTables() {
                                norm,
                                analysisLine_,
                                fileIndex_};
-  for (AnalysisSink* sink : sinks_) sink->Receive(named);
+  for (AnalysisSink* sink : sinks_) {
+    sink->Receive(named);
+    if (sink->Failed()) UnexpectedWriteError("Receive", specimen.name);
+  }
 }
 
 void AnalysisRun::WriteAsVertTable(int nos, int /*numCols*/, bool printAll) {

@@ -55,6 +55,9 @@ class AnalysisSink {
  public:
   virtual ~AnalysisSink() = default;
   virtual void Receive(const NamedAnalysis& analysis) = 0;
+  // True once the sink could not keep what it received (a table that could
+  // not be written): the run then ends as on any table's write error.
+  virtual bool Failed() const { return false; }
 };
 
 // Changes an analysis after it is read and before it is named.

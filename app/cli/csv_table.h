@@ -17,6 +17,7 @@ class CsvTable : public AnalysisSink {
   // One row: specimen, root, field, qualifier, then the 29 oxide fields and
   // the 46 norm values in the number format of the tables.
   void Receive(const NamedAnalysis& analysis) override;
+  bool Failed() const override { return out_.fail(); }
 
  private:
   std::ostream& out_;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -220,9 +221,9 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   if (open.csv != nullptr) {
     open.csvFile.close();
     if (open.csvFile.fail() && end != RunEnd::kWriteError) {
-      reporter.Error(
-          kProgramName,
-          "cannot write the comma-separated table of " + run.DisplayName());
+      reporter.Error(kProgramName, "cannot write a table of " +
+                                       run.DisplayName() + ": " +
+                                       std::strerror(errno));
       end = RunEnd::kWriteError;
     }
   }

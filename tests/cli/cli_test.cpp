@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,11 +75,13 @@ struct Outcome {
   std::string err;
 };
 
-// Where a child's standard streams go.
+// Where a child's standard streams go, and the largest file it may
+// write (0: no limit), which makes a disk that fills up.
 struct ChildStreams {
   int in;
   int out;
   int err;
+  rlim_t fileSizeLimit = 0;
 };
 
 pid_t StartProgram(const fs::path& folder, const std::vector<std::string>& args,
@@ -90,6 +93,12 @@ pid_t StartProgram(const fs::path& folder, const std::vector<std::string>& args,
     dup2(streams.out, STDOUT_FILENO);
     dup2(streams.err, STDERR_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
+    if (streams.fileSizeLimit > 0) {
+      // A write beyond the limit then fails, as on a full disk.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit = {streams.fileSizeLimit, streams.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv = {const_cast<char*>(kProgram)};
     for (const std::string& arg : args) {
       argv.push_back(const_cast<char*>(arg.c_str()));
@@ -125,11 +134,12 @@ class StreamFile {
 
 // Runs the program in folder with args, console as its standard input.
 Outcome RunProgram(const fs::path& folder, const std::vector<std::string>& args,
-                   const std::string& console = "") {
+                   const std::string& console = "", rlim_t fileSizeLimit = 0) {
   StreamFile in, out, err;
   WriteFile(fs::path("/proc/self/fd") / std::to_string(in.fd()), console);
   lseek(in.fd(), 0, SEEK_SET);
-  const pid_t pid = StartProgram(folder, args, {in.fd(), out.fd(), err.fd()});
+  const pid_t pid =
+      StartProgram(folder, args, {in.fd(), out.fd(), err.fd(), fileSizeLimit});
   const int status = WaitFor(pid);
   return {status, out.Text(), err.Text()};
 }
@@ -531,6 +541,38 @@ TEST_F(CommandLineTest, CsvSplitsTheNameAndQuotesAsRfc4180Asks) {
   EXPECT_NE(header.find(",norm H2O+,norm H2O-,norm Other,Fsd,"),
             std::string::npos);
   EXPECT_NE(header.find(",norm Total,MgFe,SiUnd\r\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Failed writes.
+
+TEST_F(CommandLineTest, ATableThatCannotBeWrittenWholeIsNotWritten) {
+  WriteFile(cli_ / "mix.txt", GeneratedAnalyses(2000));
+  const auto before = FolderContents(cli_);
+  // The tables of 2000 analyses are far beyond this size; the input is read.
+  constexpr rlim_t kFullDiskBytes = 64 * 1024;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"name", "-t", "SVH", "mix.txt"},
+        std::vector<std::string>{"name", "--format", "csv", "mix.txt"}}) {
+    SCOPED_TRACE(args.back() + " " + args[2]);
+    const Outcome run = RunProgram(cli_, args, "", kFullDiskBytes);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("mix.txt: no table written\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(FolderContents(cli_), before);
+  }
+  // Standard output on a full disk.
+  StreamFile err;
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t pid = StartProgram(cli_, {"name", "-o", "-", "mix.txt"},
+                                 {none, full, err.fd()});
+  EXPECT_EQ(WaitFor(pid), 2);
+  EXPECT_NE(err.Text().find("No space left on device"), std::string::npos)
+      << err.Text();
+  close(full);
+  close(none);
 }
 
 // ---------------------------------------------------------------------------
