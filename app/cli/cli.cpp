@@ -216,8 +216,10 @@ std::string DescribeRootNames(const FileSummary& summary) {
 RunEnd RunWithProgress(AnalysisRun& run, Reporter& reporter) {
   ProgressLine progress(reporter, !reporter.Quiet() && ReportsGoToTerminal(),
                         run.InputSize());
+  // The position in the file costs a system call: it is asked for only
+  // when the line is drawn.
   return run.NameAll([&] {
-    progress.Update(run.Summary().named, run.BytesRead());
+    if (progress.Due()) progress.Draw(run.Summary().named, run.BytesRead());
     return false;
   });
 }

@@ -46,13 +46,14 @@ class ProgressLine {
   // Clears the line.
   ~ProgressLine();
 
-  // Called after each analysis with the analyses named and the bytes read
-  // so far.
-  void Update(long analyses, long bytesRead);
+  // Asked after each analysis: true when the line is to be drawn now.  It
+  // looks at the clock only now and then, so that asking costs nothing.
+  bool Due();
 
- private:
+  // Draws the line for the analyses named and the bytes read so far.
   void Draw(long analyses, long bytesRead);
 
+ private:
   Reporter& reporter_;
   bool shown_;
   long inputBytes_;
