@@ -51,6 +51,12 @@ class AnalysisFile {
   // True when a read from the file failed (as opposed to its normal end).
   bool ReadFailed() const { return readFailed_; }
 
+  // How many bytes of the file have been fetched into the buffer so far, or
+  // -1 when the file cannot tell (a pipe): for a display of progress.
+  long FetchedBytes() const {
+    return file_ != nullptr ? std::ftell(file_) : -1;
+  }
+
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
   int Refill();
