@@ -52,12 +52,23 @@ int ShowHelp(const CLI::App& app, const std::string& topic) {
   }
   for (const CLI::App* command : app.get_subcommands({})) {
     if (command->get_name() == topic) {
-      std::cout << command->help();
+      std::cout << command->help(kProgramName);
       return kExitAllNamed;
     }
   }
   std::cerr << kProgramName << ": no command named \"" << topic << "\"\n";
   return kExitUsage;
+}
+
+// "name, check and help": the commands in the order of the help.
+std::string CommandNames(const CLI::App& app) {
+  const std::vector<const CLI::App*> commands = app.get_subcommands({});
+  std::string names;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (i > 0) names += i + 1 < commands.size() ? ", " : " and ";
+    names += commands[i]->get_name();
+  }
+  return names;
 }
 
 std::string Plural(long count, const char* one, const char* many) {
@@ -134,7 +145,7 @@ int RunCommandLine(int argc, char** argv) {
   });
   if (first[0] != '-' && known.empty()) {
     std::cerr << kProgramName << ": there is no command \"" << first
-              << "\": the commands are name, check and help\n";
+              << "\": the commands are " << CommandNames(app) << '\n';
     return kExitUsage;
   }
   try {
