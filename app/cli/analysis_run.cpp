@@ -174,7 +174,7 @@ RunEnd AnalysisRun::NameAll(const StopTest& progress) {
         break;
       }
       CountLinesBeforeError();
-      ++summary_.linesRead;
+      if (inputHeaderRead) ++summary_.linesRead;  // the bad line
       if (options_.onError == OnDataError::kSkip && dataErrorRecoverable_) {
         ++summary_.refusedLines;
         SkipRestOfLine();
