@@ -18,7 +18,7 @@ all: build
 PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
 	clang-format libcli11-dev libcsv-dev pybind11-dev python3-pybind11 \
 	python3-dev python3-numpy python3-pandas python3-pytest python3-venv \
-	librsvg2-bin libxml2-utils tmux
+	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -77,7 +77,7 @@ fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS)
 
 format:
-	clang-format -i app/*.cpp app/*.h engine/*.cpp engine/*.h tests/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h
+	clang-format -i app/*.cpp app/*.h engine/*.cpp engine/*.h engine/diagram/*.cpp engine/diagram/*.h tests/*.cpp tests/diagram/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR)
