@@ -232,8 +232,9 @@ TEST_F(RenderTest, NamesWithMarkupAndLatin1BytesMakeWellFormedFiles) {
   diagram.AddFile("R\xE9union & co.txt");
   diagram.Add(
       {49.6, 2.7, "Basalt", "B", "BHVO-2 <Kilauea> & co = Basalt (B)", 0});
+  constexpr char kControlName[] = "Piton \xE9\x01\0 = Basal\xC9";
   diagram.Add({54, 4.9, "Basaltic Andesite", "O1",
-               std::string_view("Piton \xE9\x01\0 = Basal\xC9", 20), 1});
+               std::string_view(kControlName, sizeof kControlName - 1), 1});
   const std::string svg = Write(diagram, "names");
   EXPECT_NE(svg.find("BHVO-2 &lt;Kilauea&gt; &amp; co = Basalt (B)"),
             std::string::npos);
