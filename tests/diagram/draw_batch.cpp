@@ -27,7 +27,10 @@ namespace {
 class DiagramBatch : public PELORAN {
  public:
   explicit DiagramBatch(diagram::TASDiagram& diagram) : diagram_(diagram) {}
-  void WriteTables() override { diagram_.AddNamed(*this, file); }
+  // Lines without data are read and passed over, never named.
+  void WriteTables() override {
+    if (validRow) diagram_.AddNamed(*this, file);
+  }
   int file = 0;
 
  private:

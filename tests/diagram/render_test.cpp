@@ -4,7 +4,6 @@
 // field, and every file is well-formed whatever the specimen names hold.
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,6 +16,7 @@
 
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/tas_fields.h"
+#include "tests/diagram/rendering.h"
 
 namespace {
 
@@ -24,49 +24,6 @@ namespace fs = std::filesystem;
 using diagram::DensityMode;
 using diagram::DiagramOptions;
 using diagram::TASDiagram;
-
-struct Rgba {
-  int r, g, b, a;
-};
-
-// A decoded PNG, 8 bits per channel.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> pixels;
-  Rgba At(int x, int y) const {
-    const std::uint8_t* p =
-        &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-  }
-};
-
-Image ReadPng(const fs::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  Image image;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-  png.format = PNG_FORMAT_RGBA;
-  image.pixels.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    return image;
-  }
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  return image;
-}
-
-Rgba ParseColour(const std::string& hex) {
-  const auto channel = [&hex](int at) {
-    return std::stoi(hex.substr(at, 2), nullptr, 16);
-  };
-  return {channel(1), channel(3), channel(5), 255};
-}
-
-bool Near(const Rgba& a, const Rgba& b) {
-  return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 &&
-         std::abs(a.b - b.b) <= 3 && std::abs(a.a - b.a) <= 3;
-}
 
 // Each test draws in its own folder, removed however the test ends.
 class RenderTest : public testing::Test {
@@ -93,21 +50,12 @@ class RenderTest : public testing::Test {
   }
 
   bool WellFormed(const std::string& name) {
-    return Run("xmllint --noout '" + (folder_ / name).string() + "'");
+    return IsWellFormedXml(folder_ / name);
   }
 
-  // Renders name.svg with rsvg-convert and decodes the picture.
+  // Renders name.svg and decodes the picture.
   Image Render(const std::string& name) {
-    const fs::path svg = folder_ / (name + ".svg");
-    const fs::path png = folder_ / (name + ".png");
-    EXPECT_TRUE(
-        Run("rsvg-convert -o '" + png.string() + "' '" + svg.string() + "'"))
-        << name;
-    return ReadPng(png);
-  }
-
-  static bool Run(const std::string& command) {
-    return std::system((command + " 2>&1").c_str()) == 0;
+    return RenderSvg(folder_ / (name + ".svg"));
   }
 
   fs::path folder_;
