@@ -112,12 +112,13 @@ class PlotCommandTest : public testing::Test {
     folder_ = pattern;
     fs::copy_file(fs::path(kSourceDir) / "examples" / "lavas.txt",
                   folder_ / "lavas.txt");
-    // Markup, Latin-1 bytes and a high-magnesium rock among the names.
+    // Markup, Latin-1 bytes, a control character and a high-magnesium
+    // rock among the names.
     WriteFile(folder_ / "odd.txt",
               "Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n"
               "Dyke <2> & sill\t45.5\t2.8\t14.1\t12\t6.8\t10.9\t5.6\t2.4\n"
               "R\xE9union \xB1 2\t66.2\t0.6\t15.1\t4.5\t1.2\t3.1\t4.2\t3.4\n"
-              "Barberton\t46\t0.3\t6\t11\t30\t6\t0.5\t0.1\n");
+              "Bell\x07 \"Barberton\"\t46\t0.3\t6\t11\t30\t6\t0.5\t0.1\n");
   }
   void TearDown() override { fs::remove_all(folder_); }
 
@@ -149,6 +150,15 @@ TEST_F(PlotCommandTest, PointsSitWhereTheTableSaysInTheirColours) {
   const std::string svg = ReadFile(folder_ / "named.svg");
   EXPECT_EQ(svg, ReadFile(folder_ / "plotted.svg"));
   ASSERT_TRUE(IsWellFormedXml(folder_ / "named.svg"));
+  for (const char* layer : {"axes", "fields", "labels", "points", "legend"}) {
+    EXPECT_NE(svg.find("<g id=\"" + std::string(layer) + "\""),
+              std::string::npos)
+        << layer;
+  }
+  for (const char* entry : {"Komatiite (1), no TAS field", "lavas.txt (6)",
+                            "odd.txt (3)", "Basalt (2)"}) {
+    EXPECT_NE(svg.find(entry), std::string::npos) << entry;
+  }
 
   // The same analyses, from the tables, in a diagram of the library: it
   // gives the frame and the colours.
