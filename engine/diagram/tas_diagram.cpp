@@ -293,7 +293,10 @@ void TASDiagram::Add(const PlottedAnalysis& analysis) {
   if (isNew) roots_.push_back({name, !analysis.fieldSymbol.empty(), 0});
   ++roots_[entry->second].count;
 
-  if (!std::isfinite(analysis.SiO2) || !std::isfinite(analysis.TAlk)) {
+  const auto drawable = [](double value) {
+    return std::isfinite(value) && std::fabs(value) <= kMaxDrawnValue;
+  };
+  if (!drawable(analysis.SiO2) || !drawable(analysis.TAlk)) {
     ++notDrawn_;
     return;
   }
@@ -721,7 +724,8 @@ void TASDiagram::WriteLegend(std::string& svg, const DiagramFrame& frame,
     y += kLegendLine / 2;
     LegendText(svg, x, y,
                std::to_string(notDrawn_) +
-                   " not drawn: SiO2 or Na2O + K2O is not a number");
+                   " not drawn: SiO2 or Na2O + K2O is not a number of at "
+                   "most 1000000 wt %");
   }
   std::swap(svg, entries);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -191,6 +192,25 @@ TEST_F(RenderTest, NamesWithMarkupAndLatin1BytesMakeWellFormedFiles) {
   EXPECT_NE(svg.find("R\xC3\xA9union &amp; co.txt (1)"), std::string::npos);
   const Image image = Render("names");
   EXPECT_EQ(image.width, options.width);
+}
+
+// Values past the standard axes widen them to the next tick; values that
+// are not numbers, or too large for any useful axes, are counted apart.
+TEST_F(RenderTest, OutlyingValuesWidenTheAxesOrAreCountedApart) {
+  TASDiagram diagram;
+  diagram.Add({150.3, -2.5, "Rhyolite", "R", "not recalculated", 0});
+  diagram.Add({std::nan(""), 3, "Basalt", "B", "no silica", 0});
+  diagram.Add({50, 2e7, "Foidite", "F", "far too alkaline", 0});
+  const diagram::TASBox box = diagram.Frame().box;
+  EXPECT_EQ(box.minSiO2, 35);
+  EXPECT_EQ(box.maxSiO2, 160);
+  EXPECT_EQ(box.minTAlk, -4);
+  EXPECT_EQ(box.maxTAlk, 16);
+  const std::string svg = Write(diagram, "outlying");
+  EXPECT_NE(svg.find("2 not drawn"), std::string::npos);
+  EXPECT_EQ(svg.find("no silica"), std::string::npos);
+  EXPECT_NE(svg.find("not recalculated"), std::string::npos);
+  EXPECT_GT(Render("outlying").width, 0);
 }
 
 TEST_F(RenderTest, DensityPlotFromTheThresholdOnAndSmallForAnyBatch) {
