@@ -325,9 +325,9 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
        "peloran: --output excludes --output-dir" + help},
       {{"check", "--tables", "H", "lavas.txt"},
        "peloran: The following argument was not expected: --tables" + help},
-      {{"plot"},
-       "peloran: there is no command \"plot\": the commands are name, check "
-       "and help\n"},
+      {{"draw"},
+       "peloran: there is no command \"draw\": the commands are name, check, "
+       "plot and help\n"},
   };
   const auto before = FolderContents(cli_);
   for (const auto& c : kCases) {
