@@ -84,6 +84,17 @@ std::string ReadFirstLine(AnalysisFile& input) {
   return line;
 }
 
+// A name on one line of the tables: a tab or a line break inside quotes
+// (CR LF, CR or LF) becomes one space.
+void OneLineName(std::string_view cell, std::string& name) {
+  name.clear();
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    const char c = cell[i];
+    if (c == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') continue;
+    name += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  }
+}
+
 }  // namespace
 
 InputFormat FormatOfFirstLine(std::string_view line) {
@@ -445,10 +456,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   if (a.iron.state == IronState::kSplit) a.flags |= kIronSplit;
 
   // 6. The name and the kept cells.
-  a.name.assign(Cell(row, nameColumn));
-  for (char& c : a.name) {
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  }
+  OneLineName(Cell(row, nameColumn), a.name);
   a.kept.resize(keptColumns.size());
   for (std::size_t k = 0; k < keptColumns.size(); ++k) {
     a.kept[k].assign(Cell(row, keptColumns[k]));
