@@ -101,8 +101,8 @@ struct DataError {
 enum class RowStatus { kAnalysis, kSkipped, kDataError, kEnd };
 
 // Reads the analyses of a delimited file, one row per call.  The rows are
-// parsed by libcsv as they stream in, so files of any length are read in
-// constant memory.
+// split as they stream in, so files of any length are read in little
+// memory.
 class DelimitedSource {
  public:
   struct Options {
