@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/analysis_file.h"
 #include "engine/peloran.h"
 
 namespace peloran_import {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/cell_scanners.h"
 #include "engine/import/csv_rows.h"
 
 namespace peloran_import {

@@ -15,6 +15,7 @@
 #include "engine/import/labels.h"
 #include "engine/import/quality.h"
 #include "engine/import/values.h"
+#include "engine/analysis_file.h"
 #include "engine/peloran.h"
 
 namespace peloran_import {
