@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/cli/check_command.h"
+#include "app/cli/import_command.h"
+#include "app/cli/import_run.h"
 #include "app/cli/name_command.h"
 #include "app/cli/reports.h"
 
@@ -111,6 +113,7 @@ void AddReadOptions(CLI::App& command, ReadOptions& options) {
       "without it");
   command.add_flag("-q,--quiet", options.quiet,
                    "Errors only: no warnings, summary or progress line");
+  AddImportOptions(command, options);
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -121,11 +124,11 @@ int RunCommandLine(int argc, char** argv) {
   app.require_subcommand(1);
   app.failure_message(UsageErrorMessage);
 
-  std::vector<Subcommand> commands = {AddNameCommand(app),
-                                      AddCheckCommand(app)};
+  std::vector<Subcommand> commands = {AddNameCommand(app), AddCheckCommand(app),
+                                      AddImportCommand(app)};
   CLI::App* help = app.add_subcommand("help", "Show the help of a command");
   std::string topic;
-  help->add_option("command", topic, "name or check");
+  help->add_option("command", topic, "name, check or import");
 
   // The parser would call an unknown word only a missing command.
   const std::string first = argv[1];
@@ -134,7 +137,7 @@ int RunCommandLine(int argc, char** argv) {
   });
   if (first[0] != '-' && known.empty()) {
     std::cerr << kProgramName << ": there is no command \"" << first
-              << "\": the commands are name, check and help\n";
+              << "\": the commands are name, check, import and help\n";
     return kExitUsage;
   }
   try {
