@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/cli/check_command.h"
+#include "app/cli/import_command.h"
+#include "app/cli/import_run.h"
 #include "app/cli/name_command.h"
 #include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
@@ -104,6 +106,7 @@ void AddReadOptions(CLI::App& command, ReadOptions& options) {
       "without it");
   command.add_flag("-q,--quiet", options.quiet,
                    "Errors only: no warnings, summary or progress line");
+  AddImportOptions(command, options);
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -115,10 +118,11 @@ int RunCommandLine(int argc, char** argv) {
   app.failure_message(UsageErrorMessage);
 
   std::vector<Subcommand> commands = {AddNameCommand(app), AddCheckCommand(app),
+                                      AddImportCommand(app),
                                       AddPlotCommand(app)};
   CLI::App* help = app.add_subcommand("help", "Show the help of a command");
   std::string topic;
-  help->add_option("command", topic, "name, check or plot");
+  help->add_option("command", topic, "name, check, import or plot");
 
   // The parser would call an unknown word only a missing command.
   const std::string first = argv[1];

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/cli/csv_table.h"
+#include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
 #include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
@@ -195,7 +196,8 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
       open.csvFile.open(pending->WriteName(), pending->OpenMode());
       opened = open.csvFile.is_open();
       if (opened) {
-        open.csv = std::make_unique<CsvTable>(open.csvFile);
+        open.csv =
+            std::make_unique<CsvTable>(open.csvFile, args.read.keepColumns);
         run.AddSink(*open.csv);
       }
     } else {
@@ -216,7 +218,7 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
 // Names one file into its tables and reports; returns the exit status.
 int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
              DiagramSink* diagram, Reporter& reporter) {
-  AnalysisRun run(args.read, reporter, fileIndex);
+  ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(file.input)) return kExitUsage;
   if (diagram != nullptr) {
     diagram->StartFile(run.DisplayName());
@@ -254,6 +256,9 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   }
   const FileSummary& summary = run.Summary();
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
+  for (const std::string& note : run.Notes()) {
+    reporter.Note(source + ": " + note);
+  }
   if (end == RunEnd::kDataError) {
     reporter.Note(source + ": stopped at the data error: the tables hold the " +
                   std::to_string(summary.named) + " analyses before it");
@@ -324,9 +329,11 @@ Subcommand AddNameCommand(CLI::App& app) {
       "its tables");
   command
       ->add_option("FILE", args->files,
-                   "Tab-delimited analysis files, as the menu reads them")
+                   "Analysis files: the program's own tab-delimited files, "
+                   "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddKeepColumnsOption(*command, args->read);
   command
       ->add_option("-t,--tables", args->tables,
                    "Tables: any of S (single half-page), V (vertical "
