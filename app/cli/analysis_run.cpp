@@ -376,7 +376,9 @@ void AnalysisRun::WriteTables() {
                                oxide,
                                norm,
                                analysisLine_,
-                               fileIndex_};
+                               fileIndex_,
+                               CurrentFlags(),
+                               CurrentKeptCells()};
   for (AnalysisSink* sink : sinks_) {
     sink->Receive(named);
     if (sink->Failed()) UnexpectedWriteError("Receive", specimen.name);

@@ -19,6 +19,7 @@
 
 #include "app/cli/reports.h"
 #include "engine/batch.h"
+#include "engine/import/iron.h"
 #include "engine/peloran.h"
 
 // What a bad cell in a data line does.
@@ -27,12 +28,23 @@ enum class OnDataError {
   kSkip,  // refuses the line and reads on
 };
 
+// Which reader a file gets.
+enum class InputFormatChoice {
+  kAuto,  // the program's own format or a delimited export, by the first line
+  kPeloran,    // the menu's reader
+  kDelimited,  // the importer of database exports and spreadsheets
+};
+
 // The choices that every subcommand reading analyses shares.
 struct ReadOptions {
   ERecalculate recalcMode = kWaterCO2Free;
   ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
   OnDataError onError = OnDataError::kStop;
   bool quiet = false;
+  InputFormatChoice inputFormat = InputFormatChoice::kAuto;
+  peloran_import::IronOptions iron;
+  // Input columns copied into the CSV table, by label.
+  std::vector<std::string> keepColumns;
 };
 
 // One analysis as it is named: read from line `line` (1-based) of the input
@@ -48,6 +60,10 @@ struct NamedAnalysis {
   const SNormpc& norm;
   long line;
   int fileIndex;
+  // The quality flags of the analysis, as the flags column writes them.
+  const char* flags = "";
+  // The cells of the input columns kept for the CSV table; null for none.
+  const std::vector<std::string>* kept = nullptr;
 };
 
 // Receives every analysis of a run once it is named, in the order of the
@@ -163,7 +179,14 @@ class AnalysisRun : public PELORAN {
   void UnexpectedWriteError(const char* routine, const char* analName) override;
   void Abort() override;
 
- private:
+ protected:
+  // The quality flags and kept cells of the current analysis, for the
+  // sinks; a reader that knows them overrides these.
+  virtual const char* CurrentFlags() const { return ""; }
+  virtual const std::vector<std::string>* CurrentKeptCells() const {
+    return nullptr;
+  }
+
   // Reads past the rest of the line on which a data error stopped the
   // reader, so that reading goes on at the next line.
   void SkipRestOfLine();
@@ -186,6 +209,8 @@ class AnalysisRun : public PELORAN {
 
   // What ended a run early.
   enum class Stop { kNone, kDataError, kWriteError, kEngineError };
+
+  // The state that a reader of other formats (a subclass) keeps up.
 
   ReadOptions options_;
   Reporter& reporter_;

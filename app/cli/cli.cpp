@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "app/cli/check_command.h"
+#include "app/cli/import_command.h"
+#include "app/cli/import_run.h"
 #include "app/cli/name_command.h"
+#include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
 
 #ifndef PELORAN_VERSION
@@ -77,25 +80,6 @@ std::string Plural(long count, const char* one, const char* many) {
 
 }  // namespace
 
-// Adds an option whose words stand for the values of values; the value of
-// the word given goes to target.
-template <typename Value>
-void AddWordOption(CLI::App& command, const std::string& names,
-                   const std::map<std::string, Value>& values, Value& target,
-                   const std::string& defaultWord, const std::string& help) {
-  std::vector<std::string> words;
-  for (const auto& entry : values) words.push_back(entry.first);
-  command
-      .add_option_function<std::string>(
-          names,
-          [values, &target](const std::string& word) {
-            target = values.at(word);
-          },
-          help)
-      ->check(CLI::IsMember(words))
-      ->default_str(defaultWord);
-}
-
 void AddReadOptions(CLI::App& command, ReadOptions& options) {
   AddWordOption<ERecalculate>(
       command, "-r,--recalc",
@@ -122,6 +106,7 @@ void AddReadOptions(CLI::App& command, ReadOptions& options) {
       "without it");
   command.add_flag("-q,--quiet", options.quiet,
                    "Errors only: no warnings, summary or progress line");
+  AddImportOptions(command, options);
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -132,11 +117,12 @@ int RunCommandLine(int argc, char** argv) {
   app.require_subcommand(1);
   app.failure_message(UsageErrorMessage);
 
-  std::vector<Subcommand> commands = {AddNameCommand(app),
-                                      AddCheckCommand(app)};
+  std::vector<Subcommand> commands = {AddNameCommand(app), AddCheckCommand(app),
+                                      AddImportCommand(app),
+                                      AddPlotCommand(app)};
   CLI::App* help = app.add_subcommand("help", "Show the help of a command");
   std::string topic;
-  help->add_option("command", topic, "name or check");
+  help->add_option("command", topic, "name, check, import or plot");
 
   // The parser would call an unknown word only a missing command.
   const std::string first = argv[1];

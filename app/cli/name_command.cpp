@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "app/cli/csv_table.h"
+#include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
+#include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
 
 namespace {
@@ -37,6 +39,8 @@ struct NameArguments {
   std::string format = "tsv";
   bool force = false;
   ReadOptions read;
+  std::string plot;  // the diagram's file, empty for none
+  diagram::DiagramOptions drawing;
 };
 
 // One table of one input file, by its final name.
@@ -192,7 +196,8 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
       open.csvFile.open(pending->WriteName(), pending->OpenMode());
       opened = open.csvFile.is_open();
       if (opened) {
-        open.csv = std::make_unique<CsvTable>(open.csvFile);
+        open.csv =
+            std::make_unique<CsvTable>(open.csvFile, args.read.keepColumns);
         run.AddSink(*open.csv);
       }
     } else {
@@ -212,9 +217,13 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
 
 // Names one file into its tables and reports; returns the exit status.
 int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
-             Reporter& reporter) {
-  AnalysisRun run(args.read, reporter, fileIndex);
+             DiagramSink* diagram, Reporter& reporter) {
+  ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(file.input)) return kExitUsage;
+  if (diagram != nullptr) {
+    diagram->StartFile(run.DisplayName());
+    run.AddSink(*diagram);
+  }
   OpenTables open;
   if (!OpenTablesOf(file, args, run, open, reporter)) return kExitUsage;
   RunEnd end = RunWithProgress(run, reporter);
@@ -247,6 +256,9 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   }
   const FileSummary& summary = run.Summary();
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
+  for (const std::string& note : run.Notes()) {
+    reporter.Note(source + ": " + note);
+  }
   if (end == RunEnd::kDataError) {
     reporter.Note(source + ": stopped at the data error: the tables hold the " +
                   std::to_string(summary.named) + " analyses before it");
@@ -258,16 +270,51 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   return status;
 }
 
+// The faults of the diagram's file name, among the inputs and the tables.
+void CheckDiagramName(const NameArguments& args,
+                      const std::vector<PlannedFile>& plan,
+                      UsageFaults& faults) {
+  if (const std::string fault =
+          DiagramNameFault(args.plot, args.files, args.force);
+      !fault.empty()) {
+    faults.Add(fault);
+    return;
+  }
+  for (const PlannedFile& file : plan) {
+    for (const PlannedTable& table : file.tables) {
+      const bool bothToStandardOutput =
+          args.plot == kStandardStream && table.name == kStandardStream;
+      if (bothToStandardOutput ||
+          (args.plot != kStandardStream && SameTable(args.plot, table.name))) {
+        faults.Add((bothToStandardOutput ? std::string("standard output")
+                                         : "\"" + args.plot + "\"") +
+                   " would hold a table and the diagram");
+        return;
+      }
+    }
+  }
+}
+
 int RunName(const NameArguments& args) {
   UsageFaults faults;
   const std::vector<PlannedFile> plan = PlanTables(args, faults);
+  if (!args.plot.empty() && !faults.Found()) {
+    CheckDiagramName(args, plan, faults);
+  }
   if (faults.Found()) return kExitUsage;
   RemoveTemporaryTablesOnSignals();
   Reporter reporter(std::cerr, args.read.quiet);
+  diagram::TASDiagram diagram(args.drawing);
+  DiagramSink sink(diagram);
+  DiagramSink* drawing = args.plot.empty() ? nullptr : &sink;
   int status = kExitAllNamed;
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    status = std::max(status,
-                      NameFile(plan[i], static_cast<int>(i), args, reporter));
+    status = std::max(status, NameFile(plan[i], static_cast<int>(i), args,
+                                       drawing, reporter));
+  }
+  if (drawing != nullptr &&
+      !WriteDiagramFile(diagram, args.plot, args.force, reporter)) {
+    status = kExitUsage;
   }
   return status;
 }
@@ -282,9 +329,11 @@ Subcommand AddNameCommand(CLI::App& app) {
       "its tables");
   command
       ->add_option("FILE", args->files,
-                   "Tab-delimited analysis files, as the menu reads them")
+                   "Analysis files: the program's own tab-delimited files, "
+                   "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddKeepColumnsOption(*command, args->read);
   command
       ->add_option("-t,--tables", args->tables,
                    "Tables: any of S (single half-page), V (vertical "
@@ -310,6 +359,12 @@ Subcommand AddNameCommand(CLI::App& app) {
                    "4180, with specimen, root, field and qualifier columns)")
       ->check(CLI::IsMember({"tsv", "csv"}))
       ->capture_default_str();
-  command->add_flag("--force", args->force, "Replace existing tables");
+  command->add_option("--plot", args->plot,
+                      "Also draw the TAS diagram of the analyses named, as "
+                      "`peloran plot` does, to this SVG file (- for "
+                      "standard output)");
+  AddDiagramOptions(*command, args->drawing);
+  command->add_flag("--force", args->force,
+                    "Replace existing tables and diagram");
   return {command, [args] { return RunName(*args); }};
 }

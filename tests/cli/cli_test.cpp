@@ -219,7 +219,9 @@ TEST_F(CommandLineTest, TablesMatchTheMenuForEveryOptionSet) {
     for (const OptionSet& set : kOptionSets) {
       SCOPED_TRACE(std::string(file) + " with " + set.menuAnswers);
       ASSERT_EQ(MenuBatch(set.menuAnswers, file, "SVH").status, 1);
-      std::vector<std::string> args = {"name", "-q", "--force", "-t", "SVH"};
+      // The iron as given, as the menu takes it.
+      std::vector<std::string> args = {"name", "-q",     "--force", "-t",
+                                       "SVH",  "--iron", "measured"};
       args.insert(args.end(), set.args.begin(), set.args.end());
       args.push_back(file);
       const Outcome run = RunProgram(cli_, args);
@@ -325,9 +327,16 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
        "peloran: --output excludes --output-dir" + help},
       {{"check", "--tables", "H", "lavas.txt"},
        "peloran: The following argument was not expected: --tables" + help},
-      {{"plot"},
-       "peloran: there is no command \"plot\": the commands are name, check "
-       "and help\n"},
+      {{"draw"},
+       "peloran: there is no command \"draw\": the commands are name, check, "
+       "import, plot and help\n"},
+      {{"name", "--iron", "lemaitre", "lavas.txt"},
+       "peloran: --iron: the iron rule must be measured, le-maitre-volcanic, "
+       "le-maitre-plutonic, middlemost or fe3-fraction=X" +
+           help},
+      {{"import", "--force", "-o", "lavas.txt", "lavas.txt"},
+       "peloran import: \"lavas.txt\" is the input file \"lavas.txt\": an "
+       "input file is never written\n"},
   };
   const auto before = FolderContents(cli_);
   for (const auto& c : kCases) {
@@ -389,7 +398,8 @@ TEST_F(CommandLineTest, ForceReplacesATableButNeverTheInput) {
   const Outcome refused =
       RunProgram(cli_, {"name", "--force", "-o", "same.txt", "lavas.txt"});
   EXPECT_EQ(refused.status, 2);
-  const Outcome run = RunProgram(cli_, {"name", "-q", "--force", "lavas.txt"});
+  const Outcome run = RunProgram(
+      cli_, {"name", "-q", "--force", "--iron", "measured", "lavas.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(cli_ / "lavas_H.txt"), ReadFile(menu_ / "lavas_H.txt"));
   EXPECT_EQ(ReadFile(cli_ / "lavas.txt"), ReadFile(menu_ / "lavas.txt"));
@@ -418,6 +428,7 @@ TEST_F(CommandLineTest, ADataErrorWithStopKeepsEveryAnalysisBeforeIt) {
   EXPECT_EQ(run.err,
             "bad.txt:4:4: \"1,5\" is not a number (column Al2O3)\n"
             "bad.txt: 2 analyses named\n"
+            "bad.txt: flags: 2 total outside 97 to 103 %\n"
             "bad.txt: stopped at the data error: the tables hold the 2 "
             "analyses before it\n"
             "bad.txt: wrote bad_S.txt, bad_V.txt, bad_H.txt\n"
@@ -484,7 +495,8 @@ TEST_F(CommandLineTest, SkippedLinesAndNameOnlyLinesAreCountedAndWarned) {
             "columns separated by commas, not tabs?\n"
             "odd.txt: 3 analyses named; 2 lines skipped (1 empty, 1 with no "
             "value above zero); 1 line with only a name, named as all-zero "
-            "analyses\n");
+            "analyses\n"
+            "odd.txt: flags: 3 total outside 97 to 103 %\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -501,6 +513,9 @@ TEST_F(CommandLineTest, CheckListsColumnsLinesAndTheFirstError) {
             "Al2O3 (column 4), Na2O (column 5), K2O (column 6)\n"
             "bad.txt: 0 columns ignored\n"
             "bad.txt: 3 lines read: 2 analyses would be named\n"
+            "bad.txt: flags: 2 total outside 97 to 103 %\n"
+            "bad.txt:2: iron none\n"
+            "bad.txt:3: iron none\n"
             "bad.txt: first error: bad.txt:4:4: \"1,5\" is not a number "
             "(column Al2O3) (reading stopped there)\n"
             "bad.txt: root names: Dacite 1, Rhyolite 1\n");
@@ -535,12 +550,13 @@ TEST_F(CommandLineTest, CsvSplitsTheNameAndQuotesAsRfc4180Asks) {
             "Etna, \"flank\" = Dacite (O3) [medium-K]");
   const std::string header = csv.out.substr(0, csv.out.find("\r\n") + 2);
   EXPECT_EQ(csv.out.substr(header.size()),
-            "\"Etna, \"\"flank\"\"\",Dacite,O3,medium-K" + values + "\r\n");
+            "\"Etna, \"\"flank\"\"\",Dacite,O3,medium-K" + values +
+                ",total\r\n");  // its total is 71 %
   EXPECT_EQ(header.substr(0, 40), "specimen,root,field,qualifier,SiO2,TiO2,");
   EXPECT_NE(header.find(",S,Total,Ox.Eq,TAlk,Q,C,Z,or,"), std::string::npos);
   EXPECT_NE(header.find(",norm H2O+,norm H2O-,norm Other,Fsd,"),
             std::string::npos);
-  EXPECT_NE(header.find(",norm Total,MgFe,SiUnd\r\n"), std::string::npos);
+  EXPECT_NE(header.find(",norm Total,MgFe,SiUnd,flags\r\n"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
