@@ -53,7 +53,10 @@ def main():
 
     assert csv.columns.is_unique, list(csv.columns)
     assert list(csv.columns[:4]) == ["specimen", "root", "field", "qualifier"]
-    assert len(csv.columns) == 4 + 75, len(csv.columns)
+    # The 75 values follow the name; columns after them are the importer's.
+    values = csv.iloc[:, 4:4 + 75]
+    assert list(values.columns[:2]) == ["SiO2", "TiO2"], list(values.columns)
+    assert values.columns[-1] == "SiUnd", list(values.columns)
     assert list(csv["specimen"]) == SPECIMENS, list(csv["specimen"])
     for row, amended in zip(csv.itertuples(index=False),
                             tsv["Specimen Name"]):
@@ -63,8 +66,7 @@ def main():
         if row.qualifier:
             expected += f" [{row.qualifier}]"
         assert amended == expected, (amended, expected)
-    values = csv.iloc[:, 4:].to_numpy()
-    assert (values == tsv.iloc[:, 1:].to_numpy()).all()
+    assert (values.to_numpy() == tsv.iloc[:, 1:].to_numpy()).all()
     print("the comma-separated table reads as the tab-separated one")
 
 
