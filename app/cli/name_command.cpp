@@ -4,6 +4,7 @@
 #include "app/cli/name_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -304,6 +305,10 @@ int RunName(const NameArguments& args) {
   if (faults.Found()) return kExitUsage;
   RemoveTemporaryTablesOnSignals();
   Reporter reporter(std::cerr, args.read.quiet);
+  // A table on the terminal is not to be drawn over.
+  if (args.output == kStandardStream && isatty(STDOUT_FILENO)) {
+    reporter.KeepProgressOff();
+  }
   diagram::TASDiagram diagram(args.drawing);
   DiagramSink sink(diagram);
   DiagramSink* drawing = args.plot.empty() ? nullptr : &sink;
