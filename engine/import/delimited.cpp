@@ -315,8 +315,15 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
       ++column.counts.empty;
       continue;
     }
-    const CellValue cell = ReadCell(text, decimalComma);
-    column.counts.Add(cell);
+    // Nearly all others are plain decimals, read here in one pass.
+    CellValue cell;
+    if (ReadPlainDecimal(text, cell.value)) {
+      cell.kind = CellKind::kNumber;
+      ++column.counts.numbers;
+    } else {
+      cell = ReadCell(text, decimalComma);
+      column.counts.Add(cell);
+    }
     if (cell.kind == CellKind::kInvalid) {
       error = DataError{fileName,     row.line,
                         c + 1,        std::string(Cell(row, c)),

@@ -6,6 +6,7 @@
 #define PELORAN_ENGINE_IMPORT_VALUES_H_
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace peloran_import {
@@ -41,6 +42,37 @@ struct CellValue {
 // delimited files); a number of any length and with an exponent is read, to
 // the nearest double.
 CellValue ReadCell(std::string_view text, bool decimalComma);
+
+// Reads text when it is a plain decimal of at most 15 characters (digits
+// with at most one point, at least one digit), the form of nearly every
+// value, with value its nearest double; false, value unchanged, for any
+// other text, which ReadCell then judges.
+inline bool ReadPlainDecimal(std::string_view text, double& value) {
+  // 15 digits are below 2^53 and so are their powers of ten: the quotient
+  // of two exact doubles is rounded once, as the library rounds the text.
+  static constexpr double kPowersOfTen[16] = {1e0,  1e1,  1e2,  1e3, 1e4,  1e5,
+                                              1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15};
+  constexpr std::size_t kMaxChars = 15;
+  if (text.empty() || text.size() > kMaxChars) return false;
+  unsigned long long digits = 0;
+  std::size_t point = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(text[i]) - '0';
+    if (d <= 9) {
+      digits = digits * 10 + d;
+    } else if (text[i] == '.' && point == text.size()) {
+      point = i;
+    } else {
+      return false;
+    }
+  }
+  const bool hasPoint = point != text.size();
+  if (hasPoint && text.size() == 1) return false;
+  const std::size_t decimals = hasPoint ? text.size() - point - 1 : 0;
+  value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  return true;
+}
 
 // The counts of one column: the cells of each kind and of each form.
 struct ValueCounts {
