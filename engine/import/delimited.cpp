@@ -29,6 +29,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // GEOROC's precompiled files.
 constexpr std::string_view kFooterWords[] = {"ABBREVIATIONS", "REFERENCES"};
 
+// Plain decimals up to this length are read as one word.
+constexpr std::size_t kShortDecimalChars = 7;
+
 // The fields whose presence makes a row an analysis lacking only SiO2:
 // TiO2 to P2O5 (oNames 1 to 10).
 constexpr int kFirstMajorAfterSiO2 = 1;
@@ -317,7 +320,11 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     }
     // Nearly all others are plain decimals, read here in one pass.
     CellValue cell;
-    if (ReadPlainDecimal(text, cell.value)) {
+    const bool plain =
+        text.size() <= kShortDecimalChars
+            ? ReadShortDecimal(text.data(), text.size(), cell.value)
+            : ReadPlainDecimal(text, cell.value);
+    if (plain) {
       cell.kind = CellKind::kNumber;
       ++column.counts.numbers;
     } else {

@@ -6,8 +6,13 @@
 #define PELORAN_ENGINE_IMPORT_VALUES_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#include "engine/cell_scanners.h"
 
 namespace peloran_import {
 
@@ -50,10 +55,7 @@ CellValue ReadCell(std::string_view text, bool decimalComma);
 inline bool ReadPlainDecimal(std::string_view text, double& value) {
   // 15 digits are below 2^53 and so are their powers of ten: the quotient
   // of two exact doubles is rounded once, as the library rounds the text.
-  static constexpr double kPowersOfTen[16] = {1e0,  1e1,  1e2,  1e3, 1e4,  1e5,
-                                              1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
-                                              1e12, 1e13, 1e14, 1e15};
-  constexpr std::size_t kMaxChars = 15;
+  constexpr std::size_t kMaxChars = kMaxExactDigits;
   if (text.empty() || text.size() > kMaxChars) return false;
   unsigned long long digits = 0;
   std::size_t point = text.size();
@@ -70,7 +72,41 @@ inline bool ReadPlainDecimal(std::string_view text, double& value) {
   const bool hasPoint = point != text.size();
   if (hasPoint && text.size() == 1) return false;
   const std::size_t decimals = hasPoint ? text.size() - point - 1 : 0;
-  value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+  return true;
+}
+
+// Reads a plain decimal of 1 to 7 characters (digits with at most one
+// point, at least one digit) as one word, without a branch on its bytes:
+// the lengths of values and the places of their points follow no order
+// that a processor could foresee.  The 8 bytes from text must be readable.
+// Same result as ReadPlainDecimal.
+inline bool ReadShortDecimal(const char* text, std::size_t length,
+                             double& value) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return ReadPlainDecimal(std::string_view(text, length), value);
+  }
+  const int len = static_cast<int>(length);
+  std::uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+  const std::uint64_t inCell = FirstBytes(len) & kHighBits;
+  // A digit's high half is 3 and its low half at most 9.
+  const std::uint64_t lowHalves = word & kEachByte * 0x0F;
+  const std::uint64_t notDigits =
+      ((word & kEachByte * 0xF0) ^ kEachByte * 0x30) |
+      ((lowHalves + kEachByte * 6) & kEachByte * 0x10);
+  const std::uint64_t points = ZeroBytes(word ^ kEachByte * '.') & inCell;
+  const std::uint64_t others = ~(ZeroBytes(notDigits) | points) & inCell;
+  if (others != 0 || (points & (points - 1)) != 0) return false;
+  const bool hasPoint = points != 0;
+  if (hasPoint && len == 1) return false;
+  // The digits close up over the point.
+  const int point = hasPoint ? std::countr_zero(points) / 8 : len;
+  const std::uint64_t digits = (lowHalves & FirstBytes(point)) |
+                               (lowHalves >> 8 * point >> 8 << 8 * point);
+  const int count = len - hasPoint;
+  value = static_cast<double>(DigitsValue(digits & FirstBytes(count), count)) /
+          kExactPowersOfTen[len - point - hasPoint];
   return true;
 }
 
