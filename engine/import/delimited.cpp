@@ -91,6 +91,13 @@ std::string ReadFirstLine(AnalysisFile& input) {
 // A name on one line of the tables: a tab or a line break inside quotes
 // (CR LF, CR or LF) becomes one space.
 void OneLineName(std::string_view cell, std::string& name) {
+  // Nearly every name is on one line already, and is copied whole.
+  if (std::none_of(cell.begin(), cell.end(), [](char c) {
+        return c == '\t' || c == '\n' || c == '\r';
+      })) {
+    name.assign(cell);
+    return;
+  }
   name.clear();
   for (std::size_t i = 0; i < cell.size(); ++i) {
     const char c = cell[i];
