@@ -325,6 +325,12 @@ std::ostream& ReportStream();
 // Makes out the report stream; out must outlive every later report.
 void SetReportStream(std::ostream& out);
 
+// Makes out the report stream of the calling thread alone, ahead of the one
+// that SetReportStream sets, so that a thread naming part of a file can keep
+// its reports until they are due; nullptr gives the thread the shared stream
+// back.  out must outlive every later report of the thread.
+void SetThreadReportStream(std::ostream* out);
+
 // Prints a warning to the report stream: the bell, "******  WARNING - " and
 // mess1 to mess3 on one line, mess4 (when not empty) indented on a second line,
 // then an empty line.
@@ -365,6 +371,15 @@ class AnalysisFile {
 
   // Makes bytes the next bytes that Get returns, ahead of the file.
   void GiveBack(const std::string& bytes);
+
+  // Closes the file and reads bytes instead, a part of a file already in
+  // memory: Get returns EOF after their last byte.  The bytes must outlive
+  // the reading.
+  void ReadFrom(std::string_view bytes) {
+    Close();
+    next_ = bytes.data();
+    end_ = next_ + bytes.size();
+  }
 
   // True when a read from the file failed (as opposed to its normal end).
   bool ReadFailed() const { return readFailed_; }

@@ -1,0 +1,532 @@
+// The batch loop on several threads.
+//
+// The calling thread reads the file in blocks of whole lines and writes the
+// tables; the naming threads take the blocks in file order, each with its
+// own BlockNamer.  A block goes round a fixed set of slots: free, read,
+// named (its analyses counted), done (its text formatted), written, free
+// again.  The writer takes the blocks in file order, so the tables receive
+// the analyses in file order whatever the order the threads finish in.
+//
+// The vertical table numbers its analyses through the whole file and fills
+// its blocks across the blocks of the file, so a naming thread formats only
+// the vertical blocks that lie wholly within its part of the file, once the
+// analyses named before it are known (all earlier parts of the file have
+// been named: the "named frontier" below); the writer holds the vertical
+// block that spans two parts of the file in the PELORAN object itself and
+// writes it with the engine's own writer.
+
+#include "engine/parallel/parallel_batch.h"
+
+#include <sched.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/parallel/block_namer.h"
+
+namespace {
+
+enum class SlotState { kFree, kRead, kNaming, kNamed, kDone };
+
+struct Slot {
+  NamedBlock block;
+  long seq = -1;
+  SlotState state = SlotState::kFree;
+  bool namedBeforeKnown = false;
+};
+
+// The plan of pel's tables; false when the batch loop itself must see them,
+// because it refuses them at the first analysis.
+bool MakePlan(const PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
+              const ParallelBatchOptions& options, BatchPlan& plan) {
+  if (!pel.inputDefined) return false;
+  if (options.verticalColumns < 1 || options.verticalColumns > numTableCols) {
+    return false;
+  }
+  plan.recalcMode = recalcMode;
+  plan.CO2usage = CO2usage;
+  plan.verticalColumns = options.verticalColumns;
+  plan.verticalPrintAll = options.verticalPrintAll;
+  for (int i = 0; i < numOutputFiles; ++i) {
+    const char type = pel.outputTableType[i];
+    if (type != 'S' && type != 'H' && type != 'V') continue;
+    if (!pel.outputDefined[i]) return false;
+    if (type == 'V') {
+      if (plan.verticalSlot != -1) return false;
+      plan.verticalSlot = i;
+    }
+    plan.tableType[i] = type;
+  }
+  // A vertical table already in use holds analyses of another run.
+  if (pel.multiColTableInUse != -1 &&
+      pel.multiColTableInUse != plan.verticalSlot) {
+    return false;
+  }
+  return true;
+}
+
+class Pipeline {
+ public:
+  Pipeline(PELORAN& pel, const BatchPlan& plan,
+           const ParallelBatchOptions& options);
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+  ~Pipeline() { StopThreads(); }
+
+  // Names the whole file, or up to a stop or a data error, and finishes as
+  // the batch loop does.
+  void Run(const StopTest& stopRequested);
+
+ private:
+  // The calling thread: reading.
+  bool FillBlock(std::string& input);
+  bool Pull(std::string& input);
+  Slot* TakeFreeSlot();
+  void Queue(Slot* slot, long seq, bool last);
+
+  // The naming threads.
+  void NameBlocks();
+  Slot* TakeReadSlot();
+  void MarkNamed(Slot* slot);
+  bool WaitForNamedBefore(Slot* slot);
+  void MarkDone(Slot* slot);
+  void Fail();
+
+  // The calling thread: writing.
+  Slot* DoneSlot(long seq);
+  void WaitForWork(long seq, bool mayRead);
+  void Release(Slot* slot);
+  void WriteBlock(const NamedBlock& block);
+  void WriteReports(const NamedBlock& block);
+  void WriteVertical(int slot, const NamedBlock& block);
+  void Feed(int slot, const SAnalysisData& analysis);
+  void WriteText(int slot, const std::string& text, const char* routine,
+                 const NamedBlock& block);
+  void Finish(const NamedBlock& block);
+  void StopThreads();
+
+  PELORAN& pel_;
+  const BatchPlan plan_;
+  const std::size_t blockBytes_;
+
+  // The reading side of the calling thread.
+  std::string carry_;  // the start of a line that the last block cut
+  bool readFailed_ = false;
+
+  // The writing side of the calling thread.
+  long recordsBefore_;  // inputRecRead at the start of the next block
+  int rowsBefore_;      // lines of the file before the next block
+  bool handedOver_[numOutputFiles] = {};
+
+  // Shared, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<Slot*> free_;
+  std::deque<Slot*> read_;
+  std::vector<Slot*> bySeq_;  // the slot of block seq at seq % size
+  bool allRead_ = false;
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  long frontierSeq_ = 0;    // the first block not yet named...
+  long frontierNamed_ = 0;  // ...and the analyses named before it
+
+  std::vector<std::thread> threads_;
+};
+
+Pipeline::Pipeline(PELORAN& pel, const BatchPlan& plan,
+                   const ParallelBatchOptions& options)
+    : pel_(pel),
+      plan_(plan),
+      blockBytes_(options.blockBytes > 0 ? options.blockBytes : 1),
+      recordsBefore_(pel.inputRecRead),
+      rowsBefore_(pel.inputRow) {
+  const int threads = options.threads > 1 ? options.threads : 1;
+  const int blocks =
+      options.blocksInFlight > 0 ? options.blocksInFlight : 2 * threads + 2;
+  for (int i = 0; i < blocks; ++i) {
+    slots_.push_back(std::make_unique<Slot>());
+    free_.push_back(slots_.back().get());
+  }
+  bySeq_.assign(blocks, nullptr);
+  for (int i = 0; i < threads; ++i)
+    threads_.emplace_back([this] { NameBlocks(); });
+}
+
+void Pipeline::Run(const StopTest& stopRequested) {
+  long nextRead = 0;
+  long nextWrite = 0;
+  bool allRead = false;
+  for (;;) {
+    // 1. Write every block that is done, in file order.
+    while (Slot* slot = DoneSlot(nextWrite)) {
+      WriteBlock(slot->block);
+      if (slot->block.last || slot->block.error.found) {
+        Finish(slot->block);
+        return;
+      }
+      Release(slot);
+      ++nextWrite;
+      if (stopRequested()) {
+        StopThreads();
+        return;
+      }
+    }
+    // 2. Read the next block while a slot is free.
+    if (!allRead) {
+      if (Slot* slot = TakeFreeSlot()) {
+        allRead = FillBlock(slot->block.input);
+        Queue(slot, nextRead++, allRead);
+        continue;
+      }
+    }
+    // 3. Wait for a block to be done or a slot to come free.
+    WaitForWork(nextWrite, !allRead);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+// Reads the next block into input: the cut line of the block before, then
+// lines up to the first line break at or after blockBytes_.  True when the
+// block is the last of the file.
+bool Pipeline::FillBlock(std::string& input) {
+  input.assign(carry_);
+  carry_.clear();
+  std::size_t searched = 0;  // input before this holds no line break
+  for (;;) {
+    while (input.size() < blockBytes_ || searched == input.size()) {
+      if (Pull(input)) continue;
+      if (readFailed_) {
+        // The line during which the file failed is incomplete: it and the
+        // rest of the failed read hold no analysis, as the reader has it.
+        const void* end = memrchr(input.data(), '\n', input.size());
+        input.resize(end == nullptr
+                         ? 0
+                         : static_cast<const char*>(end) - input.data() + 1);
+      }
+      return true;
+    }
+    const void* end =
+        memrchr(input.data() + searched, '\n', input.size() - searched);
+    if (end != nullptr) {
+      const std::size_t length =
+          static_cast<const char*>(end) - input.data() + 1;
+      carry_.assign(input, length);
+      input.resize(length);
+      return false;
+    }
+    searched = input.size();
+  }
+}
+
+// Appends the bytes of the file that its reader holds, reading the next
+// ones when it holds none.  False at the end of the file or when the read
+// failed (the bytes of a failed read are not taken).
+bool Pipeline::Pull(std::string& input) {
+  AnalysisFile& file = pel_.inputFile;
+  if (readFailed_) return false;
+  std::string_view ahead = file.Buffered();
+  if (ahead.empty()) {
+    const int c = file.Get();
+    if (file.ReadFailed()) {
+      readFailed_ = true;
+      return false;
+    }
+    if (c == EOF) return false;
+    input.push_back(static_cast<char>(c));
+    ahead = file.Buffered();
+  }
+  input.append(ahead);
+  file.Skip(ahead.size());
+  return true;
+}
+
+Slot* Pipeline::TakeFreeSlot() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (free_.empty()) return nullptr;
+  Slot* slot = free_.back();
+  free_.pop_back();
+  return slot;
+}
+
+void Pipeline::Queue(Slot* slot, long seq, bool last) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  slot->seq = seq;
+  slot->block.last = last;
+  slot->state = SlotState::kRead;
+  slot->namedBeforeKnown = false;
+  bySeq_[seq % bySeq_.size()] = slot;
+  read_.push_back(slot);
+  if (last) allRead_ = true;
+  changed_.notify_all();
+}
+
+// ---------------------------------------------------------------------------
+// Naming.
+
+void Pipeline::NameBlocks() {
+  try {
+    BlockNamer namer(pel_, plan_);
+    while (Slot* slot = TakeReadSlot()) {
+      namer.NameBlock(slot->block);
+      MarkNamed(slot);
+      if (plan_.verticalSlot >= 0) {
+        if (!WaitForNamedBefore(slot)) return;
+        namer.FormatVerticalBlocks(slot->block);
+      }
+      MarkDone(slot);
+    }
+  } catch (...) {
+    Fail();
+  }
+}
+
+// The next block in file order, or nullptr when there will be none.
+Slot* Pipeline::TakeReadSlot() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock,
+                [this] { return stopping_ || !read_.empty() || allRead_; });
+  if (stopping_ || read_.empty()) return nullptr;
+  Slot* slot = read_.front();
+  read_.pop_front();
+  slot->state = SlotState::kNaming;
+  return slot;
+}
+
+// Counts the block's analyses and moves the named frontier past every block
+// whose count is now known, giving each the analyses named before it.
+void Pipeline::MarkNamed(Slot* slot) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  slot->state = SlotState::kNamed;
+  for (;;) {
+    Slot* next = bySeq_[frontierSeq_ % bySeq_.size()];
+    if (next == nullptr || next->seq != frontierSeq_ ||
+        next->state == SlotState::kRead || next->state == SlotState::kNaming) {
+      break;
+    }
+    next->block.namedBefore = frontierNamed_;
+    next->namedBeforeKnown = true;
+    frontierNamed_ += next->block.named;
+    ++frontierSeq_;
+  }
+  changed_.notify_all();
+}
+
+// Waits until the analyses named before the block are known; false when
+// the run stops first.  Every earlier block is being named or waits for
+// ones earlier still, so the wait ends.
+bool Pipeline::WaitForNamedBefore(Slot* slot) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock,
+                [this, slot] { return stopping_ || slot->namedBeforeKnown; });
+  return !stopping_;
+}
+
+void Pipeline::MarkDone(Slot* slot) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  slot->state = SlotState::kDone;
+  changed_.notify_all();
+}
+
+void Pipeline::Fail() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!failure_) failure_ = std::current_exception();
+  stopping_ = true;
+  changed_.notify_all();
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+// The slot of block seq when it is done, otherwise nullptr.  A failed
+// naming thread is reported here, on the calling thread.
+Slot* Pipeline::DoneSlot(long seq) {
+  std::exception_ptr failure;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Slot* slot = bySeq_[seq % bySeq_.size()];
+    if (slot != nullptr && slot->seq == seq &&
+        slot->state == SlotState::kDone) {
+      return slot;
+    }
+    failure = failure_;
+  }
+  if (failure) {
+    StopThreads();
+    std::rethrow_exception(failure);
+  }
+  return nullptr;
+}
+
+void Pipeline::WaitForWork(long seq, bool mayRead) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this, seq, mayRead] {
+    const Slot* slot = bySeq_[seq % bySeq_.size()];
+    return (slot != nullptr && slot->seq == seq &&
+            slot->state == SlotState::kDone) ||
+           (mayRead && !free_.empty()) || failure_;
+  });
+}
+
+void Pipeline::Release(Slot* slot) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  slot->state = SlotState::kFree;
+  free_.push_back(slot);
+}
+
+void Pipeline::WriteBlock(const NamedBlock& block) {
+  WriteReports(block);
+  for (int i = 0; i < numOutputFiles; ++i) {
+    switch (plan_.tableType[i]) {
+      case 'S':
+        WriteText(i, block.text[i], "WriteTable()", block);
+        pel_.outputRecWritten[i] += block.named;
+        break;
+      case 'H':
+        if (block.named > 0 && !pel_.outputHeaderWritten[i]) {
+          pel_.WriteHeader(pel_.outputFile[i]);
+          pel_.outputHeaderWritten[i] = true;
+        }
+        WriteText(i, block.text[i], "WriteAsHorzTable()", block);
+        pel_.outputRecWritten[i] += block.named;
+        break;
+      case 'V':
+        WriteVertical(i, block);
+        break;
+      default:
+        break;
+    }
+  }
+  pel_.inputRecRead = recordsBefore_ + block.recordsRead;
+  recordsBefore_ = pel_.inputRecRead;
+  rowsBefore_ += block.rows;
+}
+
+// The progress line that the batch loop prints after reading each analysis
+// (EndOfFile), then what the naming of that analysis reported.
+void Pipeline::WriteReports(const NamedBlock& block) {
+  std::size_t note = 0;
+  for (long k = 0; k < block.named; ++k) {
+    pel_.inputRecRead = recordsBefore_ + k + 1;
+    pel_.lastReadResult = kOK;
+    pel_.EndOfFile();
+    for (; note < block.notes.size() && block.notes[note].analysis == k;
+         ++note) {
+      const ReportNote& n = block.notes[note];
+      ReportStream().write(block.reports.data() + n.begin,
+                           static_cast<std::streamsize>(n.end - n.begin));
+    }
+  }
+}
+
+void Pipeline::WriteVertical(int slot, const NamedBlock& block) {
+  for (const SAnalysisData& analysis : block.verticalHead) Feed(slot, analysis);
+  if (block.verticalInner > 0) {
+    WriteText(slot, block.text[slot], "WriteAsVertTable()", block);
+    // What WriteAsVertTable does for each analysis of those blocks.
+    if (pel_.multiColTableInUse == -1) pel_.multiColTableInUse = slot;
+    pel_.outputRecWritten[slot] += block.verticalInner;
+    pel_.tableSeq += static_cast<int>(block.verticalInner);
+    pel_.printAllRows = plan_.verticalPrintAll;
+  }
+  for (const SAnalysisData& analysis : block.verticalTail) Feed(slot, analysis);
+}
+
+// Hands one analysis to the vertical table that spans parts of the file.
+void Pipeline::Feed(int slot, const SAnalysisData& analysis) {
+  pel_.specimen = analysis.specimen;
+  pel_.oxide = analysis.oxide;
+  pel_.norm = analysis.norm;
+  pel_.validRow = true;
+  pel_.WriteAsVertTable(slot + 1, plan_.verticalColumns,
+                        plan_.verticalPrintAll);
+}
+
+void Pipeline::WriteText(int slot, const std::string& text, const char* routine,
+                         const NamedBlock& block) {
+  if (text.empty()) return;
+  std::ofstream& file = pel_.outputFile[slot];
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  // The first text of a table goes to the disk at once, so that a table
+  // that cannot be written is reported early.
+  if (!handedOver_[slot]) {
+    handedOver_[slot] = true;
+    file.flush();
+  }
+  if (file.fail()) {
+    pel_.UnexpectedWriteError(routine, block.firstName.c_str());
+    file.clear();
+  }
+}
+
+// Ends the run after block, the last one written, as the batch loop ends
+// it: at a data error with its report, after every analysis before the bad
+// line; at the end of the data with the last block of the vertical table
+// and the summary.
+void Pipeline::Finish(const NamedBlock& block) {
+  StopThreads();
+  // rowsBefore_ counts the lines of this block already.
+  const int rowsBeforeBlock = rowsBefore_ - block.rows;
+  if (block.error.found) {
+    pel_.inputRow = rowsBeforeBlock + block.error.row;
+    pel_.inputCol = block.error.col;
+    pel_.AbortDataError(block.error.text.c_str(), block.error.message.c_str());
+    return;
+  }
+  pel_.Init();
+  pel_.validRow = false;
+  pel_.inputRow = rowsBeforeBlock + block.endRow;
+  pel_.lastReadResult = kEndOfFile;
+  pel_.EndOfFile();
+}
+
+void Pipeline::StopThreads() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    changed_.notify_all();
+  }
+  for (std::thread& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
+}
+
+}  // namespace
+
+int UsableProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  const unsigned known = std::thread::hardware_concurrency();
+  return known > 0 ? static_cast<int>(known) : 1;
+}
+
+void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
+                                 ECO2Usage CO2usage,
+                                 const ParallelBatchOptions& options,
+                                 const StopTest& stopRequested) {
+  BatchPlan plan;
+  if (!MakePlan(pel, recalcMode, CO2usage, options, plan)) {
+    NameEveryAnalysis(pel, recalcMode, CO2usage, stopRequested);
+    return;
+  }
+  // The header is read here, as the first row request reads it, so that its
+  // warnings and errors come first and every block has its column map.
+  if (!pel.inputHeaderRead) {
+    pel.ReadHeader(pel.inputFile);
+    pel.inputHeaderRead = true;
+  }
+  Pipeline pipeline(pel, plan, options);
+  pipeline.Run(stopRequested);
+}

@@ -1,0 +1,51 @@
+// The batch loop on several threads: every analysis of an open input file
+// named and written to the open tables, byte for byte as NameEveryAnalysis
+// writes them, with the reading of the cells, the naming and the formatting
+// of the tables shared among naming threads.
+#ifndef PELORAN_ENGINE_PARALLEL_PARALLEL_BATCH_H_
+#define PELORAN_ENGINE_PARALLEL_PARALLEL_BATCH_H_
+
+#include <cstddef>
+
+#include "engine/batch.h"
+#include "engine/peloran.h"
+
+// How a parallel batch shares its work.
+struct ParallelBatchOptions {
+  // Threads that read, name and format analyses; the file is read and the
+  // tables are written by two threads more.
+  int threads = 1;
+  // The file is cut into blocks of at least this many bytes, each ending
+  // at a line break (a longer line makes its block longer).
+  std::size_t blockBytes = std::size_t{1} << 17;
+  // Blocks read, named or waiting to be written at any time; 0 for twice
+  // the naming threads and two more.  The memory of the run is bounded by
+  // this many blocks with their table text.
+  int blocksInFlight = 0;
+  // The vertical table: analyses per block (1 to numTableCols) and whether
+  // every row is written; WriteTables writes numTableCols, without the
+  // empty rows.
+  int verticalColumns = numTableCols;
+  bool verticalPrintAll = false;
+};
+
+// The number of processors this process may run on, at least 1.
+int UsableProcessors();
+
+// Names the analyses of pel's open input file and writes each to pel's open
+// tables (outputTableType 'S', 'H' or 'V' of each file number) until the
+// data end or stopRequested() is true after a block of the file has been
+// written, with the files, reports and counts of NameEveryAnalysis on a
+// WriteTables that writes the vertical table as options say.  A data error
+// is reported by pel.AbortDataError on the calling thread, after every
+// analysis before the bad line has been written, and none after it.  The
+// progress lines, warnings and summary go to the report stream in the order
+// NameEveryAnalysis gives them.  Tables that the batch loop would refuse
+// (an unopened file, a second vertical table, a vertical block size out of
+// range) are left to NameEveryAnalysis itself, which reports them.
+void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
+                                 ECO2Usage CO2usage,
+                                 const ParallelBatchOptions& options,
+                                 const StopTest& stopRequested);
+
+#endif  // PELORAN_ENGINE_PARALLEL_PARALLEL_BATCH_H_
