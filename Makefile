@@ -2,13 +2,14 @@
 # newcomer needs.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+TSAN_DIR ?= build-tsan
 BENCH_DIR ?= build-bench
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SCRATCH_DIR ?= scratch
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize bench fuzz format clean
+.PHONY: all deps build run test test-sanitize test-tsan bench fuzz format clean
 
 all: build
 
@@ -59,6 +60,14 @@ test-sanitize: $(SANITIZE_DIR)/CMakeCache.txt
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
+# The tests of the parallel batch loop (label "jobs") under ThreadSanitizer.
+$(TSAN_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORAN_TSAN=ON
+
+test-tsan: $(TSAN_DIR)/CMakeCache.txt
+	cmake --build $(TSAN_DIR) --parallel $(JOBS) --target parallel_batch_test
+	ctest --test-dir $(TSAN_DIR) --output-on-failure --parallel $(JOBS) --timeout 300 -L jobs
+
 # Benchmarks of the engine and of the whole batch task; they report
 # figures and never fail on time.
 $(BENCH_DIR)/CMakeCache.txt: | deps
@@ -77,7 +86,7 @@ fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS)
 
 format:
-	clang-format -i app/*.cpp app/*.h engine/*.cpp engine/*.h tests/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h
+	clang-format -i app/*.cpp app/*.h engine/*.cpp engine/*.h engine/parallel/*.cpp engine/parallel/*.h tests/*.cpp tests/jobs/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR)

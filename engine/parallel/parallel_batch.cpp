@@ -149,8 +149,9 @@ Pipeline::Pipeline(PELORAN& pel, const BatchPlan& plan,
       recordsBefore_(pel.inputRecRead),
       rowsBefore_(pel.inputRow) {
   const int threads = options.threads > 1 ? options.threads : 1;
-  const int blocks =
-      options.blocksInFlight > 0 ? options.blocksInFlight : 2 * threads + 2;
+  const int blocks = options.blocksInFlight > 0
+                         ? options.blocksInFlight
+                         : threads + ParallelBatchOptions::kSpareBlocks;
   for (int i = 0; i < blocks; ++i) {
     slots_.push_back(std::make_unique<Slot>());
     free_.push_back(slots_.back().get());

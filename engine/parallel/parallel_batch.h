@@ -16,12 +16,15 @@ struct ParallelBatchOptions {
   // tables are written by two threads more.
   int threads = 1;
   // The file is cut into blocks of at least this many bytes, each ending
-  // at a line break (a longer line makes its block longer).
-  std::size_t blockBytes = std::size_t{1} << 17;
-  // Blocks read, named or waiting to be written at any time; 0 for twice
-  // the naming threads and two more.  The memory of the run is bounded by
-  // this many blocks with their table text.
+  // at a line break (a longer line makes its block longer).  The tables of
+  // a block take some 14 times its bytes, and one block is named in well
+  // under a millisecond, so that the threads meet seldom.
+  std::size_t blockBytes = std::size_t{1} << 16;
+  // Blocks read, named or waiting to be written at any time; 0 for
+  // kSpareBlocks more than the naming threads.  The memory of the run is
+  // bounded by this many blocks with their table text.
   int blocksInFlight = 0;
+  static constexpr int kSpareBlocks = 4;
   // The vertical table: analyses per block (1 to numTableCols) and whether
   // every row is written; WriteTables writes numTableCols, without the
   // empty rows.
