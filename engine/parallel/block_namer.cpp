@@ -74,7 +74,7 @@ void BlockNamer::NameBlock(NamedBlock& block) {
   // The request that meets the end of a block that ends with a line break
   // counts one line more than the block holds.
   const bool endsLine = !block.input.empty() && block.input.back() == '\n';
-  block.rows = endsLine ? inputRow - 1 : inputRow;
+  block.rows = block.input.empty() ? 0 : endsLine ? inputRow - 1 : inputRow;
   block.endRow = inputRow;
   block.recordsRead = inputRecRead;
   block_ = nullptr;

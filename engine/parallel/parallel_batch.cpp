@@ -35,6 +35,13 @@ namespace {
 
 enum class SlotState { kFree, kRead, kNaming, kNamed, kDone };
 
+// What the reading of a block found.
+enum class BlockEnd {
+  kMore,      // lines of the file follow
+  kLast,      // the end of the file
+  kHandOver,  // the rest of the file is for the batch loop itself
+};
+
 struct Slot {
   NamedBlock block;
   long seq = -1;
@@ -86,7 +93,8 @@ class Pipeline {
 
  private:
   // The calling thread: reading.
-  bool FillBlock(std::string& input);
+  BlockEnd FillBlock(std::string& input);
+  BlockEnd HandOver(std::string& input, std::size_t kept);
   bool Pull(std::string& input);
   Slot* TakeFreeSlot();
   void Queue(Slot* slot, long seq, bool last);
@@ -110,15 +118,22 @@ class Pipeline {
   void WriteText(int slot, const std::string& text, const char* routine,
                  const NamedBlock& block);
   void Finish(const NamedBlock& block);
+  void NameRestOnOneThread(const StopTest& stopRequested);
   void StopThreads();
 
   PELORAN& pel_;
   const BatchPlan plan_;
   const std::size_t blockBytes_;
+  // A line longer than this, which no block of bounded size holds, hands
+  // the rest of the file to the batch loop.
+  static constexpr std::size_t kLongLineBlocks = 16;
+  const std::size_t longestLine_;
 
   // The reading side of the calling thread.
   std::string carry_;  // the start of a line that the last block cut
   bool readFailed_ = false;
+  int failedByte_ = EOF;  // the first byte of the read that failed
+  std::string handOver_;  // bytes read but left to the batch loop
 
   // The writing side of the calling thread.
   long recordsBefore_;  // inputRecRead at the start of the next block
@@ -146,6 +161,7 @@ Pipeline::Pipeline(PELORAN& pel, const BatchPlan& plan,
     : pel_(pel),
       plan_(plan),
       blockBytes_(options.blockBytes > 0 ? options.blockBytes : 1),
+      longestLine_(blockBytes_ * kLongLineBlocks),
       recordsBefore_(pel.inputRecRead),
       rowsBefore_(pel.inputRow) {
   const int threads = options.threads > 1 ? options.threads : 1;
@@ -165,6 +181,7 @@ void Pipeline::Run(const StopTest& stopRequested) {
   long nextRead = 0;
   long nextWrite = 0;
   bool allRead = false;
+  bool handOver = false;
   for (;;) {
     // 1. Write every block that is done, in file order.
     while (Slot* slot = DoneSlot(nextWrite)) {
@@ -180,15 +197,23 @@ void Pipeline::Run(const StopTest& stopRequested) {
         return;
       }
     }
-    // 2. Read the next block while a slot is free.
+    // 2. Once every block before it is written, the rest of a file that
+    //    no block can hold goes to the batch loop.
+    if (handOver && nextWrite == nextRead) {
+      NameRestOnOneThread(stopRequested);
+      return;
+    }
+    // 3. Read the next block while a slot is free.
     if (!allRead) {
       if (Slot* slot = TakeFreeSlot()) {
-        allRead = FillBlock(slot->block.input);
-        Queue(slot, nextRead++, allRead);
+        const BlockEnd end = FillBlock(slot->block.input);
+        Queue(slot, nextRead++, end == BlockEnd::kLast);
+        allRead = end != BlockEnd::kMore;
+        handOver = end == BlockEnd::kHandOver;
         continue;
       }
     }
-    // 3. Wait for a block to be done or a slot to come free.
+    // 4. Wait for a block to be done or a slot to come free.
     WaitForWork(nextWrite, !allRead);
   }
 }
@@ -197,24 +222,24 @@ void Pipeline::Run(const StopTest& stopRequested) {
 // Reading.
 
 // Reads the next block into input: the cut line of the block before, then
-// lines up to the first line break at or after blockBytes_.  True when the
-// block is the last of the file.
-bool Pipeline::FillBlock(std::string& input) {
+// lines up to the first line break at or after blockBytes_.
+//
+// Two things are left to the batch loop itself, after the lines before
+// them: a line longer than longestLine_, which the loop reads in bounded
+// memory, and a read of the file that failed, after which the loop names no
+// analysis and reports the failure, request by request (ReadFailed).
+BlockEnd Pipeline::FillBlock(std::string& input) {
   input.assign(carry_);
   carry_.clear();
   std::size_t searched = 0;  // input before this holds no line break
   for (;;) {
     while (input.size() < blockBytes_ || searched == input.size()) {
       if (Pull(input)) continue;
-      if (readFailed_) {
-        // The line during which the file failed is incomplete: it and the
-        // rest of the failed read hold no analysis, as the reader has it.
-        const void* end = memrchr(input.data(), '\n', input.size());
-        input.resize(end == nullptr
-                         ? 0
-                         : static_cast<const char*>(end) - input.data() + 1);
-      }
-      return true;
+      if (!readFailed_) return BlockEnd::kLast;
+      const void* end = memrchr(input.data(), '\n', input.size());
+      return HandOver(input, end == nullptr ? 0
+                                            : static_cast<const char*>(end) -
+                                                  input.data() + 1);
     }
     const void* end =
         memrchr(input.data() + searched, '\n', input.size() - searched);
@@ -223,10 +248,20 @@ bool Pipeline::FillBlock(std::string& input) {
           static_cast<const char*>(end) - input.data() + 1;
       carry_.assign(input, length);
       input.resize(length);
-      return false;
+      return BlockEnd::kMore;
     }
     searched = input.size();
+    if (searched > longestLine_) return HandOver(input, 0);
   }
+}
+
+// Keeps the first kept bytes of input, whole lines, as the last block, and
+// the rest, with the first byte of a failed read, for the batch loop.
+BlockEnd Pipeline::HandOver(std::string& input, std::size_t kept) {
+  handOver_.assign(input, kept);
+  if (failedByte_ != EOF) handOver_.push_back(static_cast<char>(failedByte_));
+  input.resize(kept);
+  return BlockEnd::kHandOver;
 }
 
 // Appends the bytes of the file that its reader holds, reading the next
@@ -240,6 +275,7 @@ bool Pipeline::Pull(std::string& input) {
     const int c = file.Get();
     if (file.ReadFailed()) {
       readFailed_ = true;
+      failedByte_ = c;
       return false;
     }
     if (c == EOF) return false;
@@ -488,6 +524,16 @@ void Pipeline::Finish(const NamedBlock& block) {
   pel_.inputRow = rowsBeforeBlock + block.endRow;
   pel_.lastReadResult = kEndOfFile;
   pel_.EndOfFile();
+}
+
+// Names the rest of the file with the batch loop itself, from the bytes
+// read but not named on: the PELORAN object holds the counts, the row and
+// the vertical block of every analysis before them.
+void Pipeline::NameRestOnOneThread(const StopTest& stopRequested) {
+  StopThreads();
+  pel_.inputRow = rowsBefore_;
+  pel_.inputFile.GiveBack(handOver_);
+  NameEveryAnalysis(pel_, plan_.recalcMode, plan_.CO2usage, stopRequested);
 }
 
 void Pipeline::StopThreads() {

@@ -79,6 +79,7 @@ class CaseGenerator {
     made.blocksInFlight = Chance(0.3) ? 1 + Below(3) : 0;
     made.plan = MakePlan();
     crlf_ = Chance(0.4);
+    longLines_ = Chance(0.05);
     mixedBreaks_ = Chance(0.1);
     // Now and then a file long enough for the progress lines, which come
     // every 200 analyses.
@@ -159,6 +160,7 @@ class CaseGenerator {
   }
 
   std::string DataLine(int line) {
+    if (longLines_ && Chance(0.05)) return LongLine(line);
     const double kind = Uniform(0, 1);
     if (kind < 0.04) return Break();                            // empty
     if (kind < 0.07) return Name(line) + "\t0\t\t0" + Break();  // skipped
@@ -176,6 +178,19 @@ class CaseGenerator {
       }
     }
     return text + Break();
+  }
+
+  // An analysis followed by notes in many columns, longer than some
+  // blocks, which the parallel loop leaves to the batch loop.
+  std::string LongLine(int line) {
+    std::string text = DataLine(line);
+    const std::size_t end = text.find_first_of("\r\n");
+    std::string notes(numOxides - columns_ + 1, '\t');
+    const std::size_t cells = 40 + Below(1600);
+    for (std::size_t c = 0; c < cells; ++c)
+      notes += std::string(50, 'z') + '\t';
+    text.insert(end, notes);
+    return text;
   }
 
   std::string BadLine(int line) {
@@ -210,6 +225,7 @@ class CaseGenerator {
   std::mt19937 random_;
   bool crlf_ = false;
   bool mixedBreaks_ = false;
+  bool longLines_ = false;
   int columns_ = numOxides;
 };
 
