@@ -277,3 +277,6 @@ done
 check "peak resident memory, MB" "$(awk -v p="$peak_max" \
   'BEGIN { printf "%.1f", p / 1024 }')" 16 0
 check "keyboard poll on a terminal, % of the batch" "$poll_share" 2 0
+
+echo
+bash "$source_dir/bench/jobs.sh" "$build_dir"

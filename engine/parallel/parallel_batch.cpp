@@ -19,6 +19,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -95,7 +96,7 @@ class Pipeline {
   // The calling thread: reading.
   BlockEnd FillBlock(std::string& input);
   BlockEnd HandOver(std::string& input, std::size_t kept);
-  bool Pull(std::string& input);
+  bool Pull(std::string& input, std::size_t most);
   Slot* TakeFreeSlot();
   void Queue(Slot* slot, long seq, bool last);
 
@@ -222,7 +223,7 @@ void Pipeline::Run(const StopTest& stopRequested) {
 // Reading.
 
 // Reads the next block into input: the cut line of the block before, then
-// lines up to the first line break at or after blockBytes_.
+// whole lines up to blockBytes_ bytes, or one line if it is longer.
 //
 // Two things are left to the batch loop itself, after the lines before
 // them: a line longer than longestLine_, which the loop reads in bounded
@@ -233,8 +234,9 @@ BlockEnd Pipeline::FillBlock(std::string& input) {
   carry_.clear();
   std::size_t searched = 0;  // input before this holds no line break
   for (;;) {
-    while (input.size() < blockBytes_ || searched == input.size()) {
-      if (Pull(input)) continue;
+    const std::size_t target = searched + blockBytes_;
+    while (input.size() < target) {
+      if (Pull(input, target - input.size())) continue;
       if (!readFailed_) return BlockEnd::kLast;
       const void* end = memrchr(input.data(), '\n', input.size());
       return HandOver(input, end == nullptr ? 0
@@ -264,10 +266,10 @@ BlockEnd Pipeline::HandOver(std::string& input, std::size_t kept) {
   return BlockEnd::kHandOver;
 }
 
-// Appends the bytes of the file that its reader holds, reading the next
+// Appends at most most bytes that the file's reader holds, reading the next
 // ones when it holds none.  False at the end of the file or when the read
 // failed (the bytes of a failed read are not taken).
-bool Pipeline::Pull(std::string& input) {
+bool Pipeline::Pull(std::string& input, std::size_t most) {
   AnalysisFile& file = pel_.inputFile;
   if (readFailed_) return false;
   std::string_view ahead = file.Buffered();
@@ -281,9 +283,11 @@ bool Pipeline::Pull(std::string& input) {
     if (c == EOF) return false;
     input.push_back(static_cast<char>(c));
     ahead = file.Buffered();
+    --most;
   }
-  input.append(ahead);
-  file.Skip(ahead.size());
+  const std::size_t taken = std::min(ahead.size(), most);
+  input.append(ahead.data(), taken);
+  file.Skip(taken);
   return true;
 }
 

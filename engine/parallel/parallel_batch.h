@@ -15,8 +15,8 @@ struct ParallelBatchOptions {
   // Threads that read, name and format analyses; the file is read and the
   // tables are written by two threads more.
   int threads = 1;
-  // The file is cut into blocks of at least this many bytes, each ending
-  // at a line break (a longer line makes its block longer).  The tables of
+  // The file is cut into blocks of at most this many bytes, each ending at
+  // a line break (a longer line makes its block longer).  The tables of
   // a block take some 14 times its bytes, and one block is named in well
   // under a millisecond, so that the threads meet seldom.
   std::size_t blockBytes = std::size_t{1} << 16;

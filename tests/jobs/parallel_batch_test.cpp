@@ -9,6 +9,7 @@
 #include "engine/parallel/parallel_batch.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -291,9 +292,11 @@ class ScratchFolder {
 };
 
 // Names the file in with the tables of the plan, on threads naming threads
-// (0: NameEveryAnalysis itself).
-Outcome NameFile(const ScratchFolder& folder, const std::string& in,
-                 const GeneratedCase& made, int threads) {
+// (0: NameEveryAnalysis itself), until the data end or stopRequested().
+Outcome NameFile(
+    const ScratchFolder& folder, const std::string& in,
+    const GeneratedCase& made, int threads,
+    const StopTest& stopRequested = [] { return false; }) {
   const RunPlan& plan = made.plan;
   std::ostringstream reports;
   SetReportStream(reports);
@@ -309,8 +312,7 @@ Outcome NameFile(const ScratchFolder& folder, const std::string& in,
     }
     try {
       if (threads == 0) {
-        NameEveryAnalysis(pel, plan.recalcMode, plan.CO2usage,
-                          [] { return false; });
+        NameEveryAnalysis(pel, plan.recalcMode, plan.CO2usage, stopRequested);
       } else {
         ParallelBatchOptions options;
         options.threads = threads;
@@ -319,15 +321,16 @@ Outcome NameFile(const ScratchFolder& folder, const std::string& in,
         options.verticalColumns = plan.verticalColumns;
         options.verticalPrintAll = plan.verticalPrintAll;
         NameEveryAnalysisInParallel(pel, plan.recalcMode, plan.CO2usage,
-                                    options, [] { return false; });
+                                    options, stopRequested);
       }
     } catch (const TestBatch::Aborted&) {
       outcome.aborted = true;
     }
     pel.CloseInputFile();
     pel.CloseAllOutputFiles();
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
       outcome.tables.push_back(ReadWhole(name));
+    }
   }
   SetReportStream(std::cout);
   outcome.reports = reports.str();
@@ -342,15 +345,15 @@ constexpr int kThreadCounts[] = {1, 2, 3, 8};
 constexpr int kFilesPerShard = 250;
 constexpr int kShards = 8;
 
-class GeneratedFiles : public ::testing::TestWithParam<int> {};
-
-TEST_P(GeneratedFiles, EveryThreadCountWritesWhatOneThreadWrites) {
+// Compares the runs of the files of seeds first to first + count - 1 on
+// every thread count with the batch loop's; returns how many of them ended
+// with a data error.
+int CompareGeneratedFiles(unsigned first, int count) {
   ScratchFolder folder;
   const std::string in = folder.File("in.txt");
   int aborted = 0;
-  for (int k = 0; k < kFilesPerShard; ++k) {
-    const unsigned seed =
-        static_cast<unsigned>(GetParam() * kFilesPerShard + k);
+  for (int k = 0; k < count; ++k) {
+    const unsigned seed = first + static_cast<unsigned>(k);
     const GeneratedCase made = CaseGenerator(seed).Make();
     std::ofstream(in, std::ios::binary) << made.bytes;
     const Outcome serial = NameFile(folder, in, made, 0);
@@ -361,19 +364,81 @@ TEST_P(GeneratedFiles, EveryThreadCountWritesWhatOneThreadWrites) {
                    std::to_string(threads) + " threads, tables " +
                    made.plan.tables + ", blocks of " +
                    std::to_string(made.blockBytes) + " bytes");
-      ASSERT_EQ(parallel.aborted, serial.aborted);
-      ASSERT_EQ(parallel.reports, serial.reports);
-      ASSERT_EQ(parallel.tables.size(), serial.tables.size());
-      for (std::size_t t = 0; t < serial.tables.size(); ++t) {
-        ASSERT_EQ(parallel.tables[t], serial.tables[t]) << "table " << t;
-      }
+      EXPECT_EQ(parallel.aborted, serial.aborted);
+      EXPECT_EQ(parallel.reports, serial.reports);
+      EXPECT_EQ(parallel.tables, serial.tables);
+      if (::testing::Test::HasFailure()) return aborted;
     }
   }
+  return aborted;
+}
+
+class GeneratedFiles : public ::testing::TestWithParam<int> {};
+
+TEST_P(GeneratedFiles, EveryThreadCountWritesWhatOneThreadWrites) {
+  const int aborted = CompareGeneratedFiles(
+      static_cast<unsigned>(GetParam() * kFilesPerShard), kFilesPerShard);
   // The files hold data errors often enough that both endings are tried.
   EXPECT_GT(aborted, kFilesPerShard / 10);
   EXPECT_LT(aborted, kFilesPerShard);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, GeneratedFiles, ::testing::Range(0, kShards));
+
+// Keeps the process on the first processor it may use while it lives.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    sched_getaffinity(0, sizeof saved_, &saved_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneProcessor() { sched_setaffinity(0, sizeof saved_, &saved_); }
+
+ private:
+  cpu_set_t saved_;
+};
+
+// Eight naming threads on a single processor meet no deadlock and write
+// the same tables: nothing depends on threads running side by side.
+TEST(ParallelBatch, EightThreadsShareOneProcessor) {
+  OneProcessor one;
+  EXPECT_EQ(UsableProcessors(), 1);
+  CompareGeneratedFiles(kShards * kFilesPerShard, kFilesPerShard / 5);
+}
+
+// A stop after the first block leaves whole analyses in the tables, those
+// that the batch loop writes first, and no summary.
+TEST(ParallelBatch, StopsAfterABlockWithoutSummary) {
+  ScratchFolder folder;
+  const std::string in = folder.File("in.txt");
+  GeneratedCase made;
+  made.plan.tables = "HS";
+  made.blockBytes = 2048;
+  for (int k = 0; k < 400; ++k) {
+    made.bytes += "R" + std::to_string(k) +
+                  "\t49.6\t2.7\t13.4\t1.5\t9.8\t0.2\t7.3\t11.4\t2.2\t0.5\n";
+  }
+  std::ofstream(in, std::ios::binary) << made.bytes;
+  const Outcome whole = NameFile(folder, in, made, 0);
+  const Outcome stopped = NameFile(folder, in, made, 3, [] { return true; });
+  ASSERT_EQ(stopped.tables.size(), 2u);
+  for (int t = 0; t < 2; ++t) {
+    const std::string& part = stopped.tables[t];
+    EXPECT_GT(part.size(), 0u);
+    EXPECT_LT(part.size(), whole.tables[t].size());
+    EXPECT_EQ(part, whole.tables[t].substr(0, part.size()));
+  }
+  EXPECT_EQ(stopped.tables[0].back(), '\n');
+  EXPECT_NE(whole.reports.find("records read from file"), std::string::npos);
+  EXPECT_EQ(stopped.reports.find("records read from file"), std::string::npos);
+}
 
 }  // namespace
