@@ -1,11 +1,15 @@
 // The batch loop on several threads.
 //
-// The calling thread reads the file in blocks of whole lines and writes the
-// tables; the naming threads take the blocks in file order, each with its
-// own BlockNamer.  A block goes round a fixed set of slots: free, read,
+// The calling thread reads the file in blocks of whole lines; the naming
+// threads take the blocks in file order, each with its own BlockNamer; one
+// writing thread puts out their text, so that the file is read while the
+// tables are written.  A block goes round a fixed set of slots: free, read,
 // named (its analyses counted), done (its text formatted), written, free
 // again.  The writer takes the blocks in file order, so the tables receive
-// the analyses in file order whatever the order the threads finish in.
+// the analyses in file order whatever the order the threads finish in.  The
+// end of the run (the summary, the report of a data error, the rest of a
+// file that no block can hold) is left to the calling thread, once every
+// other thread has ended.
 //
 // The vertical table numbers its analyses through the whole file and fills
 // its blocks across the blocks of the file, so a naming thread formats only
@@ -35,6 +39,14 @@
 namespace {
 
 enum class SlotState { kFree, kRead, kNaming, kNamed, kDone };
+
+// How the writer ended.
+enum class WriterEnd {
+  kRunning,
+  kFinished,  // at the last block of the file or at a data error
+  kStopped,   // at a stop
+  kHandOver,  // at the rest of the file that no block can hold
+};
 
 // What the reading of a block found.
 enum class BlockEnd {
@@ -97,8 +109,9 @@ class Pipeline {
   BlockEnd FillBlock(std::string& input);
   BlockEnd HandOver(std::string& input, std::size_t kept);
   bool Pull(std::string& input, std::size_t most);
-  Slot* TakeFreeSlot();
-  void Queue(Slot* slot, long seq, bool last);
+  Slot* WaitForFreeSlot();
+  void Queue(Slot* slot, long seq, BlockEnd end);
+  WriterEnd WaitForWriter();
 
   // The naming threads.
   void NameBlocks();
@@ -108,19 +121,22 @@ class Pipeline {
   void MarkDone(Slot* slot);
   void Fail();
 
-  // The calling thread: writing.
-  Slot* DoneSlot(long seq);
-  void WaitForWork(long seq, bool mayRead);
+  // The writing thread.
+  void WriteBlocks(const StopTest& stopRequested);
+  Slot* WaitForDone(long seq);
   void Release(Slot* slot);
+  void EndWriting(WriterEnd end, Slot* slot);
   void WriteBlock(const NamedBlock& block);
   void WriteReports(const NamedBlock& block);
   void WriteVertical(int slot, const NamedBlock& block);
   void Feed(int slot, const SAnalysisData& analysis);
   void WriteText(int slot, const std::string& text, const char* routine,
                  const NamedBlock& block);
+  // The calling thread, once the others have ended.
   void Finish(const NamedBlock& block);
   void NameRestOnOneThread(const StopTest& stopRequested);
   void StopThreads();
+  void NotifyEveryThread();
 
   PELORAN& pel_;
   const BatchPlan plan_;
@@ -136,19 +152,25 @@ class Pipeline {
   int failedByte_ = EOF;  // the first byte of the read that failed
   std::string handOver_;  // bytes read but left to the batch loop
 
-  // The writing side of the calling thread.
+  // The writing thread.
   long recordsBefore_;  // inputRecRead at the start of the next block
   int rowsBefore_;      // lines of the file before the next block
   bool handedOver_[numOutputFiles] = {};
 
   // Shared, under mutex_.
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable freeSlot_;   // the reader: a slot or the writer's end
+  std::condition_variable blockRead_;  // the naming threads: a block to name
+  std::condition_variable frontier_;   // the naming threads: the frontier moved
+  std::condition_variable blockDone_;  // the writer: a block to write
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<Slot*> free_;
   std::deque<Slot*> read_;
   std::vector<Slot*> bySeq_;  // the slot of block seq at seq % size
   bool allRead_ = false;
+  long handOverSeq_ = -1;  // the block after the last one read, at a hand-over
+  WriterEnd writerEnd_ = WriterEnd::kRunning;
+  Slot* lastWritten_ = nullptr;  // the block that finished the writer
   bool stopping_ = false;
   std::exception_ptr failure_;
   long frontierSeq_ = 0;    // the first block not yet named...
@@ -179,43 +201,29 @@ Pipeline::Pipeline(PELORAN& pel, const BatchPlan& plan,
 }
 
 void Pipeline::Run(const StopTest& stopRequested) {
-  long nextRead = 0;
-  long nextWrite = 0;
-  bool allRead = false;
-  bool handOver = false;
-  for (;;) {
-    // 1. Write every block that is done, in file order.
-    while (Slot* slot = DoneSlot(nextWrite)) {
-      WriteBlock(slot->block);
-      if (slot->block.last || slot->block.error.found) {
-        Finish(slot->block);
-        return;
-      }
-      Release(slot);
-      ++nextWrite;
-      if (stopRequested()) {
-        StopThreads();
-        return;
-      }
-    }
-    // 2. Once every block before it is written, the rest of a file that
-    //    no block can hold goes to the batch loop.
-    if (handOver && nextWrite == nextRead) {
+  threads_.emplace_back([this, &stopRequested] { WriteBlocks(stopRequested); });
+  // 1. Read the file into the free slots until its end, a hand-over or the
+  //    end of the writer.
+  long seq = 0;
+  for (BlockEnd end = BlockEnd::kMore; end == BlockEnd::kMore;) {
+    Slot* slot = WaitForFreeSlot();
+    if (slot == nullptr) break;
+    end = FillBlock(slot->block.input);
+    Queue(slot, seq++, end);
+  }
+  // 2. Once the writer has ended, end the run here.
+  const WriterEnd end = WaitForWriter();
+  StopThreads();
+  if (failure_) std::rethrow_exception(failure_);
+  switch (end) {
+    case WriterEnd::kFinished:
+      Finish(lastWritten_->block);
+      break;
+    case WriterEnd::kHandOver:
       NameRestOnOneThread(stopRequested);
-      return;
-    }
-    // 3. Read the next block while a slot is free.
-    if (!allRead) {
-      if (Slot* slot = TakeFreeSlot()) {
-        const BlockEnd end = FillBlock(slot->block.input);
-        Queue(slot, nextRead++, end == BlockEnd::kLast);
-        allRead = end != BlockEnd::kMore;
-        handOver = end == BlockEnd::kHandOver;
-        continue;
-      }
-    }
-    // 4. Wait for a block to be done or a slot to come free.
-    WaitForWork(nextWrite, !allRead);
+      break;
+    default:
+      break;
   }
 }
 
@@ -291,24 +299,41 @@ bool Pipeline::Pull(std::string& input, std::size_t most) {
   return true;
 }
 
-Slot* Pipeline::TakeFreeSlot() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (free_.empty()) return nullptr;
+// A free slot, or nullptr once the writer has ended.
+Slot* Pipeline::WaitForFreeSlot() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  freeSlot_.wait(lock, [this] {
+    return !free_.empty() || stopping_ || writerEnd_ != WriterEnd::kRunning;
+  });
+  if (stopping_ || writerEnd_ != WriterEnd::kRunning) return nullptr;
   Slot* slot = free_.back();
   free_.pop_back();
   return slot;
 }
 
-void Pipeline::Queue(Slot* slot, long seq, bool last) {
+void Pipeline::Queue(Slot* slot, long seq, BlockEnd end) {
   std::lock_guard<std::mutex> lock(mutex_);
   slot->seq = seq;
-  slot->block.last = last;
+  slot->block.last = end == BlockEnd::kLast;
   slot->state = SlotState::kRead;
   slot->namedBeforeKnown = false;
   bySeq_[seq % bySeq_.size()] = slot;
   read_.push_back(slot);
-  if (last) allRead_ = true;
-  changed_.notify_all();
+  if (end != BlockEnd::kMore) allRead_ = true;
+  if (end == BlockEnd::kHandOver) handOverSeq_ = seq + 1;
+  if (end == BlockEnd::kMore) {
+    blockRead_.notify_one();
+  } else {
+    blockRead_.notify_all();
+    blockDone_.notify_one();
+  }
+}
+
+WriterEnd Pipeline::WaitForWriter() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  freeSlot_.wait(
+      lock, [this] { return stopping_ || writerEnd_ != WriterEnd::kRunning; });
+  return writerEnd_;
 }
 
 // ---------------------------------------------------------------------------
@@ -334,8 +359,8 @@ void Pipeline::NameBlocks() {
 // The next block in file order, or nullptr when there will be none.
 Slot* Pipeline::TakeReadSlot() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock,
-                [this] { return stopping_ || !read_.empty() || allRead_; });
+  blockRead_.wait(lock,
+                  [this] { return stopping_ || !read_.empty() || allRead_; });
   if (stopping_ || read_.empty()) return nullptr;
   Slot* slot = read_.front();
   read_.pop_front();
@@ -348,6 +373,7 @@ Slot* Pipeline::TakeReadSlot() {
 void Pipeline::MarkNamed(Slot* slot) {
   std::lock_guard<std::mutex> lock(mutex_);
   slot->state = SlotState::kNamed;
+  bool moved = false;
   for (;;) {
     Slot* next = bySeq_[frontierSeq_ % bySeq_.size()];
     if (next == nullptr || next->seq != frontierSeq_ ||
@@ -358,8 +384,9 @@ void Pipeline::MarkNamed(Slot* slot) {
     next->namedBeforeKnown = true;
     frontierNamed_ += next->block.named;
     ++frontierSeq_;
+    moved = true;
   }
-  changed_.notify_all();
+  if (moved) frontier_.notify_all();
 }
 
 // Waits until the analyses named before the block are known; false when
@@ -367,61 +394,82 @@ void Pipeline::MarkNamed(Slot* slot) {
 // ones earlier still, so the wait ends.
 bool Pipeline::WaitForNamedBefore(Slot* slot) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock,
-                [this, slot] { return stopping_ || slot->namedBeforeKnown; });
+  frontier_.wait(lock,
+                 [this, slot] { return stopping_ || slot->namedBeforeKnown; });
   return !stopping_;
 }
 
 void Pipeline::MarkDone(Slot* slot) {
   std::lock_guard<std::mutex> lock(mutex_);
   slot->state = SlotState::kDone;
-  changed_.notify_all();
+  blockDone_.notify_one();
 }
 
 void Pipeline::Fail() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!failure_) failure_ = std::current_exception();
   stopping_ = true;
-  changed_.notify_all();
+  NotifyEveryThread();
 }
 
 // ---------------------------------------------------------------------------
 // Writing.
 
-// The slot of block seq when it is done, otherwise nullptr.  A failed
-// naming thread is reported here, on the calling thread.
-Slot* Pipeline::DoneSlot(long seq) {
-  std::exception_ptr failure;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Slot* slot = bySeq_[seq % bySeq_.size()];
-    if (slot != nullptr && slot->seq == seq &&
-        slot->state == SlotState::kDone) {
-      return slot;
+// Writes the blocks in file order until the last one, a data error, a
+// stop or a hand-over.
+void Pipeline::WriteBlocks(const StopTest& stopRequested) {
+  try {
+    for (long seq = 0;; ++seq) {
+      Slot* slot = WaitForDone(seq);
+      if (slot == nullptr) {
+        EndWriting(WriterEnd::kHandOver, nullptr);
+        return;
+      }
+      WriteBlock(slot->block);
+      if (slot->block.last || slot->block.error.found) {
+        EndWriting(WriterEnd::kFinished, slot);
+        return;
+      }
+      Release(slot);
+      if (stopRequested()) {
+        EndWriting(WriterEnd::kStopped, nullptr);
+        return;
+      }
     }
-    failure = failure_;
+  } catch (...) {
+    Fail();
   }
-  if (failure) {
-    StopThreads();
-    std::rethrow_exception(failure);
-  }
-  return nullptr;
 }
 
-void Pipeline::WaitForWork(long seq, bool mayRead) {
+// The slot of block seq once it is done; nullptr when the blocks read end
+// before it at a hand-over, or when the run stops for a failure, which the
+// calling thread reports.
+Slot* Pipeline::WaitForDone(long seq) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this, seq, mayRead] {
-    const Slot* slot = bySeq_[seq % bySeq_.size()];
-    return (slot != nullptr && slot->seq == seq &&
-            slot->state == SlotState::kDone) ||
-           (mayRead && !free_.empty()) || failure_;
+  Slot* slot = nullptr;
+  blockDone_.wait(lock, [this, seq, &slot] {
+    slot = bySeq_[seq % bySeq_.size()];
+    if (slot != nullptr &&
+        (slot->seq != seq || slot->state != SlotState::kDone)) {
+      slot = nullptr;
+    }
+    return slot != nullptr || stopping_ || handOverSeq_ == seq;
   });
+  return slot;
 }
 
 void Pipeline::Release(Slot* slot) {
   std::lock_guard<std::mutex> lock(mutex_);
   slot->state = SlotState::kFree;
   free_.push_back(slot);
+  freeSlot_.notify_one();
+}
+
+void Pipeline::EndWriting(WriterEnd end, Slot* slot) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  writerEnd_ = end;
+  lastWritten_ = slot;
+  freeSlot_.notify_one();
 }
 
 void Pipeline::WriteBlock(const NamedBlock& block) {
@@ -540,11 +588,19 @@ void Pipeline::NameRestOnOneThread(const StopTest& stopRequested) {
   NameEveryAnalysis(pel_, plan_.recalcMode, plan_.CO2usage, stopRequested);
 }
 
+// Wakes every waiting thread to see a stop.  Called under mutex_.
+void Pipeline::NotifyEveryThread() {
+  freeSlot_.notify_all();
+  blockRead_.notify_all();
+  frontier_.notify_all();
+  blockDone_.notify_all();
+}
+
 void Pipeline::StopThreads() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
-    changed_.notify_all();
+    NotifyEveryThread();
   }
   for (std::thread& thread : threads_) {
     if (thread.joinable()) thread.join();
