@@ -1,5 +1,5 @@
 # Convenience wrapper around CMake: `make run` and `make test` are all a
-# newcomer needs.
+# newcomer needs.  WERROR=ON makes every warning an error (the CI build).
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 TSAN_DIR ?= build-tsan
@@ -8,8 +8,17 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SCRATCH_DIR ?= scratch
 JOBS ?= $(shell nproc)
+WERROR ?= OFF
 
+<<<<<<< HEAD
 .PHONY: all deps build run test test-sanitize test-tsan bench fuzz format clean
+=======
+# The C++ sources that clang-format keeps in the style of .clang-format.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
+
+.PHONY: all deps configure build run test test-sanitize bench fuzz format \
+	format-check clean
+>>>>>>> main
 
 all: build
 
@@ -37,26 +46,35 @@ deps:
 	  fi; \
 	fi
 
-$(BUILD_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The build folders are configured at every build, quietly, so that a
+# change of WERROR takes effect in a folder configured before.
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPELORAN_WERROR=$(WERROR) >/dev/null
 
-build: deps $(BUILD_DIR)/CMakeCache.txt
+build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-# Starts the program in a scratch folder that holds copies of the sample
-# files, so that the batch task and the regression test work at once.
-run: build
-	mkdir -p $(SCRATCH_DIR)
-	cp examples/TestTAS examples/*.txt $(SCRATCH_DIR)/
-	cd $(SCRATCH_DIR) && ../$(BUILD_DIR)/peloran
+# Builds only the program, showing the compiler's words only when the build
+# fails, and starts it in a scratch folder that holds copies of the sample
+# files, so that the batch task and the regression test work at once.  The
+# menu ends the program with exit status 1, as an ending after a data error
+# does: neither is a failure of make.
+run: configure
+	@echo "Building peloran in $(BUILD_DIR) ..."
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target peloran \
+	  >$(BUILD_DIR)/run-build.log 2>&1 || { cat $(BUILD_DIR)/run-build.log; exit 1; }
+	@mkdir -p $(SCRATCH_DIR)
+	@cp examples/TestTAS examples/*.txt $(SCRATCH_DIR)/
+	@cd $(SCRATCH_DIR) && $(abspath $(BUILD_DIR))/peloran; \
+	  status=$$?; [ $$status -le 1 ] || exit $$status
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
-$(SANITIZE_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPELORAN_SANITIZE=ON
-
-test-sanitize: $(SANITIZE_DIR)/CMakeCache.txt
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPELORAN_SANITIZE=ON \
+	  -DPELORAN_WERROR=$(WERROR) >/dev/null
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
@@ -86,7 +104,16 @@ fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS)
 
 format:
+<<<<<<< HEAD
 	clang-format -i app/*.cpp app/*.h engine/*.cpp engine/*.h engine/parallel/*.cpp engine/parallel/*.h tests/*.cpp tests/jobs/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h
+=======
+	clang-format -i $(FORMAT_FILES)
+
+# Fails, naming the files and lines, when a source differs from the style.
+format-check:
+	@clang-format --dry-run --Werror $(FORMAT_FILES) && \
+	  echo "Every source is in the style of .clang-format."
+>>>>>>> main
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR)
