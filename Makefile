@@ -10,15 +10,11 @@ SCRATCH_DIR ?= scratch
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 
-<<<<<<< HEAD
-.PHONY: all deps build run test test-sanitize test-tsan bench fuzz format clean
-=======
 # The C++ sources that clang-format keeps in the style of .clang-format.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz format \
+.PHONY: all deps configure build run test test-sanitize test-tsan bench fuzz format \
 	format-check clean
->>>>>>> main
 
 all: build
 
@@ -78,12 +74,12 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
-# The tests of the parallel batch loop (label "jobs") under ThreadSanitizer.
-$(TSAN_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORAN_TSAN=ON
-
-test-tsan: $(TSAN_DIR)/CMakeCache.txt
-	cmake --build $(TSAN_DIR) --parallel $(JOBS) --target parallel_batch_test
+# The tests of the batch on several threads (label "jobs") under
+# ThreadSanitizer.
+test-tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORAN_TSAN=ON \
+	  -DPELORAN_WERROR=$(WERROR) >/dev/null
+	cmake --build $(TSAN_DIR) --parallel $(JOBS)
 	ctest --test-dir $(TSAN_DIR) --output-on-failure --parallel $(JOBS) --timeout 300 -L jobs
 
 # Benchmarks of the engine and of the whole batch task; they report
@@ -104,16 +100,12 @@ fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS)
 
 format:
-<<<<<<< HEAD
-	clang-format -i app/*.cpp app/*.h engine/*.cpp engine/*.h engine/parallel/*.cpp engine/parallel/*.h tests/*.cpp tests/jobs/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h
-=======
 	clang-format -i $(FORMAT_FILES)
 
 # Fails, naming the files and lines, when a source differs from the style.
 format-check:
 	@clang-format --dry-run --Werror $(FORMAT_FILES) && \
 	  echo "Every source is in the style of .clang-format."
->>>>>>> main
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR)
