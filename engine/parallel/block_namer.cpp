@@ -20,13 +20,13 @@ void NamedBlock::ClearResults() {
   firstName.clear();
   named = 0;
   recordsRead = 0;
-  rows = 0;
   endRow = 0;
   error = BlockDataError();
   namedBefore = 0;
   verticalHead.clear();
   verticalInner = 0;
   verticalTail.clear();
+  extras.reset();
 }
 
 BlockNamer::BlockNamer(const PELORAN& file, const BatchPlan& plan)
@@ -45,9 +45,9 @@ void BlockNamer::NameBlock(NamedBlock& block) {
   for (int i = 0; i < numOutputFiles; ++i)
     tableSinks_[i].Target(&block.text[i]);
   reports_.Target(&block.reports);
-  vertical_.clear();
+  vertical_.Clear();
   inputFile.ReadFrom(block.input);
-  inputRow = 0;
+  inputRow = block.firstRow;
   inputCol = 0;
   inputRecRead = 0;
   lastReadResult = kOK;
@@ -71,10 +71,6 @@ void BlockNamer::NameBlock(NamedBlock& block) {
     // The report is in block.error; the block ends before the bad line.
   }
   SetThreadReportStream(nullptr);
-  // The request that meets the end of a block that ends with a line break
-  // counts one line more than the block holds.
-  const bool endsLine = !block.input.empty() && block.input.back() == '\n';
-  block.rows = block.input.empty() ? 0 : endsLine ? inputRow - 1 : inputRow;
   block.endRow = inputRow;
   block.recordsRead = inputRecRead;
   block_ = nullptr;
@@ -98,7 +94,7 @@ void BlockNamer::WriteAnalysis(NamedBlock& block) {
         WriteAsHorzTable(tableSinks_[i]);
         break;
       case 'V':
-        vertical_.push_back({specimen, oxide, norm});
+        vertical_.Add(*this);
         break;
       default:
         break;
@@ -109,30 +105,35 @@ void BlockNamer::WriteAnalysis(NamedBlock& block) {
 void BlockNamer::FormatVerticalBlocks(NamedBlock& block) {
   const int slot = plan_.verticalSlot;
   if (slot < 0) return;
+  tableSinks_[slot].Target(&block.text[slot]);
+  vertical_.Format(*this, plan_, block, tableSinks_[slot]);
+}
+
+void VerticalRecords::Format(PELORAN& formatter, const BatchPlan& plan,
+                             NamedBlock& block, std::ostream& text) {
   // 1. The analyses that complete the vertical block begun before this
   //    part of the file.
-  const long group = plan_.VerticalGroup();
+  const long group = plan.VerticalGroup();
   const long open = block.namedBefore % group;
-  const long count = static_cast<long>(vertical_.size());
+  const long count = static_cast<long>(records_.size());
   const long head = open == 0 ? 0 : std::min(group - open, count);
   // 2. The whole blocks that follow, formatted here.
   const long innerEnd = head + (count - head) / group * group;
-  tableSinks_[slot].Target(&block.text[slot]);
-  columnsStored = 0;
-  tableSeq = static_cast<int>(block.namedBefore + head + 1);
+  formatter.columnsStored = 0;
+  formatter.tableSeq = static_cast<int>(block.namedBefore + head + 1);
   for (long k = head; k < innerEnd; ++k) {
-    specimen = vertical_[k].specimen;
-    oxide = vertical_[k].oxide;
-    norm = vertical_[k].norm;
-    validRow = true;
-    WriteAsVertTable(tableSinks_[slot], plan_.verticalColumns,
-                     plan_.verticalPrintAll);
+    formatter.specimen = records_[k].specimen;
+    formatter.oxide = records_[k].oxide;
+    formatter.norm = records_[k].norm;
+    formatter.validRow = true;
+    formatter.WriteAsVertTable(text, plan.verticalColumns,
+                               plan.verticalPrintAll);
   }
   // 3. The analyses that begin the next vertical block, kept with the head
   //    for the writer, which holds the block that spans parts of the file.
-  block.verticalHead.assign(vertical_.begin(), vertical_.begin() + head);
+  block.verticalHead.assign(records_.begin(), records_.begin() + head);
   block.verticalInner = innerEnd - head;
-  block.verticalTail.assign(vertical_.begin() + innerEnd, vertical_.end());
+  block.verticalTail.assign(records_.begin() + innerEnd, records_.end());
 }
 
 void BlockNamer::AbortDataError(const char* inStr, const char* mess) {

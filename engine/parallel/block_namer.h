@@ -7,6 +7,7 @@
 #define PELORAN_ENGINE_PARALLEL_BLOCK_NAMER_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,20 @@ struct BlockDataError {
   std::string message;
 };
 
+// What a caller's namer keeps of a block beyond the engine's tables and
+// counts (the command line's summary of the lines, its reports).
+struct BlockExtras {
+  virtual ~BlockExtras() = default;
+};
+
 // One block of the file and everything its naming produced.
 struct NamedBlock {
   // Whole lines of the file (the last block of a file may end without a
-  // line break), and whether the file ends with them.
+  // line break), whether the file ends with them, and the 0-based row of
+  // the file at which the block starts.
   std::string input;
   bool last = false;
+  int firstRow = 0;
 
   // The table text of each file number, index n - 1: every analysis for
   // the single and horizontal tables, the blocks that lie wholly within
@@ -69,9 +78,9 @@ struct NamedBlock {
   long named = 0;         // analyses named and written to the tables
   long recordsRead = 0;   // analyses the reader counted: named, and a last
                           // all-zero line at the end of the file
-  int rows = 0;           // lines of the block, for the row numbers
   int endRow = 0;         // inputRow after the block's last request
-  BlockDataError error;
+  BlockDataError error;   // a data error that ended the block
+  std::unique_ptr<BlockExtras> extras;
 
   // The vertical table.  namedBefore is the number of analyses named in
   // all earlier blocks; the first verticalHead analyses complete the
@@ -86,23 +95,52 @@ struct NamedBlock {
   void ClearResults();
 };
 
+// The namer of one naming thread: it names blocks of one file, each read
+// from memory, into memory.
+class BlockWorker {
+ public:
+  virtual ~BlockWorker() = default;
+
+  // Reads and names every analysis of block.input, as the batch loop names
+  // them, and fills the block's results; the vertical table is left to
+  // FormatVerticalBlocks.  A data error that ends the batch ends the block,
+  // after the analyses before it, with its report in block.error.
+  virtual void NameBlock(NamedBlock& block) = 0;
+
+  // Formats the vertical-table blocks that lie wholly within block, once
+  // block.namedBefore is known, and keeps the analyses at either end.
+  virtual void FormatVerticalBlocks(NamedBlock& block) = 0;
+};
+
+// The analyses of a block for the vertical table, kept in file order until
+// the analyses named before the block are known.
+class VerticalRecords {
+ public:
+  void Clear() { records_.clear(); }
+  // Keeps the current analysis of from.
+  void Add(const PELORAN& from) {
+    records_.push_back({from.specimen, from.oxide, from.norm});
+  }
+  // Formats into text, with the engine's own writer of formatter, the
+  // vertical blocks that lie wholly within block, and keeps the analyses
+  // at either end in the block.
+  void Format(PELORAN& formatter, const BatchPlan& plan, NamedBlock& block,
+              std::ostream& text);
+
+ private:
+  std::vector<SAnalysisData> records_;
+};
+
 // A PELORAN object that names blocks of one file: it holds the column map
-// of the file's header and the options of the batch, reads each block from
-// memory and keeps its own reports.  One per naming thread.
-class BlockNamer : public PELORAN {
+// of the file's header and the options of the batch, and keeps its reports
+// for the writer.  The namer of the engine's parallel batch loop.
+class BlockNamer : public PELORAN, public BlockWorker {
  public:
   // file has read the header of the file.
   BlockNamer(const PELORAN& file, const BatchPlan& plan);
 
-  // Reads and names every analysis of block.input, as the batch loop names
-  // them, and fills the block's results; the vertical table is left to
-  // FormatVerticalBlocks.  A data error ends the block with its report in
-  // block.error, after the analyses before it.
-  void NameBlock(NamedBlock& block);
-
-  // Formats the vertical-table blocks that lie wholly within block, once
-  // block.namedBefore is known, and keeps the analyses at either end.
-  void FormatVerticalBlocks(NamedBlock& block);
+  void NameBlock(NamedBlock& block) override;
+  void FormatVerticalBlocks(NamedBlock& block) override;
 
   // Keeps the report for the writer and leaves the block.
   void AbortDataError(const char* inStr, const char* mess) override;
@@ -119,7 +157,7 @@ class BlockNamer : public PELORAN {
   StringSink tableSinks_[numOutputFiles];
   StringSink reports_;
   std::ostream discard_;
-  std::vector<SAnalysisData> vertical_;  // the block's analyses, in order
+  VerticalRecords vertical_;
 };
 
 #endif  // PELORAN_ENGINE_PARALLEL_BLOCK_NAMER_H_

@@ -1,7 +1,7 @@
 // The batch loop on several threads.
 //
 // The calling thread reads the file in blocks of whole lines; the naming
-// threads take the blocks in file order, each with its own BlockNamer; one
+// threads take the blocks in file order, each with its own BlockWorker; one
 // writing thread puts out their text, so that the file is read while the
 // tables are written.  A block goes round a fixed set of slots: free, read,
 // named (its analyses counted), done (its text formatted), written, free
@@ -95,7 +95,7 @@ bool MakePlan(const PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
 class Pipeline {
  public:
   Pipeline(PELORAN& pel, const BatchPlan& plan,
-           const ParallelBatchOptions& options);
+           const ParallelBatchOptions& options, ParallelBatchHooks& hooks);
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
   ~Pipeline() { StopThreads(); }
@@ -146,7 +146,10 @@ class Pipeline {
   static constexpr std::size_t kLongLineBlocks = 16;
   const std::size_t longestLine_;
 
+  ParallelBatchHooks& hooks_;
+
   // The reading side of the calling thread.
+  int nextRow_;        // the row of the file at which the next block starts
   std::string carry_;  // the start of a line that the last block cut
   bool readFailed_ = false;
   int failedByte_ = EOF;  // the first byte of the read that failed
@@ -154,7 +157,6 @@ class Pipeline {
 
   // The writing thread.
   long recordsBefore_;  // inputRecRead at the start of the next block
-  int rowsBefore_;      // lines of the file before the next block
   bool handedOver_[numOutputFiles] = {};
 
   // Shared, under mutex_.
@@ -180,13 +182,15 @@ class Pipeline {
 };
 
 Pipeline::Pipeline(PELORAN& pel, const BatchPlan& plan,
-                   const ParallelBatchOptions& options)
+                   const ParallelBatchOptions& options,
+                   ParallelBatchHooks& hooks)
     : pel_(pel),
       plan_(plan),
       blockBytes_(options.blockBytes > 0 ? options.blockBytes : 1),
       longestLine_(blockBytes_ * kLongLineBlocks),
-      recordsBefore_(pel.inputRecRead),
-      rowsBefore_(pel.inputRow) {
+      hooks_(hooks),
+      nextRow_(pel.inputRow),
+      recordsBefore_(pel.inputRecRead) {
   const int threads = options.threads > 1 ? options.threads : 1;
   const int blocks = options.blocksInFlight > 0
                          ? options.blocksInFlight
@@ -312,6 +316,9 @@ Slot* Pipeline::WaitForFreeSlot() {
 }
 
 void Pipeline::Queue(Slot* slot, long seq, BlockEnd end) {
+  const std::string& input = slot->block.input;
+  slot->block.firstRow = nextRow_;
+  nextRow_ += static_cast<int>(std::count(input.begin(), input.end(), '\n'));
   std::lock_guard<std::mutex> lock(mutex_);
   slot->seq = seq;
   slot->block.last = end == BlockEnd::kLast;
@@ -341,13 +348,13 @@ WriterEnd Pipeline::WaitForWriter() {
 
 void Pipeline::NameBlocks() {
   try {
-    BlockNamer namer(pel_, plan_);
+    const std::unique_ptr<BlockWorker> namer = hooks_.MakeWorker(pel_, plan_);
     while (Slot* slot = TakeReadSlot()) {
-      namer.NameBlock(slot->block);
+      namer->NameBlock(slot->block);
       MarkNamed(slot);
       if (plan_.verticalSlot >= 0) {
         if (!WaitForNamedBefore(slot)) return;
-        namer.FormatVerticalBlocks(slot->block);
+        namer->FormatVerticalBlocks(slot->block);
       }
       MarkDone(slot);
     }
@@ -497,7 +504,7 @@ void Pipeline::WriteBlock(const NamedBlock& block) {
   }
   pel_.inputRecRead = recordsBefore_ + block.recordsRead;
   recordsBefore_ = pel_.inputRecRead;
-  rowsBefore_ += block.rows;
+  hooks_.BlockWritten(pel_, block);
 }
 
 // The progress line that the batch loop prints after reading each analysis
@@ -563,17 +570,15 @@ void Pipeline::WriteText(int slot, const std::string& text, const char* routine,
 // and the summary.
 void Pipeline::Finish(const NamedBlock& block) {
   StopThreads();
-  // rowsBefore_ counts the lines of this block already.
-  const int rowsBeforeBlock = rowsBefore_ - block.rows;
   if (block.error.found) {
-    pel_.inputRow = rowsBeforeBlock + block.error.row;
+    pel_.inputRow = block.error.row;
     pel_.inputCol = block.error.col;
-    pel_.AbortDataError(block.error.text.c_str(), block.error.message.c_str());
+    hooks_.DataError(pel_, block);
     return;
   }
   pel_.Init();
   pel_.validRow = false;
-  pel_.inputRow = rowsBeforeBlock + block.endRow;
+  pel_.inputRow = block.endRow;
   pel_.lastReadResult = kEndOfFile;
   pel_.EndOfFile();
 }
@@ -583,7 +588,7 @@ void Pipeline::Finish(const NamedBlock& block) {
 // the vertical block of every analysis before them.
 void Pipeline::NameRestOnOneThread(const StopTest& stopRequested) {
   StopThreads();
-  pel_.inputRow = rowsBefore_;
+  pel_.inputRow = nextRow_;
   pel_.inputFile.GiveBack(handOver_);
   NameEveryAnalysis(pel_, plan_.recalcMode, plan_.CO2usage, stopRequested);
 }
@@ -619,9 +624,28 @@ int UsableProcessors() {
   return known > 0 ? static_cast<int>(known) : 1;
 }
 
+void ParallelBatchHooks::DataError(PELORAN& pel, const NamedBlock& block) {
+  pel.AbortDataError(block.error.text.c_str(), block.error.message.c_str());
+}
+
+std::unique_ptr<BlockWorker> EngineBatchHooks::MakeWorker(
+    const PELORAN& file, const BatchPlan& plan) {
+  return std::make_unique<BlockNamer>(file, plan);
+}
+
 void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
                                  ECO2Usage CO2usage,
                                  const ParallelBatchOptions& options,
+                                 const StopTest& stopRequested) {
+  EngineBatchHooks hooks;
+  NameEveryAnalysisInParallel(pel, recalcMode, CO2usage, options, hooks,
+                              stopRequested);
+}
+
+void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
+                                 ECO2Usage CO2usage,
+                                 const ParallelBatchOptions& options,
+                                 ParallelBatchHooks& hooks,
                                  const StopTest& stopRequested) {
   BatchPlan plan;
   if (!MakePlan(pel, recalcMode, CO2usage, options, plan)) {
@@ -634,6 +658,6 @@ void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
     pel.ReadHeader(pel.inputFile);
     pel.inputHeaderRead = true;
   }
-  Pipeline pipeline(pel, plan, options);
+  Pipeline pipeline(pel, plan, options, hooks);
   pipeline.Run(stopRequested);
 }

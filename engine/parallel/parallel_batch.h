@@ -6,8 +6,10 @@
 #define PELORAN_ENGINE_PARALLEL_PARALLEL_BATCH_H_
 
 #include <cstddef>
+#include <memory>
 
 #include "engine/batch.h"
+#include "engine/parallel/block_namer.h"
 #include "engine/peloran.h"
 
 // How a parallel batch shares its work.
@@ -32,6 +34,35 @@ struct ParallelBatchOptions {
   bool verticalPrintAll = false;
 };
 
+// What a caller of the parallel batch loop adds to it: its own namer for
+// each naming thread, and what it does with each block written and at a
+// data error.
+class ParallelBatchHooks {
+ public:
+  virtual ~ParallelBatchHooks() = default;
+
+  // A namer for one naming thread, called on that thread; file has read the
+  // header of the file, and the plan names its tables.
+  virtual std::unique_ptr<BlockWorker> MakeWorker(const PELORAN& file,
+                                                  const BatchPlan& plan) = 0;
+
+  // Called on the writing thread once the tables of block are written and
+  // pel holds the counts of every analysis up to its end.
+  virtual void BlockWritten(PELORAN& /*pel*/, const NamedBlock& /*block*/) {}
+
+  // Called on the calling thread at a data error that ended the batch,
+  // once every analysis before it is written, with inputRow and inputCol
+  // at the bad cell; the engine's report by default (pel.AbortDataError).
+  virtual void DataError(PELORAN& pel, const NamedBlock& block);
+};
+
+// The engine's own namers (BlockNamer).
+class EngineBatchHooks : public ParallelBatchHooks {
+ public:
+  std::unique_ptr<BlockWorker> MakeWorker(const PELORAN& file,
+                                          const BatchPlan& plan) override;
+};
+
 // The number of processors this process may run on, at least 1.
 int UsableProcessors();
 
@@ -49,6 +80,14 @@ int UsableProcessors();
 void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
                                  ECO2Usage CO2usage,
                                  const ParallelBatchOptions& options,
+                                 const StopTest& stopRequested);
+
+// The same with the namers and the endings of hooks.  stopRequested is
+// called on the writing thread.
+void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
+                                 ECO2Usage CO2usage,
+                                 const ParallelBatchOptions& options,
+                                 ParallelBatchHooks& hooks,
                                  const StopTest& stopRequested);
 
 #endif  // PELORAN_ENGINE_PARALLEL_PARALLEL_BATCH_H_
