@@ -18,12 +18,16 @@
 #include "app/cli/csv_table.h"
 #include "app/cli/outputs.h"
 #include "app/cli/reports.h"
+#include "engine/parallel/parallel_batch.h"
 
 namespace {
 
 constexpr char kCommandName[] = "name";
 constexpr char kReportPrefix[] = "peloran name";
 constexpr char kTableTypes[] = "SVH";
+// More naming threads than this would only hold more blocks in memory.
+constexpr int kMostJobs = 256;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 30;
 
 struct NameArguments {
   std::vector<std::string> files;
@@ -33,6 +37,8 @@ struct NameArguments {
   std::string outputFolder;
   std::string format = "tsv";
   bool force = false;
+  int jobs = UsableProcessors();
+  std::size_t blockBytes = 0;
   ReadOptions read;
 };
 
@@ -211,6 +217,8 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   if (!run.Open(file.input)) return kExitUsage;
   OpenTables open;
   if (!OpenTablesOf(file, args, run, open, reporter)) return kExitUsage;
+  run.UseThreads(args.jobs, open.csv != nullptr ? &open.csvFile : nullptr,
+                 args.blockBytes);
   RunEnd end = RunWithProgress(run, reporter);
   if (open.csv != nullptr) {
     open.csvFile.close();
@@ -305,5 +313,16 @@ Subcommand AddNameCommand(CLI::App& app) {
       ->check(CLI::IsMember({"tsv", "csv"}))
       ->capture_default_str();
   command->add_flag("--force", args->force, "Replace existing tables");
+  command
+      ->add_option("-j,--jobs", args->jobs,
+                   "Threads that read, name and format the analyses; the "
+                   "tables are the same for every number (default: the "
+                   "processors this run may use; 1 names on one thread)")
+      ->check(CLI::Range(1, kMostJobs));
+  // The parts of the file that the threads share, in bytes: the tests make
+  // them small, so that a small file is cut into many.  Not in the help.
+  command->add_option("--block-size", args->blockBytes)
+      ->check(CLI::Range(std::size_t{1}, kLargestBlock))
+      ->group("");
   return {command, [args] { return RunName(*args); }};
 }
