@@ -79,8 +79,7 @@ Outcome RunProgram(const fs::path& folder,
 }
 
 // The options of `peloran name` for a generated case, chosen by its seed.
-std::vector<std::string> NameOptions(const GeneratedCase& made,
-                                     unsigned seed) {
+std::vector<std::string> NameOptions(const GeneratedCase& made, unsigned seed) {
   static const char* const kRecalc[] = {"anhydrous", "hydrous", "none"};
   static const char* const kCO2[] = {"na-carbonate", "carbonates", "other"};
   std::mt19937 random(seed);
@@ -135,8 +134,7 @@ constexpr int kShards = 4;
 // Seeds apart from those of the engine's tests.
 constexpr unsigned kFirstSeed = 100000;
 
-class GeneratedFilesThroughTheProgram
-    : public ::testing::TestWithParam<int> {};
+class GeneratedFilesThroughTheProgram : public ::testing::TestWithParam<int> {};
 
 TEST_P(GeneratedFilesThroughTheProgram, EveryJobCountWritesWhatOneWrites) {
   CompareThroughTheProgram(
