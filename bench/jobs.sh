@@ -1,12 +1,12 @@
 #!/bin/bash
-# The batch on several threads: for 1,000,000 and 4,000,000 generated
-# analyses, the tables H and then S, V and H, named on 1, 2, 4 and 8 threads
-# and on every processor the process may use.
+# `peloran name --jobs N`: for 1,000,000 and 4,000,000 generated analyses,
+# the tables H and then S, V and H, named with --jobs 1 (one thread), 2, 4
+# and 8 and with every processor the process may use.
 #
 #   jobs.sh BUILD_DIR
 #
-# BUILD_DIR holds the benchmark tools (make_analyses, run_scripted and
-# parallel_name under bench/), as `make bench` builds them.  Each figure is
+# BUILD_DIR holds the program and the benchmark tools (make_analyses and
+# run_scripted under bench/), as `make bench` builds them.  Each figure is
 # the median of RUNS runs (default 3); right after each run cat copies the
 # same input and output bytes to new files, and the ratio of the two medians
 # is reported, with the speed-up over one thread and the largest peak
@@ -35,7 +35,7 @@ esac
 
 make_analyses=$build_dir/bench/make_analyses
 run_scripted=$build_dir/bench/run_scripted
-parallel_name=$build_dir/bench/parallel_name
+program=$build_dir/peloran
 work=$build_dir/bench-jobs-work
 
 mkdir -p "$work"
@@ -59,8 +59,8 @@ output_files() {
   done
 }
 
-# The summary lines of a run's reports.
-summary_of() { grep -E 'records (read from|written to) file' "$1"; }
+# The summary of a run: its reports on standard error.
+summary_of() { grep -E 'analyses named' "$1"; }
 
 # One run on jobs threads, then cat of the same bytes; prints
 # "wall peak_kb cat_s out_bytes" and removes the tables.
@@ -71,17 +71,20 @@ jobs_run() {
   rm -f $(output_files "$stem" "$tables")
   sync
   local figures wall peak status
-  figures=$("$run_scripted" /dev/null console.txt \
-    "$parallel_name" "$jobs" "$tables" "$file")
+  # The shell gives way to the program, whose reports go to a file.
+  # shellcheck disable=SC2016
+  figures=$("$run_scripted" /dev/null console.txt bash -c \
+    'exec "$0" "$@" 2>reports.txt' "$program" name -t "$tables" \
+    --jobs "$jobs" "$file")
   read -r wall _ _ peak status <<<"$figures"
-  if [ "$status" != 0 ] || ! summary_of console.txt >summary.txt; then
-    echo "the batch did not finish on $file ($tables, $jobs threads):" >&2
-    tail -20 console.txt >&2
+  if [ "$status" != 0 ] || ! summary_of reports.txt >summary.txt; then
+    echo "peloran name did not finish on $file ($tables, --jobs $jobs):" >&2
+    tail -20 reports.txt >&2
     exit 1
   fi
   if [ -f "summary_$tables.txt" ]; then
     if ! cmp -s summary.txt "summary_$tables.txt"; then
-      echo "the summary of $jobs threads differs from one thread's:" >&2
+      echo "the summary of --jobs $jobs differs from that of --jobs 1:" >&2
       diff "summary_$tables.txt" summary.txt >&2 || true
       exit 1
     fi
@@ -103,7 +106,7 @@ jobs_run() {
   echo "$wall $peak $(elapsed "$start" "$end") $out_bytes"
 }
 
-echo "Parallel batch on a machine with $cores processors (nproc);" \
+echo "peloran name --jobs on a machine with $cores processors (nproc);" \
   "median of $runs runs"
 printf '%9s %-4s %5s %9s %10s %8s %8s %7s %9s %9s\n' N tables jobs \
   "input MB" "output MB" "time s" "cat s" "x cat" "speed-up" "peak MB"
