@@ -333,3 +333,5 @@ check "keyboard poll on a terminal, % of the batch" "$poll_share" 2 0
 
 echo
 "$shipped_dir/bench/import_bench" "$largest" "$work" "$runs"
+echo
+bash "$source_dir/bench/jobs.sh" "$build_dir"
