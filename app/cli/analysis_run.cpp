@@ -102,6 +102,15 @@ void FileSummary::Add(const FileSummary& part) {
   unreadLastLines += part.unreadLastLines;
   refusedLines += part.refusedLines;
   unbalancedNorms += part.unbalancedNorms;
+  iron.none += part.iron.none;
+  iron.asGiven += part.iron.asGiven;
+  iron.derived += part.iron.derived;
+  iron.split += part.iron.split;
+  iron.keptAsGiven += part.iron.keptAsGiven;
+  flags.tooHydrous += part.flags.tooHydrous;
+  flags.totalOutOfRange += part.flags.totalOutOfRange;
+  flags.ironSplit += part.flags.ironSplit;
+  flags.belowDetection += part.flags.belowDetection;
   for (const auto& [root, count] : part.rootNames) rootNames[root] += count;
 }
 
@@ -286,6 +295,25 @@ void AnalysisRun::ReadTabDelimitedRow() {
   summary_.emptyLines += empty;
   summary_.zeroLines += lines - analyses - empty;
   analysisLine_ = inputRow;
+  if (validRow) ResolveOwnIron();
+}
+
+void AnalysisRun::ResolveOwnIron() {
+  // The flags judge the analysis as given, before its iron is split.
+  unsigned flags = peloran_import::AnalysisFlags(oxide, 0);
+  const peloran_import::IronResult iron = peloran_import::ApplyIron(
+      oxide, {oxide.named.FeO, oxide.named.Fe2O3, 0, 0}, options_.iron);
+  if (iron.state == peloran_import::IronState::kSplit) {
+    flags |= peloran_import::kIronSplit;
+  }
+  KeepQuality(iron, flags);
+}
+
+void AnalysisRun::KeepQuality(const peloran_import::IronResult& iron,
+                              unsigned flags) {
+  currentIron_ = iron;
+  currentFlags_ = flags;
+  flagsText_ = peloran_import::FlagsText(flags);
 }
 
 bool AnalysisRun::EndOfFile() {
@@ -353,6 +381,7 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
     }
     reporter_.Warning(AnalysisPlace(), text);
   }
+  AnalysisToBeNamed();
   for (AnalysisAdjuster* adjuster : adjusters_) {
     adjuster->Adjust(oxide, specimen, analysisLine_);
   }
@@ -373,6 +402,8 @@ void AnalysisRun::WriteTables() {
   PELORAN::WriteTables();
   if (!validRow) return;
   ++summary_.named;
+  summary_.iron.Add(currentIron_);
+  summary_.flags.Add(currentFlags_);
   const NamedAnalysis named = {specimenAsRead_.c_str(),
                                specimen.name,
                                TASRootName,
@@ -382,7 +413,7 @@ void AnalysisRun::WriteTables() {
                                norm,
                                analysisLine_,
                                fileIndex_,
-                               CurrentFlags(),
+                               flagsText_.c_str(),
                                CurrentKeptCells()};
   for (AnalysisSink* sink : sinks_) {
     sink->Receive(named);

@@ -1,7 +1,8 @@
 // One input file read, named and written as the command line does it: the
 // engine's own reader, batch loop, naming and table writers, with data
 // errors reported in the form compilers use, lines that cannot be read
-// skipped on request, and everything the run met counted for its summary.
+// skipped on request, the iron options applied to each analysis and its
+// quality flags found, and everything the run met counted for its summary.
 //
 // Three places take additions without a change to the run: an
 // AnalysisAdjuster changes each analysis after it is read and before it is
@@ -20,6 +21,7 @@
 #include "app/cli/reports.h"
 #include "engine/batch.h"
 #include "engine/import/iron.h"
+#include "engine/import/quality.h"
 #include "engine/peloran.h"
 
 // What a bad cell in a data line does.
@@ -97,6 +99,10 @@ struct FileSummary {
   long unreadLastLines = 0;  // skipped: an unended last line below 0.1 %
   long refusedLines = 0;     // data errors passed over with kSkip
   long unbalancedNorms = 0;  // norms whose minerals do not add up
+  // The iron of the analyses named, by what the iron options made of it,
+  // and their quality flags.
+  peloran_import::IronCounts iron;
+  peloran_import::FlagCounts flags;
   // Analyses per root name; looked up without making a string.
   std::map<std::string, long, std::less<>> rootNames;
 
@@ -193,17 +199,28 @@ class AnalysisRun : public PELORAN {
 
  protected:
   // True when the parts of the file can be named on several threads by runs
-  // of this class alone; a reader that changes or counts analyses as it
-  // reads them (another format, the iron split, the quality flags) names on
+  // of this class alone, which read the program's own format and apply the
+  // iron options and the flags as this class does; a reader of another
+  // format, or a run that hands on each analysis as it is read, names on
   // one thread.
   virtual bool NamesInParts() const { return true; }
 
-  // The quality flags and kept cells of the current analysis, for the
-  // sinks; a reader that knows them overrides these.
-  virtual const char* CurrentFlags() const { return ""; }
+  // The kept cells of the current analysis, for the sinks; a reader that
+  // knows them overrides this.
   virtual const std::vector<std::string>* CurrentKeptCells() const {
     return nullptr;
   }
+
+  // Called for each analysis that is to be named, once it is read and its
+  // iron resolved (KeepQuality), before it is recalculated.
+  virtual void AnalysisToBeNamed() {}
+
+  // The iron of the analysis just read and its quality flags, which the
+  // summary counts and the sinks are given once it is named.
+  void KeepQuality(const peloran_import::IronResult& iron, unsigned flags);
+  // Applies the iron options to the analysis just read from a file of the
+  // program's own format, and finds its flags.
+  void ResolveOwnIron();
 
  protected:
   // The batch loop that names the file: NameEveryAnalysis or its parallel
@@ -266,6 +283,9 @@ class AnalysisRun : public PELORAN {
   bool dataErrorRecoverable_ = false;
   std::string specimenAsRead_;
   long analysisLine_ = 0;
+  peloran_import::IronResult currentIron_;
+  unsigned currentFlags_ = 0;
+  std::string flagsText_;  // the flags as the flags column writes them
   int jobs_ = 1;
   std::ostream* csvRows_ = nullptr;
   std::size_t blockBytes_ = 0;

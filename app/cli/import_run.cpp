@@ -9,7 +9,6 @@ namespace {
 
 using peloran_import::ColumnInfo;
 using peloran_import::ColumnUse;
-using peloran_import::IronRule;
 using peloran_import::IronState;
 
 std::string Plural(long count, const char* one, const char* many) {
@@ -138,15 +137,6 @@ void ImportRun::ReadTabDelimitedRow() {
     return;
   }
   AnalysisRun::ReadTabDelimitedRow();
-  if (validRow) ResolveOwnAnalysis();
-}
-
-void ImportRun::ResolveOwnAnalysis() {
-  unsigned flags = peloran_import::AnalysisFlags(oxide, 0);
-  const peloran_import::IronResult iron = peloran_import::ApplyIron(
-      oxide, {oxide.named.FeO, oxide.named.Fe2O3, 0, 0}, options_.iron);
-  if (iron.state == IronState::kSplit) flags |= peloran_import::kIronSplit;
-  Finish(iron, flags, analysisLine_);
 }
 
 void ImportRun::ReadDelimitedRow() {
@@ -202,21 +192,20 @@ void ImportRun::ReadDelimitedRow() {
     lastReadResult = kOK;
     ++inputRecRead;
     analysisLine_ = imported_.line;
-    Finish(imported_.iron, imported_.flags, imported_.line);
+    KeepQuality(imported_.iron, imported_.flags);
     return;
   }
 }
 
-void ImportRun::Finish(const peloran_import::IronResult& iron, unsigned flags,
-                       long line) {
-  iron_.Add(iron);
-  flags_.Add(flags);
-  flagsText_ = peloran_import::FlagsText(flags);
+void ImportRun::AnalysisToBeNamed() {
   if (keepIronLines_) {
-    ironLines_.push_back(std::to_string(line) + ": iron " +
-                         DescribeIron(iron, options_.iron));
+    ironLines_.push_back(std::to_string(analysisLine_) + ": iron " +
+                         DescribeIron(currentIron_, options_.iron));
   }
-  if (listener_) listener_({specimen.name, oxide, iron, flags, line});
+  if (listener_) {
+    listener_(
+        {specimen.name, oxide, currentIron_, currentFlags_, analysisLine_});
+  }
 }
 
 std::vector<std::string> ImportRun::Notes() const {
@@ -255,22 +244,25 @@ std::vector<std::string> ImportRun::Notes() const {
                       " (the footer is not read)");
     }
   }
+  // The counts of the analyses named.
+  const peloran_import::IronCounts& ironCounts = summary_.iron;
+  const peloran_import::FlagCounts& flagCounts = summary_.flags;
   std::vector<std::string> iron;
-  AddCount(iron, iron_.asGiven, "with FeO and Fe2O3 as given");
-  AddCount(iron, iron_.split,
+  AddCount(iron, ironCounts.asGiven, "with FeO and Fe2O3 as given");
+  AddCount(iron, ironCounts.split,
            "split by " + peloran_import::IronRuleName(options_.iron));
-  AddCount(iron, iron_.derived, "with one iron oxide and a total");
-  AddCount(iron, iron_.keptAsGiven, "with total iron kept as given");
-  AddCount(iron, iron_.none, "without iron");
+  AddCount(iron, ironCounts.derived, "with one iron oxide and a total");
+  AddCount(iron, ironCounts.keptAsGiven, "with total iron kept as given");
+  AddCount(iron, ironCounts.none, "without iron");
   // Only a run in which iron was split or derived says how.
-  if (iron_.split + iron_.derived == 0) iron.clear();
+  if (ironCounts.split + ironCounts.derived == 0) iron.clear();
   if (!iron.empty()) notes.push_back("iron: " + ListOf(iron));
   std::vector<std::string> flags;
-  AddCount(flags, flags_.tooHydrous,
+  AddCount(flags, flagCounts.tooHydrous,
            "hydrous (H2O+ above 2 % or CO2 above 0.5 %)");
-  AddCount(flags, flags_.totalOutOfRange, "total outside 97 to 103 %");
-  AddCount(flags, flags_.ironSplit, "iron split");
-  AddCount(flags, flags_.belowDetection, "values below detection");
+  AddCount(flags, flagCounts.totalOutOfRange, "total outside 97 to 103 %");
+  AddCount(flags, flagCounts.ironSplit, "iron split");
+  AddCount(flags, flagCounts.belowDetection, "values below detection");
   if (!flags.empty()) notes.push_back("flags: " + ListOf(flags));
   return notes;
 }

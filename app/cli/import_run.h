@@ -69,27 +69,23 @@ class ImportRun : public AnalysisRun {
   void ReadTabDelimitedRow() override;
 
  protected:
-  // Every analysis goes through the iron options and the flags here.
-  bool NamesInParts() const override { return false; }
-  const char* CurrentFlags() const override { return flagsText_.c_str(); }
+  // The own format names in parts, unless each analysis is to be handed on
+  // as it is read (OnRead, KeepIronLines).
+  bool NamesInParts() const override {
+    return source_ == nullptr && !listener_ && !keepIronLines_;
+  }
   const std::vector<std::string>* CurrentKeptCells() const override;
+  // Keeps the iron line of the analysis and hands it to the listener.
+  void AnalysisToBeNamed() override;
 
  private:
   // The next analysis from the importer, with its data errors reported and
   // skipped or stopped at as --on-error says.
   void ReadDelimitedRow();
-  // The iron rule and the flags for an analysis of the own format.
-  void ResolveOwnAnalysis();
-  // Counts and hands on the analysis just read.
-  void Finish(const peloran_import::IronResult& iron, unsigned flags,
-              long line);
 
   std::unique_ptr<peloran_import::DelimitedSource> source_;
   peloran_import::ImportedAnalysis imported_;
   std::function<void(const ReadAnalysis&)> listener_;
-  std::string flagsText_;
-  peloran_import::IronCounts iron_;
-  peloran_import::FlagCounts flags_;
   std::vector<std::string> ironLines_;
   bool keepIronLines_ = false;
   bool dataEnded_ = false;

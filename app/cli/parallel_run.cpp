@@ -47,7 +47,7 @@ class BlockRun : public AnalysisRun {
       outputTableType[i] = whole.outputTableType[i];
     }
     if (csvRows != nullptr) {
-      csv_ = std::make_unique<CsvTable>(*csvRows);
+      csv_ = std::make_unique<CsvTable>(*csvRows, whole.options_.keepColumns);
       AddSink(*csv_);
     }
   }
