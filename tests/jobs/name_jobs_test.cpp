@@ -3,7 +3,10 @@
 // threads the tables on disk, the reports and summary on standard error and
 // the exit status must be those of one thread, for random choices of the
 // tables, the vertical block size, the recalculation, the CO2, the
-// treatment of data errors, the format of the horizontal table and quiet.
+// treatment of data errors, the format of the horizontal table and quiet;
+// and on files whose analyses the iron options and the quality flags change
+// (total iron only, hydrous, totals outside 97 to 103 %) under each iron
+// rule, on the real GEOROC file and on a spreadsheet saved as CSV.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -103,30 +106,50 @@ std::vector<std::string> NameOptions(const GeneratedCase& made, unsigned seed) {
   return args;
 }
 
+// Runs `peloran name` with args and input in folder with --jobs 1, then 2,
+// 3 and 8, and expects the same outcome each time.
+void ExpectSameOnEveryJobCount(const fs::path& folder,
+                               std::vector<std::string> args,
+                               const std::string& input) {
+  args.insert(args.end(), {"--jobs", "1", input});
+  const Outcome one = RunProgram(folder, args);
+  for (const char* jobs : {"2", "3", "8"}) {
+    args[args.size() - 2] = jobs;
+    const Outcome several = RunProgram(folder, args);
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    EXPECT_EQ(several.status, one.status);
+    EXPECT_EQ(several.err, one.err);
+    EXPECT_EQ(several.files, one.files);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// A fresh folder for the runs of a test, removed with it.
+class RunFolder {
+ public:
+  RunFolder() {
+    char name[] = "/tmp/peljc.XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~RunFolder() { fs::remove_all(path_); }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
 // Runs the generated files of seeds first to first + count - 1 on one
 // thread and on several, and compares.
 void CompareThroughTheProgram(unsigned first, int count) {
-  char name[] = "/tmp/peljc.XXXXXX";
-  const fs::path folder = mkdtemp(name);
+  const RunFolder folder;
   for (int k = 0; k < count; ++k) {
     const unsigned seed = first + static_cast<unsigned>(k);
     const GeneratedCase made = CaseGenerator(seed).Make();
-    std::ofstream(folder / "in.txt", std::ios::binary) << made.bytes;
-    std::vector<std::string> args = NameOptions(made, seed);
-    args.insert(args.end(), {"--jobs", "1", "in.txt"});
-    const Outcome one = RunProgram(folder, args);
-    for (const char* jobs : {"2", "3", "8"}) {
-      args[args.size() - 2] = jobs;
-      const Outcome several = RunProgram(folder, args);
-      SCOPED_TRACE("seed " + std::to_string(seed) + ", --jobs " + jobs);
-      EXPECT_EQ(several.status, one.status);
-      EXPECT_EQ(several.err, one.err);
-      EXPECT_EQ(several.files, one.files);
-      if (::testing::Test::HasFailure()) break;
-    }
+    std::ofstream(folder.Path() / "in.txt", std::ios::binary) << made.bytes;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ExpectSameOnEveryJobCount(folder.Path(), NameOptions(made, seed), "in.txt");
     if (::testing::Test::HasFailure()) break;
   }
-  fs::remove_all(folder);
 }
 
 constexpr int kFilesPerShard = 60;
@@ -144,5 +167,126 @@ TEST_P(GeneratedFilesThroughTheProgram, EveryJobCountWritesWhatOneWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, GeneratedFilesThroughTheProgram,
                          ::testing::Range(0, kShards));
+
+// ---------------------------------------------------------------------------
+// The iron options and the quality flags.
+
+// Bytes of a part of the file: a few analyses each, so that a file of some
+// hundred analyses is cut into dozens of parts.
+constexpr char kSmallBlock[] = "700";
+
+// A file of the program's own format with every analysed field in the
+// header and count analyses around the templates, whose iron is FeO and
+// Fe2O3, FeO only, Fe2O3 only or none; some are hydrous (H2O+ above 2 %,
+// CO2 above 0.5 %), many have totals outside 97 to 103 %, some names hold
+// a comma, and one line near the middle has a bad cell.
+std::string IronFile(unsigned seed, int count) {
+  constexpr int kFe2O3 = 3, kFeO = 4, kH2OPlus = 11, kCO2 = 13;
+  std::mt19937 random(seed);
+  auto uniform = [&random](double a, double b) {
+    return std::uniform_real_distribution<>(a, b)(random);
+  };
+  std::string text = "Specimen";
+  for (int i = 0; i < numAnalysedFields; ++i) {
+    text += std::string("\t") + oNames[i].name;
+  }
+  text += '\n';
+  for (int line = 0; line < count; ++line) {
+    if (line == count / 2) {
+      text += "bad\t49.1\t1,5\n";
+      continue;
+    }
+    const double* base = kTemplates[random() % kTemplateCount];
+    const unsigned iron = random() % 4;  // both, FeO, Fe2O3, none
+    const double scale = uniform(0.9, 1.1);
+    double values[numAnalysedFields] = {};
+    for (int c = 0; c < kMajors; ++c) values[c] = base[c] * scale;
+    if (iron == 1 || iron == 3) values[kFe2O3] = 0;
+    if (iron == 2 || iron == 3) values[kFeO] = 0;
+    if (random() % 5 == 0) values[kH2OPlus] = uniform(2.1, 5);
+    if (random() % 8 == 0) values[kCO2] = uniform(0.6, 2);
+    text += "R" + std::to_string(line) + (random() % 7 == 0 ? ", flow" : "");
+    for (const double value : values) {
+      char cell[32] = "";
+      if (value > 0) std::snprintf(cell, sizeof cell, "%.2f", value);
+      text += std::string("\t") + cell;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// The iron options, each with and without --adjust-all-iron.
+const std::vector<std::vector<std::string>> kIronChoices = {
+    {},
+    {"--adjust-all-iron"},
+    {"--iron", "measured"},
+    {"--iron", "middlemost"},
+    {"--iron", "middlemost", "--adjust-all-iron"},
+    {"--iron", "le-maitre-plutonic"},
+    {"--iron", "fe3-fraction=0.2", "--adjust-all-iron"},
+};
+
+// The tables: all three as the menu writes them, and the comma-separated
+// horizontal table with its flags column (and a kept column, which the
+// program's own format leaves empty) beside the other two.
+const std::vector<std::vector<std::string>> kTableChoices = {
+    {"-t", "SVH", "--columns", "7"},
+    {"-t", "HSV", "--format", "csv", "--keep-columns", "LOCATION"},
+};
+
+std::vector<std::string> NameArgs(const std::vector<std::string>& iron,
+                                  const std::vector<std::string>& tables,
+                                  const char* onError) {
+  std::vector<std::string> args = {"name",       "--block-size", kSmallBlock,
+                                   "--on-error", onError,        "--output-dir",
+                                   "out"};
+  args.insert(args.end(), iron.begin(), iron.end());
+  args.insert(args.end(), tables.begin(), tables.end());
+  return args;
+}
+
+TEST(IronThroughTheProgram, EveryJobCountSplitsAndFlagsAsOneDoes) {
+  const RunFolder folder;
+  for (unsigned seed : {1u, 2u}) {
+    std::ofstream(folder.Path() / "iron.txt", std::ios::binary)
+        << IronFile(seed, 300);
+    for (std::size_t i = 0; i < kIronChoices.size(); ++i) {
+      for (const auto& tables : kTableChoices) {
+        const char* onError = (i + seed) % 2 == 0 ? "skip" : "stop";
+        const auto args = NameArgs(kIronChoices[i], tables, onError);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " +
+                     ::testing::PrintToString(args));
+        ExpectSameOnEveryJobCount(folder.Path(), args, "iron.txt");
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+// The files of the importer and the real GEOROC file with the same file of
+// the program's own format, converted by hand (total iron only in most of
+// its analyses).
+TEST(IronThroughTheProgram, ImportedAndRealFilesAsOnOneThread) {
+  const std::string georoc = std::string(PELORAN_SHARED_DATA) + "/georoc";
+  std::vector<std::string> inputs = {std::string(PELORAN_IMPORT_FIXTURES) +
+                                     "/spreadsheet.csv"};
+  for (const char* real : {"/georoc-zimbabwe.csv", "/georoc-zimbabwe.tsv"}) {
+    if (fs::exists(georoc + real)) inputs.push_back(georoc + real);
+  }
+  const RunFolder folder;
+  for (const std::string& input : inputs) {
+    for (const auto& iron : {kIronChoices[0], kIronChoices[2]}) {
+      for (const auto& tables : kTableChoices) {
+        const auto args = NameArgs(iron, tables, "skip");
+        SCOPED_TRACE(input + ": " + ::testing::PrintToString(args));
+        ExpectSameOnEveryJobCount(folder.Path(), args, input);
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+  if (inputs.size() < 3)
+    GTEST_SKIP() << "the GEOROC files are not at " << georoc;
+}
 
 }  // namespace
