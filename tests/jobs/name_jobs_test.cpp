@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -179,7 +180,8 @@ constexpr char kSmallBlock[] = "700";
 // header and count analyses around the templates, whose iron is FeO and
 // Fe2O3, FeO only, Fe2O3 only or none; some are hydrous (H2O+ above 2 %,
 // CO2 above 0.5 %), many have totals outside 97 to 103 %, some names hold
-// a comma, and one line near the middle has a bad cell.
+// a comma, one line near the middle has a bad cell, and the file of an even
+// seed ends with a line too small to name.
 std::string IronFile(unsigned seed, int count) {
   constexpr int kFe2O3 = 3, kFeO = 4, kH2OPlus = 11, kCO2 = 13;
   std::mt19937 random(seed);
@@ -213,6 +215,8 @@ std::string IronFile(unsigned seed, int count) {
     }
     text += '\n';
   }
+  // A last line without a line end, which is not named.
+  if (seed % 2 == 0) text += "last\t0.05";
   return text;
 }
 
@@ -262,6 +266,36 @@ TEST(IronThroughTheProgram, EveryJobCountSplitsAndFlagsAsOneDoes) {
       }
     }
   }
+}
+
+// The iron and the flags are counted for the analyses named: not for a last
+// line that is not named (no line end, values below 0.1 %), on one thread
+// or several; and `peloran import` leaves that line out too.
+TEST(IronThroughTheProgram, OnlyTheAnalysesNamedAreCounted) {
+  const RunFolder folder;
+  std::ofstream(folder.Path() / "in.txt", std::ios::binary)
+      << "Specimen\tSiO2\tAl2O3\tFe2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n"
+         "A\t49.6\t13.4\t\t11.3\t7.3\t11.4\t2.2\t0.5\n"
+         "B\t49.6\t13.4\t1.5\t9.8\t7.3\t11.4\t2.2\t0.5\n"
+         "last\t0.05";
+  for (const char* jobs : {"1", "3"}) {
+    const Outcome run =
+        RunProgram(folder.Path(), {"name", "--jobs", jobs, "--block-size", "40",
+                                   "--output-dir", "out", "in.txt"});
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("in.txt: iron: 1 with FeO and Fe2O3 as given and 1 "
+                           "split by le-maitre-volcanic\n"
+                           "in.txt: flags: 2 total outside 97 to 103 % and 1 "
+                           "iron split\n"),
+              std::string::npos)
+        << run.err;
+  }
+  const Outcome imported =
+      RunProgram(folder.Path(), {"import", "in.txt", "-o", "out/imported.txt"});
+  EXPECT_EQ(imported.status, 0);
+  const std::string& rows = imported.files.at("imported.txt");
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3) << rows;
 }
 
 // The files of the importer and the real GEOROC file with the same file of
