@@ -51,7 +51,8 @@ class ImportRun : public AnalysisRun {
     return source_.get();
   }
 
-  // Calls listener with every analysis as it is read, before it is named.
+  // Calls listener with every analysis that is to be named, as read and
+  // with its iron resolved, before it is recalculated.
   void OnRead(std::function<void(const ReadAnalysis&)> listener) {
     listener_ = std::move(listener);
   }
