@@ -7,6 +7,9 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SCRATCH_DIR ?= scratch
 JOBS ?= $(shell nproc)
+# Debian's own Python, which has NumPy, pandas and pybind11 from the
+# packages below; the python3 first on PATH may be another one.
+PYTHON ?= /usr/bin/python3
 
 .PHONY: all deps build run test test-sanitize bench fuzz format clean
 
@@ -37,7 +40,8 @@ deps:
 	fi
 
 $(BUILD_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPython_EXECUTABLE=$(PYTHON)
 
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -62,7 +66,8 @@ test-sanitize: $(SANITIZE_DIR)/CMakeCache.txt
 # Benchmarks of the engine and of the whole batch task; they report
 # figures and never fail on time.
 $(BENCH_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DPELORAN_BENCHMARKS=ON -DBUILD_TESTING=OFF
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DPELORAN_BENCHMARKS=ON -DBUILD_TESTING=OFF \
+	  -DPython_EXECUTABLE=$(PYTHON)
 
 bench: $(BENCH_DIR)/CMakeCache.txt
 	cmake --build $(BENCH_DIR) --parallel $(JOBS)

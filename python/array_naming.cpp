@@ -1,0 +1,218 @@
+// The one pass over the rows of a batch held in columns.
+
+#include "python/array_naming.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace peloran_python {
+
+namespace {
+
+// A task's PELORAN that keeps whether the norm of the analysis just named
+// added up, and that raises an exception where the program would end, so
+// that the interpreter around it goes on.
+class RowNamer : public PELORAN {
+ public:
+  using PELORAN::CalcCIPW;
+  bool CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) override {
+    normBalanced = PELORAN::CalcCIPW(CO2usage, ox, nm);
+    return normBalanced;
+  }
+  void Abort() override {
+    throw std::runtime_error("the engine stopped on an internal error");
+  }
+
+  bool normBalanced = false;
+};
+
+// Gives each distinct text of a result column its code, in the order the
+// texts first occur.
+class TextCoder {
+ public:
+  explicit TextCoder(CodedTexts& out) : out_(out) {}
+
+  std::int16_t Code(const char* text) {
+    const std::string_view key(text);
+    if (auto it = codes_.find(key); it != codes_.end()) return it->second;
+    const auto code = static_cast<std::int16_t>(out_.texts.size());
+    out_.texts.emplace_back(key);
+    codes_.emplace(out_.texts.back(), code);
+    return code;
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const {
+      return std::hash<std::string_view>{}(s);
+    }
+  };
+  CodedTexts& out_;
+  std::unordered_map<std::string, std::int16_t, Hash, std::equal_to<>> codes_;
+};
+
+// The values of one row gathered from its columns, in weight %.
+struct RowValues {
+  double weightPercent[numAnalysedFields] = {};
+  double ppm[numAnalysedFields] = {};
+  double totalAsFeO = 0;
+  double totalAsFe2O3 = 0;
+};
+
+// Gathers row r: each slot takes the first value above zero of its
+// columns; empty cells and values below detection leave it as it is.
+// Returns the index of a column whose cell is no number, or -1.
+int GatherRow(const std::vector<InputColumn>& columns, long r, RowValues& v) {
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const InputColumn& column = columns[c];
+    const double cell = column.values[r];
+    if (std::isnan(cell)) continue;
+    if (std::isinf(cell)) return static_cast<int>(c);
+    const double value = cell > 0 ? cell * column.toWeightPercent : 0.0;
+    double* slot = nullptr;
+    switch (column.role) {
+      case ColumnRole::kField:
+        slot = column.inPpm ? &v.ppm[column.field]
+                            : &v.weightPercent[column.field];
+        break;
+      case ColumnRole::kTotalIronAsFeO:
+        slot = &v.totalAsFeO;
+        break;
+      case ColumnRole::kTotalIronAsFe2O3:
+        slot = &v.totalAsFe2O3;
+        break;
+    }
+    if (*slot <= 0) *slot = value;
+  }
+  return -1;
+}
+
+// Puts name into the specimen name as the program's reader takes a name
+// cell: at most lenSpecName - 1 bytes, a NUL byte as a space; a tab or a
+// line break, which would split a table's line, as a space too.
+void SetSpecimenName(std::string_view name, SSpecimenName& specimen) {
+  const std::size_t length =
+      std::min(name.size(), static_cast<std::size_t>(lenSpecName - 1));
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = name[i];
+    const bool splitsLine = c == '\0' || c == '\t' || c == '\n' || c == '\r';
+    specimen.name[i] = splitsLine ? ' ' : c;
+  }
+  specimen.name[length] = '\0';
+}
+
+// Marks row r as not named.
+void SetNotNamed(long r, long rows, NamingResult& result) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int k = 0; k < numResultValues; ++k) result.values[k * rows + r] = nan;
+  result.balanced[r] = false;
+  result.root.codes[r] = -1;
+  result.field.codes[r] = -1;
+  result.qualifier.codes[r] = -1;
+}
+
+// Length of the valid UTF-8 sequence at the start of s, 0 when s does not
+// start with one (an overlong form, a surrogate or a cut sequence).
+std::size_t Utf8SequenceLength(std::string_view s) {
+  const auto byte = [&s](std::size_t i) {
+    return static_cast<unsigned char>(s[i]);
+  };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() < length) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+void AppendAsUtf8(std::string_view text, std::string& out) {
+  while (!text.empty()) {
+    const std::size_t length = Utf8SequenceLength(text);
+    if (length > 0) {
+      out.append(text.substr(0, length));
+      text.remove_prefix(length);
+      continue;
+    }
+    // A Latin-1 byte from 0x80 up is the code point of the same number.
+    const auto latin1 = static_cast<unsigned char>(text[0]);
+    out.push_back(static_cast<char>(0xC0 | (latin1 >> 6)));
+    out.push_back(static_cast<char>(0x80 | (latin1 & 0x3F)));
+    text.remove_prefix(1);
+  }
+}
+
+// Each row in four steps: (1) its values gathered from the columns, (2) put
+// into the task's current analysis with its specimen name, (3) named by the
+// engine, (4) the results copied out.
+void NameColumns(const std::vector<InputColumn>& columns,
+                 const std::string_view* names, long rows,
+                 const NamingOptions& options, NamingResult& result) {
+  RowNamer pel;
+  TextCoder roots(result.root), fields(result.field),
+      qualifiers(result.qualifier);
+  const bool withNames = options.withNames && names != nullptr;
+  if (withNames) result.nameEnds.reserve(rows);
+  for (long r = 0; r < rows; ++r) {
+    // 1. The values.
+    RowValues v;
+    const int badColumn = GatherRow(columns, r, v);
+    if (badColumn >= 0) {
+      result.errors.push_back({r, badColumn});
+      SetNotNamed(r, rows, result);
+      if (withNames) result.nameEnds.push_back(result.names.size());
+      continue;
+    }
+
+    // 2. The current analysis.
+    pel.Init();
+    for (int i = 0; i < numAnalysedFields; ++i) {
+      pel.oxide.wt[i] = v.weightPercent[i] > 0 ? v.weightPercent[i] : v.ppm[i];
+    }
+    if (withNames) SetSpecimenName(names[r], pel.specimen);
+
+    // 3. The name, with the recalculation and the norm.
+    pel.GetTASName(options.recalcMode, options.CO2usage);
+
+    // 4. The results.
+    for (int k = 0; k < numOxides; ++k) {
+      result.values[k * rows + r] = pel.oxide.wt[k];
+    }
+    for (int k = 0; k < numNormValues; ++k) {
+      result.values[(numOxides + k) * rows + r] = pel.norm.wt[k];
+    }
+    result.balanced[r] = pel.normBalanced;
+    result.root.codes[r] = roots.Code(pel.TASRootName);
+    result.field.codes[r] = fields.Code(pel.TASFieldSymbol);
+    result.qualifier.codes[r] = qualifiers.Code(pel.TASOptName);
+    if (withNames) {
+      AppendAsUtf8(pel.specimen.name, result.names);
+      result.nameEnds.push_back(result.names.size());
+    }
+  }
+}
+
+}  // namespace peloran_python
