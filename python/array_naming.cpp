@@ -165,9 +165,9 @@ void AppendAsUtf8(std::string_view text, std::string& out) {
   }
 }
 
-// Each row in four steps: (1) its values gathered from the columns, (2) put
-// into the task's current analysis with its specimen name, (3) named by the
-// engine, (4) the results copied out.
+// Each row in five steps: (1) its values gathered from the columns, (2) its
+// iron resolved, (3) put into the task's current analysis with its specimen
+// name, (4) named by the engine, (5) the results copied out.
 void NameColumns(const std::vector<InputColumn>& columns,
                  const std::string_view* names, long rows,
                  const NamingOptions& options, NamingResult& result) {
@@ -177,27 +177,42 @@ void NameColumns(const std::vector<InputColumn>& columns,
   const bool withNames = options.withNames && names != nullptr;
   if (withNames) result.nameEnds.reserve(rows);
   for (long r = 0; r < rows; ++r) {
+    const auto setAside = [&] {
+      SetNotNamed(r, rows, result);
+      if (withNames) result.nameEnds.push_back(result.names.size());
+    };
     // 1. The values.
     RowValues v;
     const int badColumn = GatherRow(columns, r, v);
     if (badColumn >= 0) {
       result.errors.push_back({r, badColumn});
-      SetNotNamed(r, rows, result);
-      if (withNames) result.nameEnds.push_back(result.names.size());
+      setAside();
       continue;
     }
 
-    // 2. The current analysis.
     pel.Init();
+    SOxidepc& ox = pel.oxide;
     for (int i = 0; i < numAnalysedFields; ++i) {
-      pel.oxide.wt[i] = v.weightPercent[i] > 0 ? v.weightPercent[i] : v.ppm[i];
+      ox.wt[i] = v.weightPercent[i] > 0 ? v.weightPercent[i] : v.ppm[i];
     }
+    if (!(ox.named.SiO2 > 0)) {
+      result.withoutSiO2.push_back(r);
+      setAside();
+      continue;
+    }
+
+    // 2. The iron.
+    const peloran_import::IronGiven given{ox.named.FeO, ox.named.Fe2O3,
+                                          v.totalAsFeO, v.totalAsFe2O3};
+    result.iron.Add(peloran_import::ApplyIron(ox, given, options.iron));
+
+    // 3. The current analysis.
     if (withNames) SetSpecimenName(names[r], pel.specimen);
 
-    // 3. The name, with the recalculation and the norm.
+    // 4. The name, with the recalculation and the norm.
     pel.GetTASName(options.recalcMode, options.CO2usage);
 
-    // 4. The results.
+    // 5. The results.
     for (int k = 0; k < numOxides; ++k) {
       result.values[k * rows + r] = pel.oxide.wt[k];
     }

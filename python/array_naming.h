@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/import/iron.h"
 #include "engine/peloran.h"
 
 namespace peloran_python {
@@ -41,7 +42,8 @@ struct InputColumn {
 struct NamingOptions {
   ERecalculate recalcMode = kWaterCO2Free;
   ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
-  bool withNames = true;  // amended specimen names wanted
+  peloran_import::IronOptions iron;  // how FeO and Fe2O3 are found
+  bool withNames = true;             // amended specimen names wanted
 };
 
 // A cell that is no number (an infinite value).
@@ -69,14 +71,21 @@ struct NamingResult {
   std::string names;
   std::vector<std::size_t> nameEnds;
   std::vector<CellError> errors;
+  // Rows without SiO2, which are not analyses to name (from 0).
+  std::vector<long> withoutSiO2;
+  peloran_import::IronCounts iron;  // the iron of the rows named
 };
 
 // Names rows analyses whose values are in columns and whose specimen names
 // are names (rows of them; nullptr for none), each through the engine's own
 // PELORAN::GetTASName, exactly as the batch task names the rows of a file.
 // The first weight % value of a field in column order fills it, else the
-// first value in ppm.  A row with a cell that is no number is not named:
-// its values are NaN, its codes -1, and the cell is in result.errors.
+// first value in ppm, as the importer fills an analysis from a file's row;
+// then the iron rule of options resolves FeO and Fe2O3.  Rows that are not
+// named have NaN values and codes -1: a row with a cell that is no number
+// (the cell is in result.errors) and a row without SiO2 (in
+// result.withoutSiO2), which database rows often are: trace elements or
+// isotopes alone.
 void NameColumns(const std::vector<InputColumn>& columns,
                  const std::string_view* names, long rows,
                  const NamingOptions& options, NamingResult& result);
