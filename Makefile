@@ -11,7 +11,8 @@ JOBS ?= $(shell nproc)
 # packages below; the python3 first on PATH may be another one.
 PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps build run test test-sanitize bench fuzz format clean
+.PHONY: all deps build run test test-sanitize bench fuzz format clean \
+	python-install python-bench
 
 all: build
 
@@ -81,8 +82,21 @@ fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target reader_fuzz
 	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS)
 
+# Installs the Python module with pip into a fresh virtual environment, as
+# a user does, and runs its tests there.
+python-install: build
+	bash python/check_install.sh $(PYTHON) $(BUILD_DIR)/peloran
+
+# The Python module's benchmark (1,000,000 analyses by default); it reports
+# figures and never fails on time.
+python-bench: $(BENCH_DIR)/CMakeCache.txt
+	cmake --build $(BENCH_DIR) --parallel $(JOBS) --target peloran_python
+	PYTHONPATH=$(BENCH_DIR)/python/site $(PYTHON) python/bench.py
+
 format:
-	clang-format -i app/*.cpp app/*.h engine/*.cpp engine/*.h tests/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h
+	clang-format -i app/*.cpp app/*.h engine/*.cpp engine/*.h tests/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h \
+	  python/*.cpp python/*.h
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR) \
+	  build-pip *.egg-info
