@@ -2,9 +2,11 @@
 
 #include "python/array_naming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -106,14 +108,24 @@ void SetSpecimenName(std::string_view name, SSpecimenName& specimen) {
   specimen.name[length] = '\0';
 }
 
-// Marks row r as not named.
-void SetNotNamed(long r, long rows, NamingResult& result) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (int k = 0; k < numResultValues; ++k) result.values[k * rows + r] = nan;
-  result.balanced[r] = false;
-  result.root.codes[r] = -1;
-  result.field.codes[r] = -1;
-  result.qualifier.codes[r] = -1;
+// Results are gathered for this many rows at a time, row after row, and
+// then copied to the result's columns, each a run of contiguous values: a
+// row written straight into 75 columns touches 75 distant cache lines.
+constexpr long kBlockRows = 64;
+
+// The numeric results of one block of rows, row after row.
+struct ResultBlock {
+  double values[kBlockRows][numResultValues];
+};
+
+// Copies the first count rows of block to the result's columns from row
+// first on.
+void CopyBlock(const ResultBlock& block, long first, long count, long rows,
+               double* values) {
+  for (int k = 0; k < numResultValues; ++k) {
+    double* column = values + k * rows + first;
+    for (long i = 0; i < count; ++i) column[i] = block.values[i][k];
+  }
 }
 
 // Length of the valid UTF-8 sequence at the start of s, 0 when s does not
@@ -150,6 +162,14 @@ std::size_t Utf8SequenceLength(std::string_view s) {
 }  // namespace
 
 void AppendAsUtf8(std::string_view text, std::string& out) {
+  // Nearly every name is ASCII, which is UTF-8 as it stands.
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  });
+  if (ascii) {
+    out.append(text);
+    return;
+  }
   while (!text.empty()) {
     const std::size_t length = Utf8SequenceLength(text);
     if (length > 0) {
@@ -165,68 +185,108 @@ void AppendAsUtf8(std::string_view text, std::string& out) {
   }
 }
 
+namespace {
+
+// Names the batch's rows one after the other, with one PELORAN.
+class BatchNamer {
+ public:
+  BatchNamer(const std::vector<InputColumn>& columns,
+             const std::string_view* names, const NamingOptions& options,
+             NamingResult& result)
+      : columns_(columns),
+        names_(options.withNames ? names : nullptr),
+        options_(options),
+        result_(result),
+        roots_(result.root),
+        fields_(result.field),
+        qualifiers_(result.qualifier) {}
+
+  // Names row r, its numeric results into values.
+  void NameRow(long r, double* values);
+
+ private:
+  void SetAside(long r, double* values);
+
+  const std::vector<InputColumn>& columns_;
+  const std::string_view* names_;
+  const NamingOptions& options_;
+  NamingResult& result_;
+  RowNamer pel_;
+  TextCoder roots_, fields_, qualifiers_;
+};
+
+// A row that is not named: NaN values, codes -1, an empty name.
+void BatchNamer::SetAside(long r, double* values) {
+  std::fill(values, values + numResultValues,
+            std::numeric_limits<double>::quiet_NaN());
+  result_.balanced[r] = false;
+  result_.root.codes[r] = -1;
+  result_.field.codes[r] = -1;
+  result_.qualifier.codes[r] = -1;
+  if (names_ != nullptr) result_.nameEnds.push_back(result_.names.size());
+}
+
 // Each row in five steps: (1) its values gathered from the columns, (2) its
 // iron resolved, (3) put into the task's current analysis with its specimen
 // name, (4) named by the engine, (5) the results copied out.
+void BatchNamer::NameRow(long r, double* values) {
+  // 1. The values.
+  RowValues v;
+  const int badColumn = GatherRow(columns_, r, v);
+  if (badColumn >= 0) {
+    result_.errors.push_back({r, badColumn});
+    SetAside(r, values);
+    return;
+  }
+  pel_.Init();
+  SOxidepc& ox = pel_.oxide;
+  for (int i = 0; i < numAnalysedFields; ++i) {
+    ox.wt[i] = v.weightPercent[i] > 0 ? v.weightPercent[i] : v.ppm[i];
+  }
+  if (!(ox.named.SiO2 > 0)) {
+    result_.withoutSiO2.push_back(r);
+    SetAside(r, values);
+    return;
+  }
+
+  // 2. The iron.
+  const peloran_import::IronGiven given{ox.named.FeO, ox.named.Fe2O3,
+                                        v.totalAsFeO, v.totalAsFe2O3};
+  result_.iron.Add(peloran_import::ApplyIron(ox, given, options_.iron));
+
+  // 3. The current analysis.
+  if (names_ != nullptr) SetSpecimenName(names_[r], pel_.specimen);
+
+  // 4. The name, with the recalculation and the norm.
+  pel_.GetTASName(options_.recalcMode, options_.CO2usage);
+
+  // 5. The results.
+  std::copy(pel_.oxide.wt, pel_.oxide.wt + numOxides, values);
+  std::copy(pel_.norm.wt, pel_.norm.wt + numNormValues, values + numOxides);
+  result_.balanced[r] = pel_.normBalanced;
+  result_.root.codes[r] = roots_.Code(pel_.TASRootName);
+  result_.field.codes[r] = fields_.Code(pel_.TASFieldSymbol);
+  result_.qualifier.codes[r] = qualifiers_.Code(pel_.TASOptName);
+  if (names_ != nullptr) {
+    AppendAsUtf8(pel_.specimen.name, result_.names);
+    result_.nameEnds.push_back(result_.names.size());
+  }
+}
+
+}  // namespace
+
 void NameColumns(const std::vector<InputColumn>& columns,
                  const std::string_view* names, long rows,
                  const NamingOptions& options, NamingResult& result) {
-  RowNamer pel;
-  TextCoder roots(result.root), fields(result.field),
-      qualifiers(result.qualifier);
-  const bool withNames = options.withNames && names != nullptr;
-  if (withNames) result.nameEnds.reserve(rows);
-  for (long r = 0; r < rows; ++r) {
-    const auto setAside = [&] {
-      SetNotNamed(r, rows, result);
-      if (withNames) result.nameEnds.push_back(result.names.size());
-    };
-    // 1. The values.
-    RowValues v;
-    const int badColumn = GatherRow(columns, r, v);
-    if (badColumn >= 0) {
-      result.errors.push_back({r, badColumn});
-      setAside();
-      continue;
+  BatchNamer namer(columns, names, options, result);
+  if (options.withNames && names != nullptr) result.nameEnds.reserve(rows);
+  auto block = std::make_unique<ResultBlock>();
+  for (long first = 0; first < rows; first += kBlockRows) {
+    const long count = std::min(kBlockRows, rows - first);
+    for (long i = 0; i < count; ++i) {
+      namer.NameRow(first + i, block->values[i]);
     }
-
-    pel.Init();
-    SOxidepc& ox = pel.oxide;
-    for (int i = 0; i < numAnalysedFields; ++i) {
-      ox.wt[i] = v.weightPercent[i] > 0 ? v.weightPercent[i] : v.ppm[i];
-    }
-    if (!(ox.named.SiO2 > 0)) {
-      result.withoutSiO2.push_back(r);
-      setAside();
-      continue;
-    }
-
-    // 2. The iron.
-    const peloran_import::IronGiven given{ox.named.FeO, ox.named.Fe2O3,
-                                          v.totalAsFeO, v.totalAsFe2O3};
-    result.iron.Add(peloran_import::ApplyIron(ox, given, options.iron));
-
-    // 3. The current analysis.
-    if (withNames) SetSpecimenName(names[r], pel.specimen);
-
-    // 4. The name, with the recalculation and the norm.
-    pel.GetTASName(options.recalcMode, options.CO2usage);
-
-    // 5. The results.
-    for (int k = 0; k < numOxides; ++k) {
-      result.values[k * rows + r] = pel.oxide.wt[k];
-    }
-    for (int k = 0; k < numNormValues; ++k) {
-      result.values[(numOxides + k) * rows + r] = pel.norm.wt[k];
-    }
-    result.balanced[r] = pel.normBalanced;
-    result.root.codes[r] = roots.Code(pel.TASRootName);
-    result.field.codes[r] = fields.Code(pel.TASFieldSymbol);
-    result.qualifier.codes[r] = qualifiers.Code(pel.TASOptName);
-    if (withNames) {
-      AppendAsUtf8(pel.specimen.name, result.names);
-      result.nameEnds.push_back(result.names.size());
-    }
+    CopyBlock(*block, first, count, rows, result.values);
   }
 }
 

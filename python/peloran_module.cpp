@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -181,16 +182,107 @@ std::vector<InputColumn> InputColumns(
   return columns;
 }
 
+// The specimen names of the rows as UTF-8 bytes, from a one-dimensional
+// array: of integers (an integer index), written in decimals; or of Python
+// objects, str as they are and any other by str(), where missing (an array
+// of bools) is false, and empty where it is true.  The views stay valid
+// while the object and the array live.
+class SpecimenNames {
+ public:
+  SpecimenNames(const py::array& names, const py::array& missing, long rows) {
+    if (names.ndim() != 1 || names.shape(0) != rows) {
+      throw py::value_error("there must be one specimen name per row");
+    }
+    views_.reserve(rows);
+    if (names.dtype().kind() == 'i' || names.dtype().kind() == 'u') {
+      FromIntegers(names.cast<py::array_t<long long>>());
+    } else if (names.dtype().kind() == 'O' &&
+               (names.flags() & py::array::c_style)) {
+      const auto isMissing = missing.cast<py::array_t<bool>>();
+      if (isMissing.ndim() != 1 || isMissing.shape(0) != rows) {
+        throw py::value_error("missing must hold one flag per row");
+      }
+      FromObjects(static_cast<PyObject* const*>(names.data()), isMissing.data(),
+                  rows);
+    } else {
+      throw py::value_error("names must be integers or objects");
+    }
+  }
+
+  const std::string_view* data() const { return views_.data(); }
+
+ private:
+  void FromIntegers(const py::array_t<long long>& numbers) {
+    constexpr std::size_t kMaxDigits = 21;  // a sign and 20 digits
+    const long long* n = numbers.data();
+    const py::ssize_t rows = numbers.size();
+    digits_.resize(static_cast<std::size_t>(rows) * kMaxDigits);
+    char* next = digits_.data();
+    for (py::ssize_t r = 0; r < rows; ++r) {
+      char* end = std::to_chars(next, next + kMaxDigits, n[r]).ptr;
+      views_.emplace_back(next, static_cast<std::size_t>(end - next));
+      next += kMaxDigits;
+    }
+  }
+
+  void FromObjects(PyObject* const* objects, const bool* missing, long rows) {
+    for (long r = 0; r < rows; ++r) {
+      if (missing[r]) {
+        views_.emplace_back();
+        continue;
+      }
+      PyObject* text = objects[r];
+      if (!PyUnicode_Check(text)) {
+        texts_.push_back(py::str(py::handle(text)));
+        text = texts_.back().ptr();
+      }
+      Py_ssize_t size = 0;
+      const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
+      if (bytes == nullptr) throw py::error_already_set();
+      views_.emplace_back(bytes, static_cast<std::size_t>(size));
+    }
+  }
+
+  std::vector<std::string_view> views_;
+  std::string digits_;
+  std::vector<py::object> texts_;
+};
+
+// The amended names of result as an array of str objects, None for a row
+// that was not named.
+py::array AmendedNames(const NamingResult& result, long rows) {
+  py::array names(py::dtype("O"), std::vector<py::ssize_t>{rows});
+  auto** slot = static_cast<PyObject**>(names.mutable_data());
+  std::size_t start = 0;
+  for (long r = 0; r < rows; ++r) {
+    const std::size_t end = result.nameEnds[r];
+    PyObject* text = nullptr;
+    if (result.root.codes[r] < 0) {
+      text = Py_NewRef(Py_None);
+    } else {
+      text = PyUnicode_DecodeUTF8(result.names.data() + start, end - start,
+                                  "strict");
+      if (text == nullptr) throw py::error_already_set();
+    }
+    Py_XDECREF(slot[r]);
+    slot[r] = text;
+    start = end;
+  }
+  return names;
+}
+
 // Names a batch; see peloran.name for the meaning.  Returns a dict with
 // "values" (numResultValues x rows), "balanced", "root", "field" and
-// "qualifier" ((codes, texts) each), "names" (a list, or None) and
-// "errors" (a list of (row, column)).
+// "qualifier" ((codes, texts) each), "names" (an array, or None when no
+// names were given), "errors" (a list of (row, column)), "without_SiO2"
+// and "iron" (the counts).
 py::dict NameColumnsForPython(
     const std::vector<py::array_t<double, py::array::c_style>>& values,
     const std::vector<int>& roles, const std::vector<int>& fields,
     const std::vector<double>& factors, const std::vector<bool>& inPpm,
-    long rows, const std::optional<std::vector<py::str>>& names, int recalcMode,
-    int CO2usage, const std::string& iron, bool adjustAllIron) {
+    long rows, const std::optional<py::array>& names,
+    const std::optional<py::array>& namesMissing, int recalcMode, int CO2usage,
+    const std::string& iron, bool adjustAllIron) {
   if (rows < 0) throw py::value_error("rows must not be negative");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
     throw py::value_error("recalculation must be 1, 2 or 3");
@@ -201,19 +293,9 @@ py::dict NameColumnsForPython(
   const std::vector<InputColumn> columns =
       InputColumns(values, roles, fields, factors, inPpm, rows);
 
-  // The names as UTF-8 bytes; the views stay valid while names lives.
-  std::vector<std::string_view> nameViews;
+  std::optional<SpecimenNames> specimens;
   if (names) {
-    if (static_cast<long>(names->size()) != rows) {
-      throw py::value_error("there must be one specimen name per row");
-    }
-    nameViews.reserve(rows);
-    for (const py::str& name : *names) {
-      Py_ssize_t size = 0;
-      const char* bytes = PyUnicode_AsUTF8AndSize(name.ptr(), &size);
-      if (bytes == nullptr) throw py::error_already_set();
-      nameViews.emplace_back(bytes, static_cast<std::size_t>(size));
-    }
+    specimens.emplace(*names, namesMissing ? *namesMissing : py::array(), rows);
   }
 
   py::array_t<double> resultValues({static_cast<py::ssize_t>(numResultValues),
@@ -233,8 +315,9 @@ py::dict NameColumnsForPython(
   options.iron = IronOptionsOf(iron, adjustAllIron);
   {
     py::gil_scoped_release unlocked;
-    peloran_python::NameColumns(columns, names ? nameViews.data() : nullptr,
-                                rows, options, result);
+    peloran_python::NameColumns(columns,
+                                specimens ? specimens->data() : nullptr, rows,
+                                options, result);
   }
 
   py::dict out;
@@ -245,27 +328,7 @@ py::dict NameColumnsForPython(
       py::make_tuple(codes[py::int_(1)], TextList(result.field.texts));
   out["qualifier"] =
       py::make_tuple(codes[py::int_(2)], TextList(result.qualifier.texts));
-  if (names) {
-    py::list amended(rows);
-    std::size_t start = 0;
-    for (long r = 0; r < rows; ++r) {
-      const std::size_t end = result.nameEnds[r];
-      PyObject* text = nullptr;
-      if (result.root.codes[r] < 0) {
-        // Not named: no name either.
-        text = Py_NewRef(Py_None);
-      } else {
-        text = PyUnicode_DecodeUTF8(result.names.data() + start, end - start,
-                                    "strict");
-        if (text == nullptr) throw py::error_already_set();
-      }
-      PyList_SET_ITEM(amended.ptr(), r, text);
-      start = end;
-    }
-    out["names"] = amended;
-  } else {
-    out["names"] = py::none();
-  }
+  out["names"] = names ? py::object(AmendedNames(result, rows)) : py::none();
   py::list errors;
   for (const auto& error : result.errors) {
     errors.append(py::make_tuple(error.row, error.column));
@@ -578,8 +641,9 @@ PYBIND11_MODULE(_engine, m) {
 
   m.def("name_columns", &NameColumnsForPython, py::arg("values"),
         py::arg("roles"), py::arg("fields"), py::arg("factors"),
-        py::arg("in_ppm"), py::arg("rows"), py::arg("names"), py::arg("recalc"),
-        py::arg("co2"), py::arg("iron"), py::arg("adjust_all_iron"),
+        py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
+        py::arg("names_missing"), py::arg("recalc"), py::arg("co2"),
+        py::arg("iron"), py::arg("adjust_all_iron"),
         "Names a batch held in columns; see peloran.name.");
   m.def("read_cells", &ReadCells, py::arg("cells"), py::arg("missing"),
         "Reads the cells of an object column as values.");

@@ -119,10 +119,15 @@ def _column_values(series, position, errors):
     Numbers in a text column are read as the program's importer reads
     cells; a cell that is no number is +inf, for the naming to set aside.
     """
-    if (pd.api.types.is_numeric_dtype(series.dtype)
-            and not pd.api.types.is_bool_dtype(series.dtype)):
+    if series.dtype == np.float64:
+        values = np.ascontiguousarray(series.to_numpy())
+    elif (pd.api.types.is_numeric_dtype(series.dtype)
+          and not pd.api.types.is_bool_dtype(series.dtype)):
         values = series.to_numpy(dtype=np.float64, na_value=np.nan)
         values = np.ascontiguousarray(values)
+    else:
+        values = None
+    if values is not None:
         for row in np.flatnonzero(np.isinf(values)):
             errors.add(int(row), position, repr(float(values[row])))
         return values
@@ -132,6 +137,20 @@ def _column_values(series, position, errors):
     for row, text in invalid:
         errors.add(row, position, text)
     return values
+
+
+def _specimen_names(frame, plan):
+    """The specimen names of the rows and where they are missing: the
+    name column's values, else the index's; an integer index as it is,
+    for the extension writes its numbers."""
+    if plan.name_position is None:
+        values = frame.index.to_numpy()
+    else:
+        values = frame.iloc[:, plan.name_position].to_numpy()
+    if values.dtype.kind in "iu":
+        return np.ascontiguousarray(values, dtype=np.int64), None
+    values = np.ascontiguousarray(values, dtype=object)
+    return values, np.ascontiguousarray(pd.isna(values), dtype=bool)
 
 
 def _check_iron(iron, adjust_all_iron):
@@ -162,16 +181,13 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names):
     if first is not None and errors == "raise":
         raise ValueError(cell_errors.message(frame, first))
 
-    names = None
+    names = names_missing = None
     if with_names:
-        if plan.name_position is None:
-            names = frame.index.astype(str).tolist()
-        else:
-            column = frame.iloc[:, plan.name_position]
-            names = column.fillna("").astype(str).tolist()
+        names, names_missing = _specimen_names(frame, plan)
     raw = _engine.name_columns(values, plan.roles, plan.fields, plan.factors,
-                               plan.in_ppm, len(frame), names, recalc_mode,
-                               co2_usage, iron, bool(adjust_all_iron))
+                               plan.in_ppm, len(frame), names, names_missing,
+                               recalc_mode, co2_usage, iron,
+                               bool(adjust_all_iron))
     report = _report(frame, cell_errors)
     return frame, raw, report
 
