@@ -91,7 +91,7 @@ python-install: build
 # figures and never fails on time.
 python-bench: $(BENCH_DIR)/CMakeCache.txt
 	cmake --build $(BENCH_DIR) --parallel $(JOBS) --target peloran_python
-	PYTHONPATH=$(BENCH_DIR)/python/site $(PYTHON) python/bench.py
+	PYTHONPATH=$(BENCH_DIR)/python/site $(PYTHON) python/bench/name_bench.py
 
 format:
 	clang-format -i app/*.cpp app/*.h engine/*.cpp engine/*.h tests/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h \

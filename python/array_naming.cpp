@@ -66,32 +66,41 @@ struct RowValues {
   double totalAsFe2O3 = 0;
 };
 
-// Gathers row r: each slot takes the first value above zero of its
-// columns; empty cells and values below detection leave it as it is.
-// Returns the index of a column whose cell is no number, or -1.
-int GatherRow(const std::vector<InputColumn>& columns, long r, RowValues& v) {
+// Gathers the values of rows first to first + count - 1 into v, one column
+// after the other, so that each column is read as a contiguous run: each
+// slot takes the first value above zero of its columns; empty cells and
+// values below detection leave it as it is.  badColumn[i] is set to the
+// first column whose cell in row first + i is no number, or -1.
+void GatherRows(const std::vector<InputColumn>& columns, long first, long count,
+                RowValues* v, int* badColumn) {
+  std::fill(badColumn, badColumn + count, -1);
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const InputColumn& column = columns[c];
-    const double cell = column.values[r];
-    if (std::isnan(cell)) continue;
-    if (std::isinf(cell)) return static_cast<int>(c);
-    const double value = cell > 0 ? cell * column.toWeightPercent : 0.0;
-    double* slot = nullptr;
-    switch (column.role) {
-      case ColumnRole::kField:
-        slot = column.inPpm ? &v.ppm[column.field]
-                            : &v.weightPercent[column.field];
-        break;
-      case ColumnRole::kTotalIronAsFeO:
-        slot = &v.totalAsFeO;
-        break;
-      case ColumnRole::kTotalIronAsFe2O3:
-        slot = &v.totalAsFe2O3;
-        break;
+    const double* cells = column.values + first;
+    for (long i = 0; i < count; ++i) {
+      const double cell = cells[i];
+      if (std::isnan(cell)) continue;
+      if (std::isinf(cell)) {
+        if (badColumn[i] < 0) badColumn[i] = static_cast<int>(c);
+        continue;
+      }
+      const double value = cell > 0 ? cell * column.toWeightPercent : 0.0;
+      double* slot = nullptr;
+      switch (column.role) {
+        case ColumnRole::kField:
+          slot = column.inPpm ? &v[i].ppm[column.field]
+                              : &v[i].weightPercent[column.field];
+          break;
+        case ColumnRole::kTotalIronAsFeO:
+          slot = &v[i].totalAsFeO;
+          break;
+        case ColumnRole::kTotalIronAsFe2O3:
+          slot = &v[i].totalAsFe2O3;
+          break;
+      }
+      if (*slot <= 0) *slot = value;
     }
-    if (*slot <= 0) *slot = value;
   }
-  return -1;
 }
 
 // Puts name into the specimen name as the program's reader takes a name
@@ -113,14 +122,17 @@ void SetSpecimenName(std::string_view name, SSpecimenName& specimen) {
 // row written straight into 75 columns touches 75 distant cache lines.
 constexpr long kBlockRows = 64;
 
-// The numeric results of one block of rows, row after row.
-struct ResultBlock {
+// One block of rows: their values gathered from the input columns, and
+// their numeric results, row after row.
+struct RowBlock {
+  RowValues input[kBlockRows];
+  int badColumn[kBlockRows];
   double values[kBlockRows][numResultValues];
 };
 
 // Copies the first count rows of block to the result's columns from row
 // first on.
-void CopyBlock(const ResultBlock& block, long first, long count, long rows,
+void CopyBlock(const RowBlock& block, long first, long count, long rows,
                double* values) {
   for (int k = 0; k < numResultValues; ++k) {
     double* column = values + k * rows + first;
@@ -190,24 +202,22 @@ namespace {
 // Names the batch's rows one after the other, with one PELORAN.
 class BatchNamer {
  public:
-  BatchNamer(const std::vector<InputColumn>& columns,
-             const std::string_view* names, const NamingOptions& options,
+  BatchNamer(const std::string_view* names, const NamingOptions& options,
              NamingResult& result)
-      : columns_(columns),
-        names_(options.withNames ? names : nullptr),
+      : names_(options.withNames ? names : nullptr),
         options_(options),
         result_(result),
         roots_(result.root),
         fields_(result.field),
         qualifiers_(result.qualifier) {}
 
-  // Names row r, its numeric results into values.
-  void NameRow(long r, double* values);
+  // Names row r, whose values are v (badColumn: see GatherRows), its
+  // numeric results into values.
+  void NameRow(long r, const RowValues& v, int badColumn, double* values);
 
  private:
   void SetAside(long r, double* values);
 
-  const std::vector<InputColumn>& columns_;
   const std::string_view* names_;
   const NamingOptions& options_;
   NamingResult& result_;
@@ -226,13 +236,13 @@ void BatchNamer::SetAside(long r, double* values) {
   if (names_ != nullptr) result_.nameEnds.push_back(result_.names.size());
 }
 
-// Each row in five steps: (1) its values gathered from the columns, (2) its
+// Each row in five steps: (1) its values gathered from the columns (by
+// GatherRows, a block at a time), (2) its
 // iron resolved, (3) put into the task's current analysis with its specimen
 // name, (4) named by the engine, (5) the results copied out.
-void BatchNamer::NameRow(long r, double* values) {
+void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
+                         double* values) {
   // 1. The values.
-  RowValues v;
-  const int badColumn = GatherRow(columns_, r, v);
   if (badColumn >= 0) {
     result_.errors.push_back({r, badColumn});
     SetAside(r, values);
@@ -278,13 +288,16 @@ void BatchNamer::NameRow(long r, double* values) {
 void NameColumns(const std::vector<InputColumn>& columns,
                  const std::string_view* names, long rows,
                  const NamingOptions& options, NamingResult& result) {
-  BatchNamer namer(columns, names, options, result);
+  BatchNamer namer(names, options, result);
   if (options.withNames && names != nullptr) result.nameEnds.reserve(rows);
-  auto block = std::make_unique<ResultBlock>();
+  auto block = std::make_unique<RowBlock>();
   for (long first = 0; first < rows; first += kBlockRows) {
     const long count = std::min(kBlockRows, rows - first);
+    std::fill(block->input, block->input + count, RowValues{});
+    GatherRows(columns, first, count, block->input, block->badColumn);
     for (long i = 0; i < count; ++i) {
-      namer.NameRow(first + i, block->values[i]);
+      namer.NameRow(first + i, block->input[i], block->badColumn[i],
+                    block->values[i]);
     }
     CopyBlock(*block, first, count, rows, result.values);
   }
