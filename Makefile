@@ -1,5 +1,5 @@
 # Convenience wrapper around CMake: `make run` and `make test` are all a
-# newcomer needs.
+# newcomer needs.  WERROR=ON makes every warning an error (the CI build).
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 BENCH_DIR ?= build-bench
@@ -7,12 +7,16 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SCRATCH_DIR ?= scratch
 JOBS ?= $(shell nproc)
+WERROR ?= OFF
 # Debian's own Python, which has NumPy, pandas and pybind11 from the
 # packages below; the python3 first on PATH may be another one.
 PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps build run test test-sanitize bench fuzz format clean \
-	python-install python-bench
+# The C++ sources that clang-format keeps in the style of .clang-format.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
+
+.PHONY: all deps configure build run test test-sanitize bench fuzz format \
+	format-check clean python-install python-bench
 
 all: build
 
@@ -22,7 +26,7 @@ all: build
 PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
 	clang-format libcli11-dev libcsv-dev pybind11-dev python3-pybind11 \
 	python3-dev python3-numpy python3-pandas python3-pytest python3-venv \
-	librsvg2-bin libxml2-utils tmux
+	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -40,27 +44,35 @@ deps:
 	  fi; \
 	fi
 
-$(BUILD_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPython_EXECUTABLE=$(PYTHON)
+# The build folders are configured at every build, quietly, so that a
+# change of WERROR takes effect in a folder configured before.
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPELORAN_WERROR=$(WERROR) -DPython_EXECUTABLE=$(PYTHON) >/dev/null
 
-build: deps $(BUILD_DIR)/CMakeCache.txt
+build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-# Starts the program in a scratch folder that holds copies of the sample
-# files, so that the batch task and the regression test work at once.
-run: build
-	mkdir -p $(SCRATCH_DIR)
-	cp examples/TestTAS examples/*.txt $(SCRATCH_DIR)/
-	cd $(SCRATCH_DIR) && ../$(BUILD_DIR)/peloran
+# Builds only the program, showing the compiler's words only when the build
+# fails, and starts it in a scratch folder that holds copies of the sample
+# files, so that the batch task and the regression test work at once.  The
+# menu ends the program with exit status 1, as an ending after a data error
+# does: neither is a failure of make.
+run: configure
+	@echo "Building peloran in $(BUILD_DIR) ..."
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target peloran \
+	  >$(BUILD_DIR)/run-build.log 2>&1 || { cat $(BUILD_DIR)/run-build.log; exit 1; }
+	@mkdir -p $(SCRATCH_DIR)
+	@cp examples/TestTAS examples/*.txt $(SCRATCH_DIR)/
+	@cd $(SCRATCH_DIR) && $(abspath $(BUILD_DIR))/peloran; \
+	  status=$$?; [ $$status -le 1 ] || exit $$status
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
-$(SANITIZE_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPELORAN_SANITIZE=ON
-
-test-sanitize: $(SANITIZE_DIR)/CMakeCache.txt
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPELORAN_SANITIZE=ON \
+	  -DPELORAN_WERROR=$(WERROR) >/dev/null
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
@@ -94,8 +106,12 @@ python-bench: $(BENCH_DIR)/CMakeCache.txt
 	PYTHONPATH=$(BENCH_DIR)/python/site $(PYTHON) python/bench/name_bench.py
 
 format:
-	clang-format -i app/*.cpp app/*.h engine/*.cpp engine/*.h tests/*.cpp tests/fuzz/*.cpp bench/*.cpp bench/*.h \
-	  python/*.cpp python/*.h
+	clang-format -i $(FORMAT_FILES)
+
+# Fails, naming the files and lines, when a source differs from the style.
+format-check:
+	@clang-format --dry-run --Werror $(FORMAT_FILES) && \
+	  echo "Every source is in the style of .clang-format."
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR) \

@@ -26,7 +26,6 @@ extension = Pybind11Extension(
     "peloran._engine",
     sources(),
     include_dirs=["."],
-    libraries=["csv"],
     cxx_std=20,
     extra_compile_args=["-Wall", "-Wextra", "-Wpedantic",
                         "-ffp-contract=off"],

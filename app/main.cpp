@@ -1,10 +1,12 @@
-// The program entry: the banner, then the main task menu over and over, each
-// task framed by a start and an end line, until an answer outside the menu
-// ends the program.
+// The program entry.  Without arguments: the banner, then the main task
+// menu over and over, each task framed by a start and an end line, until an
+// answer outside the menu ends the program.  With arguments: the command
+// line.
 
 #include <iostream>
 #include <string>
 
+#include "app/cli/cli.h"
 #include "app/tasks.h"
 #include "engine/peloran.h"
 
@@ -107,7 +109,8 @@ int TerminateByUser() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) return RunCommandLine(argc, argv);
   ShowBanner();
   for (;;) {
     ShowMenu();

@@ -27,6 +27,18 @@ constexpr int kTestVerticalColumns = 7;
 constexpr ERecalculate kTestRecalcMode = kWaterCO2Free;
 constexpr ECO2Usage kTestCO2Usage = kCO2AsNaCarb;
 
+// The regression run's task object: every analysis goes to the three
+// tables by their fixed file numbers, the vertical one kTestVerticalColumns
+// analyses wide.
+class RegressionRun : public PELORAN {
+ public:
+  void WriteTables() override {
+    WriteTable(kTestSingleFile);
+    WriteAsVertTable(kTestVerticalFile, kTestVerticalColumns, false);
+    WriteAsHorzTable(kTestHorizontalFile);
+  }
+};
+
 // The random test writes the analyses whose norm does not balance here.
 constexpr char kBadTotalsFile[] = "test";
 constexpr int kBadTotalsFileNo = 1;
@@ -121,22 +133,15 @@ void TASNameInteractive() {
 }
 
 void TASNamesTest() {
-  PELORAN pel;
+  RegressionRun pel;
   // A file that cannot be opened has been reported by its warning; the
   // first read or write on it ends the program.
   pel.OpenInputFile(kTestInputFile);
   pel.OpenOutputFile(kTestSingleTables, kTestSingleFile);
   pel.OpenOutputFile(kTestVerticalTable, kTestVerticalFile);
   pel.OpenOutputFile(kTestHorizontalTable, kTestHorizontalFile);
-  for (;;) {
-    pel.Init();
-    pel.ReadTabDelimitedRow();
-    if (pel.EndOfFile()) break;
-    pel.GetTASName(kTestRecalcMode, kTestCO2Usage);
-    pel.WriteTable(kTestSingleFile);
-    pel.WriteAsVertTable(kTestVerticalFile, kTestVerticalColumns, false);
-    pel.WriteAsHorzTable(kTestHorizontalFile);
-  }
+  // The run is short and fixed: no key press stops it.
+  NameEveryAnalysis(pel, kTestRecalcMode, kTestCO2Usage, [] { return false; });
   pel.CloseInputFile();
   pel.CloseOutputFile(kTestSingleFile);
   pel.CloseOutputFile(kTestVerticalFile);

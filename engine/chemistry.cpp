@@ -11,6 +11,23 @@
 
 namespace {
 
+// The slots of corFac: the average extra formula weight that the minor
+// cations bring to one formula unit of the minerals of each slot.
+enum ECorFacSlot {
+  kKSite,        // or, lc, kp: Rb with K
+  kCaSite,       // an, wo, tn, pf, fr, cc: Sr and Ba with Ca
+  kFerricSite,   // ac, hm: V with ferric iron
+  kFerrousSite,  // cm, il, pr, sid: Mn, Ni and Co with ferrous iron
+  kCsSites,      // cs: two Ca sites
+  kMtSites,      // mt: two ferric sites and one ferrous site
+  kApSites,      // ap, hap: five Ca sites
+  kDiSites,      // di: one Ca site and one Mg-Fe site
+  kMgFeSite,     // hy: ferrous iron, with its minor cations, for Mg
+  kOlSites,      // ol: two Mg-Fe sites
+  kKsSites,      // ks: two K sites
+  numCorFacSlots,
+};
+
 // The values k / 100 for k up to 10000 (100 %), each the division
 // correctly rounded, as it is at run time.
 constexpr std::int64_t kMaxTabledHundredths = 10000;
@@ -98,7 +115,7 @@ void PELORAN::Recalculate(ERecalculate recalcMode) {
 }
 
 // Rescales the analysed fields to a total of 100 %.  An analysis whose
-// total is at most 0.1 % holds no usable data and becomes all zeros.
+// total is at most kNoDataTotal holds no usable data and becomes all zeros.
 void PELORAN::Recalculate(SOxidepc& ox, ERecalculate recalcMode) {
   if (recalcMode == kDontRecalculate) return;
   if (recalcMode == kWaterCO2Free) {
@@ -108,7 +125,7 @@ void PELORAN::Recalculate(SOxidepc& ox, ERecalculate recalcMode) {
     ox.named.CO2 = 0;
   }
   const double total = AnalysedTotal(ox);
-  const double factor = total > 0.1 ? 100 / total : 0;
+  const double factor = total > kNoDataTotal ? 100 / total : 0;
   ox.named.Total = 0;
   for (int i = 0; i < numAnalysedFields; ++i) ox.wt[i] *= factor;
 }
@@ -202,19 +219,21 @@ bool PELORAN::CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) {
 
   // (3) Minor cations on major sites: Rb with K; Sr and Ba with Ca; V with
   // ferric iron; Mn, Ni and Co with ferrous iron.  From here on K2O, CaO,
-  // Fe2O3 and FeO stand for the whole site.  corFac[k] is the average extra
+  // Fe2O3 and FeO stand for the whole site.  corFac holds the average extra
   // formula weight per formula unit that the minor cations bring to a
   // mineral; an empty site brings none.
   K2O += Rb2O;
   CaO += SrO + BaO;
   Fe2O3 += V2O3;
   FeO += MnO + NiO + CoO;
-  double corFac[13] = {};
-  if (K2O != 0) corFac[2] = Rb_K_CorFac * Rb2O / K2O;  // K site
-  if (CaO != 0) corFac[3] = (Sr_Ca_CorFac * SrO + Ba_Ca_CorFac * BaO) / CaO;
-  if (Fe2O3 != 0) corFac[4] = V_Fe3_CorFac * V2O3 / Fe2O3;  // ferric site
+  double corFac[numCorFacSlots] = {};
+  if (K2O != 0) corFac[kKSite] = Rb_K_CorFac * Rb2O / K2O;  // K site
+  if (CaO != 0)
+    corFac[kCaSite] = (Sr_Ca_CorFac * SrO + Ba_Ca_CorFac * BaO) / CaO;
+  if (Fe2O3 != 0)
+    corFac[kFerricSite] = V_Fe3_CorFac * V2O3 / Fe2O3;  // ferric site
   if (FeO != 0) {
-    corFac[5] =
+    corFac[kFerrousSite] =
         (Co_Fe2_CorFac * CoO + Ni_Fe2_CorFac * NiO + Mn_Fe2_CorFac * MnO) /
         FeO;  // ferrous site
   }
@@ -338,54 +357,54 @@ bool PELORAN::CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) {
 
   // (9) Weights.  The corrections of minerals with several sites follow
   // from those of single sites; x is the ferrous share of the Mg-Fe site.
-  corFac[6] = 2 * corFac[3];
-  corFac[7] = 2 * corFac[4] + corFac[5];
-  corFac[8] = 5 * corFac[3];
+  corFac[kCsSites] = 2 * corFac[kCaSite];
+  corFac[kMtSites] = 2 * corFac[kFerricSite] + corFac[kFerrousSite];
+  corFac[kApSites] = 5 * corFac[kCaSite];
   if (MgRatio > kVerySmall) {
     const double x = FeO / MgRatio;
-    corFac[10] = (Fe2_Mg_CorFac + corFac[5]) * x;
+    corFac[kMgFeSite] = (Fe2_Mg_CorFac + corFac[kFerrousSite]) * x;
     n.MgRatio = (1 - x) * 100;
   } else {
     n.MgRatio = 0;
-    corFac[10] = 0;
+    corFac[kMgFeSite] = 0;
   }
-  corFac[9] = corFac[10] + corFac[3];
-  corFac[11] = 2 * corFac[10];
-  corFac[12] = 2 * corFac[2];
+  corFac[kDiSites] = corFac[kMgFeSite] + corFac[kCaSite];
+  corFac[kOlSites] = 2 * corFac[kMgFeSite];
+  corFac[kKsSites] = 2 * corFac[kKSite];
 
   n.Q *= molWt_Q;
   n.C *= molWt_C;
   n.Z *= molWt_Z;
-  n.orth *= molWt_or + corFac[2];
+  n.orth *= molWt_or + corFac[kKSite];
   n.ab *= molWt_ab;
-  n.an *= molWt_an + corFac[3];
+  n.an *= molWt_an + corFac[kCaSite];
   n.ne *= molWt_ne;
-  n.lc *= molWt_lc + corFac[2];
-  n.kp *= molWt_kp + corFac[2];
+  n.lc *= molWt_lc + corFac[kKSite];
+  n.kp *= molWt_kp + corFac[kKSite];
   n.hl *= molWt_hl;
   n.nc *= molWt_nc;
-  n.ac *= molWt_ac + corFac[4];
+  n.ac *= molWt_ac + corFac[kFerricSite];
   n.ns *= molWt_ns;
-  n.ks *= molWt_ks + corFac[12];
-  n.di *= molWt_di + corFac[9];
-  n.hy *= molWt_hy + corFac[10];
-  n.wo *= molWt_wo + corFac[3];
-  n.ol *= molWt_ol + corFac[11];
-  n.cs *= molWt_cs + corFac[6];
-  n.cm *= molWt_cm + corFac[5];
-  n.hm *= molWt_hm + corFac[4];
-  n.mt *= molWt_mt + corFac[7];
-  n.il *= molWt_il + corFac[5];
-  n.tn *= molWt_tn + corFac[3];
-  n.pf *= molWt_pf + corFac[3];
+  n.ks *= molWt_ks + corFac[kKsSites];
+  n.di *= molWt_di + corFac[kDiSites];
+  n.hy *= molWt_hy + corFac[kMgFeSite];
+  n.wo *= molWt_wo + corFac[kCaSite];
+  n.ol *= molWt_ol + corFac[kOlSites];
+  n.cs *= molWt_cs + corFac[kCsSites];
+  n.cm *= molWt_cm + corFac[kFerrousSite];
+  n.hm *= molWt_hm + corFac[kFerricSite];
+  n.mt *= molWt_mt + corFac[kMtSites];
+  n.il *= molWt_il + corFac[kFerrousSite];
+  n.tn *= molWt_tn + corFac[kCaSite];
+  n.pf *= molWt_pf + corFac[kCaSite];
   n.ru *= molWt_ru;
-  n.ap *= molWt_ap + corFac[8];
-  n.hap *= molWt_hap + corFac[8];
-  n.fr *= molWt_fl + corFac[3];
-  n.pr *= molWt_py + corFac[5];
-  n.cc *= molWt_cc + corFac[3];
+  n.ap *= molWt_ap + corFac[kApSites];
+  n.hap *= molWt_hap + corFac[kApSites];
+  n.fr *= molWt_fl + corFac[kCaSite];
+  n.pr *= molWt_py + corFac[kFerrousSite];
+  n.cc *= molWt_cc + corFac[kCaSite];
   n.mag *= molWt_mag;
-  n.sid *= molWt_sid + corFac[5];
+  n.sid *= molWt_sid + corFac[kFerrousSite];
 
   n.H2OPlus = H2OPlus * molWt_H2OPlus;
   n.H2OMinus = o.H2OMinus;
@@ -402,7 +421,7 @@ bool PELORAN::CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) {
   for (int i = 0; i < numNormWeightFields; ++i) n.Total += nm.wt[i];
   o.OxEq = -(o.F - n.exF) * oxyEquiv_F - (o.Cl - n.exCl) * oxyEquiv_Cl -
            (o.S - n.exS) * oxyEquiv_S;
-  if (std::fabs(o.Total + o.OxEq - n.Total) > 0.001) {
+  if (std::fabs(o.Total + o.OxEq - n.Total) > kNormBalanceTolerance) {
     ReportStream() << bellChar << std::flush;
     return false;
   }

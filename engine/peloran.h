@@ -4,20 +4,29 @@
 // constants, the chemical constants (atomic weights and the formula weights
 // derived from them), the analysis and norm records with their display
 // labels, and the PELORAN class that owns one task's analysis, files and
-// tables.  The operations are defined by subsystem in input.cpp (file reader,
-// console dialogues, reports), chemistry.cpp (totals, recalculation, norm),
-// classification.cpp (TAS lines, names and qualifiers) and tables.cpp
-// (output files and the three kinds of table).
+// tables.  It brings with it the byte source (analysis_file.h), the console
+// (console.h), the number format (number_format.h) and the report stream
+// (reports.h).  The operations of the class are defined by concern:
+// peloran.cpp (construction), reader.cpp (the file reader), dialogues.cpp
+// (every prompt), reports.cpp (the reports), output_files.cpp (the output
+// files), tables.cpp (the three kinds of table), chemistry.cpp (totals,
+// recalculation, norm) and classification.cpp (TAS names and qualifiers).
 
 #ifndef PELORAN_ENGINE_PELORAN_H_
 #define PELORAN_ENGINE_PELORAN_H_
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "engine/analysis_file.h"
+#include "engine/console.h"
+#include "engine/number_format.h"
+#include "engine/reports.h"
 
 // ---------------------------------------------------------------------------
 // Sizes of records and buffers.  Every character buffer counts its
@@ -44,20 +53,39 @@ constexpr char sixAst[] = "******  ";
 constexpr char warnMess[] = "WARNING - ";
 constexpr char warnSpaces[] = "          ";
 
+// The longest file name that a file-name buffer holds, in characters.
+constexpr std::size_t kMaxFileNameChars = lenFileName - 1;
+
+// True when the file name fits a file-name buffer.
+inline bool FitsFileName(const char* fName) {
+  return std::strlen(fName) <= kMaxFileNameChars;
+}
+
 // The warning for a typed or proposed file name longer than a file-name
-// buffer holds (lenFileName - 1 characters).
+// buffer holds.
 constexpr char fileNameTooLong[] = "file names may have at most 63 characters.";
+static_assert(kMaxFileNameChars == 63, "fileNameTooLong states the limit");
 
 // The reader reports progress every this many analyses.
 constexpr double reportEveryNth = 200.0;
 
+// An analysis whose analysed fields add up to this or less (weight %)
+// holds no data: recalculation makes it all zeros, and at the end of the
+// file it is no analysis.
+constexpr double kNoDataTotal = 0.1;
+
+// The norm balances the analysis when their totals (less the oxygen
+// equivalent) differ by at most this, in weight %.
+constexpr double kNormBalanceTolerance = 0.001;
+
 // ---------------------------------------------------------------------------
 // Chemical constants.
 //
-// Atomic weights in g/mol.  These exact values are the basis of every
-// formula weight and so of every norm; later tables of standard atomic
-// weights differ in the last places for some elements, and using them would
-// change published norms.
+// Atomic weights in g/mol: the program's own table of 24 elements, older
+// standard atomic weights to the places given here.  These exact values are
+// the basis of every formula weight and so of every norm; later tables of
+// standard atomic weights differ in the last places (titanium, nickel,
+// barium and others), and using them would change published norms.
 
 constexpr double atWt_Si = 28.086;
 constexpr double atWt_Ti = 47.9;
@@ -122,42 +150,73 @@ constexpr double molWt_S = atWt_S;
 // Normative mineral formula weights, one formula unit each, built from the
 // per-cation oxide weights.  Corundum and hematite are per one cation (Al,
 // Fe), like the oxides they are made of.
+// Quartz, SiO2.
 constexpr double molWt_Q = molWt_SiO2;
+// Corundum, AlO1.5 (half of Al2O3).
 constexpr double molWt_C = molWt_Al2O3;
+// Zircon, ZrSiO4.
 constexpr double molWt_Z = molWt_ZrO2 + molWt_SiO2;
+// Orthoclase, KAlSi3O8.
 constexpr double molWt_or = molWt_K2O + molWt_Al2O3 + 3 * molWt_SiO2;
+// Albite, NaAlSi3O8.
 constexpr double molWt_ab = molWt_Na2O + molWt_Al2O3 + 3 * molWt_SiO2;
+// Anorthite, CaAl2Si2O8.
 constexpr double molWt_an = 2 * (molWt_Al2O3 + molWt_SiO2) + molWt_CaO;
+// Nepheline, NaAlSiO4.
 constexpr double molWt_ne = molWt_Na2O + molWt_Al2O3 + molWt_SiO2;
+// Leucite, KAlSi2O6.
 constexpr double molWt_lc = molWt_K2O + molWt_Al2O3 + 2 * molWt_SiO2;
+// Kaliophilite, KAlSiO4.
 constexpr double molWt_kp = molWt_K2O + molWt_Al2O3 + molWt_SiO2;
+// Halite, NaCl.
 constexpr double molWt_hl = atWt_Na + atWt_Cl;
+// Sodium carbonate, Na2CO3.
 constexpr double molWt_nc = 2 * molWt_Na2O + molWt_CO2;
+// Acmite, NaFeSi2O6.
 constexpr double molWt_ac = molWt_Na2O + molWt_Fe2O3 + 2 * molWt_SiO2;
+// Sodium metasilicate, Na2SiO3.
 constexpr double molWt_ns = 2 * molWt_Na2O + molWt_SiO2;
+// Potassium metasilicate, K2SiO3.
 constexpr double molWt_ks = 2 * molWt_K2O + molWt_SiO2;
+// Diopside, CaMgSi2O6.
 constexpr double molWt_di = molWt_CaO + molWt_MgO + 2 * molWt_SiO2;
+// Hypersthene, MgSiO3.
 constexpr double molWt_hy = molWt_MgO + molWt_SiO2;
+// Wollastonite, CaSiO3.
 constexpr double molWt_wo = molWt_CaO + molWt_SiO2;
+// Olivine (forsterite), Mg2SiO4.
 constexpr double molWt_ol = 2 * molWt_MgO + molWt_SiO2;
+// Calcium orthosilicate, Ca2SiO4.
 constexpr double molWt_cs = 2 * molWt_CaO + molWt_SiO2;
+// Chromite, FeCr2O4.
 constexpr double molWt_cm = 2 * molWt_Cr2O3 + molWt_FeO;
+// Hematite, FeO1.5 (half of Fe2O3).
 constexpr double molWt_hm = molWt_Fe2O3;
+// Magnetite, Fe3O4.
 constexpr double molWt_mt = 2 * molWt_Fe2O3 + molWt_FeO;
+// Ilmenite, FeTiO3.
 constexpr double molWt_il = molWt_FeO + molWt_TiO2;
+// Titanite (sphene), CaTiSiO5.
 constexpr double molWt_tn = molWt_CaO + molWt_TiO2 + molWt_SiO2;
+// Perovskite, CaTiO3.
 constexpr double molWt_pf = molWt_CaO + molWt_TiO2;
+// Rutile, TiO2.
 constexpr double molWt_ru = molWt_TiO2;
-// Fluorapatite: one fluorine atom replaces the half oxygen atom that
-// 5 CaO + 3 PO2.5 hold beyond Ca5(PO4)3.
+// Fluorapatite, Ca5(PO4)3F: one fluorine atom replaces the half oxygen atom
+// that 5 CaO + 3 PO2.5 hold beyond Ca5(PO4)3.
 constexpr double molWt_ap =
     5 * molWt_CaO + 3 * molWt_P2O5 + (1 - oxyEquiv_F) * atWt_F;
-// Hydroxyapatite: the HO0.5 unit supplies the hydroxyl.
+// Hydroxyapatite, Ca5(PO4)3OH: the HO0.5 unit supplies the hydroxyl.
 constexpr double molWt_hap = 5 * molWt_CaO + 3 * molWt_P2O5 + molWt_H2OPlus;
+// Fluorite, CaF2.
 constexpr double molWt_fl = 2 * atWt_F + atWt_Ca;
+// Pyrite, FeS2.
 constexpr double molWt_py = 2 * atWt_S + atWt_Fe;
+// Calcite, CaCO3.
 constexpr double molWt_cc = molWt_CaO + molWt_CO2;
+// Magnesite, MgCO3.
 constexpr double molWt_mag = molWt_MgO + molWt_CO2;
+// Siderite, FeCO3.
 constexpr double molWt_sid = molWt_FeO + molWt_CO2;
 constexpr double molWt_fsd = molWt_SiO2;  // silica deficiency, per SiO2
 
@@ -278,116 +337,6 @@ enum EReadStatus : int {
 };
 
 // ---------------------------------------------------------------------------
-// Number format shared by every table and by the entry dialogue: fixed
-// point with exactly two decimals, rounded half-to-even on the exact binary
-// value (the rounding of printf's "%.2f"), never in exponent form, and
-// "0.00" for every value that rounds to zero, negative ones included.
-
-// Enough for the largest double in fixed notation with two decimals.
-constexpr int kMaxFixed2Chars = 320;
-
-// Writes value to out (no terminator) and returns the end of the text.  out
-// must have room for kMaxFixed2Chars characters, which the call may use
-// beyond the end of the text.
-char* FormatFixed2(double value, char* out);
-
-// Writes value to the stream in the shared number format.
-void WriteFixed2(std::ostream& out, double value);
-
-// ---------------------------------------------------------------------------
-// Console.
-
-// Reads one line typed at the console into buf, keeping at most size - 1
-// characters and discarding the rest of the line; a trailing carriage
-// return is dropped.  At the end of console input the answer is empty.
-// Returns false when the console input has ended and nothing was read.
-bool ReadConsoleLine(char* buf, int size);
-
-// True once the console input can deliver nothing more: nothing is buffered
-// and the input is at its end.  Never blocks.
-bool ConsoleInputEnded();
-
-// True when a key press is waiting at the keyboard; that one key is read
-// without echo and discarded.  Always false when the console input is not a
-// terminal.  The keyboard is looked at once in 5 ms at most, so that a long
-// run may ask after every step; calls in between are false.  Never blocks.
-bool UserAbort();
-
-// True when inStr is a non-empty run of digits with at most one point.
-bool IsPositiveNumber(const char* inStr);
-
-// The stream that receives every warning, report, progress line, summary
-// and bell of the engine: standard output until a caller sets another one
-// (the command line points it at standard error).  The dialogues' prompts
-// stay on standard output.
-std::ostream& ReportStream();
-
-// Makes out the report stream; out must outlive every later report.
-void SetReportStream(std::ostream& out);
-
-// Prints a warning to the report stream: the bell, "******  WARNING - " and
-// mess1 to mess3 on one line, mess4 (when not empty) indented on a second line,
-// then an empty line.
-void Warning(const char* mess1, const char* mess2, const char* mess3,
-             const char* mess4);
-
-// ---------------------------------------------------------------------------
-// The input file: a buffered byte source that reads plain files and named
-// pipes alike.  The header test gives back the bytes of a first line that
-// turns out to be data, so the file is never read twice or rewound.
-class AnalysisFile {
- public:
-  AnalysisFile();
-  ~AnalysisFile();
-  AnalysisFile(const AnalysisFile&) = delete;
-  AnalysisFile& operator=(const AnalysisFile&) = delete;
-
-  // Opens the named file for reading; false when it cannot be read (a
-  // directory included).
-  bool Open(const char* name);
-  void Close();
-  bool IsOpen() const { return file_ != nullptr; }
-
-  // The next byte (0 to 255), or EOF at the end of the file or on a read
-  // error.
-  int Get() {
-    if (next_ < end_) return static_cast<unsigned char>(*next_++);
-    return Refill();
-  }
-
-  // The next bytes that Get would return, as many as are at hand without
-  // reading the file (none at times), so that a reader can scan a cell in
-  // place and then Skip the bytes it has taken.
-  std::string_view Buffered() const {
-    return {next_, static_cast<std::size_t>(end_ - next_)};
-  }
-  void Skip(std::size_t count) { next_ += count; }
-
-  // Makes bytes the next bytes that Get returns, ahead of the file.
-  void GiveBack(const std::string& bytes);
-
-  // True when a read from the file failed (as opposed to its normal end).
-  bool ReadFailed() const { return readFailed_; }
-
- private:
-  static constexpr std::size_t kBufferSize = 1 << 16;
-  int Refill();
-
-  // Get reads the window [next_, end_): the block of the file in buffer_,
-  // or the bytes given back in replay_, after which the block goes on at
-  // resumeNext_.
-  std::FILE* file_ = nullptr;
-  char* buffer_;
-  const char* next_ = nullptr;
-  const char* end_ = nullptr;
-  std::string replay_;
-  bool replaying_ = false;
-  const char* resumeNext_ = nullptr;
-  const char* resumeEnd_ = nullptr;
-  bool readFailed_ = false;
-};
-
-// ---------------------------------------------------------------------------
 // One task's state: the current analysis with its norm and TAS names, the
 // input file, up to six output tables and the analyses held back for a
 // vertical table.  Each task creates one object and destroys it on its way
@@ -396,6 +345,7 @@ class AnalysisFile {
 // harness can replace the ending of the program (Abort).
 class PELORAN {
  public:
+  // Makes an object with no file open and an empty current analysis.
   PELORAN();
   PELORAN(const PELORAN&) = delete;
   PELORAN& operator=(const PELORAN&) = delete;
@@ -404,55 +354,148 @@ class PELORAN {
   virtual ~PELORAN();
 
   // Clears the current analysis: specimen name, TAS names, oxides and norm.
+  // The files, their counts and the held-back vertical columns stay.
   virtual void Init();
 
-  // Input file (input.cpp).
+  // Input file (reader.cpp, the dialogue in dialogues.cpp).
+
+  // Asks for the name of the input file until one opens; false, with no
+  // file open, when the answer is empty (or the console has ended).
   virtual bool AskForInputFile(const char* taskName);
+  // Opens the named file as the input file, its header to be read with the
+  // first row; false, with a warning and no input file, when the name is
+  // too long or the file cannot be read.
   virtual bool OpenInputFile(const char* fName);
+  // Closes the input file and sets its record count back to 0.
   virtual void CloseInputFile();
 
-  // Output files (tables.cpp).
+  // Output files (output_files.cpp, the dialogue in dialogues.cpp).
+
+  // Asks for up to three table types (S, V, H) and a file for each, and
+  // opens them as file numbers 1 to 3 with their types; false, with every
+  // output file closed, when the answer is empty or a file is not opened.
   virtual bool AskForOutputTables(const char* taskName);
+  // Opens fName, truncated, as output file number nos (1 to 6); false,
+  // with a warning, when the name is too long or the file cannot be made.
+  // A number out of range, a number already open or a name already in use
+  // is a programming error that ends the program.  Any opening starts the
+  // vertical table afresh.
   virtual bool OpenOutputFile(const char* fName, int nos);
+  // Closes output file number nos (1 to 6) if it is open, reporting a
+  // write error when its end could not be written, and clears its slot,
+  // type and count.  The last block of a vertical table is not written
+  // here: EndOfFile writes it.
   virtual void CloseOutputFile(int nos);
+  // Closes output files 1 to 6 as CloseOutputFile does.
   virtual void CloseAllOutputFiles();
 
-  // Reading analyses (input.cpp).
+  // Reading analyses (reader.cpp).
+
+  // Reads the next line of the input file that holds an analysis (a name
+  // or a value above zero) into the current analysis, reading the header
+  // first on the first call after the file was opened.  Empty lines are
+  // skipped; a line holding only a name is an all-zero analysis.  A bad
+  // cell is a data error that ends the program.  validRow tells whether an
+  // analysis was read; the current analysis must have been cleared (Init).
   virtual void ReadTabDelimitedRow();
+  // True when the data have ended: the last read reached the end of the
+  // file and its values add up to less than kNoDataTotal, or the file
+  // failed (so a last line without a line end that holds only a name is
+  // not named).  At that end it also writes the last block of the vertical
+  // table and reports the summary of records read and written; otherwise
+  // it reports progress (a line every reportEveryNth records).
   virtual bool EndOfFile();
+  // The field (0 to 25) that the header cell inStr names, case ignored, or
+  // -1 when it names no analysed field.
   virtual int IsValidOxide(const char* inStr);
+  // True when the texts are equal but for the case of ASCII letters; always
+  // false when inStr1 is empty.
   virtual bool StringsEqual(const char* inStr1, const char* inStr2);
 
-  // Console dialogues (input.cpp).
+  // Console dialogues (dialogues.cpp).
+
+  // Shows every analysed field with its value and takes the typed values
+  // until a single non-digit ends the entry (the fields from there on
+  // become 0) or the last field is answered.  Clears the norm and makes the
+  // current analysis valid.
   virtual void GetOxidesInterActively();
+  // Asks for the recalculation and, when water and CO2 stay, for the use
+  // of CO2; false when the user leaves the task.  CO2usage is left as it
+  // was when it is not asked for.
   virtual bool GetWaterCO2(ERecalculate& recalcMode, ECO2Usage& CO2usage,
                            const char* taskName);
 
-  // Tables (tables.cpp).
+  // Tables (tables.cpp).  Every writer writes nothing for an analysis that
+  // is not valid (validRow), and reports a write error without ending the
+  // program.  The forms with a file number count the record and end the
+  // program, as a programming error, for a number that is not open.
+
+  // Writes the current analysis as one row of the horizontal table to
+  // output file nos, after the header row when the file has none yet.
   virtual void WriteAsHorzTable(int nos);
+  // Writes the current analysis as one row of the horizontal table.
   virtual void WriteAsHorzTable(std::ostream& fout);
+  // Writes the header row of the horizontal table: the column labels.
   virtual void WriteHeader(std::ostream& fout);
+  // Writes the current analysis to every open output file in the table
+  // type of its slot (S, V with 10 columns, or H).
   virtual void WriteTables();
+  // Writes the current analysis as a single half-page table to output
+  // file nos.
   virtual void WriteTable(int nos);
+  // Writes the current analysis as a single half-page table.
   virtual void WriteTable(std::ostream& fout);
+  // Holds the current analysis back for the vertical table of output file
+  // nos, which becomes the one vertical table of the task, and writes the
+  // block once numCols (1 to 10) analyses are held.  printAll shows rows
+  // that are zero in every column.
   virtual void WriteAsVertTable(int nos, int numCols, bool printAll);
+  // Holds the current analysis back for the vertical table written to
+  // fout, and writes the block once numCols analyses (10 at most) are held.
   virtual void WriteAsVertTable(std::ostream& fout, int numCols, bool printAll);
 
   // TAS naming (classification.cpp).
+
+  // Names the current analysis into TASRootName, TASFieldSymbol and
+  // TASOptName, and appends the names to the specimen name.  On the way the
+  // current analysis is recalculated in place (recalcMode) and its norm
+  // computed into norm, so the tables show both as named.
   virtual void GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage);
+  // Recalculates ox in place, computes its norm into nm (which must hold
+  // zeros) and writes the root name, field symbol and qualifier, each
+  // empty when none applies.  The SiO2 and alkali tests read the current
+  // analysis, so ox must be oxide.
   virtual void GetTASName(char* optName, char* rootName, char* fieldSymbol,
                           SOxidepc& ox, SNormpc& nm, ERecalculate recalcMode,
                           ECO2Usage CO2usage);
+  // True when the alkali cations outnumber the aluminium cations.
   virtual bool IsPeralkaline(SOxidepc& ox);
+  // True when Na2O less 2 wt % is at least K2O: the sodic series.
   virtual bool IsSodic(SOxidepc& ox);
+  // Writes "Comenditic" or "Pantelleritic" into str for a peralkaline rock
+  // by its Al2O3 against FeO, and returns true for a comenditic one.
   virtual bool IsComenditic(char* str, SOxidepc& ox);
+  // Writes "high-K", "medium-K" or "low-K" into str, by K2O against SiO2.
   virtual void GetKState(char* str, SOxidepc& ox);
 
   // Chemistry (chemistry.cpp).
+
+  // Recalculates the current analysis in place, as the other form does.
   virtual void Recalculate(ERecalculate recalcMode);
+  // Rescales the analysed fields of ox to 100 % (after setting water and
+  // CO2 to 0 for kWaterCO2Free); kDontRecalculate leaves it as it is.  An
+  // analysis whose total is at most kNoDataTotal becomes all zeros.
   virtual void Recalculate(SOxidepc& ox, ERecalculate recalcMode);
+  // The sum of the analysed fields (SiO2 to S) of the current analysis.
   virtual double GetAnalysisTotal();
+  // Computes the norm of the current analysis into norm, as the other form
+  // does.
   virtual bool CalcCIPW(ECO2Usage CO2usage);
+  // Computes the CIPW norm of ox into nm, which must hold zeros, and sets
+  // the Total, Ox.Eq and TAlk of ox.  True when the norm balances the
+  // analysis within kNormBalanceTolerance; the values of both are then
+  // rounded to hundredths.  False, with the bell on the report stream and
+  // nothing rounded, when it does not.
   virtual bool CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm);
 
   // The current analysis.
@@ -494,32 +537,76 @@ class PELORAN {
   char outputTableType[numOutputFiles] = {' ', ' ', ' ', ' ', ' ', ' '};
 
   // Internal operations.
+
+  // Reads the header line of input into the column map; a first line that
+  // turns out to be data is given back to input and the columns map to the
+  // fields in their order.  A field named twice is a data error.
   virtual void ReadHeader(AnalysisFile& input);
+  // Writes the held-back analyses as one block of the vertical table and
+  // empties the block.
   virtual void WriteVertTable(std::ostream& fout);
+  // Rounds a positive value half up to two decimals; zero and negative
+  // values keep full precision.
   virtual void Fudge(double& inValue);
+  // True when row i of the oxides (isOxide) or of the norm is not zero in
+  // some held-back analysis.
   virtual bool RowHasValues(int i, bool isOxide);
+  // True when the point (x, y) lies strictly above theLine.
   virtual bool AboveLine(double x, double y, SLine theLine);
+  // True when the current analysis (SiO2, TAlk) lies strictly above
+  // theLine.
   virtual bool AboveLine(SLine theLine);
+  // Writes into newName the name proposed for a table of tableType: oldName
+  // with "_" and the letter before its first full stop.  newName must have
+  // room for two characters more than oldName.
   virtual void CreateAutoFileName(const char* oldName, char* newName,
                                   char tableType);
+  // Appends " = root (field) [qualifier]" to the specimen name, cut at the
+  // length of the buffer with a warning; nothing when there is no root name.
   virtual void AmendSpecimenName();
+  // Writes one label-and-value cell of the single table, or spaces of its
+  // full width when printIt is false.
   virtual void PlaceStrAndValue(std::ostream& fout, int initSpaces,
                                 const char* inStr, int widStr, double inValue,
                                 int widVal, bool printIt);
+  // Reads the next cell of input into inStr, keeping at most maxLen - 1
+  // characters; lastReadResult tells how the cell ended, kDataTruncated
+  // when it was cut (its rest then stays unread).  A carriage return not
+  // followed by a line feed is a data error.
   virtual void GetTabDelimitedStr(AnalysisFile& input, char* inStr, int maxLen);
+  // Reads the next value cell of input into f (0 for an empty cell); a cell
+  // longer than 15 characters or not a positive number is a data error.
   virtual void GetDouble(AnalysisFile& input, double& f);
+  // Checks file number nos (1 to 6) for routineName and turns it into its
+  // slot index (nos - 1).  With a name, the slot must be free and the name
+  // in use by no other file; without one, the slot must be open unless the
+  // routine closes.  Any other call is a programming error that ends the
+  // program.
   virtual void CheckOutputFile(const char* fName, int& nos,
                                const char* routineName);
+  // True when fName names the input file or an open output file, by
+  // its spelling or on the disk.
   virtual bool FileInUse(const char* fName);
 
-  // Reports (input.cpp).  The three-text and number forms of
-  // AbortProgramingError, AbortDataError and Abort end the program.
+  // Reports (reports.cpp), all to the report stream.  AbortDataError, the
+  // three-text and number forms of AbortProgramingError and Abort end the
+  // program.
+
+  // Reports the data error mess for the cell inStr at the row and column
+  // being read, and ends the program.
   virtual void AbortDataError(const char* inStr, const char* mess);
+  // Reports a programming error in routine with mess1 and mess2, and ends
+  // the program.
   virtual void AbortProgramingError(const char* routine, const char* mess1,
                                     const char* mess2);
+  // Reports a programming error in routine with mess1, n and mess2, and
+  // ends the program.
   virtual void AbortProgramingError(const char* routine, const char* mess1,
                                     int n, const char* mess2);
+  // Reports a programming error in routine with mess, and goes on.
   virtual void AbortProgramingError(const char* routine, const char* mess);
+  // Reports that routine could not write the analysis analName, and goes
+  // on.
   virtual void UnexpectedWriteError(const char* routine, const char* analName);
   // Ends the program with exit status 1.  The table files keep every
   // analysis already written to them; nothing more is written.

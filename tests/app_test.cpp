@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/peloran.h"
 #include "app/tasks.h"
+#include "engine/peloran.h"
 
 namespace {
 

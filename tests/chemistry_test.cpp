@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/peloran.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -17,38 +18,6 @@ SOxidepc Analysis(std::initializer_list<std::pair<int, double>> fields) {
   for (const auto& [index, value] : fields) ox.wt[index] = value;
   return ox;
 }
-
-enum OxideIndex {
-  iSiO2,
-  iTiO2,
-  iAl2O3,
-  iFe2O3,
-  iFeO,
-  iMnO,
-  iMgO,
-  iCaO,
-  iNa2O,
-  iK2O,
-  iP2O5,
-  iH2OPlus,
-  iH2OMinus,
-  iCO2,
-  iOther,
-  iZrO2,
-  iCr2O3,
-  iV2O3,
-  iNiO,
-  iCoO,
-  iBaO,
-  iSrO,
-  iRb2O,
-  iF,
-  iCl,
-  iS,
-  iTotal,
-  iOxEq,
-  iTAlk
-};
 
 // Runs the norm on a fresh object and keeps what it leaves.
 struct NormRun {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/peloran.h"
+#include "engine/tas_lines.h"
 
 namespace {
 
@@ -930,6 +932,46 @@ TEST(Qualifiers, PeralkalineSodicComenditicAndKState) {
   ox = analysis({.SiO2 = 40, .K2O = 1});  // lines extended below SiO2 48
   peloran.GetKState(text, ox);
   EXPECT_STREQ(text, "high-K");
+}
+
+// Each sloping boundary and potassium line, as the rules test against it,
+// passes within 0.0005 wt % of the two corners between which it bounds the
+// fields, so the diagram drawn from the corners shows the boundaries that
+// name the points.
+TEST(TASBoundaryTest, EachLinePassesThroughItsCorners) {
+  constexpr double kCornerTolerance = 0.0005;  // wt %
+  struct Case {
+    const char* what;
+    STASBoundary boundary;
+  };
+  std::vector<Case> cases;
+  for (int i = 0; i < numTASLines; ++i) {
+    cases.push_back({"TAS line", TASBoundary[i]});
+  }
+  for (int i = 0; i < numKLines; ++i) {
+    cases.push_back({"potassium line", KBoundary[i]});
+  }
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(std::string(c.what) + ", case " + std::to_string(k));
+    for (const STASPoint& corner : {c.boundary.from, c.boundary.to}) {
+      const double y = c.boundary.line.m * corner.x + c.boundary.line.c;
+      EXPECT_NEAR(y, corner.y, kCornerTolerance)
+          << "corner (" << corner.x << ", " << corner.y << ")";
+    }
+  }
+}
+
+// The rules read the very lines of the boundaries, in the same order.
+TEST(TASBoundaryTest, RulesReadTheLinesOfTheBoundaries) {
+  for (int i = 0; i < numTASLines; ++i) {
+    EXPECT_EQ(TASLine[i].m, TASBoundary[i].line.m) << "line " << i;
+    EXPECT_EQ(TASLine[i].c, TASBoundary[i].line.c) << "line " << i;
+  }
+  for (int i = 0; i < numKLines; ++i) {
+    EXPECT_EQ(KLine[i].m, KBoundary[i].line.m) << "line " << i;
+    EXPECT_EQ(KLine[i].c, KBoundary[i].line.c) << "line " << i;
+  }
 }
 
 }  // namespace

@@ -17,12 +17,10 @@
 #include <sstream>
 #include <string>
 
-#include "tests/child_run.h"
 #include "engine/peloran.h"
+#include "tests/test_support.h"
 
 namespace {
-
-enum OxideIndex { iSiO2, iTiO2, iAl2O3, iMnO = 5, iMgO = 6, iS = 25 };
 
 std::string Repeat(const std::string& text, int times) {
   std::string all;

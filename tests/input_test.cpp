@@ -19,23 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/child_run.h"
+#include "engine/batch.h"
 #include "engine/peloran.h"
+#include "tests/test_support.h"
 
 namespace {
-
-enum OxideIndex {
-  iSiO2,
-  iTiO2,
-  iAl2O3,
-  iH2OPlus = 11,
-  iTotal = 26,
-  iTAlk = 28
-};
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
 
 // count cells of text, each led by a tab.
 std::string TabbedCells(int count, const std::string& text) {
@@ -56,17 +44,25 @@ struct Expected {
   std::vector<std::pair<int, double>> fields;
 };
 
-// Reads every analysis of the open file the way the batch task does.
-std::vector<Analysis> ReadEveryAnalysis(PELORAN& p) {
-  std::vector<Analysis> read;
-  // A hang detector: no test file holds this many analyses.
-  for (int guard = 0; guard < 100000; ++guard) {
-    p.Init();
-    p.ReadTabDelimitedRow();
-    if (p.EndOfFile()) break;
-    read.push_back({p.specimen.name, p.oxide});
+// A task object that keeps every analysis the batch loop hands on to be
+// named, as the reader delivered it, and names none.
+class AnalysisCollector : public PELORAN {
+ public:
+  using PELORAN::GetTASName;
+  void GetTASName(ERecalculate, ECO2Usage) override {
+    read.push_back({specimen.name, oxide});
   }
-  return read;
+
+  std::vector<Analysis> read;
+};
+
+// Reads every analysis of the open file through the batch loop.
+std::vector<Analysis> ReadEveryAnalysis(AnalysisCollector& p) {
+  // A hang detector: no test file holds this many analyses.
+  constexpr std::size_t kMoreThanAnyFile = 100000;
+  NameEveryAnalysis(p, kDontRecalculate, kCO2AsOthers,
+                    [&p] { return p.read.size() >= kMoreThanAnyFile; });
+  return p.read;
 }
 
 void ExpectAnalyses(const std::vector<Expected>& expected,
@@ -100,15 +96,10 @@ constexpr char kStartingReading[] = "\nStarting reading.\n";
 // Every test works in a folder of its own, removed afterwards.
 class ReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/peloran_inputXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
 
   std::string PathOf(const std::string& name) const {
-    return folder_ + "/" + name;
+    return folder_.PathOf(name);
   }
 
   // Writes bytes to a file of the test folder and returns its path.
@@ -120,7 +111,7 @@ class ReaderTest : public ::testing::Test {
 
   // Reads every analysis of the file at path and keeps the console text.
   std::vector<Analysis> ReadFileAt(const std::string& path) {
-    PELORAN p;
+    AnalysisCollector p;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(p.OpenInputFile(path.c_str()));
     std::vector<Analysis> read = ReadEveryAnalysis(p);
@@ -128,7 +119,7 @@ class ReaderTest : public ::testing::Test {
     return read;
   }
 
-  std::string folder_;
+  TempFolder folder_;
   std::string console_;
 };
 
@@ -425,7 +416,7 @@ TEST_F(ReaderTest, NamedPipeIsReadLikeTheSameFile) {
 }
 
 TEST_F(ReaderTest, FileThatCannotBeReadIsWarnedAbout) {
-  const std::string names[] = {folder_, PathOf("missing.txt")};
+  const std::string names[] = {folder_.path(), PathOf("missing.txt")};
   for (const std::string& name : names) {
     PELORAN p;
     testing::internal::CaptureStdout();
@@ -566,7 +557,7 @@ TEST_F(ReaderTest, DataErrorsNameTheirRowAndColumnAndEndTheProgram) {
     SCOPED_TRACE(c.what);
     const std::string path = FileWith(c.file);
     const ChildRun run = RunInChild([&path] {
-      PELORAN p;
+      AnalysisCollector p;
       p.OpenInputFile(path.c_str());
       ReadEveryAnalysis(p);
     });

@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/batch.h"
 #include "engine/peloran.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -348,13 +350,6 @@ Outputs ReferenceRun(const std::vector<ReferenceAnalysis>& analyses,
 // ---------------------------------------------------------------------------
 // The engine.
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 // The batch task's loop over one file, with the tables S, V and H in files
 // 1 to 3, without the keyboard poll.
 Outputs EngineRun(const std::string& inputName, const std::string& stem,
@@ -370,13 +365,7 @@ Outputs EngineRun(const std::string& inputName, const std::string& stem,
       EXPECT_TRUE(pel.OpenOutputFile(name.c_str(), i + 1));
       pel.outputTableType[i] = kTypes[i];
     }
-    for (;;) {
-      pel.Init();
-      pel.ReadTabDelimitedRow();
-      if (pel.EndOfFile()) break;
-      pel.GetTASName(recalcMode, CO2usage);
-      pel.WriteTables();
-    }
+    NameEveryAnalysis(pel, recalcMode, CO2usage, [] { return false; });
     pel.CloseInputFile();
     pel.CloseAllOutputFiles();
   }
@@ -407,29 +396,6 @@ std::uint64_t Checksum(const std::vector<Outputs>& runs) {
   }
   return hash;
 }
-
-// A folder of its own for a test, removed with everything in it at the end
-// of the test, however the test ends.
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/peloran_equivXXXXXX";
-    if (mkdtemp(name) != nullptr) path_ = name;
-  }
-  ~TempFolder() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  bool made() const { return !path_.empty(); }
-  std::string PathOf(const std::string& name) const {
-    return path_ + "/" + name;
-  }
-
- private:
-  std::string path_;
-};
 
 // Checksum of the tables of the three passes below, as the plain path
 // wrote them.

@@ -17,7 +17,9 @@
 #include <sstream>
 #include <string>
 
+#include "engine/batch.h"
 #include "engine/peloran.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -59,31 +61,6 @@ std::locale CommaDecimalLocale() {
   return std::locale(std::locale::classic(), new CommaDecimal);
 }
 
-// Sends the console output to a string and takes the console input from
-// one while it lives.
-class ScopedConsole {
- public:
-  explicit ScopedConsole(const std::string& typed)
-      : typed_(typed),
-        out_(std::cout.rdbuf(shown_.rdbuf())),
-        in_(std::cin.rdbuf(typed_.rdbuf())) {}
-  ~ScopedConsole() {
-    std::cout.rdbuf(out_);
-    std::cin.rdbuf(in_);
-    std::cin.clear();
-  }
-  ScopedConsole(const ScopedConsole&) = delete;
-  ScopedConsole& operator=(const ScopedConsole&) = delete;
-
-  std::string Shown() const { return shown_.str(); }
-
- private:
-  std::ostringstream shown_;
-  std::istringstream typed_;
-  std::streambuf* out_;
-  std::streambuf* in_;
-};
-
 // Three lavas as a spreadsheet exports them, with a lone point and a value
 // without a leading zero among the numbers.
 constexpr char kLavas[] =
@@ -96,13 +73,6 @@ constexpr char kLavas[] =
     "G-2 granite\t68.74\t.4799\t15.31\t2.644\t\t0.0306\t0.754\t1.91\t4.045\t"
     "4.5\t0.129\t\n";
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 // What one batch run leaves: the console and the three tables.
 struct BatchRun {
   std::string console;
@@ -114,12 +84,9 @@ struct BatchRun {
 class LocaleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/peloran_localeXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    std::ofstream(folder_ + "/lavas.txt", std::ios::binary) << kLavas;
+    ASSERT_TRUE(folder_.made());
+    WriteFile(folder_.PathOf("lavas.txt"), kLavas);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // Names the lavas as the batch task does, without recalculation so that
   // the tables show the values as read, and writes all three tables.
@@ -127,27 +94,23 @@ class LocaleTest : public ::testing::Test {
     ScopedConsole console("");
     {
       PELORAN pel;
-      EXPECT_TRUE(pel.OpenInputFile((folder_ + "/lavas.txt").c_str()));
-      EXPECT_TRUE(pel.OpenOutputFile((folder_ + "/S").c_str(), 1));
-      EXPECT_TRUE(pel.OpenOutputFile((folder_ + "/V").c_str(), 2));
-      EXPECT_TRUE(pel.OpenOutputFile((folder_ + "/H").c_str(), 3));
-      for (;;) {
-        pel.Init();
-        pel.ReadTabDelimitedRow();
-        if (pel.EndOfFile()) break;
-        pel.GetTASName(kDontRecalculate, kCO2AsCaMgFeCarb);
-        pel.WriteTable(1);
-        pel.WriteAsVertTable(2, numTableCols, false);
-        pel.WriteAsHorzTable(3);
+      EXPECT_TRUE(pel.OpenInputFile(folder_.PathOf("lavas.txt").c_str()));
+      const char kTypes[] = "SVH";
+      for (int i = 0; i < 3; ++i) {
+        const std::string name = folder_.PathOf(std::string(1, kTypes[i]));
+        EXPECT_TRUE(pel.OpenOutputFile(name.c_str(), i + 1));
+        pel.outputTableType[i] = kTypes[i];
       }
+      NameEveryAnalysis(pel, kDontRecalculate, kCO2AsCaMgFeCarb,
+                        [] { return false; });
       pel.CloseInputFile();
       pel.CloseAllOutputFiles();
     }
-    return {console.Shown(), ReadFile(folder_ + "/S"), ReadFile(folder_ + "/V"),
-            ReadFile(folder_ + "/H")};
+    return {console.Shown(), ReadFile(folder_.PathOf("S")),
+            ReadFile(folder_.PathOf("V")), ReadFile(folder_.PathOf("H"))};
   }
 
-  std::string folder_;
+  TempFolder folder_;
 };
 
 TEST_F(LocaleTest, BatchTablesAndSummaryAreThoseOfTheClassicLocale) {

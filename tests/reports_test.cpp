@@ -15,8 +15,10 @@
 #include <sstream>
 #include <string>
 
-#include "tests/child_run.h"
+#include "engine/batch.h"
+#include "engine/cell_scanners.h"
 #include "engine/peloran.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -160,6 +162,48 @@ TEST(AbortTest, EndsWithStatusOneKeepingWhatTheTablesHold) {
   EXPECT_EQ(run.console, "\n\n******  Execution aborted.\n");
   EXPECT_EQ(ReadFile(tableName), "Lava 1\t50.00\n");
   unlink(tableName);
+}
+
+// A command line points the report stream away from standard output, where
+// its tables go: a warning, the summary of a file and a data error that
+// ends the program then all reach that stream, and standard output stays
+// empty.
+TEST(ReportStreamTest, SetStreamReceivesEveryReportAndStandardOutputNone) {
+  const TempFolder folder;
+  ASSERT_TRUE(folder.made());
+  const std::string reports = folder.PathOf("reports.txt");
+  const std::string lavas = folder.PathOf("lavas.txt");
+  const std::string bad = folder.PathOf("bad.txt");
+  WriteFile(lavas, "Name\tSiO2\tXyz\nB1\t50\t1\n");
+  WriteFile(bad, "Name\tSiO2\nB2\t5x\n");
+  const ChildRun run = RunInChild([&] {
+    std::ofstream stream(reports, std::ios::binary);
+    SetReportStream(stream);
+    {
+      PELORAN p;
+      p.OpenInputFile(lavas.c_str());
+      NameEveryAnalysis(p, kWaterCO2Free, kCO2AsOthers, [] { return false; });
+    }
+    PELORAN p;
+    p.OpenInputFile(bad.c_str());
+    p.ReadTabDelimitedRow();
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.console, "");
+  const std::string received = ReadFile(reports);
+  EXPECT_NE(received.find("\a******  WARNING - unrecognized oxide named "
+                          "\"Xyz\" will be ignored.\n\n"),
+            std::string::npos)
+      << received;
+  EXPECT_NE(received.find("1 records read from file \"" + lavas + "\"."),
+            std::string::npos)
+      << received;
+  EXPECT_NE(received.find("******  DATA ERROR with string \"5x\" in row 2, "
+                          "column 2."),
+            std::string::npos)
+      << received;
+  EXPECT_NE(received.find("******  Execution aborted.\n"), std::string::npos)
+      << received;
 }
 
 }  // namespace

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/child_run.h"
 #include "engine/peloran.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -31,10 +31,6 @@ std::string Repeat(const std::string& text, int times) {
   std::string all;
   for (int i = 0; i < times; ++i) all += text;
   return all;
-}
-
-void WriteFile(const std::string& name, const std::string& text) {
-  std::ofstream(name, std::ios::binary) << text;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -57,17 +53,13 @@ int CountOf(const std::string& text, const std::string& part) {
 class TablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/peloran_tablesXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    ASSERT_EQ(chdir(folder), 0);
+    ASSERT_TRUE(folder_.made());
+    ASSERT_EQ(chdir(folder_.path().c_str()), 0);
     p_ = std::make_unique<PELORAN>();
   }
   void TearDown() override {
     p_.reset();
     ASSERT_EQ(chdir("/"), 0);
-    std::string command = "rm -rf '" + folder_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
   }
 
   // Each oxide and norm value tells its field: field i holds (i + 1) * 1.01,
@@ -102,7 +94,7 @@ class TablesTest : public ::testing::Test {
     p.validRow = true;
   }
 
-  std::string folder_;
+  TempFolder folder_;
   std::unique_ptr<PELORAN> p_;
 };
 

@@ -42,6 +42,7 @@ constexpr double kLegendGap = 20;
 constexpr double kFontSize = 12;
 constexpr double kLegendFontSize = 11;
 constexpr double kLegendLine = 16;
+constexpr double kLegendBottomMargin = 8;
 constexpr double kSymbolFontSize = 13;
 constexpr double kNameFontSize = 10;
 constexpr double kColourBarWidth = 14;
@@ -292,7 +293,10 @@ void TASDiagram::Add(const PlottedAnalysis& analysis) {
   if (isNew) roots_.push_back({name, !analysis.fieldSymbol.empty(), 0});
   ++roots_[entry->second].count;
 
-  if (!std::isfinite(analysis.SiO2) || !std::isfinite(analysis.TAlk)) {
+  const auto drawable = [](double value) {
+    return std::isfinite(value) && std::fabs(value) <= kMaxDrawnValue;
+  };
+  if (!drawable(analysis.SiO2) || !drawable(analysis.TAlk)) {
     ++notDrawn_;
     return;
   }
@@ -640,10 +644,10 @@ void TASDiagram::WriteLegend(std::string& svg, const DiagramFrame& frame,
                              std::size_t maxCount) const {
   const double x = options_.width - kLegendWidth;
   const double textX = x + 16;
-  double y = frame.top + 6;
-  svg += "<g id=\"legend\"";
-  Attr(svg, "font-size", kLegendFontSize);
-  svg += ">\n";
+  const double legendTop = frame.top + 6;
+  double y = legendTop;
+  std::string entries;
+  std::swap(svg, entries);
 
   if (DrawsDensity()) {
     // The colour bar, few at the bottom, with ticks at the powers of ten.
@@ -662,12 +666,17 @@ void TASDiagram::WriteLegend(std::string& svg, const DiagramFrame& frame,
     }
     const double logMax =
         maxCount > 1 ? std::log10(static_cast<double>(maxCount)) : 1;
+    auto position = [barTop, logMax](double count) {
+      return barTop + kColourBarHeight * (1 - std::log10(count) / logMax);
+    };
+    const double most = static_cast<double>(std::max<std::size_t>(maxCount, 1));
     std::vector<double> ticks;
-    for (double t = 1; t < maxCount; t *= 10) ticks.push_back(t);
-    ticks.push_back(static_cast<double>(std::max<std::size_t>(maxCount, 1)));
+    for (double t = 1; t < most; t *= 10) {
+      if (position(t) - position(most) >= kLegendLine) ticks.push_back(t);
+    }
+    ticks.push_back(most);
     for (double t : ticks) {
-      const double at =
-          barTop + kColourBarHeight * (1 - std::log10(t) / logMax);
+      const double at = position(t);
       svg += "<text";
       Attr(svg, "x", x + kColourBarWidth + 6);
       Attr(svg, "y", at + 4);
@@ -715,9 +724,27 @@ void TASDiagram::WriteLegend(std::string& svg, const DiagramFrame& frame,
     y += kLegendLine / 2;
     LegendText(svg, x, y,
                std::to_string(notDrawn_) +
-                   " not drawn: SiO2 or Na2O + K2O is not a number");
+                   " not drawn: SiO2 or Na2O + K2O is not a number of at "
+                   "most 1000000 wt %");
   }
-  svg += "</g>\n";
+  std::swap(svg, entries);
+
+  // A legend longer than the drawing is shrunk to fit beside the plot.
+  svg += "<g id=\"legend\"";
+  Attr(svg, "font-size", kLegendFontSize);
+  const double room = options_.height - kLegendBottomMargin - legendTop;
+  const double length = y - legendTop;
+  if (length > room) {
+    const double scale = room / length;
+    svg += " transform=\"translate(";
+    Num(svg, x * (1 - scale));
+    svg += ' ';
+    Num(svg, legendTop * (1 - scale));
+    svg += ") scale(";
+    AppendNumber(svg, scale, 4);
+    svg += ")\"";
+  }
+  svg += ">\n" + entries + "</g>\n";
 }
 
 void TASDiagram::WriteSVG(std::ostream& out) const {

@@ -24,6 +24,11 @@ enum class FieldLabels { kSymbols, kNames, kNone };
 // Whether the analyses are drawn one by one or as counts per cell.
 enum class DensityMode { kAuto, kOn, kOff };
 
+// Analyses whose SiO2 or total alkalis lie beyond this (weight %, either
+// sign; only analyses that are not recalculated reach it) are counted but
+// not drawn: axes wide enough to hold them would show nothing else.
+inline constexpr double kMaxDrawnValue = 1e6;
+
 // kAuto draws a density plot from this many analyses on.
 inline constexpr std::size_t kDensityFrom = 5000;
 
@@ -87,7 +92,8 @@ class TASDiagram {
   int AddFile(std::string_view label);
 
   // Adds one analysis.  An analysis whose SiO2 or total alkalis is not a
-  // finite number is counted and named in the legend but not drawn.
+  // number or lies beyond kMaxDrawnValue is counted and named in the legend
+  // but not drawn.
   void Add(const PlottedAnalysis& analysis);
 
   // Adds the analysis that pel has just named (GetTASName, which also

@@ -8,11 +8,12 @@
 
 #include "engine/import/delimited.h"
 
-#include <csv.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+
+#include "engine/cell_scanners.h"
+#include "engine/import/csv_rows.h"
 
 namespace peloran_import {
 namespace {
@@ -84,6 +85,17 @@ std::string ReadFirstLine(AnalysisFile& input) {
   return line;
 }
 
+// A name on one line of the tables: a tab or a line break inside quotes
+// (CR LF, CR or LF) becomes one space.
+void OneLineName(std::string_view cell, std::string& name) {
+  name.clear();
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    const char c = cell[i];
+    if (c == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') continue;
+    name += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  }
+}
+
 }  // namespace
 
 InputFormat FormatOfFirstLine(std::string_view line) {
@@ -116,8 +128,14 @@ InputFormat FormatOfFirstLine(std::string_view line) {
     start = tab + 1;
   }
   if (IsPlainNumber(cells[1])) return InputFormat::kPeloran;
+  // A label that the menu's reader ignores with a warning ("Lab no.") keeps
+  // the file its own; one that the importer reads as a field or as total
+  // iron (a unit, a method, a synonym) does not.
   for (std::size_t i = 1; i < cells.size(); ++i) {
-    if (!cells[i].empty() && !IsOwnLabel(cells[i])) {
+    if (cells[i].empty() || IsOwnLabel(cells[i])) continue;
+    const ColumnUse use = MeaningOfLabel(cells[i]).use;
+    if (use == ColumnUse::kField || use == ColumnUse::kTotalIronAsFeO ||
+        use == ColumnUse::kTotalIronAsFe2O3) {
       return InputFormat::kDelimited;
     }
   }
@@ -155,135 +173,48 @@ std::string DataError::Describe() const {
 
 // ---------------------------------------------------------------------------
 
-// One row of cells as libcsv delivers it.
+// One row of cells.
 struct Row {
   long line = 0;
-  std::size_t size = 0;            // cells in use
-  std::vector<std::string> cells;  // reused from row to row
+  std::size_t size = 0;
+  const std::string_view* cells = nullptr;
 };
 
 struct DelimitedSource::Parser {
   explicit Parser(const Options& o) : options(o) {}
-  ~Parser() {
-    if (parserStarted) csv_free(&csv);
-  }
 
   Options options;
   AnalysisFile ownFile;
   AnalysisFile* input = nullptr;
   std::string fileName;
 
-  csv_parser csv{};
-  bool parserStarted = false;
-  bool atEnd = false;      // the file is parsed to its end
+  std::unique_ptr<CsvRows> csv;
   bool dataEnded = false;  // the end of the file or the footer was met
   bool headerRead = false;
   bool headerFailed = false;
   DataError headerError;
   char delimiter = ',';
   bool decimalComma = false;
-
-  // Rows parsed and not yet taken; rows[taken] is the next.
-  std::vector<Row> rows;
-  std::size_t parsed = 0;
-  std::size_t taken = 0;
-  // The row being parsed, and where the parser stands.
-  long line = 1;
-  long rowLine = 1;
-  long breaksInRow = 0;  // line breaks inside quoted cells of the row
-  int lastEnd = 0;       // the byte that ended the last row
-  bool rowHasCells = false;
+  Row row;
 
   std::vector<ColumnInfo> columns;
+  std::vector<int> valueColumns;  // the columns that fill the analysis
   int nameColumn = 0;
   std::vector<int> keptColumns;
   ImportCounts counts;
 
-  Row& Current() {
-    if (parsed == rows.size()) rows.emplace_back();
-    return rows[parsed];
-  }
-
-  // libcsv: a cell has been read.
-  static void OnCell(void* bytes, std::size_t size, void* self) {
-    Parser& p = *static_cast<Parser*>(self);
-    Row& row = p.Current();
-    if (!p.rowHasCells) {
-      p.rowHasCells = true;
-      row.size = 0;
-      row.line = p.line;
-    }
-    if (row.size == row.cells.size()) row.cells.emplace_back();
-    const char* text = static_cast<const char*>(bytes);
-    row.cells[row.size++].assign(text == nullptr ? "" : text, size);
-    // A line break inside quotes: CR LF counts once.
-    for (std::size_t i = 0; i < size; ++i) {
-      if (text[i] == '\n' ||
-          (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n'))) {
-        ++p.breaksInRow;
-      }
-    }
-  }
-
-  // libcsv: a line has ended with byte end (-1 at the end of the file).
-  static void OnRowEnd(int end, void* self) {
-    Parser& p = *static_cast<Parser*>(self);
-    // The LF of a CR LF comes as a row of its own, without cells.
-    const bool lineFeedOfCrLf =
-        !p.rowHasCells && end == '\n' && p.lastEnd == '\r';
-    p.lastEnd = end;
-    if (p.rowHasCells) {
-      ++p.parsed;
-      p.rowHasCells = false;
-    }
-    if (!lineFeedOfCrLf) p.line += 1 + p.breaksInRow;
-    p.breaksInRow = 0;
-  }
-
-  void StartParser() {
-    csv_init(&csv, CSV_REPALL_NL);
-    csv_set_delim(&csv, static_cast<unsigned char>(delimiter));
-    parserStarted = true;
-  }
-
-  // Parses the next bytes of the file into rows; false at the end of the
-  // file, when the last row has been delivered.
-  bool ParseMore() {
-    if (atEnd) return false;
-    // Every row parsed so far has been taken; a row cut by the end of the
-    // bytes at hand moves to the front and goes on there.
-    if (rowHasCells && parsed > 0) std::swap(rows[0], rows[parsed]);
-    parsed = 0;
-    taken = 0;
-    std::string_view ahead = input->Buffered();
-    if (ahead.empty()) {
-      const int c = input->Get();
-      if (c == EOF) {
-        csv_fini(&csv, OnCell, OnRowEnd, this);
-        atEnd = true;
-        return parsed > 0;
-      }
-      const char byte = static_cast<char>(c);
-      csv_parse(&csv, &byte, 1, OnCell, OnRowEnd, this);
-      ahead = input->Buffered();
-    }
-    csv_parse(&csv, ahead.data(), ahead.size(), OnCell, OnRowEnd, this);
-    input->Skip(ahead.size());
-    return true;
-  }
-
   // The next row, or nullptr at the end of the file.
-  Row* NextRow() {
-    while (taken == parsed) {
-      if (!ParseMore() && taken == parsed) return nullptr;
-    }
-    return &rows[taken++];
+  const Row* NextRow() {
+    if (!csv->Next()) return nullptr;
+    row.line = csv->Line();
+    row.size = csv->Cells().size();
+    row.cells = csv->Cells().data();
+    return &row;
   }
 
-  std::string_view Cell(const Row& row, int column) const {
-    return static_cast<std::size_t>(column) < row.size
-               ? std::string_view(row.cells[column])
-               : std::string_view();
+  std::string_view Cell(const Row& r, int column) const {
+    return static_cast<std::size_t>(column) < r.size ? r.cells[column]
+                                                     : std::string_view();
   }
 
   bool ReadHeader(DataError& error);
@@ -303,7 +234,7 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   delimiter = DelimiterOfHeader(first);
   decimalComma = delimiter == ';';
   if (!first.empty()) input->GiveBack(first);
-  StartParser();
+  csv = std::make_unique<CsvRows>(*input, delimiter);
 
   // 2. The first row with cells is the header.
   const Row* header = NextRow();
@@ -317,15 +248,20 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
     return false;
   }
   columns.clear();
+  valueColumns.clear();
   int bestName = -1;
   for (std::size_t i = 0; i < header->size; ++i) {
     ColumnInfo column;
-    column.label = header->cells[i];
+    column.label = std::string(header->cells[i]);
     column.meaning = MeaningOfLabel(column.label);
     const int rank = column.meaning.namePriority;
     if (column.meaning.use == ColumnUse::kName &&
         (bestName < 0 || rank < columns[bestName].meaning.namePriority)) {
       bestName = static_cast<int>(i);
+    }
+    const ColumnUse use = column.meaning.use;
+    if (use != ColumnUse::kUnused && use != ColumnUse::kName) {
+      valueColumns.push_back(static_cast<int>(i));
     }
     columns.push_back(std::move(column));
   }
@@ -353,30 +289,38 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
 // The first value of each field in the row, a weight % column before a ppm
 // column; a below-detection value counts where no column gives a number.
 struct FieldValues {
-  double weightPercent[numAnalysedFields] = {};
-  double ppm[numAnalysedFields] = {};
-  bool belowDetection[numAnalysedFields] = {};
-  double totalAsFeO = 0;
-  double totalAsFe2O3 = 0;
-  bool totalBelowDetection = false;
-  double reportedVolatiles = 0;
+  double weightPercent[numAnalysedFields];
+  double ppm[numAnalysedFields];
+  bool belowDetection[numAnalysedFields];
+  double totalAsFeO;
+  double totalAsFe2O3;
+  bool totalBelowDetection;
+  double reportedVolatiles;
 };
 
 bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
                                            SkipKind& skipped,
                                            DataError& error) {
+  // Cleared through the library, which is quicker for a record of this
+  // size than the string instruction a compiler makes of "= {}".
   FieldValues v;
+  std::memset(&v, 0, sizeof v);
   // 1. The value cells of the used columns.
-  const std::size_t used = std::min(row.size, columns.size());
-  for (std::size_t c = 0; c < used; ++c) {
+  for (const int c : valueColumns) {
     ColumnInfo& column = columns[c];
     const LabelMeaning& m = column.meaning;
-    if (m.use == ColumnUse::kUnused || m.use == ColumnUse::kName) continue;
-    const CellValue cell = ReadCell(row.cells[c], decimalComma);
+    const std::string_view text = Cell(row, c);
+    // Most cells of a database export are empty, and give nothing.
+    if (text.empty()) {
+      ++column.counts.empty;
+      continue;
+    }
+    const CellValue cell = ReadCell(text, decimalComma);
     column.counts.Add(cell);
     if (cell.kind == CellKind::kInvalid) {
-      error = DataError{fileName,     row.line,     static_cast<int>(c) + 1,
-                        row.cells[c], column.label, "is not a number"};
+      error = DataError{fileName,     row.line,
+                        c + 1,        std::string(Cell(row, c)),
+                        column.label, "is not a number"};
       skipped = SkipKind::kDataError;
       return false;
     }
@@ -408,7 +352,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
 
   // 2. Each field from its weight % value, else its ppm value.
   SOxidepc& ox = a.oxide;
-  std::fill(ox.wt, ox.wt + numOxides, 0.0);
+  std::memset(ox.wt, 0, sizeof ox.wt);
   bool belowDetection = false;
   for (int i = 0; i < numAnalysedFields; ++i) {
     ox.wt[i] = v.weightPercent[i] > 0 ? v.weightPercent[i] : v.ppm[i];
@@ -445,10 +389,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   if (a.iron.state == IronState::kSplit) a.flags |= kIronSplit;
 
   // 6. The name and the kept cells.
-  a.name.assign(Cell(row, nameColumn));
-  for (char& c : a.name) {
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  }
+  OneLineName(Cell(row, nameColumn), a.name);
   a.kept.resize(keptColumns.size());
   for (std::size_t k = 0; k < keptColumns.size(); ++k) {
     a.kept[k].assign(Cell(row, keptColumns[k]));

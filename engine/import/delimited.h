@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/analysis_file.h"
 #include "engine/import/iron.h"
 #include "engine/import/labels.h"
 #include "engine/import/quality.h"
@@ -27,10 +28,13 @@ enum class InputFormat {
 
 // The format of a file whose first line (with its line end, if any) is
 // firstLine.  The program's own format is a tab-delimited first line with
-// LF or CR LF line end whose value cells are all labels of oNames (or
-// empty), or whose first value cell is a number (no header), or a line of
-// one cell.  A byte-order mark, quotes, a bare CR, comma or semicolon
-// delimiters and any other label make it a delimited file.
+// LF or CR LF line end whose value cells are labels of oNames, empty, or
+// labels that name nothing the importer reads (which the menu's reader
+// ignores with a warning), or whose first value cell is a number (no
+// header), or a line of one cell.  A byte-order mark, quotes, a bare CR,
+// comma or semicolon delimiters and a label that the importer reads as a
+// field or total iron (with a unit, a method, a synonym) make it a
+// delimited file.
 InputFormat FormatOfFirstLine(std::string_view firstLine);
 
 // Reads the first line of input, gives it back to input unread, and judges
@@ -101,8 +105,8 @@ struct DataError {
 enum class RowStatus { kAnalysis, kSkipped, kDataError, kEnd };
 
 // Reads the analyses of a delimited file, one row per call.  The rows are
-// parsed by libcsv as they stream in, so files of any length are read in
-// constant memory.
+// split as they stream in, so files of any length are read in little
+// memory.
 class DelimitedSource {
  public:
   struct Options {

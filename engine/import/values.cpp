@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -49,53 +50,67 @@ bool OneOf(std::string_view text, const std::array<std::string_view, N>& list) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A run of at most this many decimal digits is below 2^53, so it is an
+// exact double, and so is every power of ten it may be divided by: their
+// quotient is then rounded once, as the library would round the text.
+constexpr int kMaxExactDigits = 15;
+constexpr double kExactPowersOfTen[kMaxExactDigits + 1] = {
+    1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Reads text whole as a decimal number: an optional minus, digits with at
 // most one decimal mark (a point, or a comma when decimalComma), at least
 // one digit, and an optional exponent.  False for anything else.
 bool ReadNumber(std::string_view text, bool decimalComma, double& value,
                 unsigned& forms) {
-  std::string copy;  // the text with a decimal comma made a point
-  std::string_view number = text;
-  if (decimalComma && text.find(',') != std::string_view::npos) {
-    copy.assign(text);
-    for (char& c : copy) {
-      if (c == ',') c = '.';
-    }
-    number = copy;
-    forms |= kDecimalComma;
-  }
-  // from_chars takes "inf", "nan" and hexadecimal forms too; only digits,
-  // one point, a sign in front and an exponent are numbers here.
-  std::size_t i = number.empty() || number[0] != '-' ? 0 : 1;
-  int digits = 0;
-  int points = 0;
-  for (; i < number.size(); ++i) {
-    const char c = number[i];
+  const char mark = decimalComma ? ',' : '.';
+  const bool negative = !text.empty() && text[0] == '-';
+  std::size_t i = negative ? 1 : 0;
+  std::uint64_t digits = 0;  // wraps beyond 19 digits, and is then unused
+  int count = 0;
+  int decimals = 0;
+  int marks = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
     if (IsDigit(c)) {
-      ++digits;
-    } else if (c == '.' && ++points == 1) {
+      digits = digits * 10 + static_cast<unsigned>(c - '0');
+      ++count;
+      decimals += marks;
+    } else if ((c == mark || c == '.') && ++marks == 1) {
+      if (c == ',') forms |= kDecimalComma;
     } else {
       break;
     }
   }
-  if (digits == 0) return false;
-  if (i < number.size()) {
-    if (number[i] != 'e' && number[i] != 'E') return false;
+  if (count == 0) return false;
+  const bool exponent = i < text.size();
+  if (exponent) {
+    if (text[i] != 'e' && text[i] != 'E') return false;
     std::size_t j = i + 1;
-    if (j < number.size() && (number[j] == '-' || number[j] == '+')) ++j;
-    if (j == number.size()) return false;
-    for (; j < number.size(); ++j) {
-      if (!IsDigit(number[j])) return false;
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+    if (j == text.size()) return false;
+    for (; j < text.size(); ++j) {
+      if (!IsDigit(text[j])) return false;
     }
     forms |= kExponent;
   }
-  const char* begin = number.data();
-  const char* end = begin + number.size();
+  if (text.size() > kOwnValueChars) forms |= kLongNumber;
+  if (!exponent && count <= kMaxExactDigits) {
+    value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+    if (negative) value = -value;
+    return true;
+  }
+  // Long numbers and exponents go to the library, with a point for a
+  // decimal comma.
+  std::string copy(text);
+  for (char& c : copy) {
+    if (c == ',') c = '.';
+  }
+  const char* begin = copy.data();
+  const char* end = begin + copy.size();
   const std::from_chars_result r = std::from_chars(begin, end, value);
   // A number beyond the range of a double is no value of an analysis.
-  if (r.ec != std::errc() || r.ptr != end) return false;
-  if (number.size() > kOwnValueChars) forms |= kLongNumber;
-  return true;
+  return r.ec == std::errc() && r.ptr == end;
 }
 
 }  // namespace
@@ -104,6 +119,15 @@ CellValue ReadCell(std::string_view text, bool decimalComma) {
   CellValue cell;
   text = Trim(text);
   if (text.empty()) return cell;
+  // 1. A number, nearly every cell.
+  double value = 0.0;
+  if (ReadNumber(text, decimalComma, value, cell.forms)) {
+    cell.kind = value < 0 ? CellKind::kNegative : CellKind::kNumber;
+    cell.value = value < 0 ? 0.0 : value;
+    return cell;
+  }
+  cell.forms = 0;
+  // 2. The texts of values not determined or below detection.
   if (OneOf(text, kNotDeterminedTexts)) {
     cell.kind = CellKind::kNotDetermined;
     return cell;
@@ -112,34 +136,26 @@ CellValue ReadCell(std::string_view text, bool decimalComma) {
     cell.kind = CellKind::kBelowDetection;
     return cell;
   }
-  // "<0.01": below a detection limit, which must itself be a number.
+  // 3. "<0.01": below a detection limit, which must itself be a number.
   if (text.front() == '<') {
-    const std::string_view limit = Trim(text.substr(1));
-    double ignored;
     unsigned forms = 0;
-    cell.kind = ReadNumber(limit, decimalComma, ignored, forms)
+    cell.kind = ReadNumber(Trim(text.substr(1)), decimalComma, value, forms)
                     ? CellKind::kBelowDetection
                     : CellKind::kInvalid;
     return cell;
   }
-  // "x\y": two determinations in one cell; the first is the value.
+  // 4. "x\y": two determinations in one cell; the first is the value.
   const std::size_t backslash = text.find('\\');
-  if (backslash != std::string_view::npos) {
+  if (backslash != std::string_view::npos &&
+      ReadNumber(Trim(text.substr(0, backslash)), decimalComma, value,
+                 cell.forms)) {
     cell.forms |= kTwoValues;
-    text = Trim(text.substr(0, backslash));
-  }
-  double value = 0.0;
-  if (!ReadNumber(text, decimalComma, value, cell.forms)) {
-    cell.kind = CellKind::kInvalid;
-    cell.forms = 0;
+    cell.kind = value < 0 ? CellKind::kNegative : CellKind::kNumber;
+    cell.value = value < 0 ? 0.0 : value;
     return cell;
   }
-  if (value < 0) {
-    cell.kind = CellKind::kNegative;
-    return cell;
-  }
-  cell.kind = CellKind::kNumber;
-  cell.value = value;
+  cell.forms = 0;
+  cell.kind = CellKind::kInvalid;
   return cell;
 }
 

@@ -30,6 +30,7 @@
 #include <streambuf>
 #include <string>
 
+#include "engine/batch.h"
 #include "engine/peloran.h"
 
 namespace {
@@ -104,19 +105,6 @@ void OpenTableInMemory(PELORAN& pel, int nos, std::stringbuf& text) {
   std::snprintf(pel.outputFileName[nos - 1].name, lenFileName, "table%d", nos);
 }
 
-// The batch task's loop over one input file.  The first analysis named
-// switches the vertical table to its slot, so that the end of the data
-// writes the last block.
-void NameEveryAnalysis(PELORAN& pel) {
-  for (;;) {
-    pel.Init();
-    pel.ReadTabDelimitedRow();
-    if (pel.EndOfFile()) return;
-    pel.GetTASName(kWaterCO2Free, kCO2AsNaCarb);
-    pel.WriteTables();
-  }
-}
-
 long Count(const std::string& text, char c) {
   return std::count(text.begin(), text.end(), c);
 }
@@ -181,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
     OpenTableInMemory(pel, kVerticalFile, vertical);
     OpenTableInMemory(pel, kHorizontalFile, horizontal);
     try {
-      NameEveryAnalysis(pel);
+      // The whole input is named: nothing stops the run early.
+      NameEveryAnalysis(pel, kWaterCO2Free, kCO2AsNaCarb, [] { return false; });
     } catch (const ProgramEnded&) {
     }
     CheckTableShapes(pel, single.str(), vertical.str(), horizontal.str());

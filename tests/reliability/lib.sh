@@ -1,5 +1,5 @@
 # shellcheck shell=bash disable=SC2034,SC2154
-# Helpers shared by the reliability scripts; sourced, not run.  The scripts
+# Functions shared by the reliability scripts; sourced, not run.  The scripts
 # set case_name and read the variables set here.
 
 reliability_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

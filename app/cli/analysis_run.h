@@ -1,0 +1,239 @@
+// One input file read, named and written as the command line does it: the
+// engine's own reader, batch loop, naming and table writers, with data
+// errors reported in the form compilers use, lines that cannot be read
+// skipped on request, and everything the run met counted for its summary.
+//
+// Three places take additions without a change to the run: an
+// AnalysisAdjuster changes each analysis after it is read and before it is
+// named; an AnalysisSink receives each named analysis; a FileSummary holds
+// the counts, and summaries of parts of a file add up to the whole.
+#ifndef PELORAN_APP_CLI_ANALYSIS_RUN_H_
+#define PELORAN_APP_CLI_ANALYSIS_RUN_H_
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cli/reports.h"
+#include "engine/batch.h"
+#include "engine/import/iron.h"
+#include "engine/peloran.h"
+
+// What a bad cell in a data line does.
+enum class OnDataError {
+  kStop,  // ends the file, as in the menu
+  kSkip,  // refuses the line and reads on
+};
+
+// Which reader a file gets.
+enum class InputFormatChoice {
+  kAuto,  // the program's own format or a delimited export, by the first line
+  kPeloran,    // the menu's reader
+  kDelimited,  // the importer of database exports and spreadsheets
+};
+
+// The choices that every subcommand reading analyses shares.
+struct ReadOptions {
+  ERecalculate recalcMode = kWaterCO2Free;
+  ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
+  OnDataError onError = OnDataError::kStop;
+  bool quiet = false;
+  InputFormatChoice inputFormat = InputFormatChoice::kAuto;
+  peloran_import::IronOptions iron;
+  // Input columns copied into the CSV table, by label.
+  std::vector<std::string> keepColumns;
+};
+
+// One analysis as it is named: read from line `line` (1-based) of the input
+// file of index fileIndex (0-based, in the order of the command line).  The
+// values are those of the tables: recalculated, with the norm.
+struct NamedAnalysis {
+  const char* specimen;     // as read
+  const char* amendedName;  // with " = root (field) [qualifier]", as tabled
+  const char* rootName;
+  const char* fieldSymbol;  // empty outside the TAS fields
+  const char* qualifier;    // empty when there is none
+  const SOxidepc& oxide;    // SiO2 and TAlk: the TAS diagram's axes
+  const SNormpc& norm;
+  long line;
+  int fileIndex;
+  // The quality flags of the analysis, as the flags column writes them.
+  const char* flags = "";
+  // The cells of the input columns kept for the CSV table; null for none.
+  const std::vector<std::string>* kept = nullptr;
+};
+
+// Receives every analysis of a run once it is named, in the order of the
+// file, after the engine's tables have been given it.
+class AnalysisSink {
+ public:
+  virtual ~AnalysisSink() = default;
+  virtual void Receive(const NamedAnalysis& analysis) = 0;
+  // True once the sink could not keep what it received (a table that could
+  // not be written): the run then ends as on any table's write error.
+  virtual bool Failed() const { return false; }
+};
+
+// Changes an analysis after it is read and before it is named.
+class AnalysisAdjuster {
+ public:
+  virtual ~AnalysisAdjuster() = default;
+  // May change the analysed fields (SiO2 .. S) and the specimen name of the
+  // analysis read from line `line` (1-based) of the file.
+  virtual void Adjust(SOxidepc& oxide, SSpecimenName& specimen, long line) = 0;
+};
+
+// What a run met in one input file.  Summaries of parts of one file, read
+// apart, add up to the summary of the whole (Add).
+struct FileSummary {
+  long linesRead = 0;        // lines of data, the header not counted
+  long named = 0;            // analyses named and written
+  long nameOnlyLines = 0;    // named as all-zero analyses
+  long emptyLines = 0;       // skipped: nothing on them
+  long zeroLines = 0;        // skipped: no value above zero
+  long unreadLastLines = 0;  // skipped: an unended last line below 0.1 %
+  long refusedLines = 0;     // data errors passed over with kSkip
+  long unbalancedNorms = 0;  // norms whose minerals do not add up
+  // Analyses per root name; looked up without making a string.
+  std::map<std::string, long, std::less<>> rootNames;
+
+  long SkippedLines() const { return emptyLines + zeroLines + unreadLastLines; }
+  void Add(const FileSummary& part);
+};
+
+// How a run ended.
+enum class RunEnd {
+  kAllRead,      // the file was read to its end
+  kDataError,    // a data error ended the file; the tables hold what was before
+  kReadError,    // the file could not be read to its end
+  kWriteError,   // a table could not be written; the tables are to be dropped
+  kEngineError,  // the engine met a state it cannot go on from
+};
+
+// The columns of the file as its header names them.
+struct HeaderColumn {
+  int column;        // 1-based column of the file
+  std::string text;  // the header cell
+  int field;         // index in oNames, -1 when the column is ignored
+};
+
+// One input file through the engine.  Open it, give it its tables, sinks
+// and adjusters, then NameAll.
+class AnalysisRun : public PELORAN {
+ public:
+  // displayName names the file in reports ("<stdin>" for standard input).
+  AnalysisRun(const ReadOptions& options, Reporter& reporter, int fileIndex);
+  // Closes the tables before their buffers go.
+  ~AnalysisRun() override;
+
+  // Opens the file named name ("-": standard input) for reading.  False,
+  // reported, when it cannot be read.
+  bool Open(const std::string& name);
+
+  // Makes the open file at writeName (opened with mode) the table of type
+  // S, V or H; V tables hold `columns` analyses per block.  False when it
+  // cannot be opened.
+  bool AddTable(char type, const std::string& writeName,
+                std::ios::openmode mode, int columns);
+
+  // Both must outlive the run.
+  void AddSink(AnalysisSink& sink) { sinks_.push_back(&sink); }
+  void AddAdjuster(AnalysisAdjuster& adjuster) {
+    adjusters_.push_back(&adjuster);
+  }
+
+  // Reads, names and writes every analysis, calling progress after each
+  // one, and closes the tables.
+  RunEnd NameAll(const StopTest& progress);
+
+  const FileSummary& Summary() const { return summary_; }
+  // The header columns; empty when the file has no header.
+  const std::vector<HeaderColumn>& Header() const { return header_; }
+  bool HasHeader() const { return hasHeader_; }
+  // The first error met, in compiler form; empty when there was none.
+  const std::string& FirstError() const { return firstError_; }
+  const std::string& DisplayName() const { return displayName_; }
+  // The bytes of the input read so far and its size, -1 when not known.
+  long BytesRead() const { return inputFile.FetchedBytes(); }
+  long InputSize() const { return inputSize_; }
+
+  // The engine's operations that the command line changes.
+  void ReadTabDelimitedRow() override;
+  bool EndOfFile() override;
+  void GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) override;
+  using PELORAN::GetTASName;
+  void WriteTables() override;
+  void WriteAsVertTable(int nos, int numCols, bool printAll) override;
+  using PELORAN::WriteAsVertTable;
+  bool CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) override;
+  using PELORAN::CalcCIPW;
+  void GetTabDelimitedStr(AnalysisFile& input, char* inStr,
+                          int maxLen) override;
+  int IsValidOxide(const char* inStr) override;
+  void AbortDataError(const char* inStr, const char* mess) override;
+  void AbortProgramingError(const char* routine, const char* mess) override;
+  using PELORAN::AbortProgramingError;
+  void UnexpectedWriteError(const char* routine, const char* analName) override;
+  void Abort() override;
+
+ protected:
+  // The quality flags and kept cells of the current analysis, for the
+  // sinks; a reader that knows them overrides these.
+  virtual const char* CurrentFlags() const { return ""; }
+  virtual const std::vector<std::string>* CurrentKeptCells() const {
+    return nullptr;
+  }
+
+  // Reads past the rest of the line on which a data error stopped the
+  // reader, so that reading goes on at the next line.
+  void SkipRestOfLine();
+  // Writes the analyses that a vertical table still holds back.
+  void WriteHeldBackColumns();
+  // Closes every table; false when one could not be written.
+  bool CloseTables();
+  // "file:line" of the analysis being named, for a report.
+  std::string AnalysisPlace() const;
+  // Counts the root name of the analysis just named.
+  void CountRootName();
+  // The column that the reader stands in, for a report.
+  std::string ColumnInReport() const;
+  // The lines that one call of the reader passes: where the call started,
+  // and how many lines it has passed since.
+  void StartCountingLines();
+  long LinesSinceCallStart() const;
+  // Counts the lines passed over before the line of a data error.
+  void CountLinesBeforeError();
+
+  // What ended a run early.
+  enum class Stop { kNone, kDataError, kWriteError, kEngineError };
+
+  // The state that a reader of other formats (a subclass) keeps up.
+
+  ReadOptions options_;
+  Reporter& reporter_;
+  int fileIndex_;
+  std::string displayName_;
+  long inputSize_ = -1;
+  std::vector<AnalysisSink*> sinks_;
+  std::vector<AnalysisAdjuster*> adjusters_;
+  FileSummary summary_;
+  std::vector<HeaderColumn> header_;
+  bool hasHeader_ = false;
+  std::string firstError_;
+  int verticalColumns_ = numTableCols;
+  int tablesOpen_ = 0;
+  std::unique_ptr<char[]> tableBlocks_[numOutputFiles];
+  long emptyLinesSeen_ = 0;  // lines ended at their first cell
+  long rowAtCallStart_ = 0;  // -1: the header was still to be read
+  long emptyAtCallStart_ = 0;
+  bool endWithoutLine_ = false;  // the file ended where a line would start
+  Stop stop_ = Stop::kNone;
+  bool dataErrorRecoverable_ = false;
+  std::string specimenAsRead_;
+  long analysisLine_ = 0;
+};
+
+#endif  // PELORAN_APP_CLI_ANALYSIS_RUN_H_

@@ -1,0 +1,99 @@
+// The comma-separated horizontal table.
+
+#include "app/cli/csv_table.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// RFC 4180 ends every record with a carriage return and a line feed.
+constexpr char kRecordEnd[] = "\r\n";
+
+// The columns of the name, before the values.
+constexpr const char* kNameColumns[] = {"specimen", "root", "field",
+                                        "qualifier"};
+
+// A norm value whose label is also an oxide's (H2O+, H2O-, Other, Total)
+// is given this prefix, so that every column has a name of its own.
+constexpr char kNormPrefix[] = "norm ";
+
+bool IsOxideLabel(const char* label) {
+  for (const CStr6& oxide : oNames) {
+    if (std::strcmp(oxide.name, label) == 0) return true;
+  }
+  return false;
+}
+
+// Appends text as one field: quoted, with its quotes doubled, when it holds
+// a comma, a quote or a line break.
+void AppendField(std::string& row, const char* text) {
+  if (std::strpbrk(text, ",\"\r\n") == nullptr) {
+    row += text;
+    return;
+  }
+  row += '"';
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '"') row += '"';
+    row += *c;
+  }
+  row += '"';
+}
+
+void AppendValues(std::string& row, const double* values, int count) {
+  for (int i = 0; i < count; ++i) {
+    char number[kMaxFixed2Chars];
+    row += ',';
+    row.append(number, FormatFixed2(values[i], number));
+  }
+}
+
+}  // namespace
+
+CsvTable::CsvTable(std::ostream& out,
+                   const std::vector<std::string>& keptColumns)
+    : out_(out), keptCount_(keptColumns.size()) {
+  std::string row;
+  for (const char* column : kNameColumns) {
+    if (!row.empty()) row += ',';
+    row += column;
+  }
+  for (const std::string& column : keptColumns) {
+    row += ',';
+    AppendField(row, column.c_str());
+  }
+  for (const CStr6& label : oNames) {
+    row += ',';
+    AppendField(row, label.name);
+  }
+  for (const CStr6& label : nNames) {
+    row += ',';
+    if (IsOxideLabel(label.name)) row += kNormPrefix;
+    AppendField(row, label.name);
+  }
+  row += ",flags";
+  row += kRecordEnd;
+  out_ << row;
+}
+
+void CsvTable::Receive(const NamedAnalysis& analysis) {
+  std::string row;
+  AppendField(row, analysis.specimen);
+  for (const char* name :
+       {analysis.rootName, analysis.fieldSymbol, analysis.qualifier}) {
+    row += ',';
+    AppendField(row, name);
+  }
+  for (std::size_t k = 0; k < keptCount_; ++k) {
+    row += ',';
+    if (analysis.kept != nullptr && k < analysis.kept->size()) {
+      AppendField(row, (*analysis.kept)[k].c_str());
+    }
+  }
+  AppendValues(row, analysis.oxide.wt, numOxides);
+  AppendValues(row, analysis.norm.wt, numNormValues);
+  row += ',';
+  AppendField(row, analysis.flags);
+  row += kRecordEnd;
+  out_ << row;
+}

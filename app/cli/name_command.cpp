@@ -1,0 +1,370 @@
+// `peloran name`: the tables of each input file, written under temporary
+// names and renamed when the file is done.
+
+#include "app/cli/name_command.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/cli/csv_table.h"
+#include "app/cli/import_run.h"
+#include "app/cli/outputs.h"
+#include "app/cli/plot_command.h"
+#include "app/cli/reports.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kCommandName[] = "name";
+constexpr char kReportPrefix[] = "peloran name";
+constexpr char kTableTypes[] = "SVH";
+
+struct NameArguments {
+  std::vector<std::string> files;
+  std::string tables = "H";
+  int columns = numTableCols;
+  std::string output;
+  std::string outputFolder;
+  std::string format = "tsv";
+  bool force = false;
+  ReadOptions read;
+  std::string plot;  // the diagram's file, empty for none
+  diagram::DiagramOptions drawing;
+};
+
+// One table of one input file, by its final name.
+struct PlannedTable {
+  char type;
+  std::string name;
+};
+
+struct PlannedFile {
+  std::string input;
+  std::vector<PlannedTable> tables;
+};
+
+// Accepts S, V and H, each once, in either case, and makes them capitals.
+std::string CheckTableTypes(std::string& types) {
+  if (types.empty()) return "give one or more of S, V and H";
+  for (char& c : types) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (std::strchr(kTableTypes, c) == nullptr) {
+      return "only S, V and H name tables";
+    }
+    if (std::count(types.begin(), types.end(), c) > 1) {
+      return std::string("the table ") + c + " is asked for twice";
+    }
+  }
+  return "";
+}
+
+// Collects the faults of the arguments that the parser cannot see.
+class UsageFaults {
+ public:
+  void Add(const std::string& text) {
+    std::cerr << kReportPrefix << ": " << text << '\n';
+    found_ = true;
+  }
+  bool Found() const { return found_; }
+
+ private:
+  bool found_ = false;
+};
+
+bool Exists(const std::string& name) {
+  struct stat status;
+  return lstat(name.c_str(), &status) == 0;
+}
+
+bool IsFolder(const fs::path& name) {
+  std::error_code ignored;
+  return fs::is_directory(name, ignored);
+}
+
+// Two names of tables that would be the same file, whether it exists yet
+// or not.
+bool SameTable(const std::string& name, const std::string& other) {
+  if (NamesOneFile(name, other)) return true;
+  std::error_code ignored;
+  const auto a = fs::weakly_canonical(name, ignored);
+  const auto b = fs::weakly_canonical(other, ignored);
+  return !a.empty() && a == b;
+}
+
+// The tables of every input file, by name, or a report of every fault:
+// nothing is written before all are known to be writable without harm.
+std::vector<PlannedFile> PlanTables(const NameArguments& args,
+                                    UsageFaults& faults) {
+  const bool toOne = !args.output.empty();
+  if (toOne && args.files.size() > 1) {
+    faults.Add("-o names one table, but " + std::to_string(args.files.size()) +
+               " input files are given: use --output-dir");
+  }
+  if (toOne && args.tables.size() > 1) {
+    faults.Add("-o names one table, but -t asks for " +
+               std::to_string(args.tables.size()) + ": use --output-dir");
+  }
+  if (!args.outputFolder.empty() && !IsFolder(args.outputFolder)) {
+    faults.Add("\"" + args.outputFolder + "\" is not a folder");
+  }
+  if (std::count(args.files.begin(), args.files.end(), kStandardStream) > 1) {
+    faults.Add("standard input can be read only once");
+  }
+  std::vector<PlannedFile> plan;
+  if (faults.Found()) return plan;
+  for (const std::string& input : args.files) {
+    PlannedFile file = {input, {}};
+    if (input == kStandardStream && !toOne) {
+      faults.Add(
+          "standard input has no file name to name its tables after: "
+          "give -o (- for standard output)");
+    }
+    for (const char type : args.tables) {
+      file.tables.push_back(
+          {type, toOne ? args.output
+                       : DefaultTableName(input, type, args.outputFolder)});
+    }
+    plan.push_back(std::move(file));
+  }
+  std::vector<std::string> named;
+  for (const PlannedFile& file : plan) {
+    for (const PlannedTable& table : file.tables) {
+      const std::string& name = table.name;
+      const std::string quoted = "\"" + name + "\"";
+      const auto input = std::find_if(
+          args.files.begin(), args.files.end(), [&](const std::string& in) {
+            return in != kStandardStream &&
+                   (name == kStandardStream ? IsStandardOutput(in)
+                                            : NamesOneFile(name, in));
+          });
+      if (input != args.files.end()) {
+        faults.Add((name == kStandardStream ? "standard output" : quoted) +
+                   " is the input file \"" + *input +
+                   "\": an input file is never written");
+        continue;
+      }
+      if (name == kStandardStream) continue;
+      if (std::any_of(named.begin(), named.end(), [&](const auto& other) {
+            return SameTable(name, other);
+          })) {
+        faults.Add(quoted + " would hold two tables");
+      }
+      named.push_back(name);
+      const fs::path folder = fs::path(name).parent_path();
+      if (!folder.empty() && !IsFolder(folder)) {
+        faults.Add("the folder of " + quoted + " does not exist");
+      } else if (IsFolder(name)) {
+        faults.Add(quoted + " is a folder");
+      } else if (Exists(name) && !args.force) {
+        faults.Add(quoted + " exists: --force replaces it");
+      }
+    }
+  }
+  return plan;
+}
+
+// The tables of one file under their temporary names, and the comma-
+// separated one.
+struct OpenTables {
+  std::vector<std::unique_ptr<PendingTable>> pending;
+  std::ofstream csvFile;
+  std::unique_ptr<CsvTable> csv;
+};
+
+bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
+                  AnalysisRun& run, OpenTables& open, Reporter& reporter) {
+  for (const PlannedTable& table : file.tables) {
+    auto pending = std::make_unique<PendingTable>(table.name);
+    std::string error;
+    if (!pending->Create(error)) {
+      reporter.Error(table.name, "cannot be written: " + error);
+      return false;
+    }
+    bool opened;
+    if (table.type == 'H' && args.format == "csv") {
+      open.csvFile.open(pending->WriteName(), pending->OpenMode());
+      opened = open.csvFile.is_open();
+      if (opened) {
+        open.csv =
+            std::make_unique<CsvTable>(open.csvFile, args.read.keepColumns);
+        run.AddSink(*open.csv);
+      }
+    } else {
+      opened = run.AddTable(table.type, pending->WriteName(),
+                            pending->OpenMode(), args.columns);
+    }
+    if (!opened) {
+      reporter.Error(
+          table.name == kStandardStream ? "standard output" : table.name,
+          "cannot be written");
+      return false;
+    }
+    open.pending.push_back(std::move(pending));
+  }
+  return true;
+}
+
+// Names one file into its tables and reports; returns the exit status.
+int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
+             DiagramSink* diagram, Reporter& reporter) {
+  ImportRun run(args.read, reporter, fileIndex);
+  if (!run.Open(file.input)) return kExitUsage;
+  if (diagram != nullptr) {
+    diagram->StartFile(run.DisplayName());
+    run.AddSink(*diagram);
+  }
+  OpenTables open;
+  if (!OpenTablesOf(file, args, run, open, reporter)) return kExitUsage;
+  RunEnd end = RunWithProgress(run, reporter);
+  if (open.csv != nullptr) {
+    open.csvFile.close();
+    if (open.csvFile.fail() && end != RunEnd::kWriteError) {
+      reporter.Error(kProgramName, "cannot write a table of " +
+                                       run.DisplayName() + ": " +
+                                       std::strerror(errno));
+      end = RunEnd::kWriteError;
+    }
+  }
+  const std::string& source = run.DisplayName();
+  if (end == RunEnd::kWriteError || end == RunEnd::kEngineError) {
+    reporter.Note(source + ": no table written");
+    return kExitUsage;  // the temporary tables go with `open`
+  }
+  int status = ExitStatusOf(end, run.Summary());
+  std::string written;
+  for (const auto& pending : open.pending) {
+    std::string error;
+    if (!pending->Commit(args.force, error)) {
+      reporter.Error(pending->FinalName(), "cannot be written: " + error);
+      status = kExitUsage;
+      continue;
+    }
+    written += (written.empty() ? "" : ", ") +
+               (pending->ToStandardOutput() ? std::string("standard output")
+                                            : pending->FinalName());
+  }
+  const FileSummary& summary = run.Summary();
+  reporter.Note(source + ": " + DescribeCounts(summary, "named"));
+  for (const std::string& note : run.Notes()) {
+    reporter.Note(source + ": " + note);
+  }
+  if (end == RunEnd::kDataError) {
+    reporter.Note(source + ": stopped at the data error: the tables hold the " +
+                  std::to_string(summary.named) + " analyses before it");
+  }
+  if (!written.empty()) reporter.Note(source + ": wrote " + written);
+  if (!summary.rootNames.empty()) {
+    reporter.Note(source + ": root names: " + DescribeRootNames(summary));
+  }
+  return status;
+}
+
+// The faults of the diagram's file name, among the inputs and the tables.
+void CheckDiagramName(const NameArguments& args,
+                      const std::vector<PlannedFile>& plan,
+                      UsageFaults& faults) {
+  if (const std::string fault =
+          DiagramNameFault(args.plot, args.files, args.force);
+      !fault.empty()) {
+    faults.Add(fault);
+    return;
+  }
+  for (const PlannedFile& file : plan) {
+    for (const PlannedTable& table : file.tables) {
+      const bool bothToStandardOutput =
+          args.plot == kStandardStream && table.name == kStandardStream;
+      if (bothToStandardOutput ||
+          (args.plot != kStandardStream && SameTable(args.plot, table.name))) {
+        faults.Add((bothToStandardOutput ? std::string("standard output")
+                                         : "\"" + args.plot + "\"") +
+                   " would hold a table and the diagram");
+        return;
+      }
+    }
+  }
+}
+
+int RunName(const NameArguments& args) {
+  UsageFaults faults;
+  const std::vector<PlannedFile> plan = PlanTables(args, faults);
+  if (!args.plot.empty() && !faults.Found()) {
+    CheckDiagramName(args, plan, faults);
+  }
+  if (faults.Found()) return kExitUsage;
+  RemoveTemporaryTablesOnSignals();
+  Reporter reporter(std::cerr, args.read.quiet);
+  diagram::TASDiagram diagram(args.drawing);
+  DiagramSink sink(diagram);
+  DiagramSink* drawing = args.plot.empty() ? nullptr : &sink;
+  int status = kExitAllNamed;
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    status = std::max(status, NameFile(plan[i], static_cast<int>(i), args,
+                                       drawing, reporter));
+  }
+  if (drawing != nullptr &&
+      !WriteDiagramFile(diagram, args.plot, args.force, reporter)) {
+    status = kExitUsage;
+  }
+  return status;
+}
+
+}  // namespace
+
+Subcommand AddNameCommand(CLI::App& app) {
+  auto args = std::make_shared<NameArguments>();
+  CLI::App* command = app.add_subcommand(
+      kCommandName,
+      "Name every analysis of each FILE (- for standard input) and write "
+      "its tables");
+  command
+      ->add_option("FILE", args->files,
+                   "Analysis files: the program's own tab-delimited files, "
+                   "database exports or spreadsheets saved as text")
+      ->required();
+  AddReadOptions(*command, args->read);
+  AddKeepColumnsOption(*command, args->read);
+  command
+      ->add_option("-t,--tables", args->tables,
+                   "Tables: any of S (single half-page), V (vertical "
+                   "columns) and H (horizontal rows)")
+      ->transform(CLI::Validator(CheckTableTypes, "S|V|H..."))
+      ->capture_default_str();
+  command
+      ->add_option("--columns", args->columns,
+                   "Analyses per block of the V table")
+      ->check(CLI::Range(1, numTableCols))
+      ->capture_default_str();
+  CLI::Option* output = command->add_option(
+      "-o,--output", args->output,
+      "The table, for one input file and one table (- for standard output)");
+  CLI::Option* folder = command->add_option(
+      "--output-dir", args->outputFolder,
+      "Folder of the tables; by default each table is written beside its "
+      "input, named after it with _S, _V or _H before the extension");
+  output->excludes(folder);
+  command
+      ->add_option("--format", args->format,
+                   "The H table: tsv (as the menu writes it) or csv (RFC "
+                   "4180, with specimen, root, field and qualifier columns)")
+      ->check(CLI::IsMember({"tsv", "csv"}))
+      ->capture_default_str();
+  command->add_option("--plot", args->plot,
+                      "Also draw the TAS diagram of the analyses named, as "
+                      "`peloran plot` does, to this SVG file (- for "
+                      "standard output)");
+  AddDiagramOptions(*command, args->drawing);
+  command->add_flag("--force", args->force,
+                    "Replace existing tables and diagram");
+  return {command, [args] { return RunName(*args); }};
+}

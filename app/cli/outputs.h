@@ -1,0 +1,67 @@
+// The files that the command line writes: the default name of each table,
+// the test that keeps an input file from ever being an output, and tables
+// written under a temporary name that take their final name only when they
+// are complete, so that an interrupted run leaves no partial table behind.
+#ifndef PELORAN_APP_CLI_OUTPUTS_H_
+#define PELORAN_APP_CLI_OUTPUTS_H_
+
+#include <ios>
+#include <string>
+
+// The name that stands for standard input or standard output.
+inline constexpr char kStandardStream[] = "-";
+
+// True when both names lead to one file: the same text, or another spelling
+// of a path, a symbolic or hard link to it, as the menu tests its files.
+bool NamesOneFile(const std::string& name, const std::string& other);
+
+// True when name is standard output or a file that standard output writes.
+bool IsStandardOutput(const std::string& name);
+
+// The default name of the table of type (S, V or H) for the file input: the
+// input's file name with "_S", "_V" or "_H" before its extension (the last
+// full stop of the file name itself, never one in a folder name or a leading
+// one), in folder when it is not empty, otherwise beside the input.
+std::string DefaultTableName(const std::string& input, char type,
+                             const std::string& folder);
+
+// From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE remove every temporary
+// table of the run and end the program as the signal would have.
+void RemoveTemporaryTablesOnSignals();
+
+// One table on its way to its final name, or to standard output.
+class PendingTable {
+ public:
+  explicit PendingTable(std::string finalName);
+  PendingTable(const PendingTable&) = delete;
+  PendingTable& operator=(const PendingTable&) = delete;
+  // Removes the temporary file unless the table was committed.
+  ~PendingTable();
+
+  // Creates the temporary file in the folder of the final name, empty and
+  // with the permissions a new file gets.  False, with the reason in error,
+  // when it cannot be created.
+  bool Create(std::string& error);
+
+  // Where the table is written meanwhile, and how the stream must open it.
+  const std::string& WriteName() const { return writeName_; }
+  std::ios::openmode OpenMode() const;
+
+  const std::string& FinalName() const { return finalName_; }
+  bool ToStandardOutput() const { return finalName_ == kStandardStream; }
+
+  // Gives the complete table its final name; an existing file of that name
+  // is replaced only when replace is true.  False, with the reason in
+  // error, when the name cannot be given; the temporary file is then gone.
+  bool Commit(bool replace, std::string& error);
+
+  // Removes the temporary file.
+  void Discard();
+
+ private:
+  std::string finalName_;
+  std::string writeName_;
+  int slot_ = -1;  // the entry that the signal handler removes, -1: none
+};
+
+#endif  // PELORAN_APP_CLI_OUTPUTS_H_

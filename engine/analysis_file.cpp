@@ -1,0 +1,79 @@
+// The byte source of the file reader.
+
+#include "engine/analysis_file.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <utility>
+
+AnalysisFile::AnalysisFile() : buffer_(nullptr) {}
+
+AnalysisFile::~AnalysisFile() {
+  Close();
+  delete[] buffer_;
+}
+
+bool AnalysisFile::Open(const char* name) {
+  Close();
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) return false;
+  // A directory opens for reading but yields no bytes.
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    return false;
+  }
+  // The file is read in blocks into buffer_; a second buffer in the
+  // library would only copy each block once more.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
+  file_ = file;
+  return true;
+}
+
+void AnalysisFile::Close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  next_ = nullptr;
+  end_ = nullptr;
+  replay_.clear();
+  replaying_ = false;
+  resumeNext_ = nullptr;
+  resumeEnd_ = nullptr;
+  readFailed_ = false;
+}
+
+void AnalysisFile::GiveBack(const std::string& bytes) {
+  // What is still unread of earlier given-back bytes follows the new ones.
+  std::string replay = bytes;
+  if (replaying_) {
+    replay.append(next_, end_);
+  } else {
+    resumeNext_ = next_;
+    resumeEnd_ = end_;
+  }
+  replay_ = std::move(replay);
+  replaying_ = true;
+  next_ = replay_.data();
+  end_ = next_ + replay_.size();
+}
+
+int AnalysisFile::Refill() {
+  if (replaying_) {
+    // The given-back bytes are read: the block of the file goes on.
+    replaying_ = false;
+    next_ = resumeNext_;
+    end_ = resumeEnd_;
+    if (next_ < end_) return static_cast<unsigned char>(*next_++);
+  }
+  if (file_ == nullptr || readFailed_) return EOF;
+  const std::size_t length = std::fread(buffer_, 1, kBufferSize, file_);
+  next_ = buffer_;
+  end_ = buffer_ + length;
+  // The bytes read before an error are still served; the error then ends
+  // the file.
+  if (length < kBufferSize && std::ferror(file_) != 0) readFailed_ = true;
+  if (length == 0) return EOF;
+  return static_cast<unsigned char>(*next_++);
+}

@@ -1,0 +1,140 @@
+// The two-decimal number format shared by every table and by the entry
+// dialogue: fixed point with exactly two decimals, rounded half-to-even on
+// the exact binary value (the rounding of printf's "%.2f"), never in
+// exponent form, and "0.00" for every value that rounds to zero, negative
+// ones included.  FormatFixed2 is defined here, inline, because every value
+// of every table passes through it and a call would cost as much as the
+// formatting; the rare large values are formatted out of line.
+
+#ifndef PELORAN_ENGINE_NUMBER_FORMAT_H_
+#define PELORAN_ENGINE_NUMBER_FORMAT_H_
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+
+// Enough for the largest double in fixed notation with two decimals.
+constexpr int kMaxFixed2Chars = 320;
+
+// The workings of FormatFixed2.
+namespace number_format {
+
+// Layout of an IEEE 754 double.
+constexpr int kMantissaBits = 52;
+constexpr int kExponentMask = 0x7FF;
+constexpr int kExponentBias = 1075;  // bias 1023 plus the 52 fraction bits
+constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kMantissaBits;
+
+// A value m * 2^e with e up to this is below 2^64 and prints as a 64-bit
+// integer; larger values go to the library's exact fixed formatter.
+constexpr int kMaxIntegerExponent = 11;
+
+// The fraction of a value with a shift of more than this is below 2^-10
+// and rounds to zero; a 64-bit word takes shifts up to 63.
+constexpr int kMaxFractionShift = 63;
+
+// "00", "01" ... "99".
+inline constexpr struct DigitPairs {
+  constexpr DigitPairs() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+  char text[200] = {};
+} kDigitPairs;
+
+// The units below 100 with their point, "0." to "99.", in four
+// characters (the fourth spare), and the length of each.
+constexpr std::uint64_t kShortUnits = 100;
+struct ShortUnitsText {
+  char text[4];
+  int length;
+};
+inline constexpr struct ShortUnitsTexts {
+  constexpr ShortUnitsTexts() {
+    for (int units = 0; units < static_cast<int>(kShortUnits); ++units) {
+      ShortUnitsText& t = of[units];
+      t.length = 0;
+      if (units >= 10) t.text[t.length++] = static_cast<char>('0' + units / 10);
+      t.text[t.length++] = static_cast<char>('0' + units % 10);
+      t.text[t.length++] = '.';
+    }
+  }
+  ShortUnitsText of[kShortUnits] = {};
+} kShortUnitsTexts;
+
+// The smaller of a and b by bit arithmetic: a compiler may branch for
+// std::min, and zero values, whose shift is the largest, would send the
+// branch the wrong way every other time.
+inline int SmallerOf(int a, int b) {
+  return b ^ ((a ^ b) & -static_cast<int>(a < b));
+}
+
+// Writes units of any size, a point and two decimals, and returns the end
+// of the text.  Kept out of line, like FormatLargeValue, so that
+// FormatFixed2 needs no registers saved for the common case.
+[[gnu::noinline]] char* WriteUnitsAndCents(std::uint64_t units, unsigned cents,
+                                           char* out);
+
+// Formats values of 2^52 and more, and those that are not finite, and
+// returns the end of the text.
+[[gnu::noinline]] char* FormatLargeValue(double value, char* out);
+
+}  // namespace number_format
+
+// Writes value to out (no terminator) and returns the end of the text.  out
+// must have room for kMaxFixed2Chars characters, which the call may use
+// beyond the end of the text.
+//
+// The values of a table are zero or not, of one digit or two, in no order
+// that a processor could foresee, and a wrong guess costs more than the
+// writing; so the common case, a value below 100, is written without a
+// branch on the value.  The branches left are for what is rare or stands
+// in the same fields analysis after analysis: large values, a carry into
+// the units, and the sign.
+inline char* FormatFixed2(double value, char* out) {
+  using namespace number_format;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biasedExponent =
+      static_cast<int>(bits >> kMantissaBits) & kExponentMask;
+  const int exponent = biasedExponent - kExponentBias;
+  if (exponent >= 0) return FormatLargeValue(value, out);
+
+  // value = +-mantissa * 2^-shift exactly.  Zero and subnormal values are
+  // given the hidden bit and the largest shift all the same: they are far
+  // below half a hundredth either way.
+  const std::uint64_t mantissa = (bits & (kHiddenBit - 1)) | kHiddenBit;
+  const int shift = SmallerOf(-exponent, kMaxFractionShift);
+  const std::uint64_t fractionMask = (std::uint64_t{1} << shift) - 1;
+  std::uint64_t units = mantissa >> shift;
+  // The hundredths of the fraction, rounded half to even on the exact
+  // remainder: up when the remainder is above half, or at half with odd
+  // cents.  A carry makes the next unit.
+  const std::uint64_t scaled = (mantissa & fractionMask) * 100;
+  const std::uint64_t remainder = scaled & fractionMask;
+  const std::uint64_t half = (fractionMask >> 1) + 1;
+  auto cents = static_cast<unsigned>(scaled >> shift);
+  cents += remainder + (cents & 1) > half;
+  if (cents == 100) {
+    ++units;
+    cents = 0;
+  }
+
+  // A value that rounds to zero is "0.00", never "-0.00".
+  if (value < 0 && (units | cents) != 0) *out++ = '-';
+  if (units >= kShortUnits) return WriteUnitsAndCents(units, cents, out);
+  // The units with their point, then the decimals, which cover the spare
+  // character of a one-digit unit.
+  const ShortUnitsText& unitsText = kShortUnitsTexts.of[units];
+  std::memcpy(out, unitsText.text, sizeof unitsText.text);
+  out += unitsText.length;
+  std::memcpy(out, kDigitPairs.text + 2 * cents, 2);
+  return out + 2;
+}
+
+// Writes value to the stream in the shared number format.
+void WriteFixed2(std::ostream& out, double value);
+
+#endif  // PELORAN_ENGINE_NUMBER_FORMAT_H_

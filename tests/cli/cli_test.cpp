@@ -1,0 +1,684 @@
+// The command line as a user drives it: the real program with arguments, in
+// a fresh folder, its tables compared byte for byte with those of the
+// menu's batch task fed by a scripted console on the same files.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/analysis_mix.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kProgram[] = PELORAN_PROGRAM;
+constexpr char kSourceDir[] = PELORAN_SOURCE_DIR;
+
+// A run that takes this long waits on something that never comes.
+constexpr unsigned kHangLimitSeconds = 120;
+
+std::string ReadFile(const fs::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// Compares two texts without printing them whole: tables are large.
+::testing::AssertionResult SameText(const std::string& got,
+                                    const std::string& expected) {
+  if (got == expected) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < got.size() && at < expected.size() && got[at] == expected[at]) {
+    ++at;
+  }
+  return ::testing::AssertionFailure()
+         << "the texts part at byte " << at << " of " << expected.size()
+         << " expected (" << got.size() << " got): \"" << got.substr(at, 40)
+         << "\" against \"" << expected.substr(at, 40) << "\"";
+}
+
+void WriteFile(const fs::path& name, const std::string& text) {
+  std::ofstream(name, std::ios::binary) << text;
+}
+
+std::string GeneratedAnalyses(long count) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  WriteAnalysisFile(out, count);
+  std::fclose(out);
+  std::string file(text, size);
+  std::free(text);
+  return file;
+}
+
+struct Outcome {
+  int status;  // exit status; 128 + the signal that ended the program
+  std::string out;
+  std::string err;
+};
+
+// Where a child's standard streams go, and the largest file it may
+// write (0: no limit), which makes a disk that fills up.
+struct ChildStreams {
+  int in;
+  int out;
+  int err;
+  rlim_t fileSizeLimit = 0;
+};
+
+pid_t StartProgram(const fs::path& folder, const std::vector<std::string>& args,
+                   ChildStreams streams) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(kHangLimitSeconds);
+    dup2(streams.in, STDIN_FILENO);
+    dup2(streams.out, STDOUT_FILENO);
+    dup2(streams.err, STDERR_FILENO);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    if (streams.fileSizeLimit > 0) {
+      // A write beyond the limit then fails, as on a full disk.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit = {streams.fileSizeLimit, streams.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> argv = {const_cast<char*>(kProgram)};
+    for (const std::string& arg : args) {
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(kProgram, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// A temporary file for a child's stream, read back after the run.
+class StreamFile {
+ public:
+  StreamFile() : fd_(mkostemp(name_, O_CLOEXEC)) {}
+  ~StreamFile() {
+    close(fd_);
+    unlink(name_);
+  }
+  int fd() const { return fd_; }
+  std::string Text() const { return ReadFile(name_); }
+
+ private:
+  char name_[32] = "/tmp/peloran_cli_XXXXXX";
+  int fd_;
+};
+
+// Runs the program in folder with args, console as its standard input.
+Outcome RunProgram(const fs::path& folder, const std::vector<std::string>& args,
+                   const std::string& console = "", rlim_t fileSizeLimit = 0) {
+  StreamFile in, out, err;
+  WriteFile(fs::path("/proc/self/fd") / std::to_string(in.fd()), console);
+  lseek(in.fd(), 0, SEEK_SET);
+  const pid_t pid =
+      StartProgram(folder, args, {in.fd(), out.fd(), err.fd(), fileSizeLimit});
+  const int status = WaitFor(pid);
+  return {status, out.Text(), err.Text()};
+}
+
+// The console answers of the batch task: the recalculation (and CO2)
+// answers, the file, the tables, RETURN to take each proposed name, then
+// RETURN to leave the task and the program.
+std::string BatchScript(const std::string& options, const std::string& file,
+                        const std::string& tables) {
+  std::string script = "1\n" + options + file + "\n" + tables + "\n";
+  script += std::string(tables.size(), '\n');
+  return script + "\n\n";
+}
+
+// The menu's answers and the command line's options for one choice of
+// recalculation and CO2.
+struct OptionSet {
+  const char* menuAnswers;
+  std::vector<std::string> args;
+};
+const OptionSet kOptionSets[] = {
+    {"1\n", {"-r", "anhydrous"}},
+    {"2\n1\n", {"-r", "hydrous", "--co2", "na-carbonate"}},
+    {"2\n2\n", {"-r", "hydrous"}},
+    {"2\n3\n", {"-r", "hydrous", "--co2", "other"}},
+    {"3\n", {"-r", "none"}},
+};
+
+// Every file of a folder with its contents.
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename()] =
+        entry.is_regular_file() ? ReadFile(entry.path()) : "(folder)";
+  }
+  return files;
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/peloran_cli_folderXXXXXX";
+    folder_ = mkdtemp(name);
+    menu_ = folder_ / "menu";
+    cli_ = folder_ / "cli";
+    fs::create_directory(menu_);
+    fs::create_directory(cli_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Puts the file into both folders.
+  void Place(const std::string& name, const std::string& text) {
+    WriteFile(menu_ / name, text);
+    WriteFile(cli_ / name, text);
+  }
+
+  // The menu's tables of file in the menu folder.
+  Outcome MenuBatch(const std::string& answers, const std::string& file,
+                    const std::string& tables) {
+    return RunProgram(menu_, {}, BatchScript(answers, file, tables));
+  }
+
+  fs::path folder_, menu_, cli_;
+};
+
+std::string RegressionFile() {
+  return ReadFile(fs::path(kSourceDir) / "examples" / "TestTAS");
+}
+
+// ---------------------------------------------------------------------------
+// The tables against the menu's.
+
+TEST_F(CommandLineTest, TablesMatchTheMenuForEveryOptionSet) {
+  Place("TestTAS", RegressionFile());
+  Place("mix.txt", GeneratedAnalyses(2000));
+  for (const char* file : {"TestTAS", "mix.txt"}) {
+    for (const OptionSet& set : kOptionSets) {
+      SCOPED_TRACE(std::string(file) + " with " + set.menuAnswers);
+      ASSERT_EQ(MenuBatch(set.menuAnswers, file, "SVH").status, 1);
+      // The iron as given, as the menu takes it.
+      std::vector<std::string> args = {"name", "-q",     "--force", "-t",
+                                       "SVH",  "--iron", "measured"};
+      args.insert(args.end(), set.args.begin(), set.args.end());
+      args.push_back(file);
+      const Outcome run = RunProgram(cli_, args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      const std::string stem =
+          file == std::string("TestTAS") ? "TestTAS" : "mix";
+      const std::string ext = file == std::string("TestTAS") ? "" : ".txt";
+      for (const char* type : {"_S", "_V", "_H"}) {
+        const std::string table = stem + type + ext;
+        EXPECT_TRUE(SameText(ReadFile(cli_ / table), ReadFile(menu_ / table)))
+            << table;
+      }
+    }
+  }
+}
+
+TEST_F(CommandLineTest, StandardInputToStandardOutputInAPipeline) {
+  Place("mix.txt", GeneratedAnalyses(3000));
+  ASSERT_EQ(MenuBatch("1\n", "mix.txt", "H").status, 1);
+  const Outcome run = RunProgram(cli_, {"name", "-q", "-o", "-", "-"},
+                                 ReadFile(cli_ / "mix.txt"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(SameText(run.out, ReadFile(menu_ / "mix_H.txt")));
+  // A pipeline of shell commands, with -- before the names.
+  const Outcome shell =
+      RunProgram(cli_, {"name", "-q", "-t", "v", "-o", "-", "--", "-"},
+                 ReadFile(cli_ / "mix.txt"));
+  ASSERT_EQ(MenuBatch("1\n", "mix.txt", "V").status, 1);
+  EXPECT_TRUE(SameText(shell.out, ReadFile(menu_ / "mix_V.txt")));
+}
+
+TEST_F(CommandLineTest, AReaderThatClosesEarlyEndsTheRunQuietly) {
+  WriteFile(cli_ / "mix.txt", GeneratedAnalyses(50000));
+  int toReader[2];
+  ASSERT_EQ(pipe2(toReader, O_CLOEXEC), 0);
+  StreamFile err;
+  const int devNull = open("/dev/null", O_RDONLY);
+  const pid_t pid = StartProgram(cli_, {"name", "-o", "-", "mix.txt"},
+                                 {devNull, toReader[1], err.fd()});
+  close(toReader[1]);
+  close(devNull);
+  char head[1000];
+  ASSERT_GT(read(toReader[0], head, sizeof head), 0);
+  close(toReader[0]);
+  EXPECT_EQ(WaitFor(pid), 128 + SIGPIPE);
+  EXPECT_EQ(err.Text(), "");
+  EXPECT_EQ(FolderContents(cli_).size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Usage errors.
+
+TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
+  const std::string lavas =
+      ReadFile(fs::path(kSourceDir) / "examples" / "lavas.txt");
+  WriteFile(cli_ / "lavas.txt", lavas);
+  WriteFile(cli_ / "more.txt", lavas);
+  WriteFile(cli_ / "lavas_S.txt", "an older table\n");
+  fs::create_symlink("lavas.txt", cli_ / "link.txt");
+  const std::string help = "\nRun 'peloran --help' for more information.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } kCases[] = {
+      {{"name", "--colour", "lavas.txt"},
+       "peloran: The following argument was not expected: --colour" + help},
+      {{"name", "-r", "wet", "lavas.txt"},
+       "peloran: --recalc: wet not in {anhydrous,hydrous,none}" + help},
+      {{"name", "--co2", "1", "lavas.txt"},
+       "peloran: --co2: 1 not in {carbonates,na-carbonate,other}" + help},
+      {{"name", "-t", "SX", "lavas.txt"},
+       "peloran: --tables: only S, V and H name tables" + help},
+      {{"name", "-t", "HH", "lavas.txt"},
+       "peloran: --tables: the table H is asked for twice" + help},
+      {{"name", "--columns", "11", "lavas.txt"},
+       "peloran: --columns: Value 11 not in range 1 to 10" + help},
+      {{"name", "--format", "xls", "lavas.txt"},
+       "peloran: --format: xls not in {tsv,csv}" + help},
+      {{"name"}, "peloran: FILE is required" + help},
+      {{"name", "-o", "x.txt", "lavas.txt", "more.txt"},
+       "peloran name: -o names one table, but 2 input files are given: use "
+       "--output-dir\n"},
+      {{"name", "-o", "x.txt", "-t", "SH", "lavas.txt"},
+       "peloran name: -o names one table, but -t asks for 2: use "
+       "--output-dir\n"},
+      {{"name", "-o", "./lavas.txt", "lavas.txt"},
+       "peloran name: \"./lavas.txt\" is the input file \"lavas.txt\": an "
+       "input file is never written\n"},
+      {{"name", "--force", "-o", "link.txt", "lavas.txt"},
+       "peloran name: \"link.txt\" is the input file \"lavas.txt\": an input "
+       "file is never written\n"},
+      {{"name", "-t", "SH", "lavas.txt"},
+       "peloran name: \"lavas_S.txt\" exists: --force replaces it\n"},
+      {{"name", "-o", "nowhere/x.txt", "lavas.txt"},
+       "peloran name: the folder of \"nowhere/x.txt\" does not exist\n"},
+      {{"name", "--output-dir", "nowhere", "lavas.txt"},
+       "peloran name: \"nowhere\" is not a folder\n"},
+      {{"name", "-"},
+       "peloran name: standard input has no file name to name its tables "
+       "after: give -o (- for standard output)\n"},
+      {{"name", "-o", "a.txt", "--output-dir", ".", "lavas.txt"},
+       "peloran: --output excludes --output-dir" + help},
+      {{"check", "--tables", "H", "lavas.txt"},
+       "peloran: The following argument was not expected: --tables" + help},
+      {{"draw"},
+       "peloran: there is no command \"draw\": the commands are name, check, "
+       "import, plot and help\n"},
+      {{"name", "--iron", "lemaitre", "lavas.txt"},
+       "peloran: --iron: the iron rule must be measured, le-maitre-volcanic, "
+       "le-maitre-plutonic, middlemost or fe3-fraction=X" +
+           help},
+      {{"import", "--force", "-o", "lavas.txt", "lavas.txt"},
+       "peloran import: \"lavas.txt\" is the input file \"lavas.txt\": an "
+       "input file is never written\n"},
+  };
+  const auto before = FolderContents(cli_);
+  for (const auto& c : kCases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += " " + arg;
+    SCOPED_TRACE(line);
+    const Outcome run = RunProgram(cli_, c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(FolderContents(cli_), before);
+  }
+}
+
+TEST_F(CommandLineTest, HelpAndVersion) {
+  const Outcome help = RunProgram(cli_, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+  const Outcome name = RunProgram(cli_, {"help", "name"});
+  EXPECT_EQ(name.status, 0);
+  EXPECT_NE(name.out.find("--on-error"), std::string::npos);
+  EXPECT_EQ(RunProgram(cli_, {"help", "frob"}).status, 2);
+  const Outcome version = RunProgram(cli_, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "peloran 1.0\n");
+}
+
+// ---------------------------------------------------------------------------
+// Output names and replacing.
+
+TEST_F(CommandLineTest, DefaultNamesGoBeforeTheExtensionOfTheFileName) {
+  const std::string lavas =
+      ReadFile(fs::path(kSourceDir) / "examples" / "lavas.txt");
+  fs::create_directories(cli_ / "data.2024" / "run");
+  WriteFile(cli_ / "data.2024" / "rocks.txt", lavas);
+  WriteFile(cli_ / "data.2024" / "plain", lavas);
+  WriteFile(cli_ / "data.2024" / "rocks.v2.txt", lavas);
+  fs::create_directory(cli_ / "out");
+  const Outcome run = RunProgram(cli_ / "data.2024" / "run",
+                                 {"name", "-q", "-t", "SH", "../rocks.txt",
+                                  "../plain", "../rocks.v2.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"rocks_S.txt", "rocks_H.txt", "plain_S", "plain_H",
+                           "rocks.v2_S.txt", "rocks.v2_H.txt"}) {
+    EXPECT_TRUE(fs::exists(cli_ / "data.2024" / name)) << name;
+  }
+  const Outcome toFolder = RunProgram(
+      cli_, {"name", "-q", "--output-dir", "out", "data.2024/plain"});
+  EXPECT_EQ(toFolder.status, 0) << toFolder.err;
+  EXPECT_EQ(ReadFile(cli_ / "out" / "plain_H"),
+            ReadFile(cli_ / "data.2024" / "plain_H"));
+}
+
+TEST_F(CommandLineTest, ForceReplacesATableButNeverTheInput) {
+  Place("lavas.txt", ReadFile(fs::path(kSourceDir) / "examples" / "lavas.txt"));
+  ASSERT_EQ(MenuBatch("1\n", "lavas.txt", "H").status, 1);
+  WriteFile(cli_ / "lavas_H.txt", "an older table\n");
+  fs::create_hard_link(cli_ / "lavas.txt", cli_ / "same.txt");
+  const Outcome refused =
+      RunProgram(cli_, {"name", "--force", "-o", "same.txt", "lavas.txt"});
+  EXPECT_EQ(refused.status, 2);
+  const Outcome run = RunProgram(
+      cli_, {"name", "-q", "--force", "--iron", "measured", "lavas.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(cli_ / "lavas_H.txt"), ReadFile(menu_ / "lavas_H.txt"));
+  EXPECT_EQ(ReadFile(cli_ / "lavas.txt"), ReadFile(menu_ / "lavas.txt"));
+}
+
+// ---------------------------------------------------------------------------
+// Data errors.
+
+// Five analyses with bad cells on lines 4 (Al2O3, the fourth column) and
+// 6 (SiO2), and a line of a name alone.
+std::string FileWithBadCells() {
+  const std::string header = "Name\tSiO2\tTiO2\tAl2O3\tNa2O\tK2O\n";
+  return header + "one\t50\t1\t15\t3\t1\n" + "two\t52\t1\t16\t3\t1\n" +
+         "three\t55\t1\t1,5\t3\t1\n" + "four\t60\t1\t17\t4\t2\n" +
+         "five\t-2\t1\t17\t4\t2\n" + "six\t70\t0.3\t14\t4\t4\n";
+}
+
+TEST_F(CommandLineTest, ADataErrorWithStopKeepsEveryAnalysisBeforeIt) {
+  Place("bad.txt", FileWithBadCells());
+  // The menu on the file cut before the bad line: what the tables must hold.
+  const std::string file = FileWithBadCells();
+  WriteFile(menu_ / "bad.txt", file.substr(0, file.find("three")));
+  ASSERT_EQ(MenuBatch("1\n", "bad.txt", "SVH").status, 1);
+  const Outcome run = RunProgram(cli_, {"name", "-t", "SVH", "bad.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "bad.txt:4:4: \"1,5\" is not a number (column Al2O3)\n"
+            "bad.txt: 2 analyses named\n"
+            "bad.txt: flags: 2 total outside 97 to 103 %\n"
+            "bad.txt: stopped at the data error: the tables hold the 2 "
+            "analyses before it\n"
+            "bad.txt: wrote bad_S.txt, bad_V.txt, bad_H.txt\n"
+            "bad.txt: root names: Dacite 1, Rhyolite 1\n");
+  for (const char* table : {"bad_S.txt", "bad_V.txt", "bad_H.txt"}) {
+    EXPECT_TRUE(SameText(ReadFile(cli_ / table), ReadFile(menu_ / table)))
+        << table;
+  }
+}
+
+TEST_F(CommandLineTest, ADataErrorWithSkipRefusesOnlyItsLine) {
+  Place("bad.txt", FileWithBadCells());
+  std::string good = FileWithBadCells();
+  for (const char* bad : {"three", "five"}) {
+    const std::size_t at = good.find(bad);
+    good.erase(at, good.find('\n', at) + 1 - at);
+  }
+  WriteFile(menu_ / "bad.txt", good);
+  ASSERT_EQ(MenuBatch("1\n", "bad.txt", "SVH").status, 1);
+  const Outcome run = RunProgram(
+      cli_, {"name", "-q", "--on-error", "skip", "-t", "SVH", "bad.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "bad.txt:4:4: \"1,5\" is not a number (column Al2O3)\n"
+            "bad.txt:6:2: \"-2\" is not a positive number (column SiO2)\n");
+  for (const char* table : {"bad_S.txt", "bad_V.txt", "bad_H.txt"}) {
+    EXPECT_TRUE(SameText(ReadFile(cli_ / table), ReadFile(menu_ / table)))
+        << table;
+  }
+  const Outcome summary =
+      RunProgram(cli_, {"name", "--force", "--on-error", "skip", "bad.txt"});
+  EXPECT_NE(summary.err.find("bad.txt: 4 analyses named; 2 lines refused\n"),
+            std::string::npos)
+      << summary.err;
+}
+
+TEST_F(CommandLineTest, AHeaderErrorEndsTheFileEvenWithSkip) {
+  WriteFile(cli_ / "twice.txt", "Name\tSiO2\tsio2\none\t50\t1\n");
+  for (const char* onError : {"stop", "skip"}) {
+    SCOPED_TRACE(onError);
+    const Outcome run = RunProgram(
+        cli_, {"name", "-q", "--force", "--on-error", onError, "twice.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "twice.txt:1:3: \"sio2\" names a column that an earlier header "
+              "cell names (header)\n");
+    EXPECT_EQ(ReadFile(cli_ / "twice_H.txt"), "");
+  }
+}
+
+TEST_F(CommandLineTest, SkippedLinesAndNameOnlyLinesAreCountedAndWarned) {
+  WriteFile(cli_ / "odd.txt",
+            "Name\tSiO2\tAl2O3\tNa2O\n"
+            "one\t50\t15\t3\n"
+            "\n"
+            "zeros\t0\t\t0.00\n"
+            "a,48,15,3\n"
+            "two\t51\t15\t3\n");
+  const Outcome run = RunProgram(cli_, {"name", "odd.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err.substr(0, run.err.find("odd.txt: wrote")),
+            "odd.txt:5: warning: the line holds a name and no value "
+            "(\"a,48,15,3\"): it is named as an all-zero analysis; are its "
+            "columns separated by commas, not tabs?\n"
+            "odd.txt: 3 analyses named; 2 lines skipped (1 empty, 1 with no "
+            "value above zero); 1 line with only a name, named as all-zero "
+            "analyses\n"
+            "odd.txt: flags: 3 total outside 97 to 103 %\n");
+}
+
+// ---------------------------------------------------------------------------
+// check.
+
+TEST_F(CommandLineTest, CheckListsColumnsLinesAndTheFirstError) {
+  WriteFile(cli_ / "bad.txt", FileWithBadCells());
+  const auto before = FolderContents(cli_);
+  const Outcome run = RunProgram(cli_, {"check", "bad.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "bad.txt:4:4: \"1,5\" is not a number (column Al2O3)\n");
+  EXPECT_EQ(run.out,
+            "bad.txt: 5 columns recognised: SiO2 (column 2), TiO2 (column 3), "
+            "Al2O3 (column 4), Na2O (column 5), K2O (column 6)\n"
+            "bad.txt: 0 columns ignored\n"
+            "bad.txt: 3 lines read: 2 analyses would be named\n"
+            "bad.txt: flags: 2 total outside 97 to 103 %\n"
+            "bad.txt:2: iron none\n"
+            "bad.txt:3: iron none\n"
+            "bad.txt: first error: bad.txt:4:4: \"1,5\" is not a number "
+            "(column Al2O3) (reading stopped there)\n"
+            "bad.txt: root names: Dacite 1, Rhyolite 1\n");
+  EXPECT_EQ(FolderContents(cli_), before);
+  const Outcome regression = RunProgram(
+      cli_, {"check", (fs::path(kSourceDir) / "examples" / "TestTAS")});
+  EXPECT_EQ(regression.status, 0);
+  EXPECT_NE(regression.out.find(": 1 column ignored: \"Lab no.\" (column 16)"),
+            std::string::npos)
+      << regression.out;
+  EXPECT_EQ(RunProgram(cli_, {"check", "missing.txt"}).status, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Comma-separated values.
+
+TEST_F(CommandLineTest, CsvSplitsTheNameAndQuotesAsRfc4180Asks) {
+  WriteFile(cli_ / "rocks.txt",
+            "Name\tSiO2\tTiO2\tAl2O3\tNa2O\tK2O\n"
+            "Etna, \"flank\"\t47\t1.7\t17\t3.5\t1.8\n");
+  const Outcome csv = RunProgram(
+      cli_, {"name", "-q", "--format", "csv", "-o", "-", "rocks.txt"});
+  const Outcome tsv = RunProgram(cli_, {"name", "-q", "-o", "-", "rocks.txt"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  // The values of the H table, comma-separated, ended as RFC 4180 ends
+  // records.
+  const std::string row = tsv.out.substr(tsv.out.find('\n') + 1);
+  std::string values = row.substr(row.find('\t'));
+  values.pop_back();
+  for (char& c : values) c = c == '\t' ? ',' : c;
+  EXPECT_EQ(row.substr(0, row.find('\t')),
+            "Etna, \"flank\" = Dacite (O3) [medium-K]");
+  const std::string header = csv.out.substr(0, csv.out.find("\r\n") + 2);
+  EXPECT_EQ(csv.out.substr(header.size()),
+            "\"Etna, \"\"flank\"\"\",Dacite,O3,medium-K" + values +
+                ",total\r\n");  // its total is 71 %
+  EXPECT_EQ(header.substr(0, 40), "specimen,root,field,qualifier,SiO2,TiO2,");
+  EXPECT_NE(header.find(",S,Total,Ox.Eq,TAlk,Q,C,Z,or,"), std::string::npos);
+  EXPECT_NE(header.find(",norm H2O+,norm H2O-,norm Other,Fsd,"),
+            std::string::npos);
+  EXPECT_NE(header.find(",norm Total,MgFe,SiUnd,flags\r\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Failed writes.
+
+TEST_F(CommandLineTest, ATableThatCannotBeWrittenWholeIsNotWritten) {
+  WriteFile(cli_ / "mix.txt", GeneratedAnalyses(2000));
+  const auto before = FolderContents(cli_);
+  // The tables of 2000 analyses are far beyond this size; the input is read.
+  constexpr rlim_t kFullDiskBytes = 64 * 1024;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"name", "-t", "SVH", "mix.txt"},
+        std::vector<std::string>{"name", "--format", "csv", "mix.txt"}}) {
+    SCOPED_TRACE(args.back() + " " + args[2]);
+    const Outcome run = RunProgram(cli_, args, "", kFullDiskBytes);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("mix.txt: no table written\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(FolderContents(cli_), before);
+  }
+  // Standard output on a full disk.
+  StreamFile err;
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t pid = StartProgram(cli_, {"name", "-o", "-", "mix.txt"},
+                                 {none, full, err.fd()});
+  EXPECT_EQ(WaitFor(pid), 2);
+  EXPECT_NE(err.Text().find("No space left on device"), std::string::npos)
+      << err.Text();
+  close(full);
+  close(none);
+}
+
+// ---------------------------------------------------------------------------
+// Interrupted runs.
+
+// The hidden temporary tables of a folder.
+std::set<std::string> FilesOf(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename());
+  }
+  return names;
+}
+
+TEST_F(CommandLineTest, AnInterruptedRunLeavesNoTable) {
+  // The analyses come through a pipe that stays open, so the run is still
+  // naming whenever the signal comes.
+  const std::string analyses = GeneratedAnalyses(20000);
+  for (int signalNumber : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signalNumber);
+    int toProgram[2];
+    ASSERT_EQ(pipe2(toProgram, O_CLOEXEC), 0);
+    StreamFile out, err;
+    const pid_t pid = StartProgram(cli_, {"name", "-o", "rocks_H.txt", "-"},
+                                   {toProgram[0], out.fd(), err.fd()});
+    close(toProgram[0]);
+    ASSERT_EQ(write(toProgram[1], analyses.data(), analyses.size()),
+              static_cast<ssize_t>(analyses.size()));
+    // The temporary table is there once the run has begun.
+    while (FilesOf(cli_).empty()) usleep(1000);
+    kill(pid, signalNumber);
+    EXPECT_EQ(WaitFor(pid), 128 + signalNumber);
+    close(toProgram[1]);
+    EXPECT_EQ(FilesOf(cli_), std::set<std::string>{});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The progress line.
+
+// Reads what the terminal shows within waitMs milliseconds; false once the
+// terminal has closed.
+bool ReadScreen(int terminal, std::string& screen, int waitMs) {
+  pollfd shown = {terminal, POLLIN, 0};
+  if (poll(&shown, 1, waitMs) <= 0) return true;
+  char text[4096];
+  const ssize_t length = read(terminal, text, sizeof text);
+  if (length <= 0) return false;
+  screen.append(text, length);
+  return true;
+}
+
+TEST_F(CommandLineTest, AProgressLineShowsOnATerminalAndIsClearedAtTheEnd) {
+  int terminal, reports;
+  ASSERT_EQ(openpty(&terminal, &reports, nullptr, nullptr, nullptr), 0);
+  fcntl(terminal, F_SETFD, FD_CLOEXEC);
+  fcntl(reports, F_SETFD, FD_CLOEXEC);
+  int toProgram[2];
+  ASSERT_EQ(pipe2(toProgram, O_CLOEXEC), 0);
+  StreamFile out;
+  const pid_t pid = StartProgram(cli_, {"name", "-o", "rocks_H.txt", "-"},
+                                 {toProgram[0], out.fd(), reports});
+  close(toProgram[0]);
+  close(reports);
+  // The analyses come in blocks until the line has been drawn: it is drawn
+  // a while after the start, and only while analyses are being named.
+  const std::string file = GeneratedAnalyses(1024);
+  const std::string block = file.substr(file.find('\n') + 1);
+  std::string screen;
+  ASSERT_EQ(write(toProgram[1], file.data(), file.size()),
+            static_cast<ssize_t>(file.size()));
+  constexpr int kMaxBlocks = 20000;
+  for (int i = 0;
+       i < kMaxBlocks && screen.find(" analyses/s") == std::string::npos; ++i) {
+    ASSERT_EQ(write(toProgram[1], block.data(), block.size()),
+              static_cast<ssize_t>(block.size()));
+    ReadScreen(terminal, screen, 1);
+  }
+  close(toProgram[1]);
+  // The terminal closes when the program ends.
+  while (ReadScreen(terminal, screen, 1000)) {
+  }
+  EXPECT_EQ(WaitFor(pid), 0);
+  close(terminal);
+  const std::size_t line = screen.rfind(" analyses/s");
+  ASSERT_NE(line, std::string::npos) << screen;
+  EXPECT_EQ(screen.substr(0, 1), "\r");
+  // Cleared before the summary.
+  EXPECT_NE(screen.find("\r\033[K<stdin>: ", line), std::string::npos)
+      << screen.substr(line);
+}
+
+}  // namespace
