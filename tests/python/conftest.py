@@ -70,6 +70,29 @@ def _text_of(line):
         return line.decode("latin-1")
 
 
+def cli_h_table(program, folder, path, recalc, co2, iron):
+    """The lines of the H table that `peloran name` writes for the file at
+    path with the given options."""
+    table = folder / "cli_H.txt"
+    run = subprocess.run(
+        [str(program), "name", "--quiet", "--recalc", recalc, "--co2", co2,
+         "--iron", iron, "--tables", "H", "--force", "-o", str(table),
+         str(path)],
+        capture_output=True, text=True, timeout=HANG_LIMIT_SECONDS)
+    assert run.returncode == 0, run.stderr[-2000:]
+    return [_text_of(line) for line in table.read_bytes().splitlines()]
+
+
+@pytest.fixture
+def name_h_table(program, tmp_path):
+    """Returns the H table lines that `peloran name` writes for a file."""
+
+    def write(source, recalc, co2, iron="measured"):
+        return cli_h_table(program, tmp_path, source, recalc, co2, iron)
+
+    return write
+
+
 @pytest.fixture
 def h_table(program, tmp_path):
     """Returns the H table lines of a file copied into a fresh folder."""

@@ -57,9 +57,8 @@ def test_spreadsheet_csv_with_quotes_and_a_bad_row(tmp_path):
     assert str(raised.value) == (
         f'{path}:4:2: "abc" is not a number (column SIO2(WT%))')
     rocks = peloran.read(path, errors="coerce")
-    # The line break in the quoted name becomes spaces, one per byte.
-    assert rocks["name"].tolist() == ["Lava 1, rim  second line",
-                                      'Dyke "D"']
+    # The line break in the quoted name becomes a space.
+    assert rocks["name"].tolist() == ["Lava 1, rim second line", 'Dyke "D"']
     assert rocks["line"].tolist() == [2, 5]
     assert rocks.loc[0, "Cr2O3"] == pytest.approx(
         300e-4 * (51.996 + 1.5 * 15.9994) / 51.996)

@@ -1,5 +1,8 @@
 """peloran.name against the H table that the program writes for the same
-analyses with the same options, compared as the tables print them."""
+analyses with the same options (`peloran name`, and the menu's batch
+task), compared as the tables print them."""
+
+import itertools
 
 import csv
 
@@ -9,6 +12,10 @@ import pytest
 
 import peloran
 from conftest import EXAMPLES, OPTION_SETS, result_lines
+
+# Every recalculation with every CO2 option, as `peloran name` takes them.
+ALL_OPTIONS = list(itertools.product(["anhydrous", "hydrous", "none"],
+                                     ["carbonates", "na-carbonate", "other"]))
 
 TEST_TAS = EXAMPLES / "TestTAS"
 
@@ -25,13 +32,22 @@ def assert_same_as_table(result, table):
     assert len(with_sio2) > len(lines) / 2
 
 
+@pytest.mark.parametrize("recalc,co2", ALL_OPTIONS)
+def test_regression_file_as_peloran_name_names_it(name_h_table, recalc,
+                                                  co2):
+    table = name_h_table(TEST_TAS, recalc, co2)
+    result = peloran.name(peloran.read(TEST_TAS), recalc=recalc, co2=co2)
+    assert_same_as_table(result, table)
+
+
 @pytest.mark.parametrize("recalc,co2", OPTION_SETS)
 def test_regression_file_read_by_the_program_s_reader(h_table, recalc, co2):
     table = h_table(TEST_TAS, recalc, co2)
     rocks = peloran.read(TEST_TAS)
     result = peloran.name(rocks, recalc=recalc, co2=co2)
     assert_same_as_table(result, table)
-    assert result.attrs["without_SiO2"] == []
+    assert result.attrs["without_SiO2"] == list(
+        rocks.index[rocks["SiO2"] <= 0])
 
 
 @pytest.mark.parametrize("recalc,co2", OPTION_SETS)
@@ -101,6 +117,23 @@ def write_own_file(path, names, cells):
         f.write("\t".join(["Name"] + LABELS) + "\n")
         for name, row in zip(names, cells):
             f.write("\t".join([name] + list(row)) + "\n")
+
+
+@pytest.mark.parametrize("recalc,co2", ALL_OPTIONS)
+@pytest.mark.parametrize("iron", ["measured", "le-maitre-volcanic"])
+def test_generated_file_as_peloran_name_names_it(name_h_table, tmp_path,
+                                                 recalc, co2, iron):
+    names, cells = generated_analyses(1000, seed=len(recalc) * len(co2))
+    path = tmp_path / "generated.txt"
+    write_own_file(path, names, cells)
+    table = name_h_table(path, recalc, co2, iron)
+    rocks = pd.DataFrame(cells, columns=LABELS)
+    rocks.insert(0, "Name", names)
+    result = peloran.name(rocks, recalc=recalc, co2=co2, iron=iron)
+    assert_same_as_table(result, table)
+    if iron != "measured":
+        # A third of the analyses give only FeO or only Fe2O3.
+        assert result.attrs["iron"]["split"] > 200
 
 
 @pytest.mark.parametrize("recalc,co2", OPTION_SETS)
