@@ -12,8 +12,8 @@ WERROR ?= OFF
 # The C++ sources that clang-format keeps in the style of .clang-format.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz format \
-	format-check clean
+.PHONY: all deps configure build run test test-sanitize bench fuzz \
+	fuzz-import format format-check clean
 
 all: build
 
@@ -89,6 +89,17 @@ $(FUZZ_DIR)/CMakeCache.txt:
 fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target reader_fuzz
 	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS)
+
+# Fuzzes the importer of delimited files for FUZZ_SECONDS seconds, from the
+# importer's fixtures and seeds; crashes are kept beside the fuzzer.
+fuzz-import: $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target import_fuzz
+	mkdir -p $(FUZZ_DIR)/import-corpus $(FUZZ_DIR)/import-crashes
+	cp tests/import/fixtures/*.csv tests/import/fixtures/*.txt \
+	  tests/fuzz/import_corpus/* $(FUZZ_DIR)/import-corpus/
+	$(FUZZ_DIR)/tests/fuzz/import_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	  -max_len=70000 -dict=tests/fuzz/import.dict \
+	  -artifact_prefix=$(FUZZ_DIR)/import-crashes/ $(FUZZ_DIR)/import-corpus
 
 format:
 	clang-format -i $(FORMAT_FILES)

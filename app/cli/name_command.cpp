@@ -4,8 +4,10 @@
 #include "app/cli/name_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +18,14 @@
 #include <vector>
 
 #include "app/cli/csv_table.h"
+#include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
 #include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr char kCommandName[] = "name";
 constexpr char kReportPrefix[] = "peloran name";
@@ -83,9 +88,9 @@ bool Exists(const std::string& name) {
   return lstat(name.c_str(), &status) == 0;
 }
 
-bool IsFolder(const std::string& name) {
+bool IsFolder(const fs::path& name) {
   std::error_code ignored;
-  return std::filesystem::is_directory(name, ignored);
+  return fs::is_directory(name, ignored);
 }
 
 // Two names of tables that would be the same file, whether it exists yet
@@ -93,8 +98,8 @@ bool IsFolder(const std::string& name) {
 bool SameTable(const std::string& name, const std::string& other) {
   if (NamesOneFile(name, other)) return true;
   std::error_code ignored;
-  const auto a = std::filesystem::weakly_canonical(name, ignored);
-  const auto b = std::filesystem::weakly_canonical(other, ignored);
+  const auto a = fs::weakly_canonical(name, ignored);
+  const auto b = fs::weakly_canonical(other, ignored);
   return !a.empty() && a == b;
 }
 
@@ -157,7 +162,10 @@ std::vector<PlannedFile> PlanTables(const NameArguments& args,
         faults.Add(quoted + " would hold two tables");
       }
       named.push_back(name);
-      if (IsFolder(name)) {
+      const fs::path folder = fs::path(name).parent_path();
+      if (!folder.empty() && !IsFolder(folder)) {
+        faults.Add("the folder of " + quoted + " does not exist");
+      } else if (IsFolder(name)) {
         faults.Add(quoted + " is a folder");
       } else if (Exists(name) && !args.force) {
         faults.Add(quoted + " exists: --force replaces it");
@@ -189,7 +197,8 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
       open.csvFile.open(pending->WriteName(), pending->OpenMode());
       opened = open.csvFile.is_open();
       if (opened) {
-        open.csv = std::make_unique<CsvTable>(open.csvFile);
+        open.csv =
+            std::make_unique<CsvTable>(open.csvFile, args.read.keepColumns);
         run.AddSink(*open.csv);
       }
     } else {
@@ -210,7 +219,7 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
 // Names one file into its tables and reports; returns the exit status.
 int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
              DiagramSink* diagram, Reporter& reporter) {
-  AnalysisRun run(args.read, reporter, fileIndex);
+  ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(file.input)) return kExitUsage;
   if (diagram != nullptr) {
     diagram->StartFile(run.DisplayName());
@@ -222,9 +231,9 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   if (open.csv != nullptr) {
     open.csvFile.close();
     if (open.csvFile.fail() && end != RunEnd::kWriteError) {
-      reporter.Error(
-          kProgramName,
-          "cannot write the comma-separated table of " + run.DisplayName());
+      reporter.Error(kProgramName, "cannot write a table of " +
+                                       run.DisplayName() + ": " +
+                                       std::strerror(errno));
       end = RunEnd::kWriteError;
     }
   }
@@ -248,6 +257,9 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   }
   const FileSummary& summary = run.Summary();
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
+  for (const std::string& note : run.Notes()) {
+    reporter.Note(source + ": " + note);
+  }
   if (end == RunEnd::kDataError) {
     reporter.Note(source + ": stopped at the data error: the tables hold the " +
                   std::to_string(summary.named) + " analyses before it");
@@ -293,6 +305,10 @@ int RunName(const NameArguments& args) {
   if (faults.Found()) return kExitUsage;
   RemoveTemporaryTablesOnSignals();
   Reporter reporter(std::cerr, args.read.quiet);
+  // A table on the terminal is not to be drawn over.
+  if (args.output == kStandardStream && isatty(STDOUT_FILENO)) {
+    reporter.KeepProgressOff();
+  }
   diagram::TASDiagram diagram(args.drawing);
   DiagramSink sink(diagram);
   DiagramSink* drawing = args.plot.empty() ? nullptr : &sink;
@@ -318,9 +334,11 @@ Subcommand AddNameCommand(CLI::App& app) {
       "its tables");
   command
       ->add_option("FILE", args->files,
-                   "Tab-delimited analysis files, as the menu reads them")
+                   "Analysis files: the program's own tab-delimited files, "
+                   "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddKeepColumnsOption(*command, args->read);
   command
       ->add_option("-t,--tables", args->tables,
                    "Tables: any of S (single half-page), V (vertical "

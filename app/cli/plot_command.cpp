@@ -12,6 +12,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct PlotArguments {
 // Reads and names one file into the diagram; returns the exit status.
 int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
              DiagramSink& sink, Reporter& reporter) {
-  AnalysisRun run(args.read, reporter, fileIndex);
+  ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   sink.StartFile(run.DisplayName());
   run.AddSink(sink);
