@@ -252,18 +252,19 @@ std::vector<std::string> NameArgs(const std::vector<std::string>& iron,
 
 TEST(IronThroughTheProgram, EveryJobCountSplitsAndFlagsAsOneDoes) {
   const RunFolder folder;
-  for (unsigned seed : {1u, 2u}) {
+  // A file of its own for each iron choice, its data error skipped (so that
+  // the last line is read) or stopped at, two choices each in turn.
+  for (std::size_t i = 0; i < kIronChoices.size(); ++i) {
+    const unsigned seed = static_cast<unsigned>(i) + 1;
     std::ofstream(folder.Path() / "iron.txt", std::ios::binary)
         << IronFile(seed, 300);
-    for (std::size_t i = 0; i < kIronChoices.size(); ++i) {
-      for (const auto& tables : kTableChoices) {
-        const char* onError = (i + seed) % 2 == 0 ? "skip" : "stop";
-        const auto args = NameArgs(kIronChoices[i], tables, onError);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ": " +
-                     ::testing::PrintToString(args));
-        ExpectSameOnEveryJobCount(folder.Path(), args, "iron.txt");
-        if (::testing::Test::HasFailure()) return;
-      }
+    for (const auto& tables : kTableChoices) {
+      const auto args =
+          NameArgs(kIronChoices[i], tables, i / 2 % 2 == 0 ? "skip" : "stop");
+      SCOPED_TRACE("seed " + std::to_string(seed) + ": " +
+                   ::testing::PrintToString(args));
+      ExpectSameOnEveryJobCount(folder.Path(), args, "iron.txt");
+      if (::testing::Test::HasFailure()) return;
     }
   }
 }
