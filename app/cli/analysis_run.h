@@ -11,6 +11,7 @@
 #define PELORAN_APP_CLI_ANALYSIS_RUN_H_
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ class AnalysisSink {
  public:
   virtual ~AnalysisSink() = default;
   virtual void Receive(const NamedAnalysis& analysis) = 0;
+  // True once the sink could not keep what it received (a table that could
+  // not be written): the run then ends as on any table's write error.
+  virtual bool Failed() const { return false; }
 };
 
 // Changes an analysis after it is read and before it is named.
@@ -93,7 +97,8 @@ struct FileSummary {
   long unreadLastLines = 0;  // skipped: an unended last line below 0.1 %
   long refusedLines = 0;     // data errors passed over with kSkip
   long unbalancedNorms = 0;  // norms whose minerals do not add up
-  std::map<std::string, long> rootNames;  // analyses per root name
+  // Analyses per root name; looked up without making a string.
+  std::map<std::string, long, std::less<>> rootNames;
 
   long SkippedLines() const { return emptyLines + zeroLines + unreadLastLines; }
   void Add(const FileSummary& part);
@@ -189,6 +194,10 @@ class AnalysisRun : public PELORAN {
   void WriteHeldBackColumns();
   // Closes every table; false when one could not be written.
   bool CloseTables();
+  // "file:line" of the analysis being named, for a report.
+  std::string AnalysisPlace() const;
+  // Counts the root name of the analysis just named.
+  void CountRootName();
   // The column that the reader stands in, for a report.
   std::string ColumnInReport() const;
   // The lines that one call of the reader passes: where the call started,

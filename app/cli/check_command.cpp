@@ -45,9 +45,11 @@ void ListColumns(const ImportRun& run, std::ostream& out) {
           (numIgnored++ > 0 ? ", " : "") + ("\"" + column.text + "\"") + place;
     }
   }
-  out << source << ": " << numRecognised << " columns recognised"
+  out << source << ": " << numRecognised
+      << (numRecognised == 1 ? " column" : " columns") << " recognised"
       << (numRecognised > 0 ? ": " + recognised : "") << '\n';
-  out << source << ": " << numIgnored << " columns ignored"
+  out << source << ": " << numIgnored
+      << (numIgnored == 1 ? " column" : " columns") << " ignored"
       << (numIgnored > 0 ? ": " + ignored : "") << '\n';
 }
 

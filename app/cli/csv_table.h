@@ -23,6 +23,7 @@ class CsvTable : public AnalysisSink {
   // oxide fields and the 46 norm values in the number format of the
   // tables, then the flags.
   void Receive(const NamedAnalysis& analysis) override;
+  bool Failed() const override { return out_.fail(); }
 
  private:
   std::ostream& out_;
