@@ -210,8 +210,18 @@ struct DelimitedSource::Parser {
   Row row;
 
   std::vector<ColumnInfo> columns;
-  std::vector<int> valueColumns;  // the columns that fill the analysis
-  std::vector<int> ppmFields;     // the fields that a ppm column fills
+  // The columns that fill the analysis, with what the row loop needs of
+  // them side by side; their counts go to columns on request.
+  struct ValueColumn {
+    int column;
+    ColumnUse use;
+    int field;
+    bool inPpm;
+    double toWeightPercent;
+    ValueCounts counts;
+  };
+  std::vector<ValueColumn> valueColumns;
+  std::vector<int> ppmFields;  // the fields that a ppm column fills
   int nameColumn = 0;
   std::vector<int> keptColumns;
   ImportCounts counts;
@@ -275,7 +285,9 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
     }
     const ColumnUse use = column.meaning.use;
     if (use != ColumnUse::kUnused && use != ColumnUse::kName) {
-      valueColumns.push_back(static_cast<int>(i));
+      const LabelMeaning& m = column.meaning;
+      valueColumns.push_back({static_cast<int>(i), use, m.field, m.inPpm,
+                              m.toWeightPercent, ValueCounts{}});
     }
     const int field = column.meaning.field;
     if (use == ColumnUse::kField && column.meaning.inPpm &&
@@ -332,13 +344,12 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   v.totalBelowDetection = false;
   v.reportedVolatiles = 0;
   // 1. The value cells of the used columns.
-  for (const int c : valueColumns) {
-    ColumnInfo& column = columns[c];
-    const LabelMeaning& m = column.meaning;
+  for (ValueColumn& m : valueColumns) {
+    const int c = m.column;
     const std::string_view text = Cell(row, c);
     // Most cells of a database export are empty, and give nothing.
     if (text.empty()) {
-      ++column.counts.empty;
+      ++m.counts.empty;
       continue;
     }
     // Nearly all others are plain decimals, read here in one pass.
@@ -349,15 +360,15 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
             : ReadPlainDecimal(text, cell.value);
     if (plain) {
       cell.kind = CellKind::kNumber;
-      ++column.counts.numbers;
+      ++m.counts.numbers;
     } else {
       cell = ReadCell(text, decimalComma);
-      column.counts.Add(cell);
+      m.counts.Add(cell);
     }
     if (cell.kind == CellKind::kInvalid) {
-      error = DataError{fileName,     row.line,
-                        c + 1,        std::string(Cell(row, c)),
-                        column.label, "is not a number"};
+      error = DataError{
+          fileName,         row.line,         c + 1, std::string(Cell(row, c)),
+          columns[c].label, "is not a number"};
       skipped = SkipKind::kDataError;
       return false;
     }
@@ -516,6 +527,9 @@ RowStatus DelimitedSource::Next(ImportedAnalysis& analysis, SkipKind& skipped,
 }
 
 const std::vector<ColumnInfo>& DelimitedSource::Columns() const {
+  for (const Parser::ValueColumn& v : parser_->valueColumns) {
+    parser_->columns[v.column].counts = v.counts;
+  }
   return parser_->columns;
 }
 
