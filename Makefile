@@ -2,6 +2,7 @@
 # newcomer needs.  WERROR=ON makes every warning an error (the CI build).
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+TSAN_DIR ?= build-tsan
 BENCH_DIR ?= build-bench
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -12,8 +13,8 @@ WERROR ?= OFF
 # The C++ sources that clang-format keeps in the style of .clang-format.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz format \
-	format-check clean
+.PHONY: all deps configure build run test test-sanitize test-tsan bench fuzz \
+	fuzz-import format format-check clean
 
 all: build
 
@@ -73,6 +74,14 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
+# The tests of the batch on several threads (label "jobs") under
+# ThreadSanitizer.
+test-tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORAN_TSAN=ON \
+	  -DPELORAN_WERROR=$(WERROR) >/dev/null
+	cmake --build $(TSAN_DIR) --parallel $(JOBS)
+	ctest --test-dir $(TSAN_DIR) --output-on-failure --parallel $(JOBS) --timeout 300 -L jobs
+
 # Benchmarks of the engine and of the whole batch task; they report
 # figures and never fail on time.
 $(BENCH_DIR)/CMakeCache.txt: | deps
@@ -90,6 +99,17 @@ fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target reader_fuzz
 	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS)
 
+# Fuzzes the importer of delimited files for FUZZ_SECONDS seconds, from the
+# importer's fixtures and seeds; crashes are kept beside the fuzzer.
+fuzz-import: $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target import_fuzz
+	mkdir -p $(FUZZ_DIR)/import-corpus $(FUZZ_DIR)/import-crashes
+	cp tests/import/fixtures/*.csv tests/import/fixtures/*.txt \
+	  tests/fuzz/import_corpus/* $(FUZZ_DIR)/import-corpus/
+	$(FUZZ_DIR)/tests/fuzz/import_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	  -max_len=70000 -dict=tests/fuzz/import.dict \
+	  -artifact_prefix=$(FUZZ_DIR)/import-crashes/ $(FUZZ_DIR)/import-corpus
+
 format:
 	clang-format -i $(FORMAT_FILES)
 
@@ -99,4 +119,4 @@ format-check:
 	  echo "Every source is in the style of .clang-format."
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR)

@@ -43,7 +43,7 @@ echo "Building the program as make build does (RelWithDebInfo) in $shipped_dir"
 cmake -S "$source_dir" -B "$shipped_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPELORAN_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$shipped_dir" --parallel "$(nproc)" --target peloran \
-  engine_bench keyboard_bench >/dev/null
+  engine_bench keyboard_bench import_bench >/dev/null
 program=$shipped_dir/peloran
 
 mkdir -p "$work"
@@ -325,3 +325,13 @@ done
 check "peak resident memory, MB" "$(awk -v p="$peak_max" \
   'BEGIN { printf "%.1f", p / 1024 }')" 16 0
 check "keyboard poll on a terminal, % of the batch" "$poll_share" 2 0
+
+# ---------------------------------------------------------------------------
+# The importer of delimited files against the own reader, on the same
+# 1,000,000 analyses, in turn (its own table; the target is at least half the
+# speed of the own reader).
+
+echo
+"$shipped_dir/bench/import_bench" "$largest" "$work" "$runs"
+echo
+bash "$source_dir/bench/jobs.sh" "$build_dir"

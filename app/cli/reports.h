@@ -23,6 +23,8 @@ class Reporter {
   void Warning(const std::string& where, const std::string& text);
   // A line of a summary, unless quiet.
   void Note(const std::string& text);
+  // Reports that another Reporter wrote to memory, as they stand.
+  void Relay(const std::string& text);
 
   bool Quiet() const { return quiet_; }
 

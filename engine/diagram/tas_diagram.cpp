@@ -512,18 +512,16 @@ void TASDiagram::WriteLabels(std::string& svg, const DiagramFrame& frame,
                              const TASGeometry& geometry) const {
   const bool names = options_.labels == FieldLabels::kNames;
   const double size = names ? kNameFontSize : kSymbolFontSize;
-  svg += "<g id=\"labels\" text-anchor=\"middle\" fill=\"#444\"";
-  Attr(svg, "font-size", size);
-  svg += ">\n";
+  std::string texts;
   if (options_.labels != FieldLabels::kNone) {
     for (const TASField& field : geometry.fields) {
       const double x = frame.X(field.label.x);
       const double y = frame.Y(field.label.y);
       if (!names) {
-        svg += "<text";
-        Attr(svg, "x", x);
-        Attr(svg, "y", y + 0.35 * size);
-        svg += '>' + field.symbol + "</text>\n";
+        texts += "<text";
+        Attr(texts, "x", x);
+        Attr(texts, "y", y + 0.35 * size);
+        texts += '>' + field.symbol + "</text>\n";
         continue;
       }
       // One word a line, the block centred on the label point.
@@ -531,20 +529,30 @@ void TASDiagram::WriteLabels(std::string& svg, const DiagramFrame& frame,
       const double first =
           y + 0.35 * size -
           0.5 * 1.1 * size * static_cast<double>(lines.size() - 1);
-      svg += "<text";
-      Attr(svg, "x", x);
-      Attr(svg, "y", first);
-      svg += '>';
+      texts += "<text";
+      Attr(texts, "x", x);
+      Attr(texts, "y", first);
+      texts += '>';
       for (std::size_t i = 0; i < lines.size(); ++i) {
-        svg += "<tspan";
-        Attr(svg, "x", x);
-        Attr(svg, "y", first + 1.1 * size * static_cast<double>(i));
-        svg += '>' + XmlText(lines[i]) + "</tspan>";
+        texts += "<tspan";
+        Attr(texts, "x", x);
+        Attr(texts, "y", first + 1.1 * size * static_cast<double>(i));
+        texts += '>' + XmlText(lines[i]) + "</tspan>";
       }
-      svg += "</text>\n";
+      texts += "</text>\n";
     }
   }
-  svg += "</g>\n";
+  svg += "<g id=\"labels\" text-anchor=\"middle\"";
+  Attr(svg, "font-size", size);
+  svg += DrawsDensity() ? " fill=\"#000\">\n" : " fill=\"#444\">\n";
+  if (DrawsDensity() && !texts.empty()) {
+    // Over the cells of a density plot a pale outline keeps labels legible.
+    svg +=
+        "<g id=\"label-halos\" fill=\"#fff\" stroke=\"#fff\" "
+        "stroke-width=\"3\" stroke-linejoin=\"round\" opacity=\"0.8\">\n" +
+        texts + "</g>\n";
+  }
+  svg += texts + "</g>\n";
 }
 
 void TASDiagram::WritePoints(std::ostream& out, std::string& svg,

@@ -29,6 +29,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // GEOROC's precompiled files.
 constexpr std::string_view kFooterWords[] = {"ABBREVIATIONS", "REFERENCES"};
 
+// Plain decimals up to this length are read as one word.
+constexpr std::size_t kShortDecimalChars = 7;
+
 // The fields whose presence makes a row an analysis lacking only SiO2:
 // TiO2 to P2O5 (oNames 1 to 10).
 constexpr int kFirstMajorAfterSiO2 = 1;
@@ -88,6 +91,13 @@ std::string ReadFirstLine(AnalysisFile& input) {
 // A name on one line of the tables: a tab or a line break inside quotes
 // (CR LF, CR or LF) becomes one space.
 void OneLineName(std::string_view cell, std::string& name) {
+  // Nearly every name is on one line already, and is copied whole.
+  if (std::none_of(cell.begin(), cell.end(), [](char c) {
+        return c == '\t' || c == '\n' || c == '\r';
+      })) {
+    name.assign(cell);
+    return;
+  }
   name.clear();
   for (std::size_t i = 0; i < cell.size(); ++i) {
     const char c = cell[i];
@@ -315,8 +325,19 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
       ++column.counts.empty;
       continue;
     }
-    const CellValue cell = ReadCell(text, decimalComma);
-    column.counts.Add(cell);
+    // Nearly all others are plain decimals, read here in one pass.
+    CellValue cell;
+    const bool plain =
+        text.size() <= kShortDecimalChars
+            ? ReadShortDecimal(text.data(), text.size(), cell.value)
+            : ReadPlainDecimal(text, cell.value);
+    if (plain) {
+      cell.kind = CellKind::kNumber;
+      ++column.counts.numbers;
+    } else {
+      cell = ReadCell(text, decimalComma);
+      column.counts.Add(cell);
+    }
     if (cell.kind == CellKind::kInvalid) {
       error = DataError{fileName,     row.line,
                         c + 1,        std::string(Cell(row, c)),
