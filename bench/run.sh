@@ -104,9 +104,9 @@ batch_run() {
   echo "$wall $peak"
 }
 
-# One run of the command line, `peloran name -t H`, on the file; prints
-# "wall peak_kb".  As in batch_run, the table of an earlier run is removed
-# first.
+# One run of the command line, `peloran name -t H`, on the file, with the
+# iron as given, as the batch task takes it; prints "wall peak_kb".  As in
+# batch_run, the table of an earlier run is removed first.
 cli_run() {
   local file=$1
   local table=${file%.txt}_H.txt
@@ -114,7 +114,7 @@ cli_run() {
   sync
   local figures
   figures=$("$run_scripted" /dev/null cli_console.txt "$program" name -q -t H \
-    "$file")
+    --iron measured "$file")
   read -r wall _ _ peak status <<<"$figures"
   if [ "$status" != 0 ] || [ ! -s "$table" ]; then
     echo "peloran name did not finish on $file:" >&2
