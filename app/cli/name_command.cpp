@@ -372,11 +372,14 @@ Subcommand AddNameCommand(CLI::App& app) {
                    "4180, with specimen, root, field and qualifier columns)")
       ->check(CLI::IsMember({"tsv", "csv"}))
       ->capture_default_str();
-  command->add_option("--plot", args->plot,
-                      "Also draw the TAS diagram of the analyses named, as "
-                      "`peloran plot` does, to this SVG file (- for "
-                      "standard output)");
-  AddDiagramOptions(*command, args->drawing);
+  CLI::Option* plot =
+      command->add_option("--plot", args->plot,
+                          "Also draw the TAS diagram of the analyses named, as "
+                          "`peloran plot` does, to this SVG file (- for "
+                          "standard output)");
+  for (CLI::Option* drawing : AddDiagramOptions(*command, args->drawing)) {
+    drawing->needs(plot);
+  }
   command->add_flag("--force", args->force,
                     "Replace existing tables and diagram");
   command

@@ -39,7 +39,10 @@ constexpr double kTitleHeight = 30;
 constexpr double kMarginBottom = 52;
 constexpr double kLegendWidth = 230;
 constexpr double kLegendGap = 20;
-constexpr double kFontSize = 12;
+constexpr double kFontSize = 12;  // tick labels
+constexpr double kAxisTitleFontSize = 13;
+constexpr double kSubscriptFontSize = 9;
+constexpr double kTitleFontSize = 16;
 constexpr double kLegendFontSize = 11;
 constexpr double kLegendLine = 16;
 constexpr double kLegendBottomMargin = 8;
@@ -381,7 +384,9 @@ DiagramFrame TASDiagram::Frame() const {
 
 void TASDiagram::WriteAxes(std::string& svg, const DiagramFrame& frame) const {
   const TASBox& box = frame.box;
-  svg += "<g id=\"axes\" font-size=\"12\" fill=\"#000\">\n";
+  svg += "<g id=\"axes\" fill=\"#000\"";
+  Attr(svg, "font-size", kFontSize);
+  svg += ">\n";
   svg += "<rect fill=\"#fff\" x=\"0\" y=\"0\"";
   Attr(svg, "width", options_.width);
   Attr(svg, "height", options_.height);
@@ -447,22 +452,27 @@ void TASDiagram::WriteAxes(std::string& svg, const DiagramFrame& frame) const {
   svg += "/>\n";
 
   // Axis titles, the oxide subscripts as lowered tspans.
-  constexpr char sub[] =
-      "<tspan baseline-shift=\"sub\" font-size=\"9\">2</tspan>";
-  svg += "<text text-anchor=\"middle\" font-size=\"13\"";
+  std::string sub = "<tspan baseline-shift=\"sub\"";
+  Attr(sub, "font-size", kSubscriptFontSize);
+  sub += ">2</tspan>";
+  svg += "<text text-anchor=\"middle\"";
+  Attr(svg, "font-size", kAxisTitleFontSize);
   Attr(svg, "x", (frame.left + frame.right) / 2);
   Attr(svg, "y", frame.bottom + 40);
-  svg += std::string(">SiO") + sub + " (wt %)</text>\n";
+  svg += ">SiO" + sub + " (wt %)</text>\n";
   const double middle = (frame.top + frame.bottom) / 2;
-  svg += "<text text-anchor=\"middle\" font-size=\"13\" transform=\"translate(";
+  svg += "<text text-anchor=\"middle\"";
+  Attr(svg, "font-size", kAxisTitleFontSize);
+  svg += " transform=\"translate(";
   Num(svg, kMarginLeft - 44);
   svg += ' ';
   Num(svg, middle);
   svg += ") rotate(-90)\" x=\"0\" y=\"0\">";
-  svg += std::string("Na") + sub + "O + K" + sub + "O (wt %)</text>\n";
+  svg += "Na" + sub + "O + K" + sub + "O (wt %)</text>\n";
 
   if (!options_.title.empty()) {
-    svg += "<text text-anchor=\"middle\" font-size=\"16\"";
+    svg += "<text text-anchor=\"middle\"";
+    Attr(svg, "font-size", kTitleFontSize);
     Attr(svg, "x", (frame.left + frame.right) / 2);
     Attr(svg, "y", kMarginTop + 18);
     svg += '>';
