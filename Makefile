@@ -25,7 +25,7 @@ all: build
 # are installed when missing: with apt-get when make runs as root, otherwise
 # the command to run is printed and make stops.
 PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
-	clang-format libcli11-dev libcsv-dev pybind11-dev python3-pybind11 \
+	clang-format libcli11-dev pybind11-dev python3-pybind11 \
 	python3-dev python3-numpy python3-pandas python3-pytest python3-venv \
 	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core
 

@@ -40,6 +40,9 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
   const FileSummary& summary = run.Summary();
   if (end == RunEnd::kEngineError) return kExitUsage;
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
+  for (const std::string& note : run.Notes()) {
+    reporter.Note(source + ": " + note);
+  }
   if (end == RunEnd::kDataError) {
     reporter.Note(source +
                   ": stopped at the data error: the diagram holds the " +
