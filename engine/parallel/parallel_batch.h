@@ -76,7 +76,9 @@ int UsableProcessors();
 // progress lines, warnings and summary go to the report stream in the order
 // NameEveryAnalysis gives them.  Tables that the batch loop would refuse
 // (an unopened file, a second vertical table, a vertical block size out of
-// range) are left to NameEveryAnalysis itself, which reports them.
+// range) are left to NameEveryAnalysis itself, which reports them; so is
+// the rest of a file from a line longer than sixteen blocks, or from a read
+// of the file that failed, once every analysis before it has been written.
 void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
                                  ECO2Usage CO2usage,
                                  const ParallelBatchOptions& options,
