@@ -9,12 +9,15 @@ FUZZ_SECONDS ?= 60
 SCRATCH_DIR ?= scratch
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
+# Debian's own Python, which has NumPy, pandas and pybind11 from the
+# packages below; the python3 first on PATH may be another one.
+PYTHON ?= /usr/bin/python3
 
 # The C++ sources that clang-format keeps in the style of .clang-format.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all deps configure build run test test-sanitize test-tsan bench fuzz format \
-	format-check clean
+.PHONY: all deps configure build run test test-sanitize test-tsan bench fuzz \
+	fuzz-import format format-check clean python-install python-bench
 
 all: build
 
@@ -24,7 +27,7 @@ all: build
 PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
 	clang-format libcli11-dev libcsv-dev pybind11-dev python3-pybind11 \
 	python3-dev python3-numpy python3-pandas python3-pytest python3-venv \
-	librsvg2-bin libxml2-utils tmux
+	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -46,7 +49,7 @@ deps:
 # change of WERROR takes effect in a folder configured before.
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPELORAN_WERROR=$(WERROR) >/dev/null
+	  -DPELORAN_WERROR=$(WERROR) -DPython_EXECUTABLE=$(PYTHON) >/dev/null
 
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -85,7 +88,8 @@ test-tsan: deps
 # Benchmarks of the engine and of the whole batch task; they report
 # figures and never fail on time.
 $(BENCH_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DPELORAN_BENCHMARKS=ON -DBUILD_TESTING=OFF
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DPELORAN_BENCHMARKS=ON -DBUILD_TESTING=OFF \
+	  -DPython_EXECUTABLE=$(PYTHON)
 
 bench: $(BENCH_DIR)/CMakeCache.txt
 	cmake --build $(BENCH_DIR) --parallel $(JOBS)
@@ -99,6 +103,28 @@ fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target reader_fuzz
 	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS)
 
+# Fuzzes the importer of delimited files for FUZZ_SECONDS seconds, from the
+# importer's fixtures and seeds; crashes are kept beside the fuzzer.
+fuzz-import: $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target import_fuzz
+	mkdir -p $(FUZZ_DIR)/import-corpus $(FUZZ_DIR)/import-crashes
+	cp tests/import/fixtures/*.csv tests/import/fixtures/*.txt \
+	  tests/fuzz/import_corpus/* $(FUZZ_DIR)/import-corpus/
+	$(FUZZ_DIR)/tests/fuzz/import_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	  -max_len=70000 -dict=tests/fuzz/import.dict \
+	  -artifact_prefix=$(FUZZ_DIR)/import-crashes/ $(FUZZ_DIR)/import-corpus
+
+# Installs the Python module with pip into a fresh virtual environment, as
+# a user does, and runs its tests there.
+python-install: build
+	bash python/check_install.sh $(PYTHON) $(BUILD_DIR)/peloran
+
+# The Python module's benchmark (1,000,000 analyses by default); it reports
+# figures and never fails on time.
+python-bench: $(BENCH_DIR)/CMakeCache.txt
+	cmake --build $(BENCH_DIR) --parallel $(JOBS) --target peloran_python
+	PYTHONPATH=$(BENCH_DIR)/python/site $(PYTHON) python/bench/name_bench.py
+
 format:
 	clang-format -i $(FORMAT_FILES)
 
@@ -108,4 +134,5 @@ format-check:
 	  echo "Every source is in the style of .clang-format."
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR) \
+	  $(SCRATCH_DIR) build-pip *.egg-info

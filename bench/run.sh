@@ -43,7 +43,7 @@ echo "Building the program as make build does (RelWithDebInfo) in $shipped_dir"
 cmake -S "$source_dir" -B "$shipped_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPELORAN_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$shipped_dir" --parallel "$(nproc)" --target peloran \
-  engine_bench keyboard_bench >/dev/null
+  engine_bench keyboard_bench import_bench >/dev/null
 program=$shipped_dir/peloran
 
 mkdir -p "$work"
@@ -99,6 +99,26 @@ batch_run() {
   if [ "$status" != 1 ] || ! grep -q "records read from file" console.txt; then
     echo "the batch task did not finish on $file ($tables):" >&2
     tail -20 console.txt >&2
+    exit 1
+  fi
+  echo "$wall $peak"
+}
+
+# One run of the command line, `peloran name -t H`, on the file; prints
+# "wall peak_kb".  As in batch_run, the table of an earlier run is removed
+# first.
+cli_run() {
+  local file=$1
+  local table=${file%.txt}_H.txt
+  rm -f "$table"
+  sync
+  local figures
+  figures=$("$run_scripted" /dev/null cli_console.txt "$program" name -q -t H \
+    "$file")
+  read -r wall _ _ peak status <<<"$figures"
+  if [ "$status" != 0 ] || [ ! -s "$table" ]; then
+    echo "peloran name did not finish on $file:" >&2
+    tail -20 cli_console.txt >&2
     exit 1
   fi
   echo "$wall $peak"
@@ -170,6 +190,26 @@ done
 terminal_wall=$(printf '%s\n' "${terminal_walls[@]}" | median)
 file_wall=$(printf '%s\n' "${file_walls[@]}" | median)
 
+# The command line against the batch task on the same file, in turn, with
+# the tables compared byte for byte.
+cli_walls=() menu_walls=() cli_peaks=()
+for ((r = 0; r < runs; r++)); do
+  read -r wall _ <<<"$(batch_run "analyses_$largest.txt" H "")"
+  menu_walls+=("$wall")
+  mv "analyses_${largest}_H.txt" menu_H.txt
+  read -r wall peak <<<"$(cli_run "analyses_$largest.txt")"
+  cli_walls+=("$wall")
+  cli_peaks+=("$peak")
+  if ! cmp -s menu_H.txt "analyses_${largest}_H.txt"; then
+    echo "peloran name and the batch task wrote different tables" >&2
+    exit 1
+  fi
+  rm -f menu_H.txt
+done
+cli_wall=$(printf '%s\n' "${cli_walls[@]}" | median)
+menu_wall=$(printf '%s\n' "${menu_walls[@]}" | median)
+cli_peak=$(printf '%s\n' "${cli_peaks[@]}" | sort -g | tail -1)
+
 # The same poll measured on its own, per call, on a pseudo-terminal: a batch
 # calls it once per analysis.  The whole runs above differ by less than the
 # noise of a shared machine; this figure does not.
@@ -237,6 +277,14 @@ awk -v ns="$poll_ns" -v share="$poll_share" 'BEGIN {
     "%.2f %% of the time per analysis of that batch\n", ns, share }'
 
 echo
+echo "Command line against the batch task (H), median of $runs runs in turn"
+awk -v n="$largest" -v cli="$cli_wall" -v menu="$menu_wall" \
+  -v peak="$cli_peak" 'BEGIN {
+    printf "  %d analyses: peloran name -t H %.3f s, batch task %.3f s, " \
+      "ratio %.2f; peak %.1f MB; tables identical\n", n, cli, menu,
+      cli / menu, peak / 1024 }'
+
+echo
 echo "Engine, per analysis, median of $((runs > 1 ? runs : 2)) repetitions"
 for name in BM_NameAnalysis BM_CalcCIPW BM_ReadTabDelimitedRow BM_WriteTable \
   BM_WriteAsVertTable BM_WriteAsHorzTable; do
@@ -278,5 +326,12 @@ check "peak resident memory, MB" "$(awk -v p="$peak_max" \
   'BEGIN { printf "%.1f", p / 1024 }')" 16 0
 check "keyboard poll on a terminal, % of the batch" "$poll_share" 2 0
 
+# ---------------------------------------------------------------------------
+# The importer of delimited files against the own reader, on the same
+# 1,000,000 analyses, in turn (its own table; the target is at least half the
+# speed of the own reader).
+
+echo
+"$shipped_dir/bench/import_bench" "$largest" "$work" "$runs"
 echo
 bash "$source_dir/bench/jobs.sh" "$build_dir"

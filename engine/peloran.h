@@ -81,11 +81,11 @@ constexpr double kNormBalanceTolerance = 0.001;
 // ---------------------------------------------------------------------------
 // Chemical constants.
 //
-// Atomic weights in g/mol.  These exact values are the basis of every
-// formula weight and so of every norm.  They are the standard atomic
-// weights of the IUPAC tables of the 1970s, to the places given here, with
-// the older values of 1969 for Ni and Ba; later tables differ in the last
-// places for some elements, and using them would change published norms.
+// Atomic weights in g/mol: the program's own table of 24 elements, older
+// standard atomic weights to the places given here.  These exact values are
+// the basis of every formula weight and so of every norm; later tables of
+// standard atomic weights differ in the last places (titanium, nickel,
+// barium and others), and using them would change published norms.
 
 constexpr double atWt_Si = 28.086;
 constexpr double atWt_Ti = 47.9;

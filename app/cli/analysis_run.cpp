@@ -187,7 +187,7 @@ RunEnd AnalysisRun::NameLines(const StopTest& progress, const BatchLoop& loop) {
         break;
       }
       CountLinesBeforeError();
-      ++summary_.linesRead;
+      if (inputHeaderRead) ++summary_.linesRead;  // the bad line
       if (options_.onError == OnDataError::kSkip && dataErrorRecoverable_) {
         ++summary_.refusedLines;
         SkipRestOfLine();
@@ -294,7 +294,7 @@ bool AnalysisRun::EndOfFile() {
     // The reader's rule for the last line: without a line end, it holds an
     // analysis only when its values add up to 0.1 % at least.
     ++summary_.unreadLastLines;
-    reporter_.Warning(displayName_ + ":" + std::to_string(analysisLine_),
+    reporter_.Warning(AnalysisPlace(),
                       "the last line has no line end and its values add up "
                       "to less than 0.1 %: it is not named");
   }
@@ -325,9 +325,24 @@ int AnalysisRun::IsValidOxide(const char* inStr) {
 // ---------------------------------------------------------------------------
 // Naming and the tables.
 
+std::string AnalysisRun::AnalysisPlace() const {
+  return displayName_ + ":" + std::to_string(analysisLine_);
+}
+
+void AnalysisRun::CountRootName() {
+  // Every analysis of a batch passes here: the name is looked up in place,
+  // and a string made only for a name not met before.
+  const std::string_view root = TASRootName;
+  const auto found = summary_.rootNames.find(root);
+  if (found != summary_.rootNames.end()) {
+    ++found->second;
+  } else {
+    summary_.rootNames.emplace(root, 1);
+  }
+}
+
 void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
   specimenAsRead_ = specimen.name;
-  const std::string where = displayName_ + ":" + std::to_string(analysisLine_);
   if (AllValuesZero(oxide)) {
     ++summary_.nameOnlyLines;
     std::string text = "the line holds a name and no value (\"" +
@@ -336,17 +351,19 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
     if (specimenAsRead_.find_first_of(",;") != std::string::npos) {
       text += "; are its columns separated by commas, not tabs?";
     }
-    reporter_.Warning(where, text);
+    reporter_.Warning(AnalysisPlace(), text);
   }
   for (AnalysisAdjuster* adjuster : adjusters_) {
     adjuster->Adjust(oxide, specimen, analysisLine_);
   }
   PELORAN::GetTASName(recalcMode, CO2usage);
-  ++summary_.rootNames[TASRootName];
-  if (specimenAsRead_.size() +
-          AmendmentLength(TASRootName, TASFieldSymbol, TASOptName) >
-      static_cast<std::size_t>(lenSpecName - 1)) {
-    reporter_.Warning(where,
+  CountRootName();
+  // Only a name that fills its buffer can have been cut.
+  if (std::strlen(specimen.name) == lenSpecName - 1 &&
+      specimenAsRead_.size() +
+              AmendmentLength(TASRootName, TASFieldSymbol, TASOptName) >
+          static_cast<std::size_t>(lenSpecName - 1)) {
+    reporter_.Warning(AnalysisPlace(),
                       "the specimen name with its rock names is cut "
                       "to 255 characters in the tables");
   }
@@ -364,8 +381,13 @@ void AnalysisRun::WriteTables() {
                                oxide,
                                norm,
                                analysisLine_,
-                               fileIndex_};
-  for (AnalysisSink* sink : sinks_) sink->Receive(named);
+                               fileIndex_,
+                               CurrentFlags(),
+                               CurrentKeptCells()};
+  for (AnalysisSink* sink : sinks_) {
+    sink->Receive(named);
+    if (sink->Failed()) UnexpectedWriteError("Receive", specimen.name);
+  }
 }
 
 void AnalysisRun::WriteAsVertTable(int nos, int /*numCols*/, bool printAll) {

@@ -19,6 +19,7 @@
 
 #include "app/cli/reports.h"
 #include "engine/batch.h"
+#include "engine/import/iron.h"
 #include "engine/peloran.h"
 
 // What a bad cell in a data line does.
@@ -27,12 +28,23 @@ enum class OnDataError {
   kSkip,  // refuses the line and reads on
 };
 
+// Which reader a file gets.
+enum class InputFormatChoice {
+  kAuto,  // the program's own format or a delimited export, by the first line
+  kPeloran,    // the menu's reader
+  kDelimited,  // the importer of database exports and spreadsheets
+};
+
 // The choices that every subcommand reading analyses shares.
 struct ReadOptions {
   ERecalculate recalcMode = kWaterCO2Free;
   ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
   OnDataError onError = OnDataError::kStop;
   bool quiet = false;
+  InputFormatChoice inputFormat = InputFormatChoice::kAuto;
+  peloran_import::IronOptions iron;
+  // Input columns copied into the CSV table, by label.
+  std::vector<std::string> keepColumns;
 };
 
 // One analysis as it is named: read from line `line` (1-based) of the input
@@ -48,6 +60,10 @@ struct NamedAnalysis {
   const SNormpc& norm;
   long line;
   int fileIndex;
+  // The quality flags of the analysis, as the flags column writes them.
+  const char* flags = "";
+  // The cells of the input columns kept for the CSV table; null for none.
+  const std::vector<std::string>* kept = nullptr;
 };
 
 // Receives every analysis of a run once it is named, in the order of the
@@ -56,6 +72,9 @@ class AnalysisSink {
  public:
   virtual ~AnalysisSink() = default;
   virtual void Receive(const NamedAnalysis& analysis) = 0;
+  // True once the sink could not keep what it received (a table that could
+  // not be written): the run then ends as on any table's write error.
+  virtual bool Failed() const { return false; }
 };
 
 // Changes an analysis after it is read and before it is named.
@@ -78,7 +97,8 @@ struct FileSummary {
   long unreadLastLines = 0;  // skipped: an unended last line below 0.1 %
   long refusedLines = 0;     // data errors passed over with kSkip
   long unbalancedNorms = 0;  // norms whose minerals do not add up
-  std::map<std::string, long> rootNames;  // analyses per root name
+  // Analyses per root name; looked up without making a string.
+  std::map<std::string, long, std::less<>> rootNames;
 
   long SkippedLines() const { return emptyLines + zeroLines + unreadLastLines; }
   void Add(const FileSummary& part);
@@ -171,7 +191,21 @@ class AnalysisRun : public PELORAN {
   void UnexpectedWriteError(const char* routine, const char* analName) override;
   void Abort() override;
 
- private:
+ protected:
+  // True when the parts of the file can be named on several threads by runs
+  // of this class alone; a reader that changes or counts analyses as it
+  // reads them (another format, the iron split, the quality flags) names on
+  // one thread.
+  virtual bool NamesInParts() const { return true; }
+
+  // The quality flags and kept cells of the current analysis, for the
+  // sinks; a reader that knows them overrides these.
+  virtual const char* CurrentFlags() const { return ""; }
+  virtual const std::vector<std::string>* CurrentKeptCells() const {
+    return nullptr;
+  }
+
+ protected:
   // The batch loop that names the file: NameEveryAnalysis or its parallel
   // form.
   using BatchLoop =
@@ -192,6 +226,10 @@ class AnalysisRun : public PELORAN {
   void WriteHeldBackColumns();
   // Closes every table; false when one could not be written.
   bool CloseTables();
+  // "file:line" of the analysis being named, for a report.
+  std::string AnalysisPlace() const;
+  // Counts the root name of the analysis just named.
+  void CountRootName();
   // The column that the reader stands in, for a report.
   std::string ColumnInReport() const;
   // The lines that one call of the reader passes: where the call started,
@@ -203,6 +241,8 @@ class AnalysisRun : public PELORAN {
 
   // What ended a run early.
   enum class Stop { kNone, kDataError, kWriteError, kEngineError };
+
+  // The state that a reader of other formats (a subclass) keeps up.
 
   ReadOptions options_;
   Reporter& reporter_;

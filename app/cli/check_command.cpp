@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/import_run.h"
 #include "app/cli/reports.h"
 
 namespace {
@@ -20,8 +21,12 @@ struct CheckArguments {
 };
 
 // The columns recognised and ignored, as the header names them.
-void ListColumns(const AnalysisRun& run, std::ostream& out) {
+void ListColumns(const ImportRun& run, std::ostream& out) {
   const std::string& source = run.DisplayName();
+  if (run.Delimited()) {
+    ListImportedColumns(*run.Source(), source, out);
+    return;
+  }
   if (!run.HasHeader()) {
     out << source << ": no header line: the values are read in the order";
     for (const CStr6& label : oNames) out << ' ' << label.name;
@@ -40,16 +45,19 @@ void ListColumns(const AnalysisRun& run, std::ostream& out) {
           (numIgnored++ > 0 ? ", " : "") + ("\"" + column.text + "\"") + place;
     }
   }
-  out << source << ": " << numRecognised << " columns recognised"
+  out << source << ": " << numRecognised
+      << (numRecognised == 1 ? " column" : " columns") << " recognised"
       << (numRecognised > 0 ? ": " + recognised : "") << '\n';
-  out << source << ": " << numIgnored << " columns ignored"
+  out << source << ": " << numIgnored
+      << (numIgnored == 1 ? " column" : " columns") << " ignored"
       << (numIgnored > 0 ? ": " + ignored : "") << '\n';
 }
 
 int CheckFile(const std::string& input, int fileIndex,
               const CheckArguments& args, Reporter& reporter) {
-  AnalysisRun run(args.read, reporter, fileIndex);
+  ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
+  run.KeepIronLines();
   const RunEnd end = RunWithProgress(run, reporter);
   if (args.read.quiet) return ExitStatusOf(end, run.Summary());
   const std::string& source = run.DisplayName();
@@ -58,6 +66,12 @@ int CheckFile(const std::string& input, int fileIndex,
   std::cout << source << ": " << summary.linesRead
             << " lines read: " << DescribeCounts(summary, "would be named")
             << '\n';
+  for (const std::string& note : run.Notes()) {
+    std::cout << source << ": " << note << '\n';
+  }
+  for (const std::string& line : run.IronLines()) {
+    std::cout << source << ":" << line << '\n';
+  }
   if (!run.FirstError().empty()) {
     std::cout << source << ": first error: " << run.FirstError()
               << (end == RunEnd::kDataError ? " (reading stopped there)" : "")
@@ -90,7 +104,8 @@ Subcommand AddCheckCommand(CLI::App& app) {
       "error; write nothing");
   command
       ->add_option("FILE", args->files,
-                   "Tab-delimited analysis files (- for standard input)")
+                   "Analysis files (- for standard input): the program's "
+                   "own, database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
   return {command, [args] { return RunCheck(*args); }};

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "app/cli/check_command.h"
+#include "app/cli/import_command.h"
+#include "app/cli/import_run.h"
 #include "app/cli/name_command.h"
+#include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
 
 #ifndef PELORAN_VERSION
@@ -52,7 +55,7 @@ int ShowHelp(const CLI::App& app, const std::string& topic) {
   }
   for (const CLI::App* command : app.get_subcommands({})) {
     if (command->get_name() == topic) {
-      std::cout << command->help();
+      std::cout << command->help(kProgramName);
       return kExitAllNamed;
     }
   }
@@ -60,30 +63,22 @@ int ShowHelp(const CLI::App& app, const std::string& topic) {
   return kExitUsage;
 }
 
+// "name, check and help": the commands in the order of the help.
+std::string CommandNames(const CLI::App& app) {
+  const std::vector<const CLI::App*> commands = app.get_subcommands({});
+  std::string names;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (i > 0) names += i + 1 < commands.size() ? ", " : " and ";
+    names += commands[i]->get_name();
+  }
+  return names;
+}
+
 std::string Plural(long count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace
-
-// Adds an option whose words stand for the values of values; the value of
-// the word given goes to target.
-template <typename Value>
-void AddWordOption(CLI::App& command, const std::string& names,
-                   const std::map<std::string, Value>& values, Value& target,
-                   const std::string& defaultWord, const std::string& help) {
-  std::vector<std::string> words;
-  for (const auto& entry : values) words.push_back(entry.first);
-  command
-      .add_option_function<std::string>(
-          names,
-          [values, &target](const std::string& word) {
-            target = values.at(word);
-          },
-          help)
-      ->check(CLI::IsMember(words))
-      ->default_str(defaultWord);
-}
 
 void AddReadOptions(CLI::App& command, ReadOptions& options) {
   AddWordOption<ERecalculate>(
@@ -111,6 +106,7 @@ void AddReadOptions(CLI::App& command, ReadOptions& options) {
       "without it");
   command.add_flag("-q,--quiet", options.quiet,
                    "Errors only: no warnings, summary or progress line");
+  AddImportOptions(command, options);
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -121,11 +117,12 @@ int RunCommandLine(int argc, char** argv) {
   app.require_subcommand(1);
   app.failure_message(UsageErrorMessage);
 
-  std::vector<Subcommand> commands = {AddNameCommand(app),
-                                      AddCheckCommand(app)};
+  std::vector<Subcommand> commands = {AddNameCommand(app), AddCheckCommand(app),
+                                      AddImportCommand(app),
+                                      AddPlotCommand(app)};
   CLI::App* help = app.add_subcommand("help", "Show the help of a command");
   std::string topic;
-  help->add_option("command", topic, "name or check");
+  help->add_option("command", topic, "name, check, import or plot");
 
   // The parser would call an unknown word only a missing command.
   const std::string first = argv[1];
@@ -134,7 +131,7 @@ int RunCommandLine(int argc, char** argv) {
   });
   if (first[0] != '-' && known.empty()) {
     std::cerr << kProgramName << ": there is no command \"" << first
-              << "\": the commands are name, check and help\n";
+              << "\": the commands are " << CommandNames(app) << '\n';
     return kExitUsage;
   }
   try {
@@ -214,10 +211,13 @@ std::string DescribeRootNames(const FileSummary& summary) {
 }
 
 RunEnd RunWithProgress(AnalysisRun& run, Reporter& reporter) {
-  ProgressLine progress(reporter, !reporter.Quiet() && ReportsGoToTerminal(),
+  ProgressLine progress(reporter,
+                        reporter.ProgressAllowed() && ReportsGoToTerminal(),
                         run.InputSize());
+  // The position in the file costs a system call: it is asked for only
+  // when the line is drawn.
   return run.NameAll([&] {
-    progress.Update(run.Summary().named, run.BytesRead());
+    if (progress.Due()) progress.Draw(run.Summary().named, run.BytesRead());
     return false;
   });
 }

@@ -7,7 +7,9 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/cli/analysis_run.h"
 
@@ -26,6 +28,25 @@ struct Subcommand {
   CLI::App* parser;
   std::function<int()> run;
 };
+
+// Adds an option whose words stand for the values of values; the value of
+// the word given goes to target.
+template <typename Value>
+void AddWordOption(CLI::App& command, const std::string& names,
+                   const std::map<std::string, Value>& values, Value& target,
+                   const std::string& defaultWord, const std::string& help) {
+  std::vector<std::string> words;
+  for (const auto& entry : values) words.push_back(entry.first);
+  command
+      .add_option_function<std::string>(
+          names,
+          [values, &target](const std::string& word) {
+            target = values.at(word);
+          },
+          help)
+      ->check(CLI::IsMember(words))
+      ->default_str(defaultWord);
+}
 
 // Adds to command the options that every subcommand reading analyses
 // takes: --recalc, --co2, --on-error and --quiet, parsed into options.

@@ -50,11 +50,17 @@ void AppendValues(std::string& row, const double* values, int count) {
 
 }  // namespace
 
-CsvTable::CsvTable(std::ostream& out) : out_(out) {
+CsvTable::CsvTable(std::ostream& out,
+                   const std::vector<std::string>& keptColumns)
+    : out_(out), keptCount_(keptColumns.size()) {
   std::string row;
   for (const char* column : kNameColumns) {
     if (!row.empty()) row += ',';
     row += column;
+  }
+  for (const std::string& column : keptColumns) {
+    row += ',';
+    AppendField(row, column.c_str());
   }
   for (const CStr6& label : oNames) {
     row += ',';
@@ -65,6 +71,7 @@ CsvTable::CsvTable(std::ostream& out) : out_(out) {
     if (IsOxideLabel(label.name)) row += kNormPrefix;
     AppendField(row, label.name);
   }
+  row += ",flags";
   row += kRecordEnd;
   out_ << row;
 }
@@ -77,8 +84,16 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
     row += ',';
     AppendField(row, name);
   }
+  for (std::size_t k = 0; k < keptCount_; ++k) {
+    row += ',';
+    if (analysis.kept != nullptr && k < analysis.kept->size()) {
+      AppendField(row, (*analysis.kept)[k].c_str());
+    }
+  }
   AppendValues(row, analysis.oxide.wt, numOxides);
   AppendValues(row, analysis.norm.wt, numNormValues);
+  row += ',';
+  AppendField(row, analysis.flags);
   row += kRecordEnd;
   out_ << row;
 }

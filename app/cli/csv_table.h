@@ -1,10 +1,13 @@
 // The horizontal table as comma-separated values (RFC 4180) for
 // spreadsheets and data-frame libraries: one row per analysis, with the
-// amended name split into its own columns before the 75 values.
+// amended name split into its own columns and the input columns kept
+// beside it before the 75 values, and the quality flags after them.
 #ifndef PELORAN_APP_CLI_CSV_TABLE_H_
 #define PELORAN_APP_CLI_CSV_TABLE_H_
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/cli/analysis_run.h"
 
@@ -12,14 +15,19 @@ class CsvTable : public AnalysisSink {
  public:
   // Writes the header row to out at once, so that a file without analyses
   // still names its columns.
-  explicit CsvTable(std::ostream& out);
+  // keptColumns are the labels of the input columns kept.
+  explicit CsvTable(std::ostream& out,
+                    const std::vector<std::string>& keptColumns = {});
 
-  // One row: specimen, root, field, qualifier, then the 29 oxide fields and
-  // the 46 norm values in the number format of the tables.
+  // One row: specimen, root, field, qualifier, the kept cells, then the 29
+  // oxide fields and the 46 norm values in the number format of the
+  // tables, then the flags.
   void Receive(const NamedAnalysis& analysis) override;
+  bool Failed() const override { return out_.fail(); }
 
  private:
   std::ostream& out_;
+  std::size_t keptCount_;
 };
 
 #endif  // PELORAN_APP_CLI_CSV_TABLE_H_

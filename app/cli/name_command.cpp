@@ -4,8 +4,10 @@
 #include "app/cli/name_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +18,15 @@
 #include <vector>
 
 #include "app/cli/csv_table.h"
+#include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
+#include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
 #include "engine/parallel/parallel_batch.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr char kCommandName[] = "name";
 constexpr char kReportPrefix[] = "peloran name";
@@ -40,6 +46,8 @@ struct NameArguments {
   int jobs = UsableProcessors();
   std::size_t blockBytes = 0;
   ReadOptions read;
+  std::string plot;  // the diagram's file, empty for none
+  diagram::DiagramOptions drawing;
 };
 
 // One table of one input file, by its final name.
@@ -86,9 +94,9 @@ bool Exists(const std::string& name) {
   return lstat(name.c_str(), &status) == 0;
 }
 
-bool IsFolder(const std::string& name) {
+bool IsFolder(const fs::path& name) {
   std::error_code ignored;
-  return std::filesystem::is_directory(name, ignored);
+  return fs::is_directory(name, ignored);
 }
 
 // Two names of tables that would be the same file, whether it exists yet
@@ -96,8 +104,8 @@ bool IsFolder(const std::string& name) {
 bool SameTable(const std::string& name, const std::string& other) {
   if (NamesOneFile(name, other)) return true;
   std::error_code ignored;
-  const auto a = std::filesystem::weakly_canonical(name, ignored);
-  const auto b = std::filesystem::weakly_canonical(other, ignored);
+  const auto a = fs::weakly_canonical(name, ignored);
+  const auto b = fs::weakly_canonical(other, ignored);
   return !a.empty() && a == b;
 }
 
@@ -160,7 +168,10 @@ std::vector<PlannedFile> PlanTables(const NameArguments& args,
         faults.Add(quoted + " would hold two tables");
       }
       named.push_back(name);
-      if (IsFolder(name)) {
+      const fs::path folder = fs::path(name).parent_path();
+      if (!folder.empty() && !IsFolder(folder)) {
+        faults.Add("the folder of " + quoted + " does not exist");
+      } else if (IsFolder(name)) {
         faults.Add(quoted + " is a folder");
       } else if (Exists(name) && !args.force) {
         faults.Add(quoted + " exists: --force replaces it");
@@ -192,7 +203,8 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
       open.csvFile.open(pending->WriteName(), pending->OpenMode());
       opened = open.csvFile.is_open();
       if (opened) {
-        open.csv = std::make_unique<CsvTable>(open.csvFile);
+        open.csv =
+            std::make_unique<CsvTable>(open.csvFile, args.read.keepColumns);
         run.AddSink(*open.csv);
       }
     } else {
@@ -212,9 +224,13 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
 
 // Names one file into its tables and reports; returns the exit status.
 int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
-             Reporter& reporter) {
-  AnalysisRun run(args.read, reporter, fileIndex);
+             DiagramSink* diagram, Reporter& reporter) {
+  ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(file.input)) return kExitUsage;
+  if (diagram != nullptr) {
+    diagram->StartFile(run.DisplayName());
+    run.AddSink(*diagram);
+  }
   OpenTables open;
   if (!OpenTablesOf(file, args, run, open, reporter)) return kExitUsage;
   run.UseThreads(args.jobs, open.csv != nullptr ? &open.csvFile : nullptr,
@@ -223,9 +239,9 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   if (open.csv != nullptr) {
     open.csvFile.close();
     if (open.csvFile.fail() && end != RunEnd::kWriteError) {
-      reporter.Error(
-          kProgramName,
-          "cannot write the comma-separated table of " + run.DisplayName());
+      reporter.Error(kProgramName, "cannot write a table of " +
+                                       run.DisplayName() + ": " +
+                                       std::strerror(errno));
       end = RunEnd::kWriteError;
     }
   }
@@ -249,6 +265,9 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   }
   const FileSummary& summary = run.Summary();
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
+  for (const std::string& note : run.Notes()) {
+    reporter.Note(source + ": " + note);
+  }
   if (end == RunEnd::kDataError) {
     reporter.Note(source + ": stopped at the data error: the tables hold the " +
                   std::to_string(summary.named) + " analyses before it");
@@ -260,16 +279,55 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   return status;
 }
 
+// The faults of the diagram's file name, among the inputs and the tables.
+void CheckDiagramName(const NameArguments& args,
+                      const std::vector<PlannedFile>& plan,
+                      UsageFaults& faults) {
+  if (const std::string fault =
+          DiagramNameFault(args.plot, args.files, args.force);
+      !fault.empty()) {
+    faults.Add(fault);
+    return;
+  }
+  for (const PlannedFile& file : plan) {
+    for (const PlannedTable& table : file.tables) {
+      const bool bothToStandardOutput =
+          args.plot == kStandardStream && table.name == kStandardStream;
+      if (bothToStandardOutput ||
+          (args.plot != kStandardStream && SameTable(args.plot, table.name))) {
+        faults.Add((bothToStandardOutput ? std::string("standard output")
+                                         : "\"" + args.plot + "\"") +
+                   " would hold a table and the diagram");
+        return;
+      }
+    }
+  }
+}
+
 int RunName(const NameArguments& args) {
   UsageFaults faults;
   const std::vector<PlannedFile> plan = PlanTables(args, faults);
+  if (!args.plot.empty() && !faults.Found()) {
+    CheckDiagramName(args, plan, faults);
+  }
   if (faults.Found()) return kExitUsage;
   RemoveTemporaryTablesOnSignals();
   Reporter reporter(std::cerr, args.read.quiet);
+  // A table on the terminal is not to be drawn over.
+  if (args.output == kStandardStream && isatty(STDOUT_FILENO)) {
+    reporter.KeepProgressOff();
+  }
+  diagram::TASDiagram diagram(args.drawing);
+  DiagramSink sink(diagram);
+  DiagramSink* drawing = args.plot.empty() ? nullptr : &sink;
   int status = kExitAllNamed;
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    status = std::max(status,
-                      NameFile(plan[i], static_cast<int>(i), args, reporter));
+    status = std::max(status, NameFile(plan[i], static_cast<int>(i), args,
+                                       drawing, reporter));
+  }
+  if (drawing != nullptr &&
+      !WriteDiagramFile(diagram, args.plot, args.force, reporter)) {
+    status = kExitUsage;
   }
   return status;
 }
@@ -284,9 +342,11 @@ Subcommand AddNameCommand(CLI::App& app) {
       "its tables");
   command
       ->add_option("FILE", args->files,
-                   "Tab-delimited analysis files, as the menu reads them")
+                   "Analysis files: the program's own tab-delimited files, "
+                   "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddKeepColumnsOption(*command, args->read);
   command
       ->add_option("-t,--tables", args->tables,
                    "Tables: any of S (single half-page), V (vertical "
@@ -312,7 +372,13 @@ Subcommand AddNameCommand(CLI::App& app) {
                    "4180, with specimen, root, field and qualifier columns)")
       ->check(CLI::IsMember({"tsv", "csv"}))
       ->capture_default_str();
-  command->add_flag("--force", args->force, "Replace existing tables");
+  command->add_option("--plot", args->plot,
+                      "Also draw the TAS diagram of the analyses named, as "
+                      "`peloran plot` does, to this SVG file (- for "
+                      "standard output)");
+  AddDiagramOptions(*command, args->drawing);
+  command->add_flag("--force", args->force,
+                    "Replace existing tables and diagram");
   command
       ->add_option("-j,--jobs", args->jobs,
                    "Threads that read, name and format the analyses; the "

@@ -168,7 +168,7 @@ RunEnd AnalysisRun::NameLinesInParallel(const StopTest& progress) {
   // Sinks and adjusters other than the comma-separated table see every
   // analysis on one thread.
   const std::size_t csvSinks = csvRows_ != nullptr ? 1 : 0;
-  if (sinks_.size() != csvSinks || !adjusters_.empty()) {
+  if (sinks_.size() != csvSinks || !adjusters_.empty() || !NamesInParts()) {
     return NameLines(progress, NameEveryAnalysis);
   }
   ParallelBatchOptions options;

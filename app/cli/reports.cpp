@@ -73,12 +73,12 @@ ProgressLine::~ProgressLine() {
   if (shown_) reporter_.ClearProgress();
 }
 
-void ProgressLine::Update(long analyses, long bytesRead) {
-  if (!shown_ || ++calls_ % kAnalysesPerClockLook != 0) return;
+bool ProgressLine::Due() {
+  if (!shown_ || ++calls_ % kAnalysesPerClockLook != 0) return false;
   const auto now = std::chrono::steady_clock::now();
-  if (now < nextDraw_) return;
+  if (now < nextDraw_) return false;
   nextDraw_ = now + kRedrawInterval;
-  Draw(analyses, bytesRead);
+  return true;
 }
 
 void ProgressLine::Draw(long analyses, long bytesRead) {

@@ -28,6 +28,11 @@ class Reporter {
 
   bool Quiet() const { return quiet_; }
 
+  // Keeps the progress line off, for a run whose table is shown on the
+  // same terminal; true while it may be shown.
+  void KeepProgressOff() { progressAllowed_ = false; }
+  bool ProgressAllowed() const { return progressAllowed_ && !quiet_; }
+
   // Shows text as the progress line, over the one before; Clear removes it.
   void ShowProgress(const std::string& text);
   void ClearProgress();
@@ -36,6 +41,7 @@ class Reporter {
   std::ostream& out_;
   bool quiet_;
   bool progressShown_ = false;
+  bool progressAllowed_ = true;
 };
 
 // The progress line of one input file, drawn while the file is read when
@@ -48,13 +54,14 @@ class ProgressLine {
   // Clears the line.
   ~ProgressLine();
 
-  // Called after each analysis with the analyses named and the bytes read
-  // so far.
-  void Update(long analyses, long bytesRead);
+  // Asked after each analysis: true when the line is to be drawn now.  It
+  // looks at the clock only now and then, so that asking costs nothing.
+  bool Due();
 
- private:
+  // Draws the line for the analyses named and the bytes read so far.
   void Draw(long analyses, long bytesRead);
 
+ private:
   Reporter& reporter_;
   bool shown_;
   long inputBytes_;

@@ -4,7 +4,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,11 +75,14 @@ struct Outcome {
   std::string err;
 };
 
-// Where a child's standard streams go.
+// Where a child's standard streams go, and the largest file it may
+// write (0: no limit), which makes a disk that fills up.
 struct ChildStreams {
   int in;
   int out;
   int err;
+  rlim_t fileSizeLimit = 0;
+  bool brokenPipeIgnored = false;  // SIGPIPE ignored, as the child starts
 };
 
 pid_t StartProgram(const fs::path& folder, const std::vector<std::string>& args,
@@ -88,6 +94,13 @@ pid_t StartProgram(const fs::path& folder, const std::vector<std::string>& args,
     dup2(streams.out, STDOUT_FILENO);
     dup2(streams.err, STDERR_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
+    if (streams.brokenPipeIgnored) signal(SIGPIPE, SIG_IGN);
+    if (streams.fileSizeLimit > 0) {
+      // A write beyond the limit then fails, as on a full disk.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit = {streams.fileSizeLimit, streams.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv = {const_cast<char*>(kProgram)};
     for (const std::string& arg : args) {
       argv.push_back(const_cast<char*>(arg.c_str()));
@@ -123,11 +136,12 @@ class StreamFile {
 
 // Runs the program in folder with args, console as its standard input.
 Outcome RunProgram(const fs::path& folder, const std::vector<std::string>& args,
-                   const std::string& console = "") {
+                   const std::string& console = "", rlim_t fileSizeLimit = 0) {
   StreamFile in, out, err;
   WriteFile(fs::path("/proc/self/fd") / std::to_string(in.fd()), console);
   lseek(in.fd(), 0, SEEK_SET);
-  const pid_t pid = StartProgram(folder, args, {in.fd(), out.fd(), err.fd()});
+  const pid_t pid =
+      StartProgram(folder, args, {in.fd(), out.fd(), err.fd(), fileSizeLimit});
   const int status = WaitFor(pid);
   return {status, out.Text(), err.Text()};
 }
@@ -207,7 +221,9 @@ TEST_F(CommandLineTest, TablesMatchTheMenuForEveryOptionSet) {
     for (const OptionSet& set : kOptionSets) {
       SCOPED_TRACE(std::string(file) + " with " + set.menuAnswers);
       ASSERT_EQ(MenuBatch(set.menuAnswers, file, "SVH").status, 1);
-      std::vector<std::string> args = {"name", "-q", "--force", "-t", "SVH"};
+      // The iron as given, as the menu takes it.
+      std::vector<std::string> args = {"name", "-q",     "--force", "-t",
+                                       "SVH",  "--iron", "measured"};
       args.insert(args.end(), set.args.begin(), set.args.end());
       args.push_back(file);
       const Outcome run = RunProgram(cli_, args);
@@ -238,24 +254,38 @@ TEST_F(CommandLineTest, StandardInputToStandardOutputInAPipeline) {
                  ReadFile(cli_ / "mix.txt"));
   ASSERT_EQ(MenuBatch("1\n", "mix.txt", "V").status, 1);
   EXPECT_TRUE(SameText(shell.out, ReadFile(menu_ / "mix_V.txt")));
+  const Outcome check =
+      RunProgram(cli_, {"check", "-"}, ReadFile(cli_ / "mix.txt"));
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_NE(check.out.find("<stdin>: 3000 lines read: 3000 analyses would "
+                           "be named\n"),
+            std::string::npos)
+      << check.out;
 }
 
 TEST_F(CommandLineTest, AReaderThatClosesEarlyEndsTheRunQuietly) {
   WriteFile(cli_ / "mix.txt", GeneratedAnalyses(50000));
-  int toReader[2];
-  ASSERT_EQ(pipe2(toReader, O_CLOEXEC), 0);
-  StreamFile err;
-  const int devNull = open("/dev/null", O_RDONLY);
-  const pid_t pid = StartProgram(cli_, {"name", "-o", "-", "mix.txt"},
-                                 {devNull, toReader[1], err.fd()});
-  close(toReader[1]);
-  close(devNull);
-  char head[1000];
-  ASSERT_GT(read(toReader[0], head, sizeof head), 0);
-  close(toReader[0]);
-  EXPECT_EQ(WaitFor(pid), 128 + SIGPIPE);
-  EXPECT_EQ(err.Text(), "");
-  EXPECT_EQ(FolderContents(cli_).size(), 1u);
+  // Also when the program is started with the signal ignored, as some
+  // shells and job runners start their commands.
+  for (const bool brokenPipeIgnored : {false, true}) {
+    SCOPED_TRACE(brokenPipeIgnored);
+    int toReader[2];
+    ASSERT_EQ(pipe2(toReader, O_CLOEXEC), 0);
+    StreamFile err;
+    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ChildStreams streams = {devNull, toReader[1], err.fd()};
+    streams.brokenPipeIgnored = brokenPipeIgnored;
+    const pid_t pid =
+        StartProgram(cli_, {"name", "-t", "V", "-o", "-", "mix.txt"}, streams);
+    close(toReader[1]);
+    close(devNull);
+    char head[1000];
+    ASSERT_GT(read(toReader[0], head, sizeof head), 0);
+    close(toReader[0]);
+    EXPECT_EQ(WaitFor(pid), 128 + SIGPIPE);
+    EXPECT_EQ(err.Text(), "");
+    EXPECT_EQ(FolderContents(cli_).size(), 1u);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -302,6 +332,8 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
        "file is never written\n"},
       {{"name", "-t", "SH", "lavas.txt"},
        "peloran name: \"lavas_S.txt\" exists: --force replaces it\n"},
+      {{"name", "-o", "nowhere/x.txt", "lavas.txt"},
+       "peloran name: the folder of \"nowhere/x.txt\" does not exist\n"},
       {{"name", "--output-dir", "nowhere", "lavas.txt"},
        "peloran name: \"nowhere\" is not a folder\n"},
       {{"name", "-"},
@@ -311,9 +343,16 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
        "peloran: --output excludes --output-dir" + help},
       {{"check", "--tables", "H", "lavas.txt"},
        "peloran: The following argument was not expected: --tables" + help},
-      {{"plot"},
-       "peloran: there is no command \"plot\": the commands are name, check "
-       "and help\n"},
+      {{"draw"},
+       "peloran: there is no command \"draw\": the commands are name, check, "
+       "import, plot and help\n"},
+      {{"name", "--iron", "lemaitre", "lavas.txt"},
+       "peloran: --iron: the iron rule must be measured, le-maitre-volcanic, "
+       "le-maitre-plutonic, middlemost or fe3-fraction=X" +
+           help},
+      {{"import", "--force", "-o", "lavas.txt", "lavas.txt"},
+       "peloran import: \"lavas.txt\" is the input file \"lavas.txt\": an "
+       "input file is never written\n"},
   };
   const auto before = FolderContents(cli_);
   for (const auto& c : kCases) {
@@ -375,7 +414,8 @@ TEST_F(CommandLineTest, ForceReplacesATableButNeverTheInput) {
   const Outcome refused =
       RunProgram(cli_, {"name", "--force", "-o", "same.txt", "lavas.txt"});
   EXPECT_EQ(refused.status, 2);
-  const Outcome run = RunProgram(cli_, {"name", "-q", "--force", "lavas.txt"});
+  const Outcome run = RunProgram(
+      cli_, {"name", "-q", "--force", "--iron", "measured", "lavas.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(cli_ / "lavas_H.txt"), ReadFile(menu_ / "lavas_H.txt"));
   EXPECT_EQ(ReadFile(cli_ / "lavas.txt"), ReadFile(menu_ / "lavas.txt"));
@@ -404,6 +444,7 @@ TEST_F(CommandLineTest, ADataErrorWithStopKeepsEveryAnalysisBeforeIt) {
   EXPECT_EQ(run.err,
             "bad.txt:4:4: \"1,5\" is not a number (column Al2O3)\n"
             "bad.txt: 2 analyses named\n"
+            "bad.txt: flags: 2 total outside 97 to 103 %\n"
             "bad.txt: stopped at the data error: the tables hold the 2 "
             "analyses before it\n"
             "bad.txt: wrote bad_S.txt, bad_V.txt, bad_H.txt\n"
@@ -440,6 +481,20 @@ TEST_F(CommandLineTest, ADataErrorWithSkipRefusesOnlyItsLine) {
       << summary.err;
 }
 
+TEST_F(CommandLineTest, AHeaderErrorEndsTheFileEvenWithSkip) {
+  WriteFile(cli_ / "twice.txt", "Name\tSiO2\tsio2\none\t50\t1\n");
+  for (const char* onError : {"stop", "skip"}) {
+    SCOPED_TRACE(onError);
+    const Outcome run = RunProgram(
+        cli_, {"name", "-q", "--force", "--on-error", onError, "twice.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "twice.txt:1:3: \"sio2\" names a column that an earlier header "
+              "cell names (header)\n");
+    EXPECT_EQ(ReadFile(cli_ / "twice_H.txt"), "");
+  }
+}
+
 TEST_F(CommandLineTest, SkippedLinesAndNameOnlyLinesAreCountedAndWarned) {
   WriteFile(cli_ / "odd.txt",
             "Name\tSiO2\tAl2O3\tNa2O\n"
@@ -456,7 +511,8 @@ TEST_F(CommandLineTest, SkippedLinesAndNameOnlyLinesAreCountedAndWarned) {
             "columns separated by commas, not tabs?\n"
             "odd.txt: 3 analyses named; 2 lines skipped (1 empty, 1 with no "
             "value above zero); 1 line with only a name, named as all-zero "
-            "analyses\n");
+            "analyses\n"
+            "odd.txt: flags: 3 total outside 97 to 103 %\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -473,6 +529,9 @@ TEST_F(CommandLineTest, CheckListsColumnsLinesAndTheFirstError) {
             "Al2O3 (column 4), Na2O (column 5), K2O (column 6)\n"
             "bad.txt: 0 columns ignored\n"
             "bad.txt: 3 lines read: 2 analyses would be named\n"
+            "bad.txt: flags: 2 total outside 97 to 103 %\n"
+            "bad.txt:2: iron none\n"
+            "bad.txt:3: iron none\n"
             "bad.txt: first error: bad.txt:4:4: \"1,5\" is not a number "
             "(column Al2O3) (reading stopped there)\n"
             "bad.txt: root names: Dacite 1, Rhyolite 1\n");
@@ -480,7 +539,7 @@ TEST_F(CommandLineTest, CheckListsColumnsLinesAndTheFirstError) {
   const Outcome regression = RunProgram(
       cli_, {"check", (fs::path(kSourceDir) / "examples" / "TestTAS")});
   EXPECT_EQ(regression.status, 0);
-  EXPECT_NE(regression.out.find(": 1 columns ignored: \"Lab no.\" (column 16)"),
+  EXPECT_NE(regression.out.find(": 1 column ignored: \"Lab no.\" (column 16)"),
             std::string::npos)
       << regression.out;
   EXPECT_EQ(RunProgram(cli_, {"check", "missing.txt"}).status, 2);
@@ -507,12 +566,45 @@ TEST_F(CommandLineTest, CsvSplitsTheNameAndQuotesAsRfc4180Asks) {
             "Etna, \"flank\" = Dacite (O3) [medium-K]");
   const std::string header = csv.out.substr(0, csv.out.find("\r\n") + 2);
   EXPECT_EQ(csv.out.substr(header.size()),
-            "\"Etna, \"\"flank\"\"\",Dacite,O3,medium-K" + values + "\r\n");
+            "\"Etna, \"\"flank\"\"\",Dacite,O3,medium-K" + values +
+                ",total\r\n");  // its total is 71 %
   EXPECT_EQ(header.substr(0, 40), "specimen,root,field,qualifier,SiO2,TiO2,");
   EXPECT_NE(header.find(",S,Total,Ox.Eq,TAlk,Q,C,Z,or,"), std::string::npos);
   EXPECT_NE(header.find(",norm H2O+,norm H2O-,norm Other,Fsd,"),
             std::string::npos);
-  EXPECT_NE(header.find(",norm Total,MgFe,SiUnd\r\n"), std::string::npos);
+  EXPECT_NE(header.find(",norm Total,MgFe,SiUnd,flags\r\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Failed writes.
+
+TEST_F(CommandLineTest, ATableThatCannotBeWrittenWholeIsNotWritten) {
+  WriteFile(cli_ / "mix.txt", GeneratedAnalyses(2000));
+  const auto before = FolderContents(cli_);
+  // The tables of 2000 analyses are far beyond this size; the input is read.
+  constexpr rlim_t kFullDiskBytes = 64 * 1024;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"name", "-t", "SVH", "mix.txt"},
+        std::vector<std::string>{"name", "--format", "csv", "mix.txt"}}) {
+    SCOPED_TRACE(args.back() + " " + args[2]);
+    const Outcome run = RunProgram(cli_, args, "", kFullDiskBytes);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("mix.txt: no table written\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(FolderContents(cli_), before);
+  }
+  // Standard output on a full disk.
+  StreamFile err;
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t pid = StartProgram(cli_, {"name", "-o", "-", "mix.txt"},
+                                 {none, full, err.fd()});
+  EXPECT_EQ(WaitFor(pid), 2);
+  EXPECT_NE(err.Text().find("No space left on device"), std::string::npos)
+      << err.Text();
+  close(full);
+  close(none);
 }
 
 // ---------------------------------------------------------------------------
@@ -548,6 +640,61 @@ TEST_F(CommandLineTest, AnInterruptedRunLeavesNoTable) {
     close(toProgram[1]);
     EXPECT_EQ(FilesOf(cli_), std::set<std::string>{});
   }
+}
+
+// ---------------------------------------------------------------------------
+// The progress line.
+
+// Reads what the terminal shows within waitMs milliseconds; false once the
+// terminal has closed.
+bool ReadScreen(int terminal, std::string& screen, int waitMs) {
+  pollfd shown = {terminal, POLLIN, 0};
+  if (poll(&shown, 1, waitMs) <= 0) return true;
+  char text[4096];
+  const ssize_t length = read(terminal, text, sizeof text);
+  if (length <= 0) return false;
+  screen.append(text, length);
+  return true;
+}
+
+TEST_F(CommandLineTest, AProgressLineShowsOnATerminalAndIsClearedAtTheEnd) {
+  int terminal, reports;
+  ASSERT_EQ(openpty(&terminal, &reports, nullptr, nullptr, nullptr), 0);
+  fcntl(terminal, F_SETFD, FD_CLOEXEC);
+  fcntl(reports, F_SETFD, FD_CLOEXEC);
+  int toProgram[2];
+  ASSERT_EQ(pipe2(toProgram, O_CLOEXEC), 0);
+  StreamFile out;
+  const pid_t pid = StartProgram(cli_, {"name", "-o", "rocks_H.txt", "-"},
+                                 {toProgram[0], out.fd(), reports});
+  close(toProgram[0]);
+  close(reports);
+  // The analyses come in blocks until the line has been drawn: it is drawn
+  // a while after the start, and only while analyses are being named.
+  const std::string file = GeneratedAnalyses(1024);
+  const std::string block = file.substr(file.find('\n') + 1);
+  std::string screen;
+  ASSERT_EQ(write(toProgram[1], file.data(), file.size()),
+            static_cast<ssize_t>(file.size()));
+  constexpr int kMaxBlocks = 20000;
+  for (int i = 0;
+       i < kMaxBlocks && screen.find(" analyses/s") == std::string::npos; ++i) {
+    ASSERT_EQ(write(toProgram[1], block.data(), block.size()),
+              static_cast<ssize_t>(block.size()));
+    ReadScreen(terminal, screen, 1);
+  }
+  close(toProgram[1]);
+  // The terminal closes when the program ends.
+  while (ReadScreen(terminal, screen, 1000)) {
+  }
+  EXPECT_EQ(WaitFor(pid), 0);
+  close(terminal);
+  const std::size_t line = screen.rfind(" analyses/s");
+  ASSERT_NE(line, std::string::npos) << screen;
+  EXPECT_EQ(screen.substr(0, 1), "\r");
+  // Cleared before the summary.
+  EXPECT_NE(screen.find("\r\033[K<stdin>: ", line), std::string::npos)
+      << screen.substr(line);
 }
 
 }  // namespace

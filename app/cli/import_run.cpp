@@ -1,0 +1,316 @@
+// The reader chosen by the first line, and the iron options for both.
+
+#include "app/cli/import_run.h"
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+using peloran_import::ColumnInfo;
+using peloran_import::ColumnUse;
+using peloran_import::IronRule;
+using peloran_import::IronState;
+
+std::string Plural(long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "a, b and c" of the texts that are not empty.
+std::string ListOf(const std::vector<std::string>& parts) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+    text += parts[i];
+  }
+  return text;
+}
+
+void AddCount(std::vector<std::string>& parts, long count,
+              const std::string& what) {
+  if (count > 0) parts.push_back(std::to_string(count) + " " + what);
+}
+
+// What the iron of one analysis was and became.
+std::string DescribeIron(const peloran_import::IronResult& iron,
+                         const peloran_import::IronOptions& options) {
+  switch (iron.state) {
+    case IronState::kNone:
+      return "none";
+    case IronState::kFeOAndFe2O3:
+      return iron.given + ", used as given";
+    case IronState::kDerived:
+      return iron.given + ", the other oxide from the total";
+    case IronState::kSplit:
+      return iron.given + ", split by " + peloran_import::IronRuleName(options);
+    case IronState::kKeptAsGiven:
+      return iron.given + ", kept as given";
+  }
+  return "";
+}
+
+template <std::size_t N>
+void CopyName(char (&buffer)[N], const std::string& text) {
+  const std::size_t kept = std::min(text.size(), N - 1);
+  text.copy(buffer, kept);
+  buffer[kept] = '\0';
+}
+
+}  // namespace
+
+void AddImportOptions(CLI::App& command, ReadOptions& options) {
+  const std::map<std::string, InputFormatChoice> formats = {
+      {"auto", InputFormatChoice::kAuto},
+      {"peloran", InputFormatChoice::kPeloran},
+      {"delimited", InputFormatChoice::kDelimited}};
+  command
+      .add_option_function<std::string>(
+          "--input-format",
+          [formats, &options](const std::string& word) {
+            options.inputFormat = formats.at(word);
+          },
+          "auto (from the first line), peloran (the program's own "
+          "tab-delimited file, read as the menu reads it) or delimited "
+          "(database exports and spreadsheets: tab, comma or semicolon)")
+      ->check(CLI::IsMember({"auto", "peloran", "delimited"}))
+      ->default_str("auto");
+  command
+      .add_option_function<std::string>(
+          "--iron",
+          [&options](const std::string& word) {
+            std::string error;
+            if (!peloran_import::ParseIronRule(word, options.iron, error)) {
+              throw CLI::ValidationError("--iron", error);
+            }
+          },
+          "FeO and Fe2O3 of an analysis that gives total iron only: "
+          "measured (as given, the menu's tables), le-maitre-volcanic, "
+          "le-maitre-plutonic, middlemost or fe3-fraction=X (Fe3+/Fe by "
+          "atoms)")
+      ->default_str("le-maitre-volcanic");
+  command.add_flag("--adjust-all-iron", options.iron.adjustAll,
+                   "Split the total iron of every analysis by the rule, also "
+                   "of one that gives FeO and Fe2O3");
+}
+
+void AddKeepColumnsOption(CLI::App& command, ReadOptions& options) {
+  command
+      .add_option("--keep-columns", options.keepColumns,
+                  "Input columns copied into the CSV table after the name "
+                  "columns, by label (for example LOCATION,ROCK NAME)")
+      ->delimiter(',');
+}
+
+ImportRun::ImportRun(const ReadOptions& options, Reporter& reporter,
+                     int fileIndex)
+    : AnalysisRun(options, reporter, fileIndex) {}
+
+ImportRun::~ImportRun() = default;
+
+bool ImportRun::Open(const std::string& name) {
+  if (!AnalysisRun::Open(name)) return false;
+  // The first line is looked at and given back, so a pipe is read once.
+  bool delimited = options_.inputFormat == InputFormatChoice::kDelimited;
+  if (options_.inputFormat == InputFormatChoice::kAuto) {
+    delimited = peloran_import::DetectInputFormat(inputFile) ==
+                peloran_import::InputFormat::kDelimited;
+  }
+  if (delimited) {
+    peloran_import::DelimitedSource::Options importOptions;
+    importOptions.iron = options_.iron;
+    importOptions.keepColumns = options_.keepColumns;
+    source_ = std::make_unique<peloran_import::DelimitedSource>(importOptions);
+    source_->Attach(inputFile, displayName_);
+    // The importer reads the header itself; the engine's reader is told so
+    // that its counts of lines stay at rest.
+    inputHeaderRead = false;
+  }
+  return true;
+}
+
+const std::vector<std::string>* ImportRun::CurrentKeptCells() const {
+  return source_ != nullptr ? &imported_.kept : nullptr;
+}
+
+void ImportRun::ReadTabDelimitedRow() {
+  if (source_ != nullptr) {
+    ReadDelimitedRow();
+    return;
+  }
+  AnalysisRun::ReadTabDelimitedRow();
+  if (validRow) ResolveOwnAnalysis();
+}
+
+void ImportRun::ResolveOwnAnalysis() {
+  unsigned flags = peloran_import::AnalysisFlags(oxide, 0);
+  const peloran_import::IronResult iron = peloran_import::ApplyIron(
+      oxide, {oxide.named.FeO, oxide.named.Fe2O3, 0, 0}, options_.iron);
+  if (iron.state == IronState::kSplit) flags |= peloran_import::kIronSplit;
+  Finish(iron, flags, analysisLine_);
+}
+
+void ImportRun::ReadDelimitedRow() {
+  using peloran_import::RowStatus;
+  using peloran_import::SkipKind;
+  validRow = false;
+  for (;;) {
+    SkipKind skipped;
+    peloran_import::DataError error;
+    const RowStatus status =
+        dataEnded_ ? RowStatus::kEnd : source_->Next(imported_, skipped, error);
+    if (status == RowStatus::kEnd) {
+      // The engine's end of the data: the last cell at the end of the file
+      // and an empty analysis.
+      dataEnded_ = true;
+      lastReadResult = kEndOfFile;
+      specimen.name[0] = '\0';
+      return;
+    }
+    if (status == RowStatus::kDataError) {
+      // The header: no line that could be passed over.
+      reporter_.Error(displayName_, error.message);
+      if (firstError_.empty())
+        firstError_ = displayName_ + ": " + error.message;
+      dataErrorRecoverable_ = false;
+      stop_ = Stop::kDataError;
+      --summary_.linesRead;  // the run counts the line of the error
+      Abort();
+    }
+    ++summary_.linesRead;
+    if (status == RowStatus::kSkipped && skipped == SkipKind::kDataError) {
+      const std::string where = error.fileName + ":" +
+                                std::to_string(error.line) + ":" +
+                                std::to_string(error.column);
+      const std::string text = "\"" + error.cell + "\" " + error.message +
+                               " (column " + error.label + ")";
+      reporter_.Error(where, text);
+      if (firstError_.empty()) firstError_ = where + ": " + text;
+      if (options_.onError == OnDataError::kSkip) {
+        ++summary_.refusedLines;
+        continue;
+      }
+      --summary_.linesRead;  // the run counts the line of the error
+      dataErrorRecoverable_ = false;
+      stop_ = Stop::kDataError;
+      Abort();
+    }
+    if (status == RowStatus::kSkipped) continue;  // no SiO2: counted there
+    CopyName(specimen.name, imported_.name);
+    for (int i = 0; i < numAnalysedFields; ++i)
+      oxide.wt[i] = imported_.oxide.wt[i];
+    validRow = true;
+    lastReadResult = kOK;
+    ++inputRecRead;
+    analysisLine_ = imported_.line;
+    Finish(imported_.iron, imported_.flags, imported_.line);
+    return;
+  }
+}
+
+void ImportRun::Finish(const peloran_import::IronResult& iron, unsigned flags,
+                       long line) {
+  iron_.Add(iron);
+  flags_.Add(flags);
+  flagsText_ = peloran_import::FlagsText(flags);
+  if (keepIronLines_) {
+    ironLines_.push_back(std::to_string(line) + ": iron " +
+                         DescribeIron(iron, options_.iron));
+  }
+  if (listener_) listener_({specimen.name, oxide, iron, flags, line});
+}
+
+std::vector<std::string> ImportRun::Notes() const {
+  std::vector<std::string> notes;
+  if (source_ != nullptr) {
+    const peloran_import::ImportCounts& c = source_->Counts();
+    const long skipped = c.noMajorOxide + c.majorsWithoutSiO2;
+    if (skipped > 0) {
+      std::vector<std::string> kinds;
+      AddCount(kinds, c.noMajorOxide, "with no major oxide");
+      AddCount(kinds, c.majorsWithoutSiO2, "with major oxides but no SiO2");
+      notes.push_back(Plural(skipped, "row", "rows") +
+                      " without SiO2 skipped, not named (" + ListOf(kinds) +
+                      ")");
+    }
+    // The values in forms of their own, column by column.
+    std::vector<std::string> forms;
+    for (const ColumnInfo& column : source_->Columns()) {
+      const peloran_import::ValueCounts& v = column.counts;
+      std::vector<std::string> parts;
+      AddCount(parts, v.notDetermined, "not determined");
+      AddCount(parts, v.belowDetection, "below detection");
+      AddCount(parts, v.negative, "negative (below detection)");
+      AddCount(parts, v.twoValues, "with two values (first taken)");
+      AddCount(parts, v.decimalComma, "with a decimal comma");
+      AddCount(parts, v.exponent, "with an exponent");
+      AddCount(parts, v.longNumber, "longer than 15 characters");
+      if (!parts.empty()) {
+        forms.push_back("\"" + column.label + "\" " + ListOf(parts));
+      }
+    }
+    if (!forms.empty())
+      notes.push_back("values read as 0 or in other forms: " + ListOf(forms));
+    if (c.footerLine > 0) {
+      notes.push_back("the data end at line " + std::to_string(c.footerLine) +
+                      " (the footer is not read)");
+    }
+  }
+  std::vector<std::string> iron;
+  AddCount(iron, iron_.asGiven, "with FeO and Fe2O3 as given");
+  AddCount(iron, iron_.split,
+           "split by " + peloran_import::IronRuleName(options_.iron));
+  AddCount(iron, iron_.derived, "with one iron oxide and a total");
+  AddCount(iron, iron_.keptAsGiven, "with total iron kept as given");
+  AddCount(iron, iron_.none, "without iron");
+  // Only a run in which iron was split or derived says how.
+  if (iron_.split + iron_.derived == 0) iron.clear();
+  if (!iron.empty()) notes.push_back("iron: " + ListOf(iron));
+  std::vector<std::string> flags;
+  AddCount(flags, flags_.tooHydrous,
+           "hydrous (H2O+ above 2 % or CO2 above 0.5 %)");
+  AddCount(flags, flags_.totalOutOfRange, "total outside 97 to 103 %");
+  AddCount(flags, flags_.ironSplit, "iron split");
+  AddCount(flags, flags_.belowDetection, "values below detection");
+  if (!flags.empty()) notes.push_back("flags: " + ListOf(flags));
+  return notes;
+}
+
+void ListImportedColumns(const peloran_import::DelimitedSource& source,
+                         const std::string& fileName, std::ostream& out) {
+  std::string used, unused;
+  long numUsed = 0, numUnused = 0;
+  const std::vector<ColumnInfo>& columns = source.Columns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const ColumnInfo& c = columns[i];
+    const std::string place = " (column " + std::to_string(i + 1) + ")";
+    const peloran_import::LabelMeaning& m = c.meaning;
+    std::string as;
+    if (static_cast<int>(i) == source.NameColumn()) {
+      as = "specimen name";
+    } else if (m.use == ColumnUse::kField) {
+      as = std::string(oNames[m.field].name) + (m.inPpm ? " from ppm" : "");
+    } else if (m.use == ColumnUse::kTotalIronAsFeO) {
+      as = "total iron as FeO";
+    } else if (m.use == ColumnUse::kTotalIronAsFe2O3) {
+      as = "total iron as Fe2O3";
+    } else if (m.use == ColumnUse::kReportedVolatiles) {
+      as = "volatiles, for the analysed total only";
+    }
+    if (!as.empty()) {
+      used += (numUsed++ > 0 ? ", " : "") + ("\"" + c.label + "\" as ") + as +
+              place;
+    } else if (!c.label.empty()) {
+      unused += (numUnused++ > 0 ? ", " : "") + ("\"" + c.label + "\"") + place;
+    }
+  }
+  const char delimiter = source.Delimiter();
+  out << fileName << ": delimited ("
+      << (delimiter == '\t'  ? "tab"
+          : delimiter == ';' ? "semicolon"
+                             : "comma")
+      << "), " << columns.size() << " columns\n";
+  out << fileName << ": " << numUsed << " columns used"
+      << (numUsed > 0 ? ": " + used : "") << '\n';
+  out << fileName << ": " << numUnused << " columns not used"
+      << (numUnused > 0 ? ": " + unused : "") << '\n';
+}

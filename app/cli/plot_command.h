@@ -1,0 +1,54 @@
+// `peloran plot`: the TAS diagram of the analyses of each file, as SVG; and
+// what `peloran name --plot` shares with it: the diagram's options, the
+// sink that takes each named analysis into the diagram, and the writing of
+// the diagram under a temporary name.
+#ifndef PELORAN_APP_CLI_PLOT_COMMAND_H_
+#define PELORAN_APP_CLI_PLOT_COMMAND_H_
+
+#include <string>
+#include <vector>
+
+#include "app/cli/analysis_run.h"
+#include "app/cli/cli.h"
+#include "app/cli/reports.h"
+#include "engine/diagram/tas_diagram.h"
+
+// Adds the subcommand to app.
+Subcommand AddPlotCommand(CLI::App& app);
+
+// Adds to command the options of the drawing: --title, --labels,
+// --density, --width and --height, parsed into options.
+void AddDiagramOptions(CLI::App& command, diagram::DiagramOptions& options);
+
+// Returns what keeps the diagram from being written to name ("-": standard
+// output), or an empty string: name is one of the inputs, a folder, or an
+// existing file while replace is false.
+std::string DiagramNameFault(const std::string& name,
+                             const std::vector<std::string>& inputs,
+                             bool replace);
+
+// Takes every analysis it receives into a diagram, with the file it was
+// read from.
+class DiagramSink : public AnalysisSink {
+ public:
+  explicit DiagramSink(diagram::TASDiagram& diagram) : diagram_(diagram) {}
+
+  // The analyses that follow come from the file that label names.
+  void StartFile(const std::string& label) { file_ = diagram_.AddFile(label); }
+
+  void Receive(const NamedAnalysis& analysis) override;
+
+ private:
+  diagram::TASDiagram& diagram_;
+  int file_ = 0;
+};
+
+// Writes the diagram to name ("-": standard output) under a temporary name
+// that becomes name once the file is complete; an existing file is
+// replaced only when replace is true.  Reports what was written; false,
+// reported, when the diagram could not be written.
+bool WriteDiagramFile(const diagram::TASDiagram& diagram,
+                      const std::string& name, bool replace,
+                      Reporter& reporter);
+
+#endif  // PELORAN_APP_CLI_PLOT_COMMAND_H_

@@ -1,0 +1,177 @@
+// The TAS diagram of a batch: the named analyses are added one by one, as
+// the batch names them, and the diagram is then written as one
+// self-contained SVG 1.1 file.  The fields are drawn from the lines and
+// rules that name the analyses (engine/diagram/tas_fields.h).
+#ifndef PELORAN_ENGINE_DIAGRAM_TAS_DIAGRAM_H_
+#define PELORAN_ENGINE_DIAGRAM_TAS_DIAGRAM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/diagram/tas_fields.h"
+#include "engine/peloran.h"
+
+namespace diagram {
+
+// What the fields are labelled with.
+enum class FieldLabels { kSymbols, kNames, kNone };
+
+// Whether the analyses are drawn one by one or as counts per cell.
+enum class DensityMode { kAuto, kOn, kOff };
+
+// Analyses whose SiO2 or total alkalis lie beyond this (weight %, either
+// sign; only analyses that are not recalculated reach it) are counted but
+// not drawn: axes wide enough to hold them would show nothing else.
+inline constexpr double kMaxDrawnValue = 1e6;
+
+// kAuto draws a density plot from this many analyses on.
+inline constexpr std::size_t kDensityFrom = 5000;
+
+// The cells of the density plot: columns across SiO2 and rows across total
+// alkalis, whatever the axes hold (0.2 by 0.1 weight % on the standard
+// axes).
+inline constexpr int kDensityColumns = 225;
+inline constexpr int kDensityRows = 160;
+
+// Limits of the size of a drawing, px (user units of the viewBox).
+inline constexpr int kMinWidth = 480;
+inline constexpr int kMaxWidth = 20000;
+inline constexpr int kMinHeight = 320;
+inline constexpr int kMaxHeight = 20000;
+
+// How a diagram is drawn.
+struct DiagramOptions {
+  std::string title;  // above the diagram when not empty; any bytes
+  FieldLabels labels = FieldLabels::kSymbols;
+  DensityMode density = DensityMode::kAuto;
+  int width = 900;   // px
+  int height = 600;  // px
+};
+
+// Returns an empty string when the options can be drawn, otherwise a
+// sentence that says which one cannot and why.
+std::string CheckOptions(const DiagramOptions& options);
+
+// One named analysis as the diagram receives it.
+struct PlottedAnalysis {
+  double SiO2;  // weight %, recalculated, the value the rules compared
+  double TAlk;  // Na2O + K2O, weight %, likewise
+  std::string_view rootName;
+  std::string_view fieldSymbol;  // empty for the high-magnesium names
+  std::string_view specimen;     // the amended specimen name; any bytes
+  int file;                      // as returned by AddFile
+};
+
+// Where a diagram puts things: its axes and its plot area in px, y down.
+struct DiagramFrame {
+  TASBox box;
+  double left;
+  double top;
+  double right;
+  double bottom;
+
+  // The px coordinates of a point of the diagram.
+  double X(double SiO2) const;
+  double Y(double TAlk) const;
+};
+
+// A diagram being filled.  Memory grows by about 24 bytes per analysis,
+// plus its specimen name while the analyses are still drawn one by one.
+class TASDiagram {
+ public:
+  // options must pass CheckOptions.
+  explicit TASDiagram(DiagramOptions options = {});
+
+  // Adds an input file whose analyses follow, with the text its legend
+  // entry shows (any bytes), and returns its index for Add.
+  int AddFile(std::string_view label);
+
+  // Adds one analysis.  An analysis whose SiO2 or total alkalis is not a
+  // number or lies beyond kMaxDrawnValue is counted and named in the legend
+  // but not drawn.
+  void Add(const PlottedAnalysis& analysis);
+
+  // Adds the analysis that pel has just named (GetTASName, which also
+  // amends the specimen name), read from the file of index file.
+  void AddNamed(const PELORAN& pel, int file);
+
+  // The number of analyses added, drawn or not.
+  std::size_t size() const { return added_; }
+
+  // True when the diagram is drawn as a density plot.
+  bool DrawsDensity() const;
+
+  // The axes and plot area as the analyses added so far make them: the
+  // standard axes widened to hold every point.
+  DiagramFrame Frame() const;
+
+  // The colour ("#rrggbb") of the points of a root name among the analyses
+  // added so far; the most frequent names come first in the palette.
+  std::string ColourOf(std::string_view rootName) const;
+
+  // Writes the diagram as an SVG 1.1 document.
+  void WriteSVG(std::ostream& out) const;
+
+ private:
+  // A drawn analysis; its root name and file are indexes.
+  struct Point {
+    double SiO2;
+    double TAlk;
+    std::uint32_t root;
+    std::uint32_t file;
+  };
+  // A root name with the number of analyses it names.
+  struct Root {
+    std::string name;
+    bool inTASField;  // false for the high-magnesium names
+    std::size_t count;
+  };
+  // An input file with the number of analyses read from it.
+  struct File {
+    std::string label;
+    std::size_t count;
+  };
+
+  // True while the analyses are drawn one by one, so that each keeps its
+  // specimen name for its title.
+  bool KeepsSpecimenNames() const;
+  // The indexes of roots_, the most frequent first, ties by name: the
+  // order of the legend and of the palette.
+  std::vector<std::uint32_t> RootsByCount() const;
+  // The specimen name of points_[point], while names are kept.
+  std::string_view SpecimenOf(std::size_t point) const;
+  // Each appends its layer of the document to svg.
+  void WriteAxes(std::string& svg, const DiagramFrame& frame) const;
+  void WriteFields(std::string& svg, const DiagramFrame& frame,
+                   const TASGeometry& geometry) const;
+  void WriteLabels(std::string& svg, const DiagramFrame& frame,
+                   const TASGeometry& geometry) const;
+  // Passes svg on to out whenever it has grown large, so that a drawing of
+  // many markers is never held whole.
+  void WritePoints(std::ostream& out, std::string& svg,
+                   const DiagramFrame& frame) const;
+  // Sets maxCount to the count of the fullest cell, for the colour bar.
+  void WriteDensity(std::string& svg, const DiagramFrame& frame,
+                    std::size_t& maxCount) const;
+  void WriteLegend(std::string& svg, const DiagramFrame& frame,
+                   std::size_t maxCount) const;
+
+  DiagramOptions options_;
+  std::vector<Point> points_;  // the analyses drawn, in the order added
+  std::vector<Root> roots_;
+  std::unordered_map<std::string, std::uint32_t> rootIndex_;
+  std::vector<File> files_;
+  std::string specimenNames_;             // end to end, while kept
+  std::vector<std::size_t> specimenEnd_;  // end of each point's name
+  std::size_t added_ = 0;                 // drawn or not
+  std::size_t notDrawn_ = 0;  // not a number, or beyond kMaxDrawnValue
+};
+
+}  // namespace diagram
+
+#endif  // PELORAN_ENGINE_DIAGRAM_TAS_DIAGRAM_H_

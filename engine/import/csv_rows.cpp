@@ -1,0 +1,206 @@
+// The row splitter.  Cells are found by scanning eight bytes at a time for
+// the few bytes that can end them, so that long runs of ordinary bytes cost
+// little; cells without doubled quotes are views into the buffer.
+
+#include "engine/import/csv_rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace peloran_import {
+namespace {
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The high bit of every byte of x that is zero, and perhaps of bytes after
+// the first zero byte: the lowest bit set is always exact.
+std::uint64_t ZeroBytes(std::uint64_t x) {
+  return (x - kEachByte) & ~x & kHighBits;
+}
+
+// The first index from i below n whose byte is a, b or c; n for none.
+std::size_t FindFirstOf(const char* bytes, std::size_t i, std::size_t n, char a,
+                        char b, char c) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t wa = kEachByte * static_cast<unsigned char>(a);
+    const std::uint64_t wb = kEachByte * static_cast<unsigned char>(b);
+    const std::uint64_t wc = kEachByte * static_cast<unsigned char>(c);
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      const std::uint64_t found =
+          ZeroBytes(word ^ wa) | ZeroBytes(word ^ wb) | ZeroBytes(word ^ wc);
+      if (found != 0) return i + std::countr_zero(found) / 8;
+    }
+  }
+  for (; i < n; ++i) {
+    const char x = bytes[i];
+    if (x == a || x == b || x == c) return i;
+  }
+  return n;
+}
+
+// Bytes read from the file at a time.
+constexpr std::size_t kFillBytes = 1 << 16;
+
+}  // namespace
+
+CsvRows::CsvRows(AnalysisFile& input, char delimiter)
+    : input_(input), delimiter_(delimiter) {}
+
+bool CsvRows::Fill() {
+  if (endOfFile_) return false;
+  // What is still to be parsed moves to the front first; the padding goes
+  // and comes back after the new bytes.
+  buffer_.resize(buffer_.size() - kCellPadding);
+  buffer_.erase(0, pos_);
+  pos_ = 0;
+  // A row longer than the buffer makes the next fill as large as the
+  // buffer, so that even a huge cell is parsed again only a few times.
+  const std::size_t wanted = std::max(kFillBytes, buffer_.size());
+  std::size_t added = 0;
+  while (added < wanted) {
+    std::string_view ahead = input_.Buffered();
+    if (ahead.empty()) {
+      const int c = input_.Get();
+      if (c == EOF) {
+        endOfFile_ = true;
+        break;
+      }
+      buffer_ += static_cast<char>(c);
+      ++added;
+      ahead = input_.Buffered();
+    }
+    buffer_.append(ahead.data(), ahead.size());
+    input_.Skip(ahead.size());
+    added += ahead.size();
+  }
+  buffer_.append(kCellPadding, '\0');
+  return true;
+}
+
+std::string& CsvRows::Scratch(std::size_t& used) {
+  if (used == scratch_.size()) scratch_.emplace_back();
+  std::string& text = scratch_[used++];
+  text.clear();
+  text.reserve(kCellPadding);
+  return text;
+}
+
+bool CsvRows::Next() {
+  for (;;) {
+    std::size_t end;
+    long breaks;
+    switch (ParseRow(endOfFile_, end, breaks)) {
+      case Parse::kRow:
+        rowLine_ = line_;
+        line_ += 1 + breaks;
+        pos_ = end;
+        return true;
+      case Parse::kEndOfFile:
+        return false;
+      case Parse::kNeedMore:
+        Fill();
+        break;
+    }
+  }
+}
+
+CsvRows::Parse CsvRows::ParseRow(bool atEnd, std::size_t& end, long& breaks) {
+  cells_.clear();
+  breaks = 0;
+  std::size_t used = 0;
+  const char* const b = buffer_.data();
+  const std::size_t n = buffer_.size() - kCellPadding;
+  std::size_t i = pos_;
+  if (i == n) return atEnd ? Parse::kEndOfFile : Parse::kNeedMore;
+  for (;;) {
+    std::string_view cell;
+    bool quoted = false;
+    std::string* own = nullptr;  // the cell's text when it is not a view
+    if (i + 2 < n && b[i] == '"' && b[i + 1] == '"' && b[i + 2] != '"') {
+      // An empty quoted cell, most cells of a database export.
+      quoted = true;
+      cell = std::string_view(b + i + 1, 0);
+      i += 2;
+    } else if (i < n && b[i] == '"') {
+      // 1. A quoted cell, to the closing quote.  from is the first byte
+      // not yet copied to own, scan where the search goes on.
+      quoted = true;
+      const std::size_t start = i + 1;
+      std::size_t from = start;
+      std::size_t scan = start;
+      for (;;) {
+        const std::size_t k = FindFirstOf(b, scan, n, '"', '\r', '\n');
+        if (k == n) {
+          if (!atEnd) return Parse::kNeedMore;
+          // Never closed: the cell runs to the end of the file.
+          if (own != nullptr) own->append(b + from, b + n);
+          cell = own != nullptr ? std::string_view(*own)
+                                : std::string_view(b + start, n - start);
+          i = n;
+          break;
+        }
+        if (b[k] != '"') {
+          // A line break inside quotes; CR LF counts once, at its LF.
+          if (b[k] == '\r' && k + 1 == n && !atEnd) return Parse::kNeedMore;
+          if (b[k] == '\n' || k + 1 == n || b[k + 1] != '\n') ++breaks;
+          scan = k + 1;
+          continue;
+        }
+        if (k + 1 == n && !atEnd) return Parse::kNeedMore;
+        if (k + 1 < n && b[k + 1] == '"') {
+          // A doubled quote stands for one.
+          if (own == nullptr) own = &Scratch(used);
+          own->append(b + from, b + k + 1);
+          from = scan = k + 2;
+          continue;
+        }
+        if (own != nullptr) own->append(b + from, b + k);
+        cell = own != nullptr ? std::string_view(*own)
+                              : std::string_view(b + start, k - start);
+        i = k + 1;
+        break;
+      }
+    }
+    // 2. An unquoted cell, or what follows a closing quote, to the
+    // delimiter or the line end.
+    const bool atCellEnd =
+        i < n && (b[i] == delimiter_ || b[i] == '\r' || b[i] == '\n');
+    const std::size_t e =
+        atCellEnd ? i : FindFirstOf(b, i, n, delimiter_, '\r', '\n');
+    if (e == n && !atEnd) return Parse::kNeedMore;
+    if (!quoted) {
+      cell = std::string_view(b + i, e - i);
+    } else if (e > i) {
+      if (own == nullptr) {
+        own = &Scratch(used);
+        own->assign(cell);
+      }
+      own->append(b + i, e - i);
+      cell = *own;
+    }
+    i = e;
+    cells_.push_back(cell);
+    // 3. The delimiter, the line end or the end of the file.
+    if (i == n) break;
+    if (b[i] == delimiter_) {
+      ++i;
+      continue;
+    }
+    if (b[i] == '\r') {
+      if (i + 1 == n && !atEnd) return Parse::kNeedMore;
+      i += i + 1 < n && b[i + 1] == '\n' ? 2 : 1;
+    } else {
+      ++i;
+    }
+    break;
+  }
+  end = i;
+  return Parse::kRow;
+}
+
+}  // namespace peloran_import

@@ -1,0 +1,515 @@
+// The delimited-text importer.  (1) The first line is looked at before any
+// byte is parsed, for the reader to use and the delimiter, and given back.
+// (2) libcsv splits the byte stream into rows of cells, with every line end
+// reported, so the line of each row is known for messages.  (3) The header
+// row gives each column its meaning.  (4) Each data row becomes an analysis:
+// the first value of each field, weight % before ppm, then the iron rule and
+// the quality flags.
+
+#include "engine/import/delimited.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/cell_scanners.h"
+#include "engine/import/csv_rows.h"
+
+namespace peloran_import {
+namespace {
+
+// The first line is looked at up to this many bytes (a header of hundreds
+// of columns fits many times over).
+constexpr std::size_t kMaxFirstLineBytes = 1 << 20;
+
+// The UTF-8 byte-order mark.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A first cell that starts with one of these ends the data: the footer of
+// GEOROC's precompiled files.
+constexpr std::string_view kFooterWords[] = {"ABBREVIATIONS", "REFERENCES"};
+
+// Plain decimals up to this length are read as one word.
+constexpr std::size_t kShortDecimalChars = 7;
+
+// The fields whose presence makes a row an analysis lacking only SiO2:
+// TiO2 to P2O5 (oNames 1 to 10).
+constexpr int kFirstMajorAfterSiO2 = 1;
+constexpr int kLastMajor = 10;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool StartsWithUpper(std::string_view text, std::string_view upper) {
+  if (text.size() < upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    if (Upper(text[i]) != upper[i]) return false;
+  }
+  return true;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsPlainNumber(std::string_view text) {
+  const std::string copy(text);
+  return IsPositiveNumber(copy.c_str());
+}
+
+// Reads bytes of input up to and with the first line end (LF, CR LF or a
+// bare CR), at most kMaxFirstLineBytes.
+std::string ReadFirstLine(AnalysisFile& input) {
+  std::string line;
+  while (line.size() < kMaxFirstLineBytes) {
+    const int c = input.Get();
+    if (c == EOF) break;
+    line += static_cast<char>(c);
+    if (c == '\n') break;
+    if (c == '\r') {
+      const int next = input.Get();
+      if (next != EOF) line += static_cast<char>(next);
+      break;
+    }
+  }
+  return line;
+}
+
+// A name on one line of the tables: a tab or a line break inside quotes
+// (CR LF, CR or LF) becomes one space.
+void OneLineName(std::string_view cell, std::string& name) {
+  // Nearly every name is on one line already, and is copied whole.
+  if (std::none_of(cell.begin(), cell.end(), [](char c) {
+        return c == '\t' || c == '\n' || c == '\r';
+      })) {
+    name.assign(cell);
+    return;
+  }
+  name.clear();
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    const char c = cell[i];
+    if (c == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') continue;
+    name += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  }
+}
+
+}  // namespace
+
+InputFormat FormatOfFirstLine(std::string_view line) {
+  if (line.empty()) return InputFormat::kPeloran;
+  if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    return InputFormat::kDelimited;
+  }
+  // The line itself, without its end; a CR not followed by LF is a line
+  // end the menu's reader refuses.
+  std::string_view text = line;
+  const std::size_t end = text.find_first_of("\r\n");
+  if (end != std::string_view::npos) {
+    if (text[end] == '\r' &&
+        (end + 1 >= text.size() || text[end + 1] != '\n')) {
+      return InputFormat::kDelimited;
+    }
+    text = text.substr(0, end);
+  }
+  if (text.find('"') != std::string_view::npos) return InputFormat::kDelimited;
+  if (text.find('\t') == std::string_view::npos) {
+    return text.find_first_of(",;") == std::string_view::npos
+               ? InputFormat::kPeloran
+               : InputFormat::kDelimited;
+  }
+  std::vector<std::string_view> cells;
+  for (std::size_t start = 0;;) {
+    const std::size_t tab = text.find('\t', start);
+    cells.push_back(text.substr(start, tab - start));
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  if (IsPlainNumber(cells[1])) return InputFormat::kPeloran;
+  // A label that the menu's reader ignores with a warning ("Lab no.") keeps
+  // the file its own; one that the importer reads as a field or as total
+  // iron (a unit, a method, a synonym) does not.
+  for (std::size_t i = 1; i < cells.size(); ++i) {
+    if (cells[i].empty() || IsOwnLabel(cells[i])) continue;
+    const ColumnUse use = MeaningOfLabel(cells[i]).use;
+    if (use == ColumnUse::kField || use == ColumnUse::kTotalIronAsFeO ||
+        use == ColumnUse::kTotalIronAsFe2O3) {
+      return InputFormat::kDelimited;
+    }
+  }
+  return InputFormat::kPeloran;
+}
+
+InputFormat DetectInputFormat(AnalysisFile& input) {
+  const std::string line = ReadFirstLine(input);
+  if (!line.empty()) input.GiveBack(line);
+  return FormatOfFirstLine(line);
+}
+
+char DelimiterOfHeader(std::string_view line) {
+  long commas = 0;
+  long semicolons = 0;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\t') return '\t';
+    if (c == '\r' || c == '\n') break;
+    if (c == ',') ++commas;
+    if (c == ';') ++semicolons;
+  }
+  return semicolons > commas ? ';' : ',';
+}
+
+std::string DataError::Describe() const {
+  if (column == 0) return fileName + ": " + message;
+  std::string text = fileName + ":" + std::to_string(line) + ":" +
+                     std::to_string(column) + ": \"" + cell + "\" " + message;
+  if (!label.empty()) text += " (column " + label + ")";
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+
+// One row of cells.
+struct Row {
+  long line = 0;
+  std::size_t size = 0;
+  const std::string_view* cells = nullptr;
+};
+
+struct DelimitedSource::Parser {
+  explicit Parser(const Options& o) : options(o) {}
+
+  Options options;
+  AnalysisFile ownFile;
+  AnalysisFile* input = nullptr;
+  std::string fileName;
+
+  std::unique_ptr<CsvRows> csv;
+  bool dataEnded = false;  // the end of the file or the footer was met
+  bool headerRead = false;
+  bool headerFailed = false;
+  DataError headerError;
+  char delimiter = ',';
+  bool decimalComma = false;
+  Row row;
+
+  std::vector<ColumnInfo> columns;
+  std::vector<int> valueColumns;  // the columns that fill the analysis
+  int nameColumn = 0;
+  std::vector<int> keptColumns;
+  ImportCounts counts;
+
+  // The next row, or nullptr at the end of the file.
+  const Row* NextRow() {
+    if (!csv->Next()) return nullptr;
+    row.line = csv->Line();
+    row.size = csv->Cells().size();
+    row.cells = csv->Cells().data();
+    return &row;
+  }
+
+  std::string_view Cell(const Row& r, int column) const {
+    return static_cast<std::size_t>(column) < r.size ? r.cells[column]
+                                                     : std::string_view();
+  }
+
+  bool ReadHeader(DataError& error);
+  bool FillAnalysis(const Row& row, ImportedAnalysis& a, SkipKind& skipped,
+                    DataError& error);
+};
+
+bool DelimitedSource::Parser::ReadHeader(DataError& error) {
+  headerRead = true;
+  error = DataError{};
+  error.fileName = fileName;
+  // 1. The byte-order mark goes, and the first line tells the delimiter.
+  std::string first = ReadFirstLine(*input);
+  if (first.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    first.erase(0, kByteOrderMark.size());
+  }
+  delimiter = DelimiterOfHeader(first);
+  decimalComma = delimiter == ';';
+  if (!first.empty()) input->GiveBack(first);
+  csv = std::make_unique<CsvRows>(*input, delimiter);
+
+  // 2. The first row with cells is the header.
+  const Row* header = NextRow();
+  while (header != nullptr && header->size == 1 &&
+         Trim(header->cells[0]).empty()) {
+    header = NextRow();
+  }
+  if (header == nullptr) {
+    error.message = "the file has no header line";
+    headerFailed = true;
+    return false;
+  }
+  columns.clear();
+  valueColumns.clear();
+  int bestName = -1;
+  for (std::size_t i = 0; i < header->size; ++i) {
+    ColumnInfo column;
+    column.label = std::string(header->cells[i]);
+    column.meaning = MeaningOfLabel(column.label);
+    const int rank = column.meaning.namePriority;
+    if (column.meaning.use == ColumnUse::kName &&
+        (bestName < 0 || rank < columns[bestName].meaning.namePriority)) {
+      bestName = static_cast<int>(i);
+    }
+    const ColumnUse use = column.meaning.use;
+    if (use != ColumnUse::kUnused && use != ColumnUse::kName) {
+      valueColumns.push_back(static_cast<int>(i));
+    }
+    columns.push_back(std::move(column));
+  }
+  nameColumn = bestName < 0 ? 0 : bestName;
+
+  // 3. The kept columns, by label in any letter case.
+  keptColumns.clear();
+  for (const std::string& wanted : options.keepColumns) {
+    int found = -1;
+    for (std::size_t i = 0; i < columns.size() && found < 0; ++i) {
+      if (EqualNoCase(Trim(columns[i].label), Trim(wanted))) {
+        found = static_cast<int>(i);
+      }
+    }
+    if (found < 0) {
+      error.message = "no column is labelled \"" + wanted + "\"";
+      headerFailed = true;
+      return false;
+    }
+    keptColumns.push_back(found);
+  }
+  return true;
+}
+
+// The first value of each field in the row, a weight % column before a ppm
+// column; a below-detection value counts where no column gives a number.
+struct FieldValues {
+  double weightPercent[numAnalysedFields];
+  double ppm[numAnalysedFields];
+  bool belowDetection[numAnalysedFields];
+  double totalAsFeO;
+  double totalAsFe2O3;
+  bool totalBelowDetection;
+  double reportedVolatiles;
+};
+
+bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
+                                           SkipKind& skipped,
+                                           DataError& error) {
+  // Cleared through the library, which is quicker for a record of this
+  // size than the string instruction a compiler makes of "= {}".
+  FieldValues v;
+  std::memset(&v, 0, sizeof v);
+  // 1. The value cells of the used columns.
+  for (const int c : valueColumns) {
+    ColumnInfo& column = columns[c];
+    const LabelMeaning& m = column.meaning;
+    const std::string_view text = Cell(row, c);
+    // Most cells of a database export are empty, and give nothing.
+    if (text.empty()) {
+      ++column.counts.empty;
+      continue;
+    }
+    // Nearly all others are plain decimals, read here in one pass.
+    CellValue cell;
+    const bool plain =
+        text.size() <= kShortDecimalChars
+            ? ReadShortDecimal(text.data(), text.size(), cell.value)
+            : ReadPlainDecimal(text, cell.value);
+    if (plain) {
+      cell.kind = CellKind::kNumber;
+      ++column.counts.numbers;
+    } else {
+      cell = ReadCell(text, decimalComma);
+      column.counts.Add(cell);
+    }
+    if (cell.kind == CellKind::kInvalid) {
+      error = DataError{fileName,     row.line,
+                        c + 1,        std::string(Cell(row, c)),
+                        column.label, "is not a number"};
+      skipped = SkipKind::kDataError;
+      return false;
+    }
+    const bool below = cell.kind == CellKind::kBelowDetection ||
+                       cell.kind == CellKind::kNegative;
+    const double value = cell.value * m.toWeightPercent;
+    switch (m.use) {
+      case ColumnUse::kField: {
+        double& slot = m.inPpm ? v.ppm[m.field] : v.weightPercent[m.field];
+        if (slot <= 0) slot = value;
+        v.belowDetection[m.field] |= below;
+        break;
+      }
+      case ColumnUse::kTotalIronAsFeO:
+        if (v.totalAsFeO <= 0) v.totalAsFeO = value;
+        v.totalBelowDetection |= below;
+        break;
+      case ColumnUse::kTotalIronAsFe2O3:
+        if (v.totalAsFe2O3 <= 0) v.totalAsFe2O3 = value;
+        v.totalBelowDetection |= below;
+        break;
+      case ColumnUse::kReportedVolatiles:
+        if (v.reportedVolatiles <= 0) v.reportedVolatiles = value;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // 2. Each field from its weight % value, else its ppm value.
+  SOxidepc& ox = a.oxide;
+  std::memset(ox.wt, 0, sizeof ox.wt);
+  bool belowDetection = false;
+  for (int i = 0; i < numAnalysedFields; ++i) {
+    ox.wt[i] = v.weightPercent[i] > 0 ? v.weightPercent[i] : v.ppm[i];
+    if (ox.wt[i] <= 0 && v.belowDetection[i]) belowDetection = true;
+  }
+  const bool hasIron = ox.named.FeO > 0 || ox.named.Fe2O3 > 0 ||
+                       v.totalAsFeO > 0 || v.totalAsFe2O3 > 0;
+  if (!hasIron && v.totalBelowDetection) belowDetection = true;
+
+  // 3. A row without SiO2 is no analysis to name.
+  if (!(ox.named.SiO2 > 0)) {
+    bool majors = hasIron;
+    for (int i = kFirstMajorAfterSiO2; i <= kLastMajor; ++i) {
+      majors = majors || ox.wt[i] > 0;
+    }
+    skipped = majors ? SkipKind::kMajorsWithoutSiO2 : SkipKind::kNoMajorOxide;
+    return false;
+  }
+
+  // 4. The flags of the analysis as given, its iron as given.
+  const IronGiven given{ox.named.FeO, ox.named.Fe2O3, v.totalAsFeO,
+                        v.totalAsFe2O3};
+  SOxidepc asGiven = ox;
+  if (!(given.FeO > 0 && given.Fe2O3 > 0) &&
+      (given.totalAsFeO > 0 || given.totalAsFe2O3 > 0)) {
+    asGiven.named.FeO = given.totalAsFeO;
+    asGiven.named.Fe2O3 = given.totalAsFeO > 0 ? 0 : given.totalAsFe2O3;
+  }
+  a.flags = AnalysisFlags(asGiven, v.reportedVolatiles);
+  if (belowDetection) a.flags |= kBelowDetection;
+
+  // 5. The iron rule.
+  a.iron = ApplyIron(ox, given, options.iron);
+  if (a.iron.state == IronState::kSplit) a.flags |= kIronSplit;
+
+  // 6. The name and the kept cells.
+  OneLineName(Cell(row, nameColumn), a.name);
+  a.kept.resize(keptColumns.size());
+  for (std::size_t k = 0; k < keptColumns.size(); ++k) {
+    a.kept[k].assign(Cell(row, keptColumns[k]));
+  }
+  a.line = row.line;
+  return true;
+}
+
+DelimitedSource::DelimitedSource(const Options& options)
+    : parser_(std::make_unique<Parser>(options)) {}
+
+DelimitedSource::~DelimitedSource() = default;
+
+bool DelimitedSource::Open(const std::string& path, std::string& error) {
+  if (!parser_->ownFile.Open(path.c_str())) {
+    error = path + ": cannot be opened for reading";
+    return false;
+  }
+  Attach(parser_->ownFile, path);
+  return true;
+}
+
+void DelimitedSource::Attach(AnalysisFile& input, const std::string& name) {
+  parser_->input = &input;
+  parser_->fileName = name;
+}
+
+bool DelimitedSource::ReadHeader(DataError& error) {
+  return parser_->ReadHeader(error);
+}
+
+RowStatus DelimitedSource::Next(ImportedAnalysis& analysis, SkipKind& skipped,
+                                DataError& error) {
+  Parser& p = *parser_;
+  skipped = SkipKind::kNone;
+  if (!p.headerRead && !p.ReadHeader(p.headerError)) {
+    error = p.headerError;
+    return RowStatus::kDataError;
+  }
+  if (p.headerFailed) {
+    error = p.headerError;
+    return RowStatus::kDataError;
+  }
+  for (;;) {
+    if (p.dataEnded) return RowStatus::kEnd;
+    const Row* row = p.NextRow();
+    if (row == nullptr || p.input->ReadFailed()) {
+      p.dataEnded = true;
+      return RowStatus::kEnd;
+    }
+    // A footer ends the data; rows of empty cells are no rows.
+    const std::string_view first = Trim(row->cells[0]);
+    if (std::any_of(std::begin(kFooterWords), std::end(kFooterWords),
+                    [first](std::string_view w) {
+                      return StartsWithUpper(first, w);
+                    })) {
+      p.counts.footerLine = row->line;
+      p.dataEnded = true;
+      return RowStatus::kEnd;
+    }
+    bool empty = true;
+    for (std::size_t i = 0; i < row->size && empty; ++i) {
+      empty = Trim(row->cells[i]).empty();
+    }
+    if (empty) continue;
+    ++p.counts.rows;
+    if (p.FillAnalysis(*row, analysis, skipped, error)) {
+      ++p.counts.analyses;
+      p.counts.iron.Add(analysis.iron);
+      p.counts.flags.Add(analysis.flags);
+      return RowStatus::kAnalysis;
+    }
+    switch (skipped) {
+      case SkipKind::kNoMajorOxide:
+        ++p.counts.noMajorOxide;
+        break;
+      case SkipKind::kMajorsWithoutSiO2:
+        ++p.counts.majorsWithoutSiO2;
+        break;
+      default:
+        ++p.counts.dataErrors;
+        break;
+    }
+    return RowStatus::kSkipped;
+  }
+}
+
+const std::vector<ColumnInfo>& DelimitedSource::Columns() const {
+  return parser_->columns;
+}
+
+int DelimitedSource::NameColumn() const { return parser_->nameColumn; }
+
+char DelimitedSource::Delimiter() const { return parser_->delimiter; }
+
+const ImportCounts& DelimitedSource::Counts() const { return parser_->counts; }
+
+bool DelimitedSource::ReadFailed() const {
+  return parser_->input != nullptr && parser_->input->ReadFailed();
+}
+
+}  // namespace peloran_import

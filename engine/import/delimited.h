@@ -1,0 +1,162 @@
+// The delimited-text importer: which reader a file needs, and a source of
+// analyses from the exports of geochemical databases and from spreadsheets
+// saved as text (tab, comma or semicolon delimited, RFC 4180 quoting, any
+// line ends).  Each row yields the specimen name, the analysis in weight %
+// with its iron resolved, its quality flags and its place in the file.
+#ifndef PELORAN_ENGINE_IMPORT_DELIMITED_H_
+#define PELORAN_ENGINE_IMPORT_DELIMITED_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/analysis_file.h"
+#include "engine/import/iron.h"
+#include "engine/import/labels.h"
+#include "engine/import/quality.h"
+#include "engine/import/values.h"
+#include "engine/peloran.h"
+
+namespace peloran_import {
+
+// The reader that a file needs.
+enum class InputFormat {
+  kPeloran,    // the program's own tab-delimited file: the menu's reader
+  kDelimited,  // anything else: this importer
+};
+
+// The format of a file whose first line (with its line end, if any) is
+// firstLine.  The program's own format is a tab-delimited first line with
+// LF or CR LF line end whose value cells are labels of oNames, empty, or
+// labels that name nothing the importer reads (which the menu's reader
+// ignores with a warning), or whose first value cell is a number (no
+// header), or a line of one cell.  A byte-order mark, quotes, a bare CR,
+// comma or semicolon delimiters and a label that the importer reads as a
+// field or total iron (with a unit, a method, a synonym) make it a
+// delimited file.
+InputFormat FormatOfFirstLine(std::string_view firstLine);
+
+// Reads the first line of input, gives it back to input unread, and judges
+// it with FormatOfFirstLine.
+InputFormat DetectInputFormat(AnalysisFile& input);
+
+// The delimiter of a header line: a tab when the line holds one outside
+// quotes, otherwise the more frequent of semicolon and comma (comma when
+// neither occurs or both are as frequent).
+char DelimiterOfHeader(std::string_view headerLine);
+
+// A header column and what was met in it.
+struct ColumnInfo {
+  std::string label;
+  LabelMeaning meaning;
+  ValueCounts counts;  // cells of the used columns, data rows only
+};
+
+// Why a row yields no analysis.
+enum class SkipKind {
+  kNone,
+  kNoMajorOxide,       // no major oxide at all: traces, isotopes, metadata
+  kMajorsWithoutSiO2,  // major oxides but no SiO2
+  kDataError,          // a cell that is no value (see DataError)
+};
+
+// The counts of one file.
+struct ImportCounts {
+  long rows = 0;               // data rows (not empty, before the footer)
+  long analyses = 0;           // rows that yielded an analysis
+  long noMajorOxide = 0;       // skipped, kNoMajorOxide
+  long majorsWithoutSiO2 = 0;  // skipped, kMajorsWithoutSiO2
+  long dataErrors = 0;         // rows with a data error
+  long footerLine = 0;         // line where the footer starts, 0 for none
+  IronCounts iron;
+  FlagCounts flags;
+};
+
+// One analysis of the file.
+struct ImportedAnalysis {
+  // The specimen name as its bytes stand in the file, with tabs and line
+  // breaks made spaces.
+  std::string name;
+  // Weight %, iron after the iron rule; Total, Ox.Eq and TAlk are 0.
+  SOxidepc oxide;
+  IronResult iron;
+  unsigned flags = 0;  // QualityFlag bits
+  long line = 0;       // line of the file where the row starts, from 1
+  // The cells of the kept columns, in the order they were asked for.
+  std::vector<std::string> kept;
+};
+
+// A cell that is no value.
+struct DataError {
+  std::string fileName;
+  long line = 0;   // from 1
+  int column = 0;  // from 1; 0 when the error concerns the file
+  std::string cell;
+  std::string label;
+  std::string message;
+
+  // "FILE:LINE:COLUMN: "CELL" is not a number (column LABEL)", or
+  // "FILE: MESSAGE" for an error of the file.
+  std::string Describe() const;
+};
+
+// What Next found.
+enum class RowStatus { kAnalysis, kSkipped, kDataError, kEnd };
+
+// Reads the analyses of a delimited file, one row per call.  The rows are
+// split as they stream in, so files of any length are read in little
+// memory.
+class DelimitedSource {
+ public:
+  struct Options {
+    IronOptions iron;
+    // Labels of input columns whose cells each analysis carries along.
+    std::vector<std::string> keepColumns;
+  };
+
+  explicit DelimitedSource(const Options& options);
+  ~DelimitedSource();
+  DelimitedSource(const DelimitedSource&) = delete;
+  DelimitedSource& operator=(const DelimitedSource&) = delete;
+
+  // Opens the named file; false, with the reason in error, when it cannot
+  // be read.
+  bool Open(const std::string& path, std::string& error);
+
+  // Reads from input, which the caller has opened and keeps open while
+  // this source reads; fileName names it in messages.  Bytes given back to
+  // input (by DetectInputFormat) are read first.
+  void Attach(AnalysisFile& input, const std::string& fileName);
+
+  // Reads the header line: the delimiter, the columns, the name column and
+  // the kept columns.  Next calls it when it has not been called.  False,
+  // with the error, for a file without header line or a kept column that
+  // the header lacks.
+  bool ReadHeader(DataError& error);
+
+  // Reads the next row.  kAnalysis fills analysis; kSkipped sets skipped
+  // (and, for a data error, error) and leaves analysis partly filled;
+  // kDataError is a header error; kEnd at the end of the data (the end of
+  // the file or the footer).  After kSkipped with kDataError the next call
+  // reads the next row, so a caller may stop or skip.
+  RowStatus Next(ImportedAnalysis& analysis, SkipKind& skipped,
+                 DataError& error);
+
+  // The header columns, after ReadHeader.
+  const std::vector<ColumnInfo>& Columns() const;
+  // The column of the specimen name, from 0.
+  int NameColumn() const;
+  char Delimiter() const;
+  const ImportCounts& Counts() const;
+  // True when reading the file failed before its end.
+  bool ReadFailed() const;
+
+ private:
+  struct Parser;
+  std::unique_ptr<Parser> parser_;
+};
+
+}  // namespace peloran_import
+
+#endif  // PELORAN_ENGINE_IMPORT_DELIMITED_H_

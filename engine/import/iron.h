@@ -1,0 +1,123 @@
+// Ferrous and ferric iron for the norm.  Many analyses give only total
+// iron, as FeO or as Fe2O3, or only one of FeO and Fe2O3; the CIPW norm
+// needs both.  The rules here split total iron into FeO and Fe2O3 keeping
+// its iron atoms exactly, for the program's own files and for imported ones
+// alike.
+#ifndef PELORAN_ENGINE_IMPORT_IRON_H_
+#define PELORAN_ENGINE_IMPORT_IRON_H_
+
+#include <string>
+#include <string_view>
+
+#include "engine/peloran.h"
+
+namespace peloran_import {
+
+// How the FeO and Fe2O3 of an analysis that gives total iron are found.
+enum class IronRule {
+  kMeasured,          // iron as given: no split
+  kLeMaitreVolcanic,  // Le Maitre (1976), volcanic rocks
+  kLeMaitrePlutonic,  // Le Maitre (1976), plutonic rocks
+  kMiddlemost,        // Middlemost (1989), by TAS field
+  kFe3Fraction,       // a fixed Fe3+ / (Fe2+ + Fe3+) by atoms
+};
+
+// The iron options of a run.
+struct IronOptions {
+  IronRule rule = IronRule::kLeMaitreVolcanic;
+  // Fe3+ / (Fe2+ + Fe3+) by atoms, 0 to 1, for kFe3Fraction.
+  double fe3Fraction = 0.0;
+  // Splits the total iron of every analysis, also of one that gives FeO and
+  // Fe2O3 together.
+  bool adjustAll = false;
+};
+
+// Reads an --iron argument: "measured", "le-maitre-volcanic",
+// "le-maitre-plutonic", "middlemost" or "fe3-fraction=X" with X from 0 to 1.
+// Returns false, with a message in error and options unchanged, for any
+// other text.
+bool ParseIronRule(std::string_view text, IronOptions& options,
+                   std::string& error);
+
+// The name of a rule as the --iron argument gives it.
+std::string IronRuleName(const IronOptions& options);
+
+// The iron that an analysis gives, in weight %; 0 for a value not given.
+struct IronGiven {
+  double FeO = 0.0;
+  double Fe2O3 = 0.0;
+  double totalAsFeO = 0.0;
+  double totalAsFe2O3 = 0.0;
+};
+
+// Which iron an analysis has, and what became of it.
+enum class IronState {
+  kNone,         // no iron at all
+  kFeOAndFe2O3,  // FeO and Fe2O3 given together, used as given
+  kDerived,      // one of FeO and Fe2O3 with a total: the other from both
+  kSplit,        // total iron split by the rule
+  kKeptAsGiven,  // total iron or one of FeO and Fe2O3, rule "measured"
+};
+
+// The iron of one analysis after the rule.
+struct IronResult {
+  IronState state = IronState::kNone;
+  // What the analysis gave: "FeO+Fe2O3", "FeO", "Fe2O3", "FeOT", "Fe2O3T",
+  // "FeO+FeOT" and so on.
+  std::string given;
+  double FeO = 0.0;    // weight %
+  double Fe2O3 = 0.0;  // weight %
+};
+
+// The total iron of FeO and Fe2O3 (weight %) as weight % FeO, with the
+// engine's formula weights.
+double TotalIronAsFeO(double FeO, double Fe2O3);
+
+// Splits total iron (weight % FeO) into FeO and Fe2O3 in the mass ratio
+// FeO / (FeO + Fe2O3) = feoMassRatio (0 to 1), holding exactly the iron
+// atoms of the total.
+void SplitTotalIron(double totalAsFeO, double feoMassRatio, double& FeO,
+                    double& Fe2O3);
+
+// FeO / (FeO + Fe2O3) by mass after Le Maitre (1976), from SiO2 and
+// Na2O + K2O of the analysis recalculated to 100 % without volatiles, kept
+// within 0 and 1.
+double LeMaitreFeORatio(double SiO2, double alkalis, bool plutonic);
+
+// Fe2O3 / FeO by mass after Middlemost (1989), by the TAS field of SiO2 and
+// Na2O + K2O of the analysis recalculated to 100 % without volatiles with
+// all iron as FeO.
+double MiddlemostFe2O3ToFeO(double SiO2, double alkalis);
+
+// SiO2 and Na2O + K2O of ox recalculated to 100 % without H2O+, H2O- and
+// CO2, with its iron replaced by totalAsFeO; both 0 for an empty analysis.
+void AnhydrousSilicaAlkalis(const SOxidepc& ox, double totalAsFeO, double& SiO2,
+                            double& alkalis);
+
+// FeO / (FeO + Fe2O3) by mass that the rule gives for ox, whose total iron
+// is totalAsFeO.  Not for kMeasured.
+double FeORatioOfRule(const SOxidepc& ox, double totalAsFeO,
+                      const IronOptions& options);
+
+// Applies the iron options to ox, whose FeO and Fe2O3 fields are replaced
+// by the result; given holds what the analysis gave (for the program's own
+// files, its FeO and Fe2O3 fields).  FeO and Fe2O3 given together take
+// precedence over a total.
+IronResult ApplyIron(SOxidepc& ox, const IronGiven& given,
+                     const IronOptions& options);
+
+// The iron counts of a run, by state.
+struct IronCounts {
+  long none = 0;
+  long asGiven = 0;
+  long derived = 0;
+  long split = 0;
+  long keptAsGiven = 0;
+
+  // Counts one analysis.
+  void Add(const IronResult& result);
+};
+
+}  // namespace peloran_import
+
+#endif  // PELORAN_ENGINE_IMPORT_IRON_H_

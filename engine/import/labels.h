@@ -1,0 +1,56 @@
+// What the column labels of database exports and spreadsheets stand for: a
+// field of the analysis (in weight % or in ppm of the element), total iron,
+// the specimen name, a reported loss or water total, or nothing the program
+// uses.  Each label is judged on its own, so a caller can match a single
+// label as well as a whole header.
+#ifndef PELORAN_ENGINE_IMPORT_LABELS_H_
+#define PELORAN_ENGINE_IMPORT_LABELS_H_
+
+#include <string>
+#include <string_view>
+
+namespace peloran_import {
+
+// What a column holds, as far as the program is concerned.
+enum class ColumnUse {
+  kUnused,            // metadata, isotopes, other elements, totals
+  kName,              // a specimen-name column (see namePriority)
+  kField,             // a field of SOxidepc (see field)
+  kTotalIronAsFeO,    // all iron, given as FeO
+  kTotalIronAsFe2O3,  // all iron, given as Fe2O3
+  kReportedVolatiles  // LOI or total water: only for the analysed total
+};
+
+// The unit that a label states.
+enum class LabelUnit { kNone, kWeightPercent, kPpm, kOther };
+
+// The meaning of one column label.
+struct LabelMeaning {
+  ColumnUse use = ColumnUse::kUnused;
+  // Index into oNames (0 to 25) for kField, -1 otherwise.
+  int field = -1;
+  // Cell value times toWeightPercent is the weight % of the field or of the
+  // total iron (ppm of an element becomes weight % of its oxide).
+  double toWeightPercent = 1.0;
+  LabelUnit unit = LabelUnit::kNone;
+  // True when the value comes in ppm: such a column fills its field only
+  // where the row gives no weight % value for it.
+  bool inPpm = false;
+  // For kName: 0 for the best name column ("SAMPLE NAME") to 4 ("SPECIMEN").
+  int namePriority = -1;
+  // The label without its unit and method, in capitals.
+  std::string stem;
+};
+
+// Tells what a column label stands for.  Letter case does not matter; a
+// unit ("(WT%)", "[wt%]", "_wt%", " wt%", "(wt. %)", "(PPM)", " ppm") and a
+// method ("[XRF]", "[EMP (EPMA)]") are taken off before the label is matched.
+LabelMeaning MeaningOfLabel(std::string_view label);
+
+// True when label is one of the 29 labels of the program's own
+// tab-delimited format (oNames), in any letter case.
+bool IsOwnLabel(std::string_view label);
+
+}  // namespace peloran_import
+
+#endif  // PELORAN_ENGINE_IMPORT_LABELS_H_

@@ -1,0 +1,52 @@
+// Quality flags.
+
+#include "engine/import/quality.h"
+
+namespace peloran_import {
+
+double AnalysedTotalWithVolatiles(const SOxidepc& ox,
+                                  double reportedVolatiles) {
+  double total = 0;
+  for (int i = 0; i < numAnalysedFields; ++i) total += ox.wt[i];
+  const SOxideNames& o = ox.named;
+  if (o.H2OPlus <= 0 && o.H2OMinus <= 0 && o.CO2 <= 0) {
+    total += reportedVolatiles;
+  }
+  return total;
+}
+
+unsigned AnalysisFlags(const SOxidepc& ox, double reportedVolatiles) {
+  unsigned flags = 0;
+  if (ox.named.H2OPlus > kMaxH2OPlus || ox.named.CO2 > kMaxCO2) {
+    flags |= kTooHydrous;
+  }
+  const double total = AnalysedTotalWithVolatiles(ox, reportedVolatiles);
+  if (total < kMinGoodTotal || total > kMaxGoodTotal) flags |= kTotalOutOfRange;
+  return flags;
+}
+
+std::string FlagsText(unsigned flags) {
+  static constexpr struct {
+    unsigned flag;
+    const char* word;
+  } kWords[] = {{kTooHydrous, "hydrous"},
+                {kTotalOutOfRange, "total"},
+                {kIronSplit, "iron-split"},
+                {kBelowDetection, "below-detection"}};
+  std::string text;
+  for (const auto& w : kWords) {
+    if ((flags & w.flag) == 0) continue;
+    if (!text.empty()) text += ' ';
+    text += w.word;
+  }
+  return text;
+}
+
+void FlagCounts::Add(unsigned flags) {
+  if (flags & kTooHydrous) ++tooHydrous;
+  if (flags & kTotalOutOfRange) ++totalOutOfRange;
+  if (flags & kIronSplit) ++ironSplit;
+  if (flags & kBelowDetection) ++belowDetection;
+}
+
+}  // namespace peloran_import

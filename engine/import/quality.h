@@ -1,0 +1,59 @@
+// Quality flags of an analysis: the checks that users of the TAS
+// classification make by hand before they trust a name.
+#ifndef PELORAN_ENGINE_IMPORT_QUALITY_H_
+#define PELORAN_ENGINE_IMPORT_QUALITY_H_
+
+#include <string>
+
+#include "engine/peloran.h"
+
+namespace peloran_import {
+
+// The flags, one bit each.
+enum QualityFlag : unsigned {
+  // H2O+ above 2 % or CO2 above 0.5 %: beyond what the TAS classification
+  // recommends for a name.
+  kTooHydrous = 1u << 0,
+  // The analysed total before recalculation outside 97 to 103 %.
+  kTotalOutOfRange = 1u << 1,
+  // Total iron was split into FeO and Fe2O3 by a rule.
+  kIronSplit = 1u << 2,
+  // At least one value was below detection or not determined.
+  kBelowDetection = 1u << 3,
+};
+
+// The TAS limits on alteration and the accepted totals, weight %.
+constexpr double kMaxH2OPlus = 2.0;
+constexpr double kMaxCO2 = 0.5;
+constexpr double kMinGoodTotal = 97.0;
+constexpr double kMaxGoodTotal = 103.0;
+
+// The flags of kTooHydrous and kTotalOutOfRange for an analysis as given
+// (before its iron is split and before recalculation).  reportedVolatiles
+// is a loss on ignition or total water given beside the fields (0 for
+// none); it joins the total only when the analysis gives none of H2O+,
+// H2O- and CO2, for which it then stands.
+unsigned AnalysisFlags(const SOxidepc& asGiven, double reportedVolatiles);
+
+// The analysed total that AnalysisFlags judges.
+double AnalysedTotalWithVolatiles(const SOxidepc& asGiven,
+                                  double reportedVolatiles);
+
+// The flags as the flags column writes them: words separated by spaces
+// ("hydrous", "total", "iron-split", "below-detection"), empty for none.
+std::string FlagsText(unsigned flags);
+
+// The number of analyses that carry each flag.
+struct FlagCounts {
+  long tooHydrous = 0;
+  long totalOutOfRange = 0;
+  long ironSplit = 0;
+  long belowDetection = 0;
+
+  // Counts the flags of one analysis.
+  void Add(unsigned flags);
+};
+
+}  // namespace peloran_import
+
+#endif  // PELORAN_ENGINE_IMPORT_QUALITY_H_

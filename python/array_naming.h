@@ -1,0 +1,100 @@
+// Naming of analyses held column by column, as a data frame holds them: the
+// columns of a batch go through the engine row by row in one pass, and the
+// recalculated analyses, norms and TAS names come back as columns.  Nothing
+// here touches Python, so the pass runs without the interpreter's lock.
+#ifndef PELORAN_PYTHON_ARRAY_NAMING_H_
+#define PELORAN_PYTHON_ARRAY_NAMING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/import/iron.h"
+#include "engine/peloran.h"
+
+namespace peloran_python {
+
+// Values per row in the numeric result: the 29 fields of the recalculated
+// analysis, then the 46 norm values.
+inline constexpr int numResultValues = numOxides + numNormValues;
+
+// What an input column fills.
+enum class ColumnRole {
+  kField,             // a field of the analysis (field)
+  kTotalIronAsFeO,    // all iron, given as FeO
+  kTotalIronAsFe2O3,  // all iron, given as Fe2O3
+};
+
+// One input column.  values holds one number per row: NaN for an empty cell
+// (or a text that stands for "not determined"), a negative number for a
+// value below detection, which counts as 0.
+struct InputColumn {
+  const double* values = nullptr;
+  ColumnRole role = ColumnRole::kField;
+  int field = -1;                // index into oNames, for kField
+  double toWeightPercent = 1.0;  // value times this is weight %
+  bool inPpm = false;            // fills its field only where no weight % does
+};
+
+// How the batch is named.
+struct NamingOptions {
+  ERecalculate recalcMode = kWaterCO2Free;
+  ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
+  peloran_import::IronOptions iron;  // how FeO and Fe2O3 are found
+  bool withNames = true;             // amended specimen names wanted
+};
+
+// A cell that is no number (an infinite value).
+struct CellError {
+  long row;    // from 0
+  int column;  // index into the input columns
+};
+
+// The distinct texts of a result column and the code of each row: -1 for a
+// row that was not named, else the index of its text.
+struct CodedTexts {
+  std::vector<std::string> texts;
+  std::int16_t* codes = nullptr;  // one per row, set by the caller
+};
+
+// The results of a batch of rows analyses.  The caller provides values
+// (numResultValues x rows, field after field) and balanced (rows); the
+// rest is filled by NameColumns.
+struct NamingResult {
+  double* values = nullptr;
+  bool* balanced = nullptr;
+  CodedTexts root, field, qualifier;
+  // The amended specimen names, valid UTF-8, one after the other: name r
+  // ends at nameEnds[r].  Empty unless names were asked for.
+  std::string names;
+  std::vector<std::size_t> nameEnds;
+  std::vector<CellError> errors;
+  // Rows without SiO2, which are not analyses to name (from 0).
+  std::vector<long> withoutSiO2;
+  peloran_import::IronCounts iron;  // the iron of the rows named
+};
+
+// Names rows analyses whose values are in columns and whose specimen names
+// are names (rows of them; nullptr for none), each through the engine's own
+// PELORAN::GetTASName, exactly as the batch task names the rows of a file.
+// The first weight % value of a field in column order fills it, else the
+// first value in ppm, as the importer fills an analysis from a file's row;
+// then the iron rule of options resolves FeO and Fe2O3.  Rows that are not
+// named have NaN values and codes -1: a row with a cell that is no number
+// (the cell is in result.errors) and a row without SiO2 (in
+// result.withoutSiO2), which database rows often are: trace elements or
+// isotopes alone.
+void NameColumns(const std::vector<InputColumn>& columns,
+                 const std::string_view* names, long rows,
+                 const NamingOptions& options, NamingResult& result);
+
+// text as valid UTF-8: sequences that are valid stay as they are, and each
+// byte that is not part of one is read as Latin-1 (files from the databases
+// are not reliably UTF-8).  Appended to out.
+void AppendAsUtf8(std::string_view text, std::string& out);
+
+}  // namespace peloran_python
+
+#endif  // PELORAN_PYTHON_ARRAY_NAMING_H_

@@ -1,0 +1,131 @@
+"""The Python module's benchmark: analyses per second from a DataFrame to the
+result DataFrame, and from a file through peloran.read.
+
+    PYTHONPATH=build-bench/python/site /usr/bin/python3 python/bench/name_bench.py [N]
+
+N analyses (default 1,000,000) are generated around ten volcanic rock
+compositions, with volatiles, traces and specimen names, always the same
+for the same N.  The process is pinned to one core.  Each figure is the
+median of RUNS runs (default 5), wall time and the process's CPU time,
+measured in one run of this script; the files written for peloran.read (the
+program's own tab-delimited format, and a comma-separated export with
+database labels and total iron) are removed at the end.  Figures are
+reported, never judged by the exit status: machines are shared and noisy.
+"""
+
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+import numpy as np
+import pandas as pd
+
+import peloran
+
+# Compositions around which the analyses scatter (weight %): SiO2 TiO2
+# Al2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O P2O5.
+BASES = np.array([
+    [49.6, 2.7, 13.4, 1.5, 9.9, 0.17, 7.3, 11.4, 2.2, 0.5, 0.27],
+    [43.0, 2.5, 12.0, 3.0, 9.0, 0.18, 12.5, 11.0, 3.2, 1.2, 0.6],
+    [59.1, 1.0, 17.0, 2.5, 3.7, 0.10, 1.8, 5.2, 4.2, 2.9, 0.48],
+    [72.0, 0.3, 13.5, 0.9, 1.1, 0.05, 0.4, 1.3, 4.0, 4.6, 0.05],
+    [56.0, 0.6, 20.0, 2.0, 2.5, 0.20, 0.6, 2.0, 8.5, 5.5, 0.10],
+    [38.5, 3.0, 11.0, 5.0, 8.0, 0.20, 12.0, 14.0, 4.0, 1.5, 1.0],
+    [50.0, 0.8, 9.0, 1.5, 8.5, 0.18, 20.0, 8.0, 1.0, 0.4, 0.1],
+    [57.0, 0.3, 12.0, 1.5, 7.0, 0.15, 12.0, 8.0, 1.8, 0.7, 0.05],
+    [47.0, 2.0, 16.0, 3.0, 8.0, 0.15, 6.0, 9.0, 4.0, 2.8, 0.6],
+    [64.0, 0.5, 16.5, 2.0, 1.5, 0.10, 0.5, 1.5, 6.5, 5.8, 0.10],
+])
+MAJORS = ["SiO2", "TiO2", "Al2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO",
+          "Na2O", "K2O", "P2O5"]
+MINORS = {"H2O+": 2.0, "H2O-": 0.5, "CO2": 0.5, "ZrO2": 0.05,
+          "Cr2O3": 0.1, "NiO": 0.05, "BaO": 0.1, "SrO": 0.1, "F": 0.1,
+          "Cl": 0.05}
+TARGET_PER_SECOND = 1_000_000
+
+
+def analyses(count, seed=20240611):
+    """count analyses as a DataFrame with a name column; fields that a
+    laboratory did not determine are NaN."""
+    rng = np.random.default_rng(seed)
+    base = BASES[rng.integers(len(BASES), size=count)]
+    values = np.round(base * rng.uniform(0.8, 1.2, size=base.shape), 3)
+    frame = pd.DataFrame(values, columns=MAJORS)
+    for label, top in MINORS.items():
+        column = np.round(rng.uniform(0, top, size=count), 4)
+        column[rng.random(count) < 0.5] = np.nan
+        frame[label] = column
+    frame.insert(0, "SAMPLE", [f"S-{i:07d}" for i in range(count)])
+    return frame
+
+
+def timed(runs, call):
+    """Median wall and CPU seconds of runs calls; each result is dropped
+    before the next call."""
+    walls, cpus = [], []
+    for _ in range(runs):
+        wall, cpu = time.perf_counter(), time.process_time()
+        result = call()
+        walls.append(time.perf_counter() - wall)
+        cpus.append(time.process_time() - cpu)
+        del result
+    return statistics.median(walls), statistics.median(cpus)
+
+
+def main():
+    count = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
+    runs = int(os.environ.get("RUNS", "5"))
+    core = min(os.sched_getaffinity(0))
+    os.sched_setaffinity(0, {core})
+    print(f"peloran {peloran.__file__}")
+    print(f"{count} analyses, median of {runs} runs, pinned to core {core}")
+
+    frame = analyses(count)
+    numbers_only = frame.drop(columns="SAMPLE")
+    rows = []
+
+    def measure(what, call):
+        wall, cpu = timed(runs, call)
+        rows.append((what, wall, cpu))
+        print(f"  {what:<46} {wall:7.3f} s {count / wall:12.0f} /s "
+              f"(CPU {cpu:.3f} s, {count / cpu:.0f} /s)", flush=True)
+
+    measure("name: DataFrame -> DataFrame",
+            lambda: peloran.name(frame))
+    measure("name: the same without a name column",
+            lambda: peloran.name(numbers_only))
+    measure("name, Le Maitre iron split of every analysis",
+            lambda: peloran.name(frame, iron="le-maitre-volcanic",
+                                 adjust_all_iron=True))
+    measure("norm: DataFrame -> DataFrame", lambda: peloran.norm(frame))
+
+    with tempfile.TemporaryDirectory() as folder:
+        own = os.path.join(folder, "analyses.txt")
+        frame.rename(columns={"SAMPLE": "Name"}).to_csv(
+            own, sep="\t", index=False, na_rep="", float_format="%.4f")
+        export = os.path.join(folder, "analyses.csv")
+        georoc = frame.rename(columns=lambda c: f"{c.upper()}(WT%)"
+                              if c != "SAMPLE" else "SAMPLE NAME")
+        georoc["FEOT(WT%)"] = georoc.pop("FEO(WT%)") + 0.8998 * georoc.pop(
+            "FE2O3(WT%)")
+        georoc.to_csv(export, index=False, na_rep="", float_format="%.4f")
+        for label, path in (("own format", own), ("CSV export", export)):
+            measure(f"read: {label} file -> DataFrame",
+                    lambda: peloran.read(path))
+            read = peloran.read(path)
+            measure(f"name of the DataFrame read ({label})",
+                    lambda: peloran.name(read))
+            measure(f"read + name ({label})",
+                    lambda: peloran.name(peloran.read(path)))
+            del read
+
+    wall = rows[0][1]
+    verdict = "met" if count / wall >= TARGET_PER_SECOND else "NOT MET"
+    print(f"Target: {TARGET_PER_SECOND} analyses per second DataFrame to "
+          f"DataFrame on one core: {count / wall:.0f} ({verdict})")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,57 @@
+// Reading an analysis file into columns, by the program's own readers: the
+// menu's reader for the program's tab-delimited files, the importer for
+// database exports and spreadsheets.  Nothing here touches Python.
+#ifndef PELORAN_PYTHON_FILE_READING_H_
+#define PELORAN_PYTHON_FILE_READING_H_
+
+#include <string>
+#include <vector>
+
+#include "engine/import/delimited.h"
+#include "engine/import/iron.h"
+#include "engine/peloran.h"
+
+namespace peloran_python {
+
+// How a file is read.
+struct ReadOptions {
+  // kPeloran or kDelimited forces a reader; otherwise the first line tells.
+  bool detect = true;
+  peloran_import::InputFormat format = peloran_import::InputFormat::kPeloran;
+  peloran_import::IronOptions iron;
+  // A row with a cell that is no number is set aside and reported (the
+  // importer only); otherwise it ends the reading with ReadError.
+  bool skipDataErrors = false;
+};
+
+// The analyses of a file, field after field.
+struct ReadColumns {
+  peloran_import::InputFormat format = peloran_import::InputFormat::kPeloran;
+  std::vector<std::string> names;  // specimen names as their bytes stand
+  // numAnalysedFields x names.size() values, weight %, iron resolved.
+  std::vector<double> values;
+  std::vector<long> lines;        // line of each analysis in the file, from 1
+  std::vector<unsigned> flags;    // quality flags (the importer only)
+  std::vector<std::string> iron;  // the iron each analysis gave
+  // What the importer counted (rows, skipped rows by kind, iron, flags),
+  // and its columns; for the program's own files the analyses and iron.
+  peloran_import::ImportCounts counts;
+  std::vector<peloran_import::ColumnInfo> columns;
+  char delimiter = '\t';
+  std::vector<peloran_import::DataError> skipped;  // rows set aside
+};
+
+// A file that cannot be read, or a data error that ends the reading; what()
+// names the file, the line and the column.
+class ReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads every analysis of the file at path.
+ReadColumns ReadAnalysisFile(const std::string& path,
+                             const ReadOptions& options);
+
+}  // namespace peloran_python
+
+#endif  // PELORAN_PYTHON_FILE_READING_H_

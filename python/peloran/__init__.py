@@ -1,0 +1,27 @@
+"""Recalculation, CIPW norm and TAS names of volcanic rock analyses.
+
+The whole PELORAN engine for pandas: every analysis of a DataFrame is
+recalculated to 100 %, given its CIPW norm and named in the total
+alkali-silica (TAS) classification with its qualifiers, by the program's
+own code and with the same values as its tables.
+
+Functions
+---------
+name
+    The recalculated analyses, norms and TAS names of a batch.
+norm
+    The CIPW norms alone.
+read
+    Analyses from a file, by the program's readers (its own files,
+    database exports and spreadsheets).
+tas_lines
+    The TAS boundaries and fields that the names are given by.
+tas_svg
+    The TAS diagram of named analyses as SVG.
+"""
+
+from peloran._diagram import tas_lines, tas_svg
+from peloran._frame import name, norm
+from peloran._read import read
+
+__all__ = ["name", "norm", "read", "tas_lines", "tas_svg"]

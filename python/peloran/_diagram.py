@@ -1,0 +1,142 @@
+"""The TAS diagram: the boundaries that name the rocks, and the drawing."""
+
+import numpy as np
+import pandas as pd
+
+from peloran import _engine
+
+
+def tas_lines():
+    """The boundaries and fields of the TAS diagram, as the rules name.
+
+    The segments are the ones that the program's diagram draws, derived
+    from the very lines and limits with which the rocks are named, so a
+    diagram drawn from them puts every point in the field whose name it
+    carries.  x is SiO2 and y Na2O + K2O, in weight % of the recalculated
+    analysis (the ``SiO2`` and ``TAlk`` columns of :func:`name`), on the
+    standard axes (SiO2 35 to 80, Na2O + K2O 0 to 16).
+
+    Returns
+    -------
+    segments : pandas.DataFrame
+        One row per straight piece of boundary: ``x0``, ``y0``, ``x1``,
+        ``y1``.
+    fields : pandas.DataFrame
+        One row per field: ``symbol`` (as the ``field`` column of
+        :func:`name` gives it: "B", "O1", ... "F"), ``name`` (the root
+        names given in the field), ``x`` and ``y`` (where the diagram puts
+        its label, inside the field) and ``outline`` (a list of closed
+        rings of (x, y) points; a point is in the field when it is inside
+        an odd number of them).
+
+    See Also
+    --------
+    tas_svg : The diagram drawn by the program.
+
+    Examples
+    --------
+    >>> import peloran
+    >>> segments, fields = peloran.tas_lines()
+    >>> fields.set_index("symbol").loc["B", "name"]
+    'Basalt'
+
+    With matplotlib:
+
+    >>> import matplotlib.pyplot as plt                  # doctest: +SKIP
+    >>> ax = plt.gca()                                   # doctest: +SKIP
+    >>> for s in segments.itertuples():                  # doctest: +SKIP
+    ...     ax.plot([s.x0, s.x1], [s.y0, s.y1], "k-", lw=0.8)
+    >>> for f in fields.itertuples():                    # doctest: +SKIP
+    ...     ax.annotate(f.symbol, (f.x, f.y), ha="center")
+    """
+    data = _engine.tas_geometry()
+    segments = pd.DataFrame(data["boundaries"],
+                            columns=["x0", "y0", "x1", "y1"])
+    fields = pd.DataFrame(
+        [(symbol, name, x, y, [list(ring) for ring in outline])
+         for symbol, name, x, y, outline in data["fields"]],
+        columns=["symbol", "name", "x", "y", "outline"])
+    return segments, fields
+
+
+def _codes(column):
+    """Codes and texts of a text column; -1 for a missing value."""
+    categorical = pd.Categorical(column)
+    texts = [str(t) for t in categorical.categories]
+    return np.ascontiguousarray(categorical.codes, dtype=np.int16), texts
+
+
+def tas_svg(result, title="", labels="symbols", density="auto", width=900,
+            height=600, by=None):
+    """Draw the TAS diagram of named analyses as SVG.
+
+    The diagram of ``peloran plot``: the fields drawn from the lines that
+    name the rocks, each point at the SiO2 and total alkalis with which it
+    was named, coloured by root name with a legend, the high-magnesium
+    names with their own marker, the amended specimen name as each point's
+    hover title; from 5,000 analyses on (``density="auto"``) the number of
+    analyses per cell on a logarithmic colour scale instead.
+
+    Parameters
+    ----------
+    result : pandas.DataFrame
+        The result of :func:`name` (its ``SiO2``, ``TAlk``, ``root``,
+        ``field`` and ``name`` columns).  Rows that were not named are
+        left out.
+    title : str, default ""
+        A title above the diagram.
+    labels : {"symbols", "names", "none"}, default "symbols"
+        What the fields are labelled with: their symbols (B, O1, ...), the
+        root names, or nothing.
+    density : {"auto", "on", "off"}, default "auto"
+        Whether to draw the number of analyses per cell rather than the
+        points.
+    width, height : int, default 900 and 600
+        The size in px.
+    by : str or pandas.Series, optional
+        A column (or its label in `result`) that groups the analyses; each
+        group gets its own marker shape and legend entry, as each input
+        file does in ``peloran plot``.
+
+    Returns
+    -------
+    str
+        A self-contained SVG 1.1 document.  In a notebook,
+        ``IPython.display.SVG(svg)`` shows it inline.
+
+    Raises
+    ------
+    ValueError
+        For an unknown option or a size outside 480 to 20000 by 320 to
+        20000 px.
+    KeyError
+        When `result` lacks a column of :func:`name`.
+
+    Examples
+    --------
+    >>> import peloran
+    >>> result = peloran.name({"SiO2": [49.6, 72.0], "Al2O3": [13.4, 13.5],
+    ...                        "FeO": [11.2, 2.0], "MgO": [7.3, 0.4],
+    ...                        "CaO": [11.4, 1.5], "Na2O": [2.2, 4.0],
+    ...                        "K2O": [0.5, 4.5]})
+    >>> svg = peloran.tas_svg(result, title="Two lavas")
+    >>> svg.startswith("<?xml")
+    True
+    """
+    named = result[result["root"].notna()]
+    root, root_texts = _codes(named["root"])
+    field, field_texts = _codes(named["field"])
+    if by is None:
+        group = np.zeros(len(named), dtype=np.int32)
+        group_labels = [""]
+    else:
+        column = named[by] if isinstance(by, str) else by.loc[named.index]
+        categorical = pd.Categorical(column.astype(str))
+        group = np.ascontiguousarray(categorical.codes, dtype=np.int32)
+        group_labels = [str(t) for t in categorical.categories]
+    names = named["name"].astype(str).tolist()
+    return _engine.tas_svg(
+        np.ascontiguousarray(named["SiO2"], dtype=np.float64),
+        np.ascontiguousarray(named["TAlk"], dtype=np.float64),
+        root, root_texts, field, field_texts, names, group, group_labels,
+        str(title), labels, density, int(width), int(height))

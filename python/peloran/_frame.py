@@ -1,0 +1,412 @@
+"""The DataFrame side of the naming: columns in, columns out."""
+
+import warnings
+from collections.abc import Mapping
+
+import numpy as np
+import pandas as pd
+
+from peloran import _engine
+
+# The option texts of `peloran name` and the engine's numbers for them.
+RECALCULATION = {"anhydrous": 1, "hydrous": 2, "none": 3}
+CO2_USAGE = {"other": 1, "na-carbonate": 2, "carbonates": 3}
+IRON_RULES = ("measured", "le-maitre-volcanic", "le-maitre-plutonic",
+              "middlemost", "fe3-fraction=X")
+ERRORS = ("raise", "coerce")
+
+# Roles of an input column, as the extension numbers them.
+_FIELD, _TOTAL_IRON_AS_FEO, _TOTAL_IRON_AS_FE2O3 = 0, 1, 2
+
+OXIDE_LABELS = list(_engine.oxide_labels)
+NORM_LABELS = list(_engine.norm_labels)
+
+
+def _unique_labels(labels):
+    """Labels made unique as pandas reads a table with repeated labels.
+
+    The norm's H2O+, H2O-, Other and Total repeat labels of the analysis;
+    the second of each becomes "H2O+.1" and so on, as ``pandas.read_csv``
+    names the columns of the program's horizontal table.
+    """
+    seen = {}
+    unique = []
+    for label in labels:
+        count = seen.get(label, 0)
+        unique.append(label if count == 0 else f"{label}.{count}")
+        seen[label] = count + 1
+    return unique
+
+
+RESULT_VALUE_LABELS = _unique_labels(OXIDE_LABELS + NORM_LABELS)
+
+
+def _as_frame(data):
+    """data as a DataFrame, without copying one."""
+    if isinstance(data, pd.DataFrame):
+        return data
+    if isinstance(data, Mapping):
+        return pd.DataFrame(dict(data))
+    raise TypeError(
+        "data must be a pandas DataFrame or a mapping of column names to "
+        f"sequences, not {type(data).__name__}")
+
+
+def _choice(option, value, choices):
+    if value not in choices:
+        listed = ", ".join(f'"{c}"' for c in choices)
+        raise ValueError(f"{option} must be one of {listed}, not {value!r}")
+    return value
+
+
+class _Plan:
+    """The input columns that fill the analysis, and the name column.
+
+    Labels are judged by the importer's label rules, as a header of a
+    database export is: any letter case, units and methods taken off,
+    synonyms, total iron, traces in ppm.
+    """
+
+    _ROLES = {"field": _FIELD, "total_FeO": _TOTAL_IRON_AS_FEO,
+              "total_Fe2O3": _TOTAL_IRON_AS_FE2O3}
+
+    def __init__(self, frame):
+        self.positions = []  # column positions in the frame
+        self.roles = []
+        self.fields = []
+        self.factors = []
+        self.in_ppm = []
+        self.name_position = None
+        best_name = None
+        for position, label in enumerate(frame.columns):
+            if not isinstance(label, str):
+                continue
+            use, field, factor, in_ppm, name_priority = (
+                _engine.meaning_of_label(label))
+            if use == "name":
+                if best_name is None or name_priority < best_name:
+                    best_name = name_priority
+                    self.name_position = position
+            elif use in self._ROLES:
+                self.positions.append(position)
+                self.roles.append(self._ROLES[use])
+                self.fields.append(field)
+                self.factors.append(factor)
+                self.in_ppm.append(in_ppm)
+
+
+class _CellErrors:
+    """The cells that are no number, by row position and column."""
+
+    def __init__(self):
+        self.cells = []  # (row position, column position, text)
+
+    def add(self, row, column, text):
+        self.cells.append((row, column, text))
+
+    def first(self):
+        return min(self.cells) if self.cells else None
+
+    def message(self, frame, cell):
+        row, column, text = cell
+        return (f"row {frame.index[row]}, column {frame.columns[column]}: "
+                f'"{text}" is not a number')
+
+
+def _column_values(series, position, errors):
+    """The values of one column as float64: NaN for a missing value.
+
+    Numbers in a text column are read as the program's importer reads
+    cells; a cell that is no number is +inf, for the naming to set aside.
+    """
+    if series.dtype == np.float64:
+        values = np.ascontiguousarray(series.to_numpy())
+    elif (pd.api.types.is_numeric_dtype(series.dtype)
+          and not pd.api.types.is_bool_dtype(series.dtype)):
+        values = series.to_numpy(dtype=np.float64, na_value=np.nan)
+        values = np.ascontiguousarray(values)
+    else:
+        values = None
+    if values is not None:
+        for row in np.flatnonzero(np.isinf(values)):
+            errors.add(int(row), position, repr(float(values[row])))
+        return values
+    cells = np.ascontiguousarray(series.to_numpy(dtype=object))
+    missing = np.ascontiguousarray(pd.isna(cells), dtype=bool)
+    values, invalid, _ = _engine.read_cells(cells, missing)
+    for row, text in invalid:
+        errors.add(row, position, text)
+    return values
+
+
+def _specimen_names(frame, plan):
+    """The specimen names of the rows and where they are missing: the
+    name column's values, else the index's; an integer index as it is,
+    for the extension writes its numbers."""
+    if plan.name_position is None:
+        values = frame.index.to_numpy()
+    else:
+        values = frame.iloc[:, plan.name_position].to_numpy()
+    if values.dtype.kind in "iu":
+        return np.ascontiguousarray(values, dtype=np.int64), None
+    values = np.ascontiguousarray(values, dtype=object)
+    return values, np.ascontiguousarray(pd.isna(values), dtype=bool)
+
+
+def _check_iron(iron, adjust_all_iron):
+    """Checks the iron options (the extension reads the rule)."""
+    if not isinstance(iron, str):
+        raise TypeError(f"iron must be a string, not {type(iron).__name__}")
+    if not isinstance(adjust_all_iron, (bool, np.bool_)):
+        raise TypeError("adjust_all_iron must be True or False")
+
+
+def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names):
+    """Names data; returns the frame, the extension's results and the
+    report of the rows set aside."""
+    frame = _as_frame(data)
+    recalc_mode = RECALCULATION[_choice(
+        "recalc", recalc, tuple(RECALCULATION))]
+    co2_usage = CO2_USAGE[_choice("co2", co2, tuple(CO2_USAGE))]
+    _check_iron(iron, adjust_all_iron)
+    _choice("errors", errors, ERRORS)
+
+    plan = _Plan(frame)
+    cell_errors = _CellErrors()
+    values = [
+        _column_values(frame.iloc[:, p], p, cell_errors)
+        for p in plan.positions
+    ]
+    first = cell_errors.first()
+    if first is not None and errors == "raise":
+        raise ValueError(cell_errors.message(frame, first))
+
+    names = names_missing = None
+    if with_names:
+        names, names_missing = _specimen_names(frame, plan)
+    raw = _engine.name_columns(values, plan.roles, plan.fields, plan.factors,
+                               plan.in_ppm, len(frame), names, names_missing,
+                               recalc_mode, co2_usage, iron,
+                               bool(adjust_all_iron))
+    report = _report(frame, cell_errors)
+    return frame, raw, report
+
+
+def _report(frame, cell_errors):
+    """The cells that set their rows aside, as a DataFrame; warns when
+    there are any."""
+    cells = sorted(cell_errors.cells)
+    report = pd.DataFrame({
+        "row": [frame.index[r] for r, _, _ in cells],
+        "column": [frame.columns[c] for _, c, _ in cells],
+        "cell": [t for _, _, t in cells],
+        "message": [cell_errors.message(frame, cell) for cell in cells],
+    })
+    if cells:
+        rows = len({r for r, _, _ in cells})
+        warnings.warn(
+            f"{rows} of {len(frame)} analyses not named, for cells that are "
+            f"no number (first: {report['message'].iloc[0]}); see "
+            'the result\'s attrs["errors"]',
+            stacklevel=4)
+    return report
+
+
+def _coded(pair):
+    codes, texts = pair
+    return pd.Categorical.from_codes(codes, categories=texts)
+
+
+def _set_attrs(result, frame, raw, report):
+    """The report of the naming, as attributes of the result."""
+    result.attrs["errors"] = report
+    result.attrs["without_SiO2"] = [frame.index[r]
+                                    for r in raw["without_SiO2"]]
+    result.attrs["iron"] = dict(raw["iron"])
+
+
+_SHARED_PARAMETERS = """data : pandas.DataFrame or mapping of str to sequence
+        The analyses in weight %, one per row.  Columns are matched by
+        label as the importer matches the header of a database export:
+        the labels SiO2, TiO2, Al2O3, Fe2O3, FeO, MnO, MgO, CaO, Na2O, K2O,
+        P2O5, H2O+, H2O-, CO2, Other, ZrO2, Cr2O3, V2O3, NiO, CoO, BaO,
+        SrO, Rb2O, F, Cl and S in any letter case, with a unit or method
+        ("SIO2(WT%)", "SiO2 [XRF]") taken off, the synonyms H2OP and H2OM,
+        total iron (FeOT, FeO*, Fe2O3T ...) and traces in ppm ("CR(PPM)",
+        converted to the field's oxide; used where no weight % value is
+        given).  When several columns fill one field, the first value
+        above zero in the row counts.  Other columns are ignored.  Missing
+        values (NaN, None, empty strings, "n.d.", "bdl", "<0.01" and the
+        importer's other texts for "not determined" and "below detection")
+        count as 0, as empty cells do, and so do negative values (below
+        detection, by the convention of the databases).  Text columns are
+        read as numbers with a decimal point.
+    recalc : {"anhydrous", "hydrous", "none"}, default "anhydrous"
+        "anhydrous" removes H2O+, H2O- and CO2 and recalculates the rest
+        to 100 % (the basis recommended for TAS names); "hydrous"
+        recalculates to 100 % with water and CO2 kept; "none" takes the
+        analysis as given.  As ``peloran name --recalc``.
+    co2 : {"carbonates", "na-carbonate", "other"}, default "carbonates"
+        Where CO2 goes in the norm: calcite, magnesite and siderite;
+        sodium carbonate first (its sodium then lost to albite), then
+        those; or the norm's Other.  As ``peloran name --co2``.
+    iron : str, default "measured"
+        How FeO and Fe2O3 are found when an analysis gives total iron only
+        (a total column, or one of FeO and Fe2O3): "measured" uses the iron
+        as given (a total stays FeO or Fe2O3); "le-maitre-volcanic" and
+        "le-maitre-plutonic" split it by Le Maitre (1976), "middlemost" by
+        Middlemost (1989) by TAS field, "fe3-fraction=X" with the atomic
+        ratio Fe3+/(Fe2+ + Fe3+) = X.  The split keeps the iron atoms of
+        the total.  FeO and Fe2O3 given together are used as given.  As
+        ``peloran name --iron``.
+    adjust_all_iron : bool, default False
+        Split the total iron of every analysis by the rule, also of one
+        that gives FeO and Fe2O3 together.
+    errors : {"raise", "coerce"}, default "raise"
+        What a cell that is no number does: raise a ValueError that names
+        its row (index label) and column, or set the row aside (not
+        named: NaN values and names) and report it in
+        ``result.attrs["errors"]``, with a warning."""
+
+
+def name(data, recalc="anhydrous", co2="carbonates", iron="measured",
+         adjust_all_iron=False, errors="raise"):
+    frame, raw, report = _run(data, recalc, co2, iron, adjust_all_iron,
+                              errors, with_names=True)
+    index = frame.index
+    texts = pd.DataFrame(
+        {
+            "root": _coded(raw["root"]),
+            "field": _coded(raw["field"]),
+            "qualifier": _coded(raw["qualifier"]),
+            "name": raw["names"],
+        },
+        index=index)
+    numbers = pd.DataFrame(raw["values"].T, index=index,
+                           columns=RESULT_VALUE_LABELS, copy=False)
+    balanced = pd.DataFrame({"balanced": raw["balanced"]}, index=index)
+    result = pd.concat([texts, numbers, balanced], axis=1, copy=False)
+    _set_attrs(result, frame, raw, report)
+    return result
+
+
+name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis.
+
+    Each row of `data` is one analysis.  It goes through the program's own
+    engine exactly as a row of a file goes through ``peloran name``: the
+    values are the ones that the program's horizontal (H) table prints, to
+    the last bit, and the names are the table's names.  The work runs in
+    C++ in one pass, without the interpreter's lock.
+
+    Parameters
+    ----------
+    {_SHARED_PARAMETERS}
+
+    Returns
+    -------
+    pandas.DataFrame
+        With the index of `data`, one row per analysis:
+
+        - ``root``, ``field``, ``qualifier`` (categorical): the root name,
+          the TAS field symbol and the qualifier; "" where the rock has no
+          TAS field (the high-magnesium names) or no qualifier;
+        - ``name``: the specimen name with the TAS names appended, as in
+          the tables (``"BHVO-2 = Basalt (B) [Subalkali]"``); the specimen
+          name comes from the name column that the importer would choose
+          ("SAMPLE NAME", "SAMPLE ID", "SAMPLE", "NAME", "SPECIMEN", any
+          case), else from the index; like the program, it keeps at most
+          255 bytes;
+        - the recalculated analysis under the labels SiO2 ... S, Total,
+          Ox.Eq, TAlk (weight %);
+        - the 46 norm values under the labels Q ... SiUnd (weight %; MgFe
+          is 100 Mg/(Mg + Fe2+) in atoms), the norm's H2O+, H2O-, Other
+          and Total as H2O+.1, H2O-.1, Other.1 and Total.1, the labels
+          that ``pandas.read_csv`` gives the H table's repeated ones;
+        - ``balanced``: whether the norm added up to the analysis; when it
+          does not, its values are not rounded, as in the tables.
+
+        Rows that are not named (a cell that is no number, with
+        ``errors="coerce"``; no SiO2, which is no analysis to name) have
+        NaN values and names.  ``result.attrs`` holds the report:
+        ``"errors"`` (a DataFrame of row, column, cell and message),
+        ``"without_SiO2"`` (the index labels of the rows without SiO2) and
+        ``"iron"`` (the analyses by the iron they had: none, as_given,
+        derived, split, kept_as_given).
+
+    Raises
+    ------
+    ValueError
+        For a cell that is no number (``row 17, column Al2O3: "1,5" is not
+        a number``) unless ``errors="coerce"``; for an unknown option.
+    TypeError
+        When `data` is neither a DataFrame nor a mapping.
+
+    See Also
+    --------
+    norm : The CIPW norm alone.
+    read : Analyses from a file, by the program's readers.
+    tas_svg : The TAS diagram of the result.
+
+    Examples
+    --------
+    >>> import pandas as pd
+    >>> import peloran
+    >>> rocks = pd.DataFrame(
+    ...     {{"SiO2": [49.6, 59.14], "TiO2": [2.731, 1.051],
+    ...      "Al2O3": [13.44, 17.03], "FeOT": [11.15, 6.1],
+    ...      "MnO": [0.169, 0.1], "MgO": [7.257, 1.8], "CaO": [11.4, 5.15],
+    ...      "Na2O": [2.219, 4.204], "K2O": [0.513, 2.898],
+    ...      "P2O5": [0.2685, 0.483]}}, index=["BHVO-2", "AGV-2"])
+    >>> result = peloran.name(rocks, iron="le-maitre-volcanic")
+    >>> result["name"].tolist()
+    ['BHVO-2 = Basalt (B) [Subalkali]', 'AGV-2 = Trachyandesite (S3) [Latite]']
+    >>> result.loc["AGV-2", ["SiO2", "TAlk", "Q", "or", "ab"]].tolist()
+    [60.18, 7.23, 11.26, 17.43, 36.2]
+    """
+
+
+def norm(data, recalc="anhydrous", co2="carbonates", iron="measured",
+         adjust_all_iron=False, errors="raise"):
+    frame, raw, report = _run(data, recalc, co2, iron, adjust_all_iron,
+                              errors, with_names=False)
+    numbers = pd.DataFrame(raw["values"][len(OXIDE_LABELS):].T,
+                           index=frame.index, columns=NORM_LABELS, copy=False)
+    numbers["balanced"] = raw["balanced"]
+    _set_attrs(numbers, frame, raw, report)
+    return numbers
+
+
+norm.__doc__ = f"""Compute the CIPW norm of every analysis.
+
+    The norm of :func:`name` without the names: the same engine and the
+    same values.
+
+    Parameters
+    ----------
+    {_SHARED_PARAMETERS}
+
+    Returns
+    -------
+    pandas.DataFrame
+        With the index of `data`: the 46 norm values under the program's
+        labels (Q, C, Z, or, ab, an, ..., Total, MgFe, SiUnd) in weight %,
+        and ``balanced``; ``attrs`` as for :func:`name`.
+
+    Raises
+    ------
+    ValueError, TypeError
+        As for :func:`name`.
+
+    See Also
+    --------
+    name : The norm with the recalculated analysis and the TAS names.
+
+    Examples
+    --------
+    >>> import peloran
+    >>> cipw = peloran.norm({{"SiO2": [49.6], "Al2O3": [13.44],
+    ...                      "FeO": [11.15], "MgO": [7.26], "CaO": [11.4],
+    ...                      "Na2O": [2.22], "K2O": [0.51]}})
+    >>> cipw[["or", "ab", "an", "balanced"]].values.tolist()
+    [[3.15, 19.65, 26.37, True]]
+    """

@@ -1,0 +1,112 @@
+"""Analysis files read by the program's own readers into a DataFrame."""
+
+import os
+
+import numpy as np
+import pandas as pd
+
+from peloran import _engine
+from peloran._frame import OXIDE_LABELS, _check_iron, _choice
+
+INPUT_FORMATS = ("auto", "peloran", "delimited")
+
+
+def read(path, input_format="auto", iron="measured", adjust_all_iron=False,
+         errors="raise"):
+    """Read an analysis file as ``peloran name`` reads it.
+
+    The program's own tab-delimited files are read by the menu's reader,
+    unchanged; database exports (GEOROC, EarthChem, PetDB) and
+    spreadsheets saved as text (tab, comma or semicolon delimited, quoted
+    cells, any line ends) by the importer, with its label rules, its
+    values for "below detection" and its iron rules.  The first line tells
+    which (or `input_format`).
+
+    Parameters
+    ----------
+    path : str or os.PathLike
+        The file.
+    input_format : {"auto", "peloran", "delimited"}, default "auto"
+        The reader, as ``--input-format``.
+    iron : str, default "measured"
+        The iron rule applied as the file is read, as for :func:`name`:
+        "measured", "le-maitre-volcanic", "le-maitre-plutonic",
+        "middlemost" or "fe3-fraction=X".
+    adjust_all_iron : bool, default False
+        Split the total iron of every analysis by the rule.
+    errors : {"raise", "coerce"}, default "raise"
+        What a cell that is no number does in a delimited file: raise, or
+        skip its row and list it in ``attrs["errors"]`` (as ``--on-error
+        skip``).  In the program's own files a data error always raises,
+        as it stops the menu's reader.
+
+    Returns
+    -------
+    pandas.DataFrame
+        One row per analysis, in the order of the file: ``name`` (the
+        specimen name, UTF-8 where valid, else read as Latin-1), the 26
+        fields SiO2 ... S in weight % (0 where the file gives none; iron
+        after the rule), ``line`` (where the row starts in the file, from
+        1), ``flags`` (the quality flags: "hydrous", "total", "iron-split",
+        "below-detection", separated by spaces) and ``iron`` (the iron the
+        analysis gave: "FeO+Fe2O3", "FeOT", ...).  Rows that the importer
+        does not take as analyses (no SiO2) are not in it.  :func:`name`
+        takes the frame as it is.  ``attrs`` holds the importer's report:
+        ``"format"`` ("peloran" or "delimited"), ``"delimiter"``,
+        ``"counts"`` (rows, analyses, no_major_oxide,
+        majors_without_SiO2, data_errors, footer_line), ``"flags"`` (the
+        analyses with each flag), ``"iron"`` (the analyses by their iron),
+        ``"columns"`` (a DataFrame: each column's label, use and its cells
+        by kind) and ``"errors"`` (the rows skipped).
+
+    Raises
+    ------
+    ValueError
+        For a file that cannot be read and for a data error, with the file,
+        line and column (``rocks.csv:17:5: "1,5" is not a number (column
+        Al2O3)``), unless ``errors="coerce"``; for an unknown option.
+
+    See Also
+    --------
+    name : Names the analyses read.
+
+    Examples
+    --------
+    >>> import os, tempfile
+    >>> import peloran
+    >>> with tempfile.TemporaryDirectory() as folder:
+    ...     path = os.path.join(folder, "rocks.csv")
+    ...     with open(path, "w") as f:
+    ...         _ = f.write('SAMPLE NAME,SIO2(WT%),AL2O3(WT%),FEOT(WT%),'
+    ...                     'MGO(WT%),CAO(WT%),NA2O(WT%),K2O(WT%)\\n'
+    ...                     '"Lava 1, rim",49.6,13.4,11.2,7.3,11.4,2.2,<0.01\\n')
+    ...     rocks = peloran.read(path, iron="le-maitre-volcanic")
+    >>> rocks[["name", "SiO2", "FeO", "Fe2O3"]].round(2).values.tolist()
+    [['Lava 1, rim', 49.6, 7.65, 3.94]]
+    >>> rocks.loc[0, "flags"]
+    'total iron-split below-detection'
+    >>> peloran.name(rocks)["name"].tolist()
+    ['Lava 1, rim = Basalt (B) [Subalkali]']
+    """
+    _choice("input_format", input_format, INPUT_FORMATS)
+    _check_iron(iron, adjust_all_iron)
+    _choice("errors", errors, ("raise", "coerce"))
+    raw = _engine.read_file(os.fspath(path), input_format, iron,
+                            bool(adjust_all_iron), errors == "coerce")
+    values = raw["values"]
+    columns = {"name": raw["names"]}
+    for i, label in enumerate(OXIDE_LABELS[:_engine.num_analysed_fields]):
+        columns[label] = values[i]
+    columns["line"] = raw["lines"]
+    columns["flags"] = raw["flags"]
+    columns["iron"] = raw["iron_given"]
+    frame = pd.DataFrame(columns)
+    frame.attrs["format"] = raw["format"]
+    frame.attrs["delimiter"] = raw["delimiter"]
+    frame.attrs["counts"] = dict(raw["counts"])
+    frame.attrs["flags"] = dict(raw["flag_counts"])
+    frame.attrs["iron"] = dict(raw["iron"])
+    frame.attrs["columns"] = pd.DataFrame(raw["columns"])
+    frame.attrs["errors"] = pd.DataFrame(
+        raw["skipped"], columns=["line", "column", "label", "cell", "message"])
+    return frame

@@ -1,0 +1,668 @@
+// The extension module peloran._engine: the engine's naming of a batch of
+// analyses over NumPy arrays, the importer's reading of cells and labels,
+// the program's file readers, and the TAS diagram.  The pandas side lives
+// in the package peloran (python/peloran/), which is all users call.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/tas_fields.h"
+#include "engine/import/labels.h"
+#include "engine/import/quality.h"
+#include "engine/import/values.h"
+#include "engine/peloran.h"
+#include "python/array_naming.h"
+#include "python/file_reading.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using peloran_python::ColumnRole;
+using peloran_python::InputColumn;
+using peloran_python::NamingOptions;
+using peloran_python::NamingResult;
+using peloran_python::numResultValues;
+
+// A stream buffer that takes every character and keeps none.  The engine's
+// reports (the bell of a norm that does not add up, the warning of a
+// specimen name cut short) belong on a console, not in a notebook: the
+// results say the same in their columns.
+class DiscardingBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize count) override {
+    return count;
+  }
+};
+
+std::ostream& DiscardingStream() {
+  static DiscardingBuffer buffer;
+  static std::ostream stream(&buffer);
+  return stream;
+}
+
+// A specimen name as text: UTF-8 where it is valid, Latin-1 elsewhere.
+py::str TextOf(std::string_view bytes) {
+  std::string text;
+  peloran_python::AppendAsUtf8(bytes, text);
+  return py::str(text);
+}
+
+// The texts of a coded result column, as a list.
+py::list TextList(const std::vector<std::string>& texts) {
+  py::list list;
+  for (const std::string& text : texts) list.append(TextOf(text));
+  return list;
+}
+
+// A number from a numeric cell as the importer judges a cell: NaN is
+// empty, a negative number below detection, an infinite one no number.
+peloran_import::CellValue NumberCell(double number) {
+  using peloran_import::CellKind;
+  peloran_import::CellValue value;
+  if (std::isnan(number)) {
+    value.kind = CellKind::kEmpty;
+  } else if (std::isinf(number)) {
+    value.kind = CellKind::kInvalid;
+  } else if (number < 0) {
+    value.kind = CellKind::kNegative;
+  } else {
+    value.kind = CellKind::kNumber;
+    value.value = number;
+  }
+  return value;
+}
+
+// The value that a cell gives its column (see InputColumn): NaN for a cell
+// without a value, -1 for one below detection, +inf for one that is no
+// number.
+double ColumnValue(const peloran_import::CellValue& value) {
+  using peloran_import::CellKind;
+  switch (value.kind) {
+    case CellKind::kNumber:
+      return value.value;
+    case CellKind::kBelowDetection:
+    case CellKind::kNegative:
+      return -1.0;
+    case CellKind::kInvalid:
+      return std::numeric_limits<double>::infinity();
+    case CellKind::kEmpty:
+    case CellKind::kNotDetermined:
+      break;
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+py::dict CountsDict(const peloran_import::ValueCounts& c) {
+  py::dict d;
+  d["empty"] = c.empty;
+  d["numbers"] = c.numbers;
+  d["not_determined"] = c.notDetermined;
+  d["below_detection"] = c.belowDetection;
+  d["negative"] = c.negative;
+  d["invalid"] = c.invalid;
+  d["two_values"] = c.twoValues;
+  d["decimal_comma"] = c.decimalComma;
+  d["exponent"] = c.exponent;
+  d["long_number"] = c.longNumber;
+  return d;
+}
+
+py::dict IronCountsDict(const peloran_import::IronCounts& c) {
+  py::dict d;
+  d["none"] = c.none;
+  d["as_given"] = c.asGiven;
+  d["derived"] = c.derived;
+  d["split"] = c.split;
+  d["kept_as_given"] = c.keptAsGiven;
+  return d;
+}
+
+// The iron options of iron ("measured", "le-maitre-volcanic", ...,
+// "fe3-fraction=X") and adjustAll; a ValueError for any other text.
+peloran_import::IronOptions IronOptionsOf(const std::string& iron,
+                                          bool adjustAll) {
+  peloran_import::IronOptions options;
+  std::string error;
+  if (!peloran_import::ParseIronRule(iron, options, error)) {
+    throw py::value_error(error);
+  }
+  options.adjustAll = adjustAll;
+  return options;
+}
+
+// The input columns from the Python side: (values, role, field, factor,
+// in_ppm) each, values a one-dimensional float64 array of rows entries.
+std::vector<InputColumn> InputColumns(
+    const std::vector<py::array_t<double, py::array::c_style>>& values,
+    const std::vector<int>& roles, const std::vector<int>& fields,
+    const std::vector<double>& factors, const std::vector<bool>& inPpm,
+    long rows) {
+  const std::size_t n = values.size();
+  if (roles.size() != n || fields.size() != n || factors.size() != n ||
+      inPpm.size() != n) {
+    throw py::value_error("the column descriptions differ in number");
+  }
+  std::vector<InputColumn> columns(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    if (values[c].ndim() != 1 || values[c].shape(0) != rows) {
+      throw py::value_error("every column must hold one value per row");
+    }
+    InputColumn& column = columns[c];
+    column.values = values[c].data();
+    column.role = static_cast<ColumnRole>(roles[c]);
+    column.field = fields[c];
+    column.toWeightPercent = factors[c];
+    column.inPpm = inPpm[c];
+    const bool known = column.role == ColumnRole::kField ||
+                       column.role == ColumnRole::kTotalIronAsFeO ||
+                       column.role == ColumnRole::kTotalIronAsFe2O3;
+    const bool fieldOk =
+        column.role != ColumnRole::kField ||
+        (column.field >= 0 && column.field < numAnalysedFields);
+    if (!known || !fieldOk) {
+      throw py::value_error("a column description names no field");
+    }
+  }
+  return columns;
+}
+
+// The specimen names of the rows as UTF-8 bytes, from a one-dimensional
+// array: of integers (an integer index), written in decimals; or of Python
+// objects, str as they are and any other by str(), where missing (an array
+// of bools) is false, and empty where it is true.  The views stay valid
+// while the object and the array live.
+class SpecimenNames {
+ public:
+  SpecimenNames(const py::array& names, const py::array& missing, long rows) {
+    if (names.ndim() != 1 || names.shape(0) != rows) {
+      throw py::value_error("there must be one specimen name per row");
+    }
+    views_.reserve(rows);
+    if (names.dtype().kind() == 'i' || names.dtype().kind() == 'u') {
+      FromIntegers(names.cast<py::array_t<long long>>());
+    } else if (names.dtype().kind() == 'O' &&
+               (names.flags() & py::array::c_style)) {
+      const auto isMissing = missing.cast<py::array_t<bool>>();
+      if (isMissing.ndim() != 1 || isMissing.shape(0) != rows) {
+        throw py::value_error("missing must hold one flag per row");
+      }
+      FromObjects(static_cast<PyObject* const*>(names.data()), isMissing.data(),
+                  rows);
+    } else {
+      throw py::value_error("names must be integers or objects");
+    }
+  }
+
+  const std::string_view* data() const { return views_.data(); }
+
+ private:
+  void FromIntegers(const py::array_t<long long>& numbers) {
+    constexpr std::size_t kMaxDigits = 21;  // a sign and 20 digits
+    const long long* n = numbers.data();
+    const py::ssize_t rows = numbers.size();
+    digits_.resize(static_cast<std::size_t>(rows) * kMaxDigits);
+    char* next = digits_.data();
+    for (py::ssize_t r = 0; r < rows; ++r) {
+      char* end = std::to_chars(next, next + kMaxDigits, n[r]).ptr;
+      views_.emplace_back(next, static_cast<std::size_t>(end - next));
+      next += kMaxDigits;
+    }
+  }
+
+  void FromObjects(PyObject* const* objects, const bool* missing, long rows) {
+    for (long r = 0; r < rows; ++r) {
+      if (missing[r]) {
+        views_.emplace_back();
+        continue;
+      }
+      PyObject* text = objects[r];
+      if (!PyUnicode_Check(text)) {
+        texts_.push_back(py::str(py::handle(text)));
+        text = texts_.back().ptr();
+      }
+      Py_ssize_t size = 0;
+      const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
+      if (bytes == nullptr) throw py::error_already_set();
+      views_.emplace_back(bytes, static_cast<std::size_t>(size));
+    }
+  }
+
+  std::vector<std::string_view> views_;
+  std::string digits_;
+  std::vector<py::object> texts_;
+};
+
+// The amended names of result as an array of str objects, None for a row
+// that was not named.
+py::array AmendedNames(const NamingResult& result, long rows) {
+  py::array names(py::dtype("O"), std::vector<py::ssize_t>{rows});
+  auto** slot = static_cast<PyObject**>(names.mutable_data());
+  std::size_t start = 0;
+  for (long r = 0; r < rows; ++r) {
+    const std::size_t end = result.nameEnds[r];
+    PyObject* text = nullptr;
+    if (result.root.codes[r] < 0) {
+      text = Py_NewRef(Py_None);
+    } else {
+      text = PyUnicode_DecodeUTF8(result.names.data() + start, end - start,
+                                  "strict");
+      if (text == nullptr) throw py::error_already_set();
+    }
+    Py_XDECREF(slot[r]);
+    slot[r] = text;
+    start = end;
+  }
+  return names;
+}
+
+// Names a batch; see peloran.name for the meaning.  Returns a dict with
+// "values" (numResultValues x rows), "balanced", "root", "field" and
+// "qualifier" ((codes, texts) each), "names" (an array, or None when no
+// names were given), "errors" (a list of (row, column)), "without_SiO2"
+// and "iron" (the counts).
+py::dict NameColumnsForPython(
+    const std::vector<py::array_t<double, py::array::c_style>>& values,
+    const std::vector<int>& roles, const std::vector<int>& fields,
+    const std::vector<double>& factors, const std::vector<bool>& inPpm,
+    long rows, const std::optional<py::array>& names,
+    const std::optional<py::array>& namesMissing, int recalcMode, int CO2usage,
+    const std::string& iron, bool adjustAllIron) {
+  if (rows < 0) throw py::value_error("rows must not be negative");
+  if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
+    throw py::value_error("recalculation must be 1, 2 or 3");
+  }
+  if (CO2usage < kCO2AsOthers || CO2usage > kCO2AsCaMgFeCarb) {
+    throw py::value_error("CO2 usage must be 1, 2 or 3");
+  }
+  const std::vector<InputColumn> columns =
+      InputColumns(values, roles, fields, factors, inPpm, rows);
+
+  std::optional<SpecimenNames> specimens;
+  if (names) {
+    specimens.emplace(*names, namesMissing ? *namesMissing : py::array(), rows);
+  }
+
+  py::array_t<double> resultValues({static_cast<py::ssize_t>(numResultValues),
+                                    static_cast<py::ssize_t>(rows)});
+  py::array_t<bool> balanced(rows);
+  py::array_t<std::int16_t> codes({py::ssize_t{3}, py::ssize_t{rows}});
+  NamingResult result;
+  result.values = resultValues.mutable_data();
+  result.balanced = balanced.mutable_data();
+  result.root.codes = codes.mutable_data(0);
+  result.field.codes = codes.mutable_data(1);
+  result.qualifier.codes = codes.mutable_data(2);
+  NamingOptions options;
+  options.recalcMode = static_cast<ERecalculate>(recalcMode);
+  options.CO2usage = static_cast<ECO2Usage>(CO2usage);
+  options.withNames = names.has_value();
+  options.iron = IronOptionsOf(iron, adjustAllIron);
+  {
+    py::gil_scoped_release unlocked;
+    peloran_python::NameColumns(columns,
+                                specimens ? specimens->data() : nullptr, rows,
+                                options, result);
+  }
+
+  py::dict out;
+  out["values"] = resultValues;
+  out["balanced"] = balanced;
+  out["root"] = py::make_tuple(codes[py::int_(0)], TextList(result.root.texts));
+  out["field"] =
+      py::make_tuple(codes[py::int_(1)], TextList(result.field.texts));
+  out["qualifier"] =
+      py::make_tuple(codes[py::int_(2)], TextList(result.qualifier.texts));
+  out["names"] = names ? py::object(AmendedNames(result, rows)) : py::none();
+  py::list errors;
+  for (const auto& error : result.errors) {
+    errors.append(py::make_tuple(error.row, error.column));
+  }
+  out["errors"] = errors;
+  out["without_SiO2"] = result.withoutSiO2;
+  out["iron"] = IronCountsDict(result.iron);
+  return out;
+}
+
+// Reads the cells of an object column as the importer reads the cells of a
+// file (decimal point only): numbers as they are, text by ReadCell, missing
+// cells (missing true) as NaN.  Returns the values (NaN for an empty or
+// undetermined cell, -1 for one below detection or negative, +inf for one
+// that is no number), the list of the latter as (row, text), and the counts
+// of the column.
+py::tuple ReadCells(const py::array& cells,
+                    const py::array_t<bool, py::array::c_style>& missing) {
+  using peloran_import::CellKind;
+  if (cells.dtype().kind() != 'O' || cells.ndim() != 1 ||
+      !(cells.flags() & py::array::c_style)) {
+    throw py::value_error("cells must be a contiguous array of objects");
+  }
+  if (missing.ndim() != 1 || cells.shape(0) != missing.shape(0)) {
+    throw py::value_error("cells and missing must be of one length");
+  }
+  const py::ssize_t rows = cells.shape(0);
+  py::array_t<double> values(rows);
+  double* out = values.mutable_data();
+  py::list invalid;
+  peloran_import::ValueCounts counts;
+  PyObject* const* cell = static_cast<PyObject* const*>(cells.data());
+  const bool* isMissing = missing.data();
+  for (py::ssize_t r = 0; r < rows; ++r) {
+    peloran_import::CellValue value;
+    PyObject* object = cell[r];
+    if (isMissing[r]) {
+      value.kind = CellKind::kEmpty;
+    } else if (PyUnicode_Check(object)) {
+      Py_ssize_t size = 0;
+      const char* bytes = PyUnicode_AsUTF8AndSize(object, &size);
+      if (bytes == nullptr) throw py::error_already_set();
+      value = peloran_import::ReadCell({bytes, static_cast<std::size_t>(size)},
+                                       false);
+    } else if (!PyBool_Check(object) &&
+               (PyFloat_Check(object) || PyLong_Check(object))) {
+      const double number = PyFloat_AsDouble(object);
+      if (PyErr_Occurred()) throw py::error_already_set();
+      value = NumberCell(number);
+    } else {
+      value.kind = CellKind::kInvalid;
+    }
+    counts.Add(value);
+    out[r] = ColumnValue(value);
+    if (value.kind == CellKind::kInvalid) {
+      invalid.append(py::make_tuple(r, py::str(py::handle(object))));
+    }
+  }
+  return py::make_tuple(values, invalid, CountsDict(counts));
+}
+
+// The counts of a numeric column, whose cells are values as ColumnValue
+// gives them (NaN for a missing value).
+py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values) {
+  peloran_import::ValueCounts counts;
+  const double* v = values.data();
+  for (py::ssize_t r = 0; r < values.size(); ++r) {
+    if (std::isnan(v[r])) {
+      counts.Add(peloran_import::CellValue{});
+    } else {
+      counts.Add(NumberCell(v[r]));
+    }
+  }
+  return CountsDict(counts);
+}
+
+// What a column label stands for, by the importer's label rules: (use,
+// field, factor, in_ppm, name_priority), use one of "unused", "name",
+// "field", "total_FeO", "total_Fe2O3", "volatiles".
+py::tuple MeaningOfLabel(const std::string& label) {
+  using peloran_import::ColumnUse;
+  const peloran_import::LabelMeaning m = peloran_import::MeaningOfLabel(label);
+  const char* use = "unused";
+  switch (m.use) {
+    case ColumnUse::kName:
+      use = "name";
+      break;
+    case ColumnUse::kField:
+      use = "field";
+      break;
+    case ColumnUse::kTotalIronAsFeO:
+      use = "total_FeO";
+      break;
+    case ColumnUse::kTotalIronAsFe2O3:
+      use = "total_Fe2O3";
+      break;
+    case ColumnUse::kReportedVolatiles:
+      use = "volatiles";
+      break;
+    case ColumnUse::kUnused:
+      break;
+  }
+  return py::make_tuple(use, m.field, m.toWeightPercent, m.inPpm,
+                        m.namePriority);
+}
+
+// Reads the file at path by the program's readers; see peloran.read.
+py::dict ReadFile(const std::string& path, const std::string& inputFormat,
+                  const std::string& iron, bool adjustAllIron,
+                  bool skipDataErrors) {
+  using peloran_import::InputFormat;
+  peloran_python::ReadOptions options;
+  if (inputFormat == "peloran" || inputFormat == "delimited") {
+    options.detect = false;
+    options.format = inputFormat == "peloran" ? InputFormat::kPeloran
+                                              : InputFormat::kDelimited;
+  } else if (inputFormat != "auto") {
+    throw py::value_error(
+        "input_format must be \"auto\", \"peloran\" or \"delimited\"");
+  }
+  options.iron = IronOptionsOf(iron, adjustAllIron);
+  options.skipDataErrors = skipDataErrors;
+  peloran_python::ReadColumns read;
+  {
+    py::gil_scoped_release unlocked;
+    read = peloran_python::ReadAnalysisFile(path, options);
+  }
+
+  const auto rows = static_cast<py::ssize_t>(read.names.size());
+  // Field after field, as the naming takes its columns.
+  py::array_t<double> values({py::ssize_t{numAnalysedFields}, rows});
+  double* v = values.mutable_data();
+  for (py::ssize_t r = 0; r < rows; ++r) {
+    for (int i = 0; i < numAnalysedFields; ++i) {
+      v[i * rows + r] = read.values[r * numAnalysedFields + i];
+    }
+  }
+  py::list names(rows), flags(rows), ironGiven(rows);
+  for (py::ssize_t r = 0; r < rows; ++r) {
+    PyList_SET_ITEM(names.ptr(), r, TextOf(read.names[r]).release().ptr());
+    PyList_SET_ITEM(
+        flags.ptr(), r,
+        py::str(peloran_import::FlagsText(read.flags[r])).release().ptr());
+    PyList_SET_ITEM(ironGiven.ptr(), r, py::str(read.iron[r]).release().ptr());
+  }
+  const peloran_import::ImportCounts& c = read.counts;
+  py::dict counts;
+  counts["rows"] = c.rows;
+  counts["analyses"] = c.analyses;
+  counts["no_major_oxide"] = c.noMajorOxide;
+  counts["majors_without_SiO2"] = c.majorsWithoutSiO2;
+  counts["data_errors"] = c.dataErrors;
+  counts["footer_line"] = c.footerLine;
+  py::dict flagCounts;
+  flagCounts["hydrous"] = c.flags.tooHydrous;
+  flagCounts["total"] = c.flags.totalOutOfRange;
+  flagCounts["iron-split"] = c.flags.ironSplit;
+  flagCounts["below-detection"] = c.flags.belowDetection;
+  py::list columns;
+  for (const peloran_import::ColumnInfo& column : read.columns) {
+    py::dict d = CountsDict(column.counts);
+    d["label"] = TextOf(column.label);
+    d["use"] = MeaningOfLabel(column.label)[0];
+    d["stem"] = TextOf(column.meaning.stem);
+    columns.append(d);
+  }
+  py::list skipped;
+  for (const peloran_import::DataError& error : read.skipped) {
+    skipped.append(py::make_tuple(error.line, error.column, TextOf(error.label),
+                                  TextOf(error.cell),
+                                  TextOf(error.Describe())));
+  }
+
+  py::dict out;
+  out["format"] =
+      read.format == InputFormat::kPeloran ? "peloran" : "delimited";
+  out["delimiter"] = std::string(1, read.delimiter);
+  out["names"] = names;
+  out["values"] = values;
+  out["lines"] = py::array_t<long>(rows, read.lines.data());
+  out["flags"] = flags;
+  out["iron_given"] = ironGiven;
+  out["counts"] = counts;
+  out["flag_counts"] = flagCounts;
+  out["iron"] = IronCountsDict(c.iron);
+  out["columns"] = columns;
+  out["skipped"] = skipped;
+  return out;
+}
+
+// The TAS diagram as the naming rules bound its fields, on the standard
+// axes: the boundary segments as (x0, y0, x1, y1) and the fields as
+// (symbol, name, label x, label y, outline rings).
+py::dict TASGeometry() {
+  const diagram::TASGeometry geometry = diagram::DeriveTASGeometry();
+  py::list boundaries;
+  for (const diagram::TASSegment& s : geometry.boundaries) {
+    boundaries.append(py::make_tuple(s.from.x, s.from.y, s.to.x, s.to.y));
+  }
+  py::list fields;
+  for (const diagram::TASField& f : geometry.fields) {
+    py::list rings;
+    for (const auto& ring : f.outline) {
+      py::list points;
+      for (const STASPoint& p : ring) points.append(py::make_tuple(p.x, p.y));
+      rings.append(points);
+    }
+    fields.append(
+        py::make_tuple(f.symbol, f.name, f.label.x, f.label.y, rings));
+  }
+  py::dict out;
+  out["boundaries"] = boundaries;
+  out["fields"] = fields;
+  out["box"] = py::make_tuple(geometry.box.minSiO2, geometry.box.maxSiO2,
+                              geometry.box.minTAlk, geometry.box.maxTAlk);
+  return out;
+}
+
+// Draws the named analyses (SiO2 and TAlk as named, root and field symbol
+// as (codes, texts), amended names, and the group of each with the group
+// labels) as the TAS diagram's SVG text.
+std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
+                   const py::array_t<double, py::array::c_style>& TAlk,
+                   const py::array_t<std::int16_t, py::array::c_style>& root,
+                   const std::vector<std::string>& rootTexts,
+                   const py::array_t<std::int16_t, py::array::c_style>& field,
+                   const std::vector<std::string>& fieldTexts,
+                   const std::vector<std::string>& names,
+                   const py::array_t<std::int32_t, py::array::c_style>& group,
+                   const std::vector<std::string>& groupLabels,
+                   const std::string& title, const std::string& labels,
+                   const std::string& density, int width, int height) {
+  const py::ssize_t rows = SiO2.size();
+  if (TAlk.size() != rows || root.size() != rows || field.size() != rows ||
+      group.size() != rows || static_cast<py::ssize_t>(names.size()) != rows) {
+    throw py::value_error("every column must hold one value per analysis");
+  }
+  diagram::DiagramOptions options;
+  options.title = title;
+  if (labels == "symbols") {
+    options.labels = diagram::FieldLabels::kSymbols;
+  } else if (labels == "names") {
+    options.labels = diagram::FieldLabels::kNames;
+  } else if (labels == "none") {
+    options.labels = diagram::FieldLabels::kNone;
+  } else {
+    throw py::value_error("labels must be \"symbols\", \"names\" or \"none\"");
+  }
+  if (density == "auto") {
+    options.density = diagram::DensityMode::kAuto;
+  } else if (density == "on") {
+    options.density = diagram::DensityMode::kOn;
+  } else if (density == "off") {
+    options.density = diagram::DensityMode::kOff;
+  } else {
+    throw py::value_error("density must be \"auto\", \"on\" or \"off\"");
+  }
+  options.width = width;
+  options.height = height;
+  if (const std::string problem = diagram::CheckOptions(options);
+      !problem.empty()) {
+    throw py::value_error(problem);
+  }
+  const auto text = [](const std::vector<std::string>& texts, int code) {
+    if (code < 0 || code >= static_cast<int>(texts.size())) {
+      throw py::value_error("a code names no text");
+    }
+    return std::string_view(texts[code]);
+  };
+  std::vector<int> files;
+  diagram::TASDiagram drawing(options);
+  for (const std::string& label : groupLabels) {
+    files.push_back(drawing.AddFile(label));
+  }
+  const double* x = SiO2.data();
+  const double* y = TAlk.data();
+  for (py::ssize_t r = 0; r < rows; ++r) {
+    const int g = group.data()[r];
+    if (g < 0 || g >= static_cast<int>(files.size())) {
+      throw py::value_error("a group code names no group");
+    }
+    drawing.Add(diagram::PlottedAnalysis{
+        x[r], y[r], text(rootTexts, root.data()[r]),
+        text(fieldTexts, field.data()[r]), names[r], files[g]});
+  }
+  std::ostringstream svg;
+  {
+    py::gil_scoped_release unlocked;
+    drawing.WriteSVG(svg);
+  }
+  return svg.str();
+}
+
+template <std::size_t N>
+py::list Labels(const CStr6 (&labels)[N]) {
+  py::list list;
+  for (const CStr6& label : labels) list.append(label.name);
+  return list;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_engine, m) {
+  m.doc() = "The PELORAN engine over NumPy arrays; use the package peloran.";
+  SetReportStream(DiscardingStream());
+
+  m.attr("oxide_labels") = Labels(oNames);
+  m.attr("norm_labels") = Labels(nNames);
+  m.attr("num_analysed_fields") = numAnalysedFields;
+
+  m.def("name_columns", &NameColumnsForPython, py::arg("values"),
+        py::arg("roles"), py::arg("fields"), py::arg("factors"),
+        py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
+        py::arg("names_missing"), py::arg("recalc"), py::arg("co2"),
+        py::arg("iron"), py::arg("adjust_all_iron"),
+        "Names a batch held in columns; see peloran.name.");
+  m.def("read_cells", &ReadCells, py::arg("cells"), py::arg("missing"),
+        "Reads the cells of an object column as values.");
+  m.def("count_numbers", &CountNumbers, py::arg("values"),
+        "The cell counts of a numeric column.");
+  m.def("meaning_of_label", &MeaningOfLabel, py::arg("label"),
+        "What a column label stands for, by the importer's label rules.");
+  m.def("read_file", &ReadFile, py::arg("path"), py::arg("input_format"),
+        py::arg("iron"), py::arg("adjust_all_iron"),
+        py::arg("skip_data_errors"),
+        "Reads an analysis file by the program's readers; see peloran.read.");
+  m.def("tas_geometry", &TASGeometry,
+        "The TAS boundaries and fields as the naming rules bound them.");
+  m.def("tas_svg", &TASSvg, py::arg("SiO2"), py::arg("TAlk"), py::arg("root"),
+        py::arg("root_texts"), py::arg("field"), py::arg("field_texts"),
+        py::arg("names"), py::arg("group"), py::arg("group_labels"),
+        py::arg("title"), py::arg("labels"), py::arg("density"),
+        py::arg("width"), py::arg("height"),
+        "Draws named analyses as the TAS diagram; see peloran.tas_svg.");
+  py::register_exception<peloran_python::ReadError>(m, "ReadError",
+                                                    PyExc_ValueError);
+}

@@ -1,0 +1,41 @@
+"""Builds the Python module peloran: the package in python/peloran and its
+extension peloran._engine, compiled from the module's C++ sources in python/
+and the engine's (the engine, its importer and its diagram, whatever files
+they are split into), with the compile options of the program's own build:
+above all -ffp-contract=off, without which fused multiply-adds change the
+rounded norms and with them rock names.  The program itself is built by
+CMake; this file serves pip alone."""
+
+import glob
+
+from pybind11.setup_helpers import Pybind11Extension, build_ext
+from setuptools import setup
+
+
+def sources():
+    """The C++ sources, relative to the repository's root."""
+    module = ["python/peloran_module.cpp", "python/array_naming.cpp",
+              "python/file_reading.cpp"]
+    engine = []
+    for folder in ("engine", "engine/import", "engine/diagram"):
+        engine += sorted(glob.glob(f"{folder}/*.cpp"))
+    return module + engine
+
+
+extension = Pybind11Extension(
+    "peloran._engine",
+    sources(),
+    include_dirs=["."],
+    cxx_std=20,
+    extra_compile_args=["-Wall", "-Wextra", "-Wpedantic",
+                        "-ffp-contract=off"],
+)
+
+setup(
+    packages=["peloran"],
+    package_dir={"peloran": "python/peloran"},
+    ext_modules=[extension],
+    cmdclass={"build_ext": build_ext},
+    # Away from build/, which is CMake's.
+    options={"build": {"build_base": "build-pip"}},
+)

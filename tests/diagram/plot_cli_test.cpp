@@ -1,0 +1,268 @@
+// `peloran plot` and `peloran name --plot` as a user runs them: the real
+// program in a fresh folder, its diagram checked by xmllint and rendered by
+// rsvg-convert, each point where the H table's SiO2 and Na2O + K2O put it,
+// in its root name's colour.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/diagram/svg_text.h"
+#include "engine/diagram/tas_diagram.h"
+#include "tests/diagram/rendering.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kProgram[] = PELORAN_PROGRAM;
+constexpr char kSourceDir[] = PELORAN_SOURCE_DIR;
+
+// Columns of the H table (0-based).
+constexpr int kNameColumn = 0;
+constexpr int kSiO2Column = 1;
+constexpr int kTAlkColumn = 29;
+
+std::string ReadFile(const fs::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void WriteFile(const fs::path& name, const std::string& text) {
+  std::ofstream(name, std::ios::binary) << text;
+}
+
+// Quotes text for the shell.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
+}
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+// One analysis as the H table shows it.
+struct TabledAnalysis {
+  std::string name;  // amended
+  std::string root;
+  double SiO2;
+  double TAlk;
+};
+
+std::vector<TabledAnalysis> ReadHTable(const fs::path& table) {
+  std::istringstream in(ReadFile(table));
+  std::string line;
+  std::getline(in, line);  // the header
+  std::vector<TabledAnalysis> rows;
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::istringstream cellsIn(line);
+    for (std::string cell; std::getline(cellsIn, cell, '\t');) {
+      cells.push_back(cell);
+    }
+    TabledAnalysis row;
+    row.name = cells[kNameColumn];
+    // " = Root (F) [qualifier]": the root runs to the field or qualifier.
+    const std::size_t start = row.name.rfind(" = ") + 3;
+    std::size_t end = row.name.find(" (", start);
+    if (end == std::string::npos) end = row.name.find(" [", start);
+    row.root = row.name.substr(start, end - start);
+    row.SiO2 = std::stod(cells[kSiO2Column]);
+    row.TAlk = std::stod(cells[kTAlkColumn]);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The titles of the points layer: the amended names, as XML text.
+std::multiset<std::string> PointTitles(const std::string& svg) {
+  std::multiset<std::string> titles;
+  const std::size_t layer = svg.find("<g id=\"points\"");
+  const std::size_t end = svg.find("<g id=\"legend\"");
+  for (std::size_t at = svg.find("<title>", layer); at < end;
+       at = svg.find("<title>", at + 1)) {
+    const std::size_t close = svg.find("</title>", at);
+    // A group's title is its root name; a marker's is the amended name.
+    if (svg.compare(svg.rfind('<', at - 1), 3, "<g ") == 0) continue;
+    titles.insert(svg.substr(at + 7, close - at - 7));
+  }
+  return titles;
+}
+
+class PlotCommandTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "peloran_plot_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    fs::copy_file(fs::path(kSourceDir) / "examples" / "lavas.txt",
+                  folder_ / "lavas.txt");
+    // Markup, Latin-1 bytes, a control character and a high-magnesium
+    // rock among the names.
+    WriteFile(folder_ / "odd.txt",
+              "Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n"
+              "Dyke <2> & sill\t45.5\t2.8\t14.1\t12\t6.8\t10.9\t5.6\t2.4\n"
+              "R\xE9union \xB1 2\t66.2\t0.6\t15.1\t4.5\t1.2\t3.1\t4.2\t3.4\n"
+              "Bell\x07 \"Barberton\"\t46\t0.3\t6\t11\t30\t6\t0.5\t0.1\n");
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Runs the program in the folder with args; its standard output goes to
+  // the file stdout.txt.
+  Outcome Run(const std::vector<std::string>& args) {
+    std::string command =
+        "cd " + Quoted(folder_.string()) + " && " + Quoted(kProgram);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    command += " > stdout.txt 2> stderr.txt";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            ReadFile(folder_ / "stderr.txt")};
+  }
+
+  fs::path folder_;
+};
+
+// The analyses of both files are drawn where the H table puts them, in
+// their root names' colours, with their amended names as titles; `plot`
+// draws the same file as `name --plot`.
+TEST_F(PlotCommandTest, PointsSitWhereTheTableSaysInTheirColours) {
+  const Outcome named =
+      Run({"name", "-t", "H", "--plot", "named.svg", "lavas.txt", "odd.txt"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  const Outcome plotted =
+      Run({"plot", "-o", "plotted.svg", "lavas.txt", "odd.txt"});
+  ASSERT_EQ(plotted.status, 0) << plotted.err;
+  const std::string svg = ReadFile(folder_ / "named.svg");
+  EXPECT_EQ(svg, ReadFile(folder_ / "plotted.svg"));
+  ASSERT_TRUE(IsWellFormedXml(folder_ / "named.svg"));
+  for (const char* layer : {"axes", "fields", "labels", "points", "legend"}) {
+    EXPECT_NE(svg.find("<g id=\"" + std::string(layer) + "\""),
+              std::string::npos)
+        << layer;
+  }
+  for (const char* entry : {"Komatiite (1), no TAS field", "lavas.txt (6)",
+                            "odd.txt (3)", "Basalt (2)"}) {
+    EXPECT_NE(svg.find(entry), std::string::npos) << entry;
+  }
+
+  // The same analyses, from the tables, in a diagram of the library: it
+  // gives the frame and the colours.
+  diagram::TASDiagram expected;
+  std::vector<TabledAnalysis> rows;
+  for (const char* table : {"lavas_H.txt", "odd_H.txt"}) {
+    const int file = expected.AddFile(table);
+    for (const TabledAnalysis& row : ReadHTable(folder_ / table)) {
+      const bool highMagnesium = row.name.find(" (") == std::string::npos;
+      expected.Add({row.SiO2, row.TAlk, row.root, highMagnesium ? "" : "x",
+                    row.name, file});
+      rows.push_back(row);
+    }
+  }
+  ASSERT_EQ(rows.size(), 9u);
+  std::multiset<std::string> names;
+  for (const TabledAnalysis& row : rows) {
+    names.insert(diagram::XmlText(row.name));
+  }
+  EXPECT_EQ(PointTitles(svg), names);
+
+  const Image image = RenderSvg(folder_ / "named.svg");
+  ASSERT_GT(image.width, 0);
+  const diagram::DiagramFrame frame = expected.Frame();
+  for (const TabledAnalysis& row : rows) {
+    const Rgba drawn = image.At(static_cast<int>(frame.X(row.SiO2)),
+                                static_cast<int>(frame.Y(row.TAlk)));
+    EXPECT_TRUE(Near(drawn, ParseColour(expected.ColourOf(row.root))))
+        << row.name << ": " << drawn.r << " " << drawn.g << " " << drawn.b;
+  }
+}
+
+// Every option gives a well-formed file that renders; standard input and
+// standard output work as for the tables.
+TEST_F(PlotCommandTest, EveryOptionAndStandardStreams) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--labels", "names", "--title", "Lavas \xE9t\xE9 <1959> & co"},
+      {"--labels", "none", "--width", "1400", "--height", "900"},
+      {"--density", "on", "-r", "hydrous", "--co2", "other"},
+      {"--density", "off", "-r", "none"},
+  };
+  for (std::vector<std::string> args : cases) {
+    args.insert(args.begin(), "plot");
+    for (const char* more :
+         {"-o", "options.svg", "--force", "lavas.txt", "odd.txt"}) {
+      args.push_back(more);
+    }
+    const Outcome run = Run(args);
+    EXPECT_EQ(run.status, 0) << args[1] << ": " << run.err;
+    EXPECT_TRUE(IsWellFormedXml(folder_ / "options.svg")) << args[1];
+    EXPECT_GT(RenderSvg(folder_ / "options.svg").width, 0) << args[1];
+  }
+  std::string command = "cd " + Quoted(folder_.string()) + " && " +
+                        Quoted(kProgram) +
+                        " plot -q -o - - < lavas.txt > piped.svg";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(IsWellFormedXml(folder_ / "piped.svg"));
+  EXPECT_NE(ReadFile(folder_ / "piped.svg").find("Basalt (2)"),
+            std::string::npos);
+}
+
+// Faults of the arguments write nothing; a data error stops its file, and
+// the diagram holds the analyses before it.
+TEST_F(PlotCommandTest, UsageErrorsWriteNothingAndDataErrorsStopTheirFile) {
+  WriteFile(folder_ / "kept.svg", "kept");
+  static const struct {
+    std::vector<std::string> args;
+    const char* report;
+  } refused[] = {
+      {{"plot", "-o", "kept.svg", "lavas.txt"}, "exists: --force replaces it"},
+      {{"plot", "-o", "lavas.txt", "odd.txt", "lavas.txt"},
+       "an input file is never written"},
+      {{"plot", "-o", ".", "lavas.txt"}, "is a folder"},
+      {{"plot", "--labels", "colours", "-o", "new.svg", "lavas.txt"},
+       "--labels"},
+      {{"plot", "--width", "100", "-o", "new.svg", "lavas.txt"}, "480"},
+      {{"plot", "lavas.txt"}, "--output is required"},
+      {{"name", "--plot", "lavas_H.txt", "lavas.txt"},
+       "would hold a table and the diagram"},
+      {{"name", "-o", "-", "--plot", "-", "lavas.txt"},
+       "standard output would hold a table and the diagram"},
+  };
+  for (const auto& c : refused) {
+    const Outcome run = Run(c.args);
+    EXPECT_EQ(run.status, 2) << c.report;
+    EXPECT_NE(run.err.find(c.report), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadFile(folder_ / "kept.svg"), "kept");
+  EXPECT_FALSE(fs::exists(folder_ / "new.svg"));
+  EXPECT_FALSE(fs::exists(folder_ / "lavas_H.txt"));
+
+  WriteFile(folder_ / "bad.txt",
+            "Name\tSiO2\tNa2O\tK2O\nfirst\t50\t3\t1\nsecond\t5,1\t3\t1\n"
+            "third\t60\t3\t1\n");
+  const Outcome stopped = Run({"plot", "-o", "bad.svg", "bad.txt"});
+  EXPECT_EQ(stopped.status, 1) << stopped.err;
+  EXPECT_NE(stopped.err.find("bad.txt:3:2"), std::string::npos) << stopped.err;
+  EXPECT_EQ(PointTitles(ReadFile(folder_ / "bad.svg")).size(), 1u);
+  EXPECT_TRUE(IsWellFormedXml(folder_ / "bad.svg"));
+
+  const Outcome missing =
+      Run({"plot", "-o", "some.svg", "none.txt", "lavas.txt"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(PointTitles(ReadFile(folder_ / "some.svg")).size(), 6u);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// Diagrams drawn by the library, checked by a real SVG renderer
+// (rsvg-convert) and a real XML parser (xmllint): the points come out in
+// their colours where the frame puts them, each field symbol inside its
+// field, and every file is well-formed whatever the specimen names hold.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/tas_fields.h"
+#include "tests/diagram/rendering.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using diagram::DensityMode;
+using diagram::DiagramOptions;
+using diagram::TASDiagram;
+
+// Each test draws in its own folder, removed however the test ends.
+class RenderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "tas_render_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Writes the diagram to name.svg, checks that it is well-formed XML and
+  // returns its text.
+  std::string Write(const TASDiagram& diagram, const std::string& name) {
+    std::ostringstream svg;
+    diagram.WriteSVG(svg);
+    WriteText(name + ".svg", svg.str());
+    EXPECT_TRUE(WellFormed(name + ".svg")) << name;
+    return svg.str();
+  }
+
+  void WriteText(const std::string& name, const std::string& text) {
+    std::ofstream(folder_ / name, std::ios::binary) << text;
+  }
+
+  bool WellFormed(const std::string& name) {
+    return IsWellFormedXml(folder_ / name);
+  }
+
+  // Renders name.svg and decodes the picture.
+  Image Render(const std::string& name) {
+    return RenderSvg(folder_ / (name + ".svg"));
+  }
+
+  fs::path folder_;
+};
+
+struct Sample {
+  double SiO2, TAlk;
+  const char* root;
+  const char* field;
+  int file;
+};
+
+// Analyses of three files, one named outside the TAS fields, two outside
+// the standard axes, far enough apart that no marker covers another.
+const Sample kSamples[] = {
+    {48.5, 2.6, "Basalt", "B", 0},
+    {54.2, 3.1, "Basaltic Andesite", "O1", 1},
+    {60.1, 4.4, "Andesite", "O2", 2},
+    {66.0, 3.0, "Dacite", "O3", 0},
+    {74.0, 9.0, "Rhyolite", "R", 1},
+    {62.0, 11.0, "Trachyte", "T", 2},
+    {44.0, 1.5, "PicroBasalt", "Pc", 0},
+    {46.0, 0.9, "Picrite", "", 1},
+    {38.0, 9.0, "Foidite", "F", 2},
+    {30.0, 18.5, "Foidite", "F", 0},
+    {83.0, 0.5, "Rhyolite", "R", 1},
+};
+
+TEST_F(RenderTest, EachPointHasItsRootNamesColourWhereTheFrameDrawsIt) {
+  for (const DiagramOptions& options :
+       {DiagramOptions{},
+        DiagramOptions{"Lavas \xE9 & <tests>", diagram::FieldLabels::kNames,
+                       DensityMode::kAuto, 1300, 700}}) {
+    TASDiagram diagram(options);
+    for (const char* file : {"a.txt", "b.txt", "c.txt"}) diagram.AddFile(file);
+    for (const Sample& s : kSamples) {
+      diagram.Add({s.SiO2, s.TAlk, s.root, s.field, s.root, s.file});
+    }
+    const std::string name = "points" + std::to_string(options.width);
+    Write(diagram, name);
+    const Image image = Render(name);
+    ASSERT_EQ(image.width, options.width);
+    ASSERT_EQ(image.height, options.height);
+
+    const diagram::DiagramFrame frame = diagram.Frame();
+    EXPECT_LE(frame.box.minSiO2, 30);
+    EXPECT_GE(frame.box.maxSiO2, 83);
+    EXPECT_GE(frame.box.maxTAlk, 18.5);
+    for (const Sample& s : kSamples) {
+      const Rgba expected = ParseColour(diagram.ColourOf(s.root));
+      const Rgba drawn = image.At(static_cast<int>(frame.X(s.SiO2)),
+                                  static_cast<int>(frame.Y(s.TAlk)));
+      EXPECT_TRUE(Near(drawn, expected))
+          << s.root << " at " << s.SiO2 << ", " << s.TAlk << ": drawn "
+          << drawn.r << " " << drawn.g << " " << drawn.b;
+    }
+  }
+}
+
+// Cuts one element out of the labels layer of svg into a document of its
+// own, with the same size and the layer's attributes.
+std::vector<std::string> LabelDocuments(const std::string& svg) {
+  const std::size_t header = svg.find("<title>");
+  const std::size_t layer = svg.find("<g id=\"labels\"");
+  const std::size_t layerEnd = svg.find(">\n", layer) + 2;
+  const std::size_t end = svg.find("</g>", layerEnd);
+  std::vector<std::string> documents;
+  for (std::size_t at = svg.find("<text", layerEnd); at < end;
+       at = svg.find("<text", at + 1)) {
+    const std::size_t close = svg.find("</text>", at) + 7;
+    documents.push_back(svg.substr(0, header) +
+                        svg.substr(layer, layerEnd - layer) +
+                        svg.substr(at, close - at) + "</g></svg>\n");
+  }
+  return documents;
+}
+
+// The inked pixels of a picture (alpha from one half), as points of the
+// diagram at the pixels' centres.
+std::vector<STASPoint> Ink(const Image& image,
+                           const diagram::DiagramFrame& frame) {
+  const diagram::TASBox& box = frame.box;
+  std::vector<STASPoint> ink;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.At(x, y).a < 128) continue;
+      ink.push_back(
+          {box.minSiO2 + (x + 0.5 - frame.left) / (frame.right - frame.left) *
+                             (box.maxSiO2 - box.minSiO2),
+           box.minTAlk + (frame.bottom - y - 0.5) / (frame.bottom - frame.top) *
+                             (box.maxTAlk - box.minTAlk)});
+    }
+  }
+  return ink;
+}
+
+// Each label of the diagram rendered on its own, with its field's symbol.
+struct RenderedLabel {
+  std::string symbol;
+  std::vector<STASPoint> ink;
+};
+
+class LabelTest : public RenderTest {
+ protected:
+  std::vector<RenderedLabel> RenderLabels(const TASDiagram& diagram) {
+    const std::string svg = Write(diagram, "fields");
+    const diagram::DiagramFrame frame = diagram.Frame();
+    const diagram::TASGeometry geometry = diagram::DeriveTASGeometry(frame.box);
+    const std::vector<std::string> labels = LabelDocuments(svg);
+    EXPECT_EQ(labels.size(), geometry.fields.size());
+    std::vector<RenderedLabel> rendered;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const std::string& symbol = geometry.fields[i].symbol;
+      const std::string name = "label_" + symbol;
+      WriteText(name + ".svg", labels[i]);
+      EXPECT_TRUE(WellFormed(name + ".svg"));
+      rendered.push_back({symbol, Ink(Render(name), frame)});
+    }
+    return rendered;
+  }
+};
+
+// Every inked pixel of a field symbol lies in its field, on the standard
+// axes and on widened ones.
+TEST_F(LabelTest, EachFieldSymbolRendersInsideItsField) {
+  TASDiagram standard;
+  TASDiagram widened;
+  widened.Add({28, 21, "Foidite", "F", "far", 0});
+  widened.Add({88, 1, "Rhyolite", "R", "far", 0});
+  for (const TASDiagram* diagram : {&standard, &widened}) {
+    for (const RenderedLabel& label : RenderLabels(*diagram)) {
+      EXPECT_GT(label.ink.size(), 8u) << label.symbol;  // a symbol at 13 px
+      for (const STASPoint& p : label.ink) {
+        ASSERT_EQ(diagram::NamedFieldSymbol(p.x, p.y), label.symbol)
+            << "ink of " << label.symbol << " at " << p.x << ", " << p.y;
+      }
+    }
+  }
+}
+
+// A root name, longer than the smaller fields are wide, is centred in its
+// field.
+TEST_F(LabelTest, EachRootNameIsCentredInItsField) {
+  DiagramOptions options;
+  options.labels = diagram::FieldLabels::kNames;
+  for (const RenderedLabel& label : RenderLabels(TASDiagram(options))) {
+    ASSERT_GT(label.ink.size(), 20u) << label.symbol;
+    STASPoint middle = {0, 0};
+    for (const STASPoint& p : label.ink) {
+      middle.x += p.x / static_cast<double>(label.ink.size());
+      middle.y += p.y / static_cast<double>(label.ink.size());
+    }
+    EXPECT_EQ(diagram::NamedFieldSymbol(middle.x, middle.y), label.symbol)
+        << middle.x << ", " << middle.y;
+  }
+}
+
+TEST_F(RenderTest, NamesWithMarkupAndLatin1BytesMakeWellFormedFiles) {
+  DiagramOptions options;
+  options.title = "Kilauea & <Mauna Loa> \xE9t\xE9 1959";
+  TASDiagram diagram(options);
+  diagram.AddFile("lavas <1>.txt");
+  diagram.AddFile("R\xE9union & co.txt");
+  diagram.Add(
+      {49.6, 2.7, "Basalt", "B", "BHVO-2 <Kilauea> & co = Basalt (B)", 0});
+  constexpr char kControlName[] = "Piton \xE9\x01\0 = Basal\xC9";
+  diagram.Add({54, 4.9, "Basaltic Andesite", "O1",
+               std::string_view(kControlName, sizeof kControlName - 1), 1});
+  const std::string svg = Write(diagram, "names");
+  EXPECT_NE(svg.find("BHVO-2 &lt;Kilauea&gt; &amp; co = Basalt (B)"),
+            std::string::npos);
+  EXPECT_NE(svg.find("Piton \xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD = Basal\xC3\x89"),
+            std::string::npos);
+  EXPECT_NE(svg.find("R\xC3\xA9union &amp; co.txt (1)"), std::string::npos);
+  const Image image = Render("names");
+  EXPECT_EQ(image.width, options.width);
+}
+
+// Values past the standard axes widen them to the next tick; values that
+// are not numbers, or too large for any useful axes, are counted apart.
+TEST_F(RenderTest, OutlyingValuesWidenTheAxesOrAreCountedApart) {
+  TASDiagram diagram;
+  diagram.Add({150.3, -2.5, "Rhyolite", "R", "not recalculated", 0});
+  diagram.Add({std::nan(""), 3, "Basalt", "B", "no silica", 0});
+  diagram.Add({50, 2e7, "Foidite", "F", "far too alkaline", 0});
+  const diagram::TASBox box = diagram.Frame().box;
+  EXPECT_EQ(box.minSiO2, 35);
+  EXPECT_EQ(box.maxSiO2, 160);
+  EXPECT_EQ(box.minTAlk, -4);
+  EXPECT_EQ(box.maxTAlk, 16);
+  const std::string svg = Write(diagram, "outlying");
+  EXPECT_NE(svg.find("2 not drawn"), std::string::npos);
+  EXPECT_EQ(svg.find("no silica"), std::string::npos);
+  EXPECT_NE(svg.find("not recalculated"), std::string::npos);
+  EXPECT_GT(Render("outlying").width, 0);
+}
+
+TEST_F(RenderTest, DensityPlotFromTheThresholdOnAndSmallForAnyBatch) {
+  // Below the threshold every analysis is drawn; from it on, cells.
+  TASDiagram diagram;
+  for (std::size_t i = 0; i + 1 < diagram::kDensityFrom; ++i) {
+    diagram.Add(
+        {50 + (i % 100) * 0.1, 3 + (i % 37) * 0.1, "Basalt", "B", "s", 0});
+  }
+  EXPECT_FALSE(diagram.DrawsDensity());
+  diagram.Add({50, 3, "Basalt", "B", "s", 0});
+  EXPECT_TRUE(diagram.DrawsDensity());
+  const std::string svg = Write(diagram, "auto");
+  EXPECT_EQ(svg.find("<circle"), std::string::npos);
+  EXPECT_NE(svg.find("id=\"density\""), std::string::npos);
+
+  // The largest density plot: every cell counted, one and two analyses in
+  // turn, so that no two cells side by side are one rectangle.
+  DiagramOptions options;
+  options.density = DensityMode::kOn;
+  TASDiagram worst(options);
+  const diagram::DiagramFrame frame = worst.Frame();
+  const diagram::TASBox& box = frame.box;
+  for (int row = 0; row < diagram::kDensityRows; ++row) {
+    for (int column = 0; column < diagram::kDensityColumns; ++column) {
+      const double SiO2 = box.minSiO2 + (column + 0.5) *
+                                            (box.maxSiO2 - box.minSiO2) /
+                                            diagram::kDensityColumns;
+      const double TAlk = box.minTAlk + (row + 0.5) *
+                                            (box.maxTAlk - box.minTAlk) /
+                                            diagram::kDensityRows;
+      const int count = (row + column) % 2 + 1;
+      for (int k = 0; k < count; ++k) {
+        worst.Add({SiO2, TAlk, "Basalt", "B", "s", 0});
+      }
+    }
+  }
+  const std::string big = Write(worst, "worst");
+  EXPECT_LT(big.size(), 1000000u);
+  // A cell of one analysis is the first colour of the scale, of two the
+  // last; the cell under the frame's corner holds one.
+  const Image image = Render("worst");
+  const double cellWidth =
+      (frame.right - frame.left) / diagram::kDensityColumns;
+  const double cellHeight = (frame.bottom - frame.top) / diagram::kDensityRows;
+  for (int column : {3, 100}) {
+    const int row = 5;  // from the bottom
+    const Rgba drawn =
+        image.At(static_cast<int>(frame.left + (column + 0.5) * cellWidth),
+                 static_cast<int>(frame.bottom - (row + 0.5) * cellHeight));
+    const Rgba expected =
+        ParseColour((row + column) % 2 == 0 ? "#440154" : "#FDE725");
+    EXPECT_TRUE(Near(drawn, expected))
+        << column << ": " << drawn.r << " " << drawn.g << " " << drawn.b;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Pictures and files as a user's tools see them: an SVG file checked by
+// xmllint and rendered by rsvg-convert, and the PNG decoded to pixels.
+#ifndef PELORAN_TESTS_DIAGRAM_RENDERING_H_
+#define PELORAN_TESTS_DIAGRAM_RENDERING_H_
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A pixel, 0 to 255 a channel.
+struct Rgba {
+  int r, g, b, a;
+};
+
+// A decoded PNG, 8 bits per channel, rows from the top.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+
+  // The pixel in column x and row y.
+  Rgba At(int x, int y) const {
+    const std::uint8_t* p =
+        &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+// Decodes a PNG file; an empty image when it cannot be read.
+inline Image ReadPng(const std::filesystem::path& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  Image image;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+  png.format = PNG_FORMAT_RGBA;
+  image.pixels.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+    return image;
+  }
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  return image;
+}
+
+// The colour of "#rrggbb", opaque.
+inline Rgba ParseColour(const std::string& hex) {
+  const auto channel = [&hex](int at) {
+    return std::stoi(hex.substr(at, 2), nullptr, 16);
+  };
+  return {channel(1), channel(3), channel(5), 255};
+}
+
+// True when the colours differ by at most the renderer's rounding.
+inline bool Near(const Rgba& a, const Rgba& b) {
+  return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 &&
+         std::abs(a.b - b.b) <= 3 && std::abs(a.a - b.a) <= 3;
+}
+
+// Runs a shell command, its output shown; true when it succeeds.
+inline bool RunCommand(const std::string& command) {
+  return std::system((command + " 2>&1").c_str()) == 0;
+}
+
+// True when xmllint finds the file well-formed.
+inline bool IsWellFormedXml(const std::filesystem::path& file) {
+  return RunCommand("xmllint --noout '" + file.string() + "'");
+}
+
+// Renders the SVG file with rsvg-convert into a PNG beside it and decodes
+// the picture; an empty image when either fails.
+inline Image RenderSvg(const std::filesystem::path& svg) {
+  std::filesystem::path png = svg;
+  png.replace_extension(".png");
+  if (!RunCommand("rsvg-convert -o '" + png.string() + "' '" + svg.string() +
+                  "'")) {
+    return {};
+  }
+  return ReadPng(png);
+}
+
+#endif  // PELORAN_TESTS_DIAGRAM_RENDERING_H_

@@ -1,0 +1,202 @@
+// Feeds arbitrary bytes to the importer of delimited files as the content
+// of an input file, and writes every analysis it yields as the program's
+// own tab-delimited file, held in memory, which the menu's reader must then
+// read without a data error and with the same number of analyses.
+//
+// The last byte also chooses the iron options, so every rule meets every
+// input and a seed file is read whole.  The bytes are served from an anonymous
+// memory file, opened by its /proc/self/fd name, so that the importer takes
+// the same road as with a file on disk.
+//
+// Every analysis must have SiO2, finite values of zero or more, and iron
+// atoms that the split kept; the counts must add up; and the own file must
+// have whole lines of 27 cells.  Anything else counts as a crash.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "engine/import/delimited.h"
+#include "engine/import/writer.h"
+#include "engine/peloran.h"
+
+namespace {
+
+using peloran_import::DataError;
+using peloran_import::DelimitedSource;
+using peloran_import::ImportedAnalysis;
+using peloran_import::IronRule;
+using peloran_import::IronState;
+using peloran_import::RowStatus;
+using peloran_import::SkipKind;
+
+// Thrown by Abort: the menu's reader met a data error.
+struct ProgramEnded {};
+
+class FuzzedPELORAN : public PELORAN {
+ public:
+  void Abort() override { throw ProgramEnded(); }
+};
+
+// Swallows the reports of the menu's reader.
+class NullBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+int memoryFile = -1;
+char memoryFileName[lenFileName];
+
+void Require(bool holds) {
+  if (!holds) std::abort();
+}
+
+void Load(const std::uint8_t* bytes, std::size_t size) {
+  if (ftruncate(memoryFile, 0) != 0) std::abort();
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n =
+        pwrite(memoryFile, bytes + done, size - done, static_cast<off_t>(done));
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// The iron options that the first byte of an input stands for.
+peloran_import::IronOptions IronOptionsOf(std::uint8_t choice) {
+  static constexpr IronRule kRules[] = {
+      IronRule::kLeMaitreVolcanic, IronRule::kLeMaitrePlutonic,
+      IronRule::kMiddlemost, IronRule::kMeasured, IronRule::kFe3Fraction};
+  peloran_import::IronOptions options;
+  options.rule = kRules[choice % 5];
+  options.fe3Fraction = (choice >> 4) / 15.0;
+  options.adjustAll = (choice & 8) != 0;
+  return options;
+}
+
+bool FiniteAndNotNegative(const SOxidepc& ox) {
+  for (int i = 0; i < numAnalysedFields; ++i) {
+    if (!std::isfinite(ox.wt[i]) || ox.wt[i] < 0) return false;
+  }
+  return true;
+}
+
+// True when a value of ox keeps a digit other than 0 in the own file.
+bool HasValueAboveZero(const SOxidepc& ox) {
+  for (int i = 0; i < numAnalysedFields; ++i) {
+    bool exact;
+    const std::string text = peloran_import::FormatValueCell(ox.wt[i], exact);
+    if (text.find_first_of("123456789") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The menu's reader on the own file: the number of analyses it names.
+long AnalysesReadBack(const std::string& own) {
+  Load(reinterpret_cast<const std::uint8_t*>(own.data()), own.size());
+  FuzzedPELORAN pel;
+  if (!pel.OpenInputFile(memoryFileName)) std::abort();
+  try {
+    for (;;) {
+      pel.Init();
+      pel.ReadTabDelimitedRow();
+      if (pel.EndOfFile()) break;
+    }
+  } catch (const ProgramEnded&) {
+    std::abort();  // the own file must read without a data error
+  }
+  const long read = pel.inputRecRead;
+  pel.CloseInputFile();
+  return read;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static NullBuffer* const console = new NullBuffer;
+  std::cout.rdbuf(console);
+  memoryFile = memfd_create("delimited", 0);
+  if (memoryFile < 0) std::abort();
+  std::snprintf(memoryFileName, sizeof memoryFileName, "/proc/self/fd/%d",
+                memoryFile);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
+                                      std::size_t size) {
+  if (size == 0) return 0;
+  DelimitedSource::Options options;
+  options.iron = IronOptionsOf(bytes[size - 1]);
+  Load(bytes, size);
+
+  std::ostringstream own;
+  peloran_import::WriteOwnHeader(own);
+  long written = 0;
+  long withValues = 0;  // rows with a value that is not 0 in 15 characters
+  long lastLine = 0;
+  {
+    AnalysisFile input;
+    if (!input.Open(memoryFileName)) std::abort();
+    peloran_import::DetectInputFormat(input);
+    DelimitedSource source(options);
+    source.Attach(input, "fuzz");
+    ImportedAnalysis a;
+    SkipKind kind;
+    DataError error;
+    long skipped[4] = {};
+    for (;;) {
+      const RowStatus status = source.Next(a, kind, error);
+      if (status == RowStatus::kEnd || status == RowStatus::kDataError) break;
+      if (status == RowStatus::kSkipped) {
+        ++skipped[static_cast<int>(kind)];
+        if (kind == SkipKind::kDataError) {
+          Require(error.line >= 2 && error.column >= 1);
+          Require(!error.Describe().empty());
+        }
+        continue;
+      }
+      // An analysis: SiO2, sound values, rows in file order, iron atoms
+      // kept when a rule split them.
+      Require(a.oxide.named.SiO2 > 0);
+      Require(FiniteAndNotNegative(a.oxide));
+      Require(a.line >= 2 && a.line > lastLine);
+      lastLine = a.line;
+      if (a.iron.state == IronState::kSplit && std::isfinite(a.iron.FeO)) {
+        Require(a.iron.FeO >= 0 && a.iron.Fe2O3 >= 0);
+      }
+      Require(a.name.find_first_of("\t\r\n") == std::string::npos);
+      peloran_import::WriteOwnRow(own, a.name, a.oxide);
+      ++written;
+      if (HasValueAboveZero(a.oxide)) ++withValues;
+    }
+    const auto& c = source.Counts();
+    Require(c.analyses == written);
+    Require(c.rows ==
+            c.analyses + c.noMajorOxide + c.majorsWithoutSiO2 + c.dataErrors);
+    Require(skipped[1] == c.noMajorOxide && skipped[2] == c.majorsWithoutSiO2 &&
+            skipped[3] == c.dataErrors);
+  }
+
+  // The own file: whole lines of 27 cells, read back by the menu's reader.
+  const std::string text = own.str();
+  long lines = 0;
+  long tabs = 0;
+  for (char ch : text) {
+    lines += ch == '\n';
+    tabs += ch == '\t';
+  }
+  Require(lines == written + 1 && tabs == numAnalysedFields * lines);
+  // A row whose values all round to 0 in 15 characters is one that the
+  // menu's reader skips as holding no analysis.
+  Require(AnalysesReadBack(text) == withValues);
+  return 0;
+}

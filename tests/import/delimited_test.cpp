@@ -1,0 +1,495 @@
+// The delimited-text importer on one small fixture per source, each with
+// what makes that source awkward, on hostile cells and block boundaries,
+// and on a real GEOROC precompiled file.
+
+#include "engine/import/delimited.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace peloran_import {
+namespace {
+
+const std::string kFixtures = PELORAN_IMPORT_FIXTURES;
+const std::string kGeoroc = std::string(PELORAN_SHARED_DATA) + "/georoc";
+
+// Everything one pass over a file gives.
+struct FileRead {
+  std::vector<ImportedAnalysis> analyses;
+  std::vector<SkipKind> skipped;
+  std::vector<DataError> errors;
+  ImportCounts counts;
+  std::vector<ColumnInfo> columns;
+  int nameColumn = -1;
+  char delimiter = 0;
+  bool headerFailed = false;
+  DataError headerError;
+
+  // The column with this label.
+  const ColumnInfo& Column(const std::string& label) const {
+    for (const ColumnInfo& c : columns) {
+      if (c.label == label) return c;
+    }
+    ADD_FAILURE() << "no column " << label;
+    return columns.front();
+  }
+  const ImportedAnalysis& Named(const std::string& name) const {
+    for (const ImportedAnalysis& a : analyses) {
+      if (a.name == name) return a;
+    }
+    ADD_FAILURE() << "no analysis " << name;
+    return analyses.front();
+  }
+};
+
+FileRead ReadFile(const std::string& path,
+                  const DelimitedSource::Options& options = {}) {
+  FileRead read;
+  DelimitedSource source(options);
+  std::string error;
+  EXPECT_TRUE(source.Open(path, error)) << error;
+  ImportedAnalysis a;
+  SkipKind kind;
+  DataError dataError;
+  for (;;) {
+    const RowStatus status = source.Next(a, kind, dataError);
+    if (status == RowStatus::kEnd) break;
+    if (status == RowStatus::kDataError) {
+      read.headerFailed = true;
+      read.headerError = dataError;
+      break;
+    }
+    if (status == RowStatus::kAnalysis) read.analyses.push_back(a);
+    if (status == RowStatus::kSkipped) {
+      read.skipped.push_back(kind);
+      if (kind == SkipKind::kDataError) read.errors.push_back(dataError);
+    }
+  }
+  read.counts = source.Counts();
+  read.columns = source.Columns();
+  read.nameColumn = source.NameColumn();
+  read.delimiter = source.Delimiter();
+  return read;
+}
+
+// A file in a fresh temporary folder, removed with the object.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& bytes) {
+    char folder[] = "/tmp/peloran_import_XXXXXX";
+    dir_ = mkdtemp(folder);
+    path_ = dir_ + "/input.csv";
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  ~TempFile() { std::filesystem::remove_all(dir_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string dir_;
+  std::string path_;
+};
+
+FileRead ReadBytes(const std::string& bytes,
+                   const DelimitedSource::Options& options = {}) {
+  TempFile file(bytes);
+  return ReadFile(file.path(), options);
+}
+
+constexpr double kTraceClose = 1e-15;
+
+// ---------------------------------------------------------------------------
+// GEOROC precompiled: every cell quoted, CR line ends, a trailing comma,
+// SIO2(WT%) labels, FEOT in some rows only, "[19973]" in text cells, the
+// footer of abbreviations and references.
+TEST(GeorocPrecompiledFixture, FieldsValuesNamesAndCounts) {
+  const FileRead r = ReadFile(kFixtures + "/georoc_precompiled.csv");
+  ASSERT_FALSE(r.headerFailed) << r.headerError.Describe();
+  EXPECT_EQ(r.delimiter, ',');
+  EXPECT_EQ(r.columns.size(), 29u);  // 28 labels and the trailing empty one
+  EXPECT_EQ(r.columns[r.nameColumn].label, "SAMPLE NAME");
+
+  EXPECT_EQ(r.counts.rows, 6);
+  EXPECT_EQ(r.counts.analyses, 3);
+  EXPECT_EQ(r.counts.noMajorOxide, 2);       // a chromitite, traces only
+  EXPECT_EQ(r.counts.majorsWithoutSiO2, 1);  // MgO only
+  EXPECT_EQ(r.counts.dataErrors, 0);
+  EXPECT_EQ(r.counts.footerLine, 9);
+  EXPECT_EQ(r.counts.iron.asGiven, 1);
+  EXPECT_EQ(r.counts.iron.split, 2);
+  EXPECT_EQ(r.counts.flags.ironSplit, 2);
+  EXPECT_EQ(r.counts.flags.tooHydrous, 1);
+  EXPECT_EQ(r.counts.flags.totalOutOfRange, 0);
+
+  ASSERT_EQ(r.analyses.size(), 3u);
+  EXPECT_EQ(r.analyses[0].name, "s_B-H 1 [20180]");
+  EXPECT_EQ(r.analyses[1].name, "s_ZV14 [21604]");
+  EXPECT_EQ(r.analyses[2].name, "s_B-H 9 [20180]");
+  EXPECT_EQ(r.analyses[0].line, 3);
+  EXPECT_EQ(r.analyses[2].line, 7);
+
+  // FEOT only: split; traces from ppm by the engine's formula weights.
+  const ImportedAnalysis& basalt = r.analyses[0];
+  EXPECT_EQ(basalt.oxide.named.SiO2, 50);
+  EXPECT_EQ(basalt.iron.state, IronState::kSplit);
+  EXPECT_EQ(basalt.iron.given, "FeOT");
+  EXPECT_NEAR(basalt.oxide.named.FeO / molWt_FeO +
+                  basalt.oxide.named.Fe2O3 / molWt_Fe2O3,
+              12 / molWt_FeO, 1e-15);
+  EXPECT_NEAR(basalt.oxide.named.Cr2O3, 250e-4 * molWt_Cr2O3 / atWt_Cr,
+              kTraceClose);
+  EXPECT_NEAR(basalt.oxide.named.CoO, 45e-4 * molWt_CoO / atWt_Co, kTraceClose);
+  EXPECT_NEAR(basalt.oxide.named.NiO, 110e-4 * molWt_NiO / atWt_Ni,
+              kTraceClose);
+  EXPECT_NEAR(basalt.oxide.named.ZrO2, 120e-4 * molWt_ZrO2 / atWt_Zr,
+              kTraceClose);
+  EXPECT_EQ(basalt.oxide.named.CO2, 0);
+  EXPECT_EQ(FlagsText(basalt.flags), "iron-split");
+
+  // FeO and Fe2O3 with FEOT: as given.  A long value and an exponent;
+  // CO2 in weight % before CO2 in ppm; H2O+ above 2 %.
+  const ImportedAnalysis& andesite = r.analyses[1];
+  EXPECT_EQ(andesite.oxide.named.SiO2, 58.0931234567891);
+  EXPECT_EQ(andesite.oxide.named.K2O, 2.15126076451432E-02);
+  EXPECT_EQ(andesite.iron.state, IronState::kFeOAndFe2O3);
+  EXPECT_EQ(andesite.oxide.named.FeO, 4.8);
+  EXPECT_EQ(andesite.oxide.named.Fe2O3, 2.1);
+  EXPECT_EQ(andesite.oxide.named.H2OPlus, 2.4);
+  EXPECT_EQ(andesite.oxide.named.CO2, 0.1);
+  EXPECT_EQ(FlagsText(andesite.flags), "hydrous");
+
+  // Cr2O3 in weight % before Cr in ppm; Fe2O3 alone is total iron.
+  const ImportedAnalysis& komatiite = r.analyses[2];
+  EXPECT_EQ(komatiite.oxide.named.Cr2O3, 0.05);
+  EXPECT_EQ(komatiite.iron.given, "Fe2O3");
+  EXPECT_EQ(komatiite.iron.state, IronState::kSplit);
+  EXPECT_NEAR(komatiite.oxide.named.NiO, 1500e-4 * molWt_NiO / atWt_Ni,
+              kTraceClose);
+
+  EXPECT_EQ(r.Column("SIO2(WT%)").counts.numbers, 3);
+  EXPECT_EQ(r.Column("SIO2(WT%)").counts.longNumber, 1);
+  EXPECT_EQ(r.Column("K2O(WT%)").counts.exponent, 1);
+  EXPECT_EQ(r.Column("SR87_SR86").meaning.use, ColumnUse::kUnused);
+}
+
+// GEOROC 2.0: labels with the method, in alphabetical order, and two SiO2
+// columns of which the first non-empty one counts.
+TEST(Georoc2Fixture, FirstNonEmptyOfSeveralColumns) {
+  const FileRead r = ReadFile(kFixtures + "/georoc2.csv");
+  ASSERT_FALSE(r.headerFailed) << r.headerError.Describe();
+  EXPECT_EQ(r.columns[r.nameColumn].label, "SAMPLE NAME");
+  EXPECT_EQ(r.counts.analyses, 2);
+  EXPECT_EQ(r.counts.majorsWithoutSiO2, 1);
+  ASSERT_EQ(r.analyses.size(), 2u);
+  EXPECT_EQ(r.analyses[0].name, "KIL-1");
+  EXPECT_EQ(r.analyses[0].oxide.named.SiO2, 49.5);  // XRF, EMP empty
+  EXPECT_EQ(r.analyses[1].name, "KIL-2");
+  EXPECT_EQ(r.analyses[1].oxide.named.SiO2, 51.2);  // EMP before XRF
+  EXPECT_EQ(r.analyses[1].oxide.named.TiO2, 0.52);  // "0.52\0.55"
+  EXPECT_NEAR(r.analyses[1].oxide.named.ZrO2, 180e-4 * molWt_ZrO2 / atWt_Zr,
+              kTraceClose);
+  EXPECT_EQ(r.analyses[0].iron.state, IronState::kSplit);
+  EXPECT_EQ(r.Column("TIO2(WT%)[XRF]").counts.twoValues, 1);
+  EXPECT_EQ(r.Column("SIO2(WT%)[EMP (EPMA)]").meaning.field, 0);
+}
+
+// EarthChem: tab-delimited, upper-case labels without units, "< 0.01" and
+// negative numbers for below detection, Fe2O3T.
+TEST(EarthChemFixture, BelowDetectionAndNegatives) {
+  const FileRead r = ReadFile(kFixtures + "/earthchem.txt");
+  ASSERT_FALSE(r.headerFailed) << r.headerError.Describe();
+  EXPECT_EQ(r.delimiter, '\t');
+  EXPECT_EQ(r.columns[r.nameColumn].label, "SAMPLE ID");
+  EXPECT_EQ(r.counts.analyses, 3);
+  EXPECT_EQ(r.counts.noMajorOxide, 1);
+  ASSERT_EQ(r.analyses.size(), 3u);
+  const ImportedAnalysis& first = r.Named("EC-001");
+  EXPECT_EQ(first.oxide.named.P2O5, 0);
+  EXPECT_NEAR(first.oxide.named.Cr2O3, 310e-4 * molWt_Cr2O3 / atWt_Cr,
+              kTraceClose);
+  EXPECT_EQ(first.iron.given, "Fe2O3T");
+  EXPECT_NEAR(
+      first.oxide.named.FeO / molWt_FeO + first.oxide.named.Fe2O3 / molWt_Fe2O3,
+      11.8 / molWt_Fe2O3, 1e-15);
+  EXPECT_EQ(FlagsText(first.flags), "total iron-split below-detection");
+  const ImportedAnalysis& second = r.Named("EC-002");
+  EXPECT_EQ(second.oxide.named.Cr2O3, 0);
+  EXPECT_EQ(second.oxide.named.NiO, 0);
+  EXPECT_EQ(FlagsText(second.flags), "iron-split below-detection");
+  EXPECT_EQ(r.Column("P2O5").counts.belowDetection, 2);
+  EXPECT_EQ(r.Column("CR").counts.negative, 1);
+  EXPECT_EQ(r.Column("NI").counts.negative, 1);
+  EXPECT_EQ(r.Column("LOI").counts.negative, 1);
+  EXPECT_EQ(r.counts.flags.belowDetection, 3);
+}
+
+// A spreadsheet saved with semicolons and decimal commas (CR LF), labels
+// with "(wt. %)", FeO*, and a first column that no name label marks.
+TEST(SemicolonFixture, DecimalCommas) {
+  const FileRead r = ReadFile(kFixtures + "/semicolon.csv");
+  ASSERT_FALSE(r.headerFailed) << r.headerError.Describe();
+  EXPECT_EQ(r.delimiter, ';');
+  EXPECT_EQ(r.nameColumn, 0);
+  ASSERT_EQ(r.analyses.size(), 3u);
+  EXPECT_EQ(r.analyses[0].name, "Eifel 12");
+  EXPECT_EQ(r.analyses[0].oxide.named.SiO2, 43.95);
+  EXPECT_EQ(r.analyses[0].iron.given, "FeOT");
+  EXPECT_EQ(r.analyses[1].oxide.named.P2O5, 0);     // "bdl"
+  EXPECT_EQ(r.analyses[2].oxide.named.P2O5, 0.12);  // "1,2e-1"
+  EXPECT_EQ(r.analyses[2].line, 4);
+  EXPECT_EQ(r.Column("SiO2 (wt. %)").counts.decimalComma, 3);
+  EXPECT_EQ(r.Column("P2O5 (wt. %)").counts.exponent, 1);
+  EXPECT_EQ(r.Column("Summe").meaning.use, ColumnUse::kUnused);
+}
+
+// A spreadsheet CSV: byte-order mark, CR LF, a quoted name with a comma and
+// a line break, doubled quotes, a Latin-1 name, a trailing empty cell.
+TEST(SpreadsheetFixture, QuotedNamesAndBytesKept) {
+  const FileRead r = ReadFile(kFixtures + "/spreadsheet.csv");
+  ASSERT_FALSE(r.headerFailed) << r.headerError.Describe();
+  EXPECT_EQ(r.columns[0].label, "Sample");  // the mark is gone
+  EXPECT_EQ(r.nameColumn, 0);
+  ASSERT_EQ(r.analyses.size(), 3u);
+  EXPECT_EQ(r.analyses[0].name, "Etna, 1669 flow upper unit");
+  EXPECT_EQ(r.analyses[0].line, 2);
+  EXPECT_EQ(r.analyses[1].name, "Vesuvius \"79 AD\" pumice");
+  EXPECT_EQ(r.analyses[1].line, 4);
+  EXPECT_EQ(r.analyses[2].name,
+            "Mt. P\xe9l\xe9"
+            "e 1902");
+  EXPECT_EQ(r.analyses[2].line, 5);
+  EXPECT_EQ(r.counts.iron.asGiven, 3);
+  EXPECT_EQ(r.analyses[0].oxide.named.FeO, 6.9);
+  EXPECT_EQ(r.analyses[0].oxide.named.H2OPlus, 0.3);
+  EXPECT_EQ(FlagsText(r.analyses[1].flags), "hydrous");  // CO2 0.6
+  EXPECT_EQ(r.analyses[2].flags, 0u);
+}
+
+TEST(KeepColumns, CellsCarriedAlong) {
+  DelimitedSource::Options options;
+  options.keepColumns = {"location", "ROCK NAME"};
+  const FileRead r = ReadFile(kFixtures + "/georoc_precompiled.csv", options);
+  ASSERT_EQ(r.analyses.size(), 3u);
+  EXPECT_EQ(r.analyses[0].kept, (std::vector<std::string>{
+                                    "BELINGWE", "BASALT, THOLEIITIC [20180]"}));
+  options.keepColumns = {"REGION"};
+  const FileRead missing =
+      ReadFile(kFixtures + "/georoc_precompiled.csv", options);
+  EXPECT_TRUE(missing.headerFailed);
+  EXPECT_NE(missing.headerError.Describe().find("\"REGION\""),
+            std::string::npos);
+}
+
+TEST(DataErrors, NamedByLineColumnAndLabelAndSkipped) {
+  const FileRead r = ReadBytes(
+      "Name,SiO2,Al2O3\n"
+      "a,50,15\n"
+      "b,\"43,95\",15\n"  // a decimal comma in a comma file
+      "c,51,abc\n"
+      "d,52,16\n");
+  ASSERT_EQ(r.errors.size(), 2u);
+  EXPECT_EQ(r.errors[0].Describe().substr(r.errors[0].fileName.size()),
+            ":3:2: \"43,95\" is not a number (column SiO2)");
+  EXPECT_EQ(r.errors[1].line, 4);
+  EXPECT_EQ(r.errors[1].column, 3);
+  EXPECT_EQ(r.counts.dataErrors, 2);
+  ASSERT_EQ(r.analyses.size(), 2u);
+  EXPECT_EQ(r.analyses[1].name, "d");
+  EXPECT_EQ(r.analyses[1].line, 5);
+}
+
+TEST(LineEnds, MixedAndCountedForMessages) {
+  const FileRead r = ReadBytes(
+      "Name;SiO2\r\n"
+      "a;50\r"
+      "\n"  // the LF of a CR LF that a block boundary does not split
+      "\n"
+      "\"b\r\nc\";51\n"
+      "d;x\r\n");
+  ASSERT_EQ(r.analyses.size(), 2u);
+  EXPECT_EQ(r.analyses[0].line, 2);
+  EXPECT_EQ(r.analyses[1].line, 4);
+  EXPECT_EQ(r.analyses[1].name, "b c");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].line, 6);
+}
+
+TEST(HeaderErrors, EmptyFile) {
+  for (const char* bytes : {"", "\n\n", "\xEF\xBB\xBF"}) {
+    const FileRead r = ReadBytes(bytes);
+    EXPECT_TRUE(r.headerFailed);
+  }
+  const FileRead only = ReadBytes("Name,SiO2");
+  EXPECT_FALSE(only.headerFailed);
+  EXPECT_EQ(only.counts.rows, 0);
+}
+
+// Rows across the 64 KiB blocks of the file, quoted line breaks among them.
+TEST(LargeFile, RowsAcrossBlocks) {
+  std::string bytes = "SAMPLE,SIO2(WT%),NOTE\r";
+  constexpr int kRows = 5000;
+  for (int i = 0; i < kRows; ++i) {
+    bytes += "\"s" + std::to_string(i) + "\"," + std::to_string(40 + i % 30) +
+             ".5,\"note\nof row " + std::to_string(i) + "\"\r";
+  }
+  const FileRead r = ReadBytes(bytes);
+  ASSERT_EQ(r.analyses.size(), static_cast<std::size_t>(kRows));
+  for (int i = 0; i < kRows; ++i) {
+    ASSERT_EQ(r.analyses[i].name, "s" + std::to_string(i));
+    ASSERT_EQ(r.analyses[i].oxide.named.SiO2, 40 + i % 30 + 0.5);
+    ASSERT_EQ(r.analyses[i].line, 2 + 2 * i);
+  }
+}
+
+TEST(FormatOfFirstLine, WhichReader) {
+  static const struct {
+    const char* line;
+    InputFormat format;
+  } cases[] = {
+      {"", InputFormat::kPeloran},
+      {"Name\tSiO2\tAl2O3\th2o+\n", InputFormat::kPeloran},
+      {"Name\tSiO2\tTotal\tOx.Eq\tTAlk\r\n", InputFormat::kPeloran},
+      {"Name\tSiO2\t\n", InputFormat::kPeloran},
+      {"Sample 7\t49.6\t2.73\n", InputFormat::kPeloran},
+      {"just a name\n", InputFormat::kPeloran},
+      {"Name\tSiO2", InputFormat::kPeloran},
+      {"Name\tSIO2(WT%)\n", InputFormat::kDelimited},
+      {"Name\tSiO2\tFeOT\n", InputFormat::kDelimited},
+      {"Name\tSiO2\tRock type\tLab no.\n", InputFormat::kPeloran},
+      {"Name\tSiO2\tLOI\n", InputFormat::kPeloran},
+      {"Name\tSiO2\tH2OP\n", InputFormat::kDelimited},
+      {"Name\tSiO2\tCr ppm\n", InputFormat::kDelimited},
+      {"Name\tSiO2 [XRF]\n", InputFormat::kDelimited},
+      {"Name\tSiO2\r", InputFormat::kDelimited},
+      {"Name\tSiO2\rs1\t50\r", InputFormat::kDelimited},
+      {"\xEF\xBB\xBFName\tSiO2\n", InputFormat::kDelimited},
+      {"\"Name\"\t\"SiO2\"\n", InputFormat::kDelimited},
+      {"Name,SiO2\n", InputFormat::kDelimited},
+      {"Name;SiO2\n", InputFormat::kDelimited},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatOfFirstLine(c.line), c.format) << c.line;
+  }
+}
+
+TEST(DelimiterOfHeader, FromTheHeaderLine) {
+  EXPECT_EQ(DelimiterOfHeader("a\tb,c,d\n"), '\t');
+  EXPECT_EQ(DelimiterOfHeader("\"a,b\";c;d\n"), ';');
+  EXPECT_EQ(DelimiterOfHeader("a,b;c,d"), ',');
+  EXPECT_EQ(DelimiterOfHeader("\"a\tb\",c"), ',');
+  EXPECT_EQ(DelimiterOfHeader("a"), ',');
+}
+
+// The detection reads through the engine's byte source and gives the line
+// back, so a pipe is read once.
+TEST(DetectInputFormat, GivesTheFirstLineBack) {
+  TempFile file("SAMPLE,SIO2(WT%)\r\"a\",\"50\"\r");
+  AnalysisFile input;
+  ASSERT_TRUE(input.Open(file.path().c_str()));
+  EXPECT_EQ(DetectInputFormat(input), InputFormat::kDelimited);
+  DelimitedSource source({});
+  source.Attach(input, "input.csv");
+  ImportedAnalysis a;
+  SkipKind kind;
+  DataError error;
+  ASSERT_EQ(source.Next(a, kind, error), RowStatus::kAnalysis);
+  EXPECT_EQ(a.name, "a");
+  EXPECT_EQ(a.oxide.named.SiO2, 50);
+}
+
+// ---------------------------------------------------------------------------
+// The real GEOROC precompiled file: 426 analyses, 172 columns, CR line
+// ends, a 33-line footer.  Its README gives the counts the importer must
+// reproduce, and georoc-zimbabwe.tsv the 303 analyses with SiO2, converted
+// by hand, against which each value is compared.
+TEST(GeorocAcceptance, ZimbabweCraton) {
+  const std::string csv = kGeoroc + "/georoc-zimbabwe.csv";
+  const std::string tsv = kGeoroc + "/georoc-zimbabwe.tsv";
+  if (!std::filesystem::exists(csv) || !std::filesystem::exists(tsv)) {
+    GTEST_SKIP() << "the GEOROC file is not at " << kGeoroc;
+  }
+  DelimitedSource::Options options;
+  options.iron.rule = IronRule::kMeasured;
+  const FileRead r = ReadFile(csv, options);
+  ASSERT_FALSE(r.headerFailed) << r.headerError.Describe();
+  EXPECT_EQ(r.columns.size(), 172u);
+  EXPECT_EQ(r.columns[r.nameColumn].label, "SAMPLE NAME");
+  EXPECT_EQ(r.counts.rows, 426);
+  EXPECT_EQ(r.counts.analyses, 303);
+  EXPECT_EQ(r.counts.noMajorOxide + r.counts.majorsWithoutSiO2, 123);
+  EXPECT_EQ(r.counts.noMajorOxide, 96);
+  EXPECT_EQ(r.counts.majorsWithoutSiO2, 27);
+  EXPECT_EQ(r.counts.dataErrors, 0);
+  EXPECT_EQ(r.counts.footerLine, 429);
+  // 39 + 67 with FeO and Fe2O3; 164 FEOT, 32 Fe2O3 and 1 FeO alone.
+  EXPECT_EQ(r.counts.iron.asGiven, 106);
+  EXPECT_EQ(r.counts.iron.keptAsGiven, 197);
+  long exponents = 0;
+  long longNumbers = 0;
+  for (const ColumnInfo& c : r.columns) {
+    if (c.meaning.use != ColumnUse::kField || c.meaning.inPpm) continue;
+    exponents += c.counts.exponent;
+    longNumbers += c.counts.longNumber;
+  }
+  EXPECT_EQ(exponents, 16);
+  EXPECT_EQ(longNumbers, 77);
+
+  // The hand conversion: same analyses in the same order, values to the
+  // six decimals it kept, FEOT-only analyses with their total in FeO.
+  std::ifstream in(tsv);
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::string> labels;
+  {
+    std::stringstream header(line);
+    std::string cell;
+    while (std::getline(header, cell, '\t')) labels.push_back(cell);
+  }
+  const std::set<int> fromPpm = {13, 15, 16, 17, 18, 19,
+                                 20, 21, 22, 23, 24, 25};
+  std::size_t k = 0;
+  while (std::getline(in, line)) {
+    ASSERT_LT(k, r.analyses.size());
+    const ImportedAnalysis& a = r.analyses[k++];
+    std::stringstream row(line);
+    std::string cell;
+    std::getline(row, cell, '\t');
+    EXPECT_EQ(cell.substr(0, a.name.size() + 3), a.name + " - ");
+    for (std::size_t c = 1; std::getline(row, cell, '\t'); ++c) {
+      const double expected = cell.empty() ? 0 : std::stod(cell);
+      int field = -1;
+      for (int i = 0; i < numAnalysedFields; ++i) {
+        if (labels[c] == oNames[i].name) field = i;
+      }
+      ASSERT_GE(field, 0) << labels[c];
+      // The hand conversion left out the ppm columns, which the importer
+      // reads where no weight % value is given.
+      if (expected == 0 && a.oxide.wt[field] > 0 && fromPpm.count(field)) {
+        continue;
+      }
+      EXPECT_NEAR(a.oxide.wt[field], expected, 5e-7)
+          << a.name << " " << labels[c];
+    }
+  }
+  EXPECT_EQ(k, r.analyses.size());
+}
+
+TEST(GeorocAcceptance, ZimbabweCratonSplitByDefault) {
+  const std::string csv = kGeoroc + "/georoc-zimbabwe.csv";
+  if (!std::filesystem::exists(csv)) GTEST_SKIP() << "no " << csv;
+  const FileRead r = ReadFile(csv);
+  EXPECT_EQ(r.counts.analyses, 303);
+  EXPECT_EQ(r.counts.iron.asGiven, 106);
+  EXPECT_EQ(r.counts.iron.split, 197);
+  EXPECT_EQ(r.counts.flags.ironSplit, 197);
+}
+
+}  // namespace
+}  // namespace peloran_import

@@ -1,0 +1,90 @@
+// The own-format writer: values in at most 15 characters with as many
+// digits as fit, and rows that the menu's reader takes.
+
+#include "engine/import/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <sstream>
+
+namespace peloran_import {
+namespace {
+
+TEST(FormatValueCell, MostDigitsThatFit) {
+  static const struct {
+    double value;
+    const char* text;
+    bool exact;
+  } cases[] = {
+      {0, "", true},
+      {52.1, "52.1", true},
+      {100, "100", true},
+      {0.5, "0.5", true},
+      {46.9297535778799, "46.92975357788", false},
+      {2.15126076451432E-02, "0.0215126076451", false},
+      {0.1 + 0.2, "0.3", false},
+      {123456789012345, "123456789012345", true},
+      {127251575540793.75, "127251575540794", false},
+      {999999999999999.9, "", false},
+      {99.99999999999999, "100", false},
+      {1e-20, "0", false},
+      {1e15, "", false},
+      {-1, "", false},
+  };
+  for (const auto& c : cases) {
+    bool exact;
+    EXPECT_EQ(FormatValueCell(c.value, exact), c.text) << c.value;
+    EXPECT_EQ(exact, c.exact) << c.value;
+  }
+}
+
+// Every text fits the menu's value cell, is a plain decimal, and is the
+// closest the 15 characters allow.
+TEST(FormatValueCell, RandomValuesFitAndRoundTrip) {
+  std::mt19937_64 random(42);
+  std::uniform_real_distribution<double> exponent(-8, 15);
+  for (int i = 0; i < 100000; ++i) {
+    const double value = std::pow(10.0, exponent(random));
+    bool exact;
+    const std::string text = FormatValueCell(value, exact);
+    ASSERT_LE(text.size(), 15u) << value;
+    ASSERT_EQ(text.find_first_not_of("0123456789."), std::string::npos);
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    ASSERT_EQ(exact, back == value);
+    // Rounded to the last place that 15 characters hold beside the whole
+    // part and the point.
+    const std::size_t point = text.find('.');
+    const int whole = int(point == std::string::npos ? text.size() : point);
+    const int places = std::max(0, 15 - whole - 1);
+    // The text itself reads back to the nearest double, a few units of
+    // the last bit of value away.
+    const double bitsOff = 4 * value * std::numeric_limits<double>::epsilon();
+    ASSERT_LE(std::fabs(back - value), 0.5 * std::pow(10.0, -places) + bitsOff)
+        << value << " " << text;
+  }
+}
+
+TEST(WriteOwnRow, HeaderAndRow) {
+  std::ostringstream out;
+  WriteOwnHeader(out);
+  SOxidepc ox{};
+  ox.named.SiO2 = 46.9297535778799;
+  ox.named.FeO = 8.5;
+  ox.named.S = 0.02;
+  EXPECT_EQ(WriteOwnRow(out, "a\tb\nc", ox), 1);
+  EXPECT_EQ(out.str(),
+            "Name\tSiO2\tTiO2\tAl2O3\tFe2O3\tFeO\tMnO\tMgO\tCaO\tNa2O\tK2O\t"
+            "P2O5\tH2O+\tH2O-\tCO2\tOther\tZrO2\tCr2O3\tV2O3\tNiO\tCoO\tBaO\t"
+            "SrO\tRb2O\tF\tCl\tS\n"
+            "a b c\t46.92975357788\t\t\t\t8.5\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+            "\t\t\t\t\t0.02\n");
+}
+
+}  // namespace
+}  // namespace peloran_import

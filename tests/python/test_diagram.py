@@ -1,0 +1,115 @@
+"""peloran.tas_lines and peloran.tas_svg: the diagram's fields against the
+names that the module gives, and the SVG read by a real renderer."""
+
+import shutil
+import subprocess
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import peloran
+
+# Grid points closer than this to a boundary (weight %) are left out: the
+# rounding of the analysis to hundredths may move them across.
+MARGIN = 0.05
+
+
+def inside(rings, x, y):
+    """True when (x, y) is inside an odd number of the rings."""
+    count = 0
+    for ring in rings:
+        for (x0, y0), (x1, y1) in zip(ring, ring[1:] + ring[:1]):
+            if (y0 > y) != (y1 > y):
+                if x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+                    count += 1
+    return count % 2 == 1
+
+
+def distance_to_segments(segments, x, y):
+    p = np.array([x, y])
+    a = segments[["x0", "y0"]].to_numpy()
+    b = segments[["x1", "y1"]].to_numpy()
+    ab = b - a
+    t = np.clip(((p - a) * ab).sum(axis=1) / (ab * ab).sum(axis=1), 0, 1)
+    return np.sqrt((((a + t[:, None] * ab) - p) ** 2).sum(axis=1)).min()
+
+
+def analyses_at(points):
+    """Analyses summing to 100 % with the given SiO2 and Na2O + K2O, far
+    from the high-magnesium rules (MgO 3 %, TiO2 1 %)."""
+    sio2 = np.array([x for x, _ in points])
+    alkalis = np.array([y for _, y in points])
+    rest = 100 - sio2 - alkalis - 4  # MgO and TiO2
+    return pd.DataFrame({"SiO2": sio2, "Na2O": alkalis / 2,
+                         "K2O": alkalis / 2, "MgO": 3.0, "TiO2": 1.0,
+                         "Al2O3": rest * 0.6, "CaO": rest * 0.25,
+                         "FeO": rest * 0.15})
+
+
+def test_fields_hold_the_points_named_in_them():
+    segments, fields = peloran.tas_lines()
+    points = [(x, y) for x in np.arange(35.5, 80, 0.75)
+              for y in np.arange(0.25, 16, 0.5)
+              if distance_to_segments(segments, x, y) > MARGIN]
+    result = peloran.name(analyses_at(points), recalc="none")
+    assert result["field"].ne("").all()
+    for (x, y), symbol in zip(points, result["field"]):
+        holding = [f.symbol for f in fields.itertuples()
+                   if inside(f.outline, x, y)]
+        assert holding == [symbol], (x, y)
+    # Every field is met by the grid, and its label lies inside it.
+    assert set(result["field"]) == set(fields["symbol"])
+    for f in fields.itertuples():
+        assert inside(f.outline, f.x, f.y), f.symbol
+
+
+def named_batch():
+    frame = analyses_at([(49, 2), (55, 9), (72, 8), (44, 12)])
+    frame["SAMPLE"] = ["A & B <rim>", "caf\u00e9", "R-1", "F-1"]
+    frame.loc[0, "MgO"] = 20  # a picrite, named outside the TAS fields
+    return frame, peloran.name(frame, recalc="none")
+
+
+def check_svg(svg, tmp_path):
+    """The SVG is well-formed XML and renders to a PNG."""
+    path = tmp_path / "tas.svg"
+    path.write_text(svg, encoding="utf-8")
+    for tool in ("xmllint", "rsvg-convert"):
+        if shutil.which(tool) is None:
+            pytest.skip(f"{tool} is not installed")
+    subprocess.run(["xmllint", "--noout", str(path)], check=True)
+    png = tmp_path / "tas.png"
+    subprocess.run(["rsvg-convert", "-o", str(png), str(path)], check=True)
+    assert png.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+
+
+def test_svg_of_a_batch(tmp_path):
+    frame, result = named_batch()
+    suite = pd.Series(["north", "north", "south", "south"], index=frame.index)
+    svg = peloran.tas_svg(result, title="Two suites & more", by=suite)
+    check_svg(svg, tmp_path)
+    assert "<title>A &amp; B &lt;rim&gt; = Picrite</title>" in svg
+    assert "caf\u00e9 = " in svg
+    for layer in ("fields", "labels", "axes", "points", "legend"):
+        assert f'<g id="{layer}"' in svg
+    assert "north" in svg and "south" in svg
+
+
+def test_svg_leaves_out_rows_not_named_and_draws_density(tmp_path):
+    _, result = named_batch()
+    result.loc[1, "root"] = np.nan
+    assert "caf\u00e9" not in peloran.tas_svg(result)
+    many = peloran.name(analyses_at(
+        [(x, y) for x in np.linspace(42, 75, 100)
+         for y in np.linspace(1, 12, 60)]), recalc="none")
+    dense = peloran.tas_svg(many, labels="names", width=1200, height=800)
+    check_svg(dense, tmp_path)
+    assert "<title>" not in dense.split('<g id="points"')[1].split("</g>")[0]
+
+
+@pytest.mark.parametrize("options", [{"width": 100}, {"labels": "roots"},
+                                     {"density": "yes"}])
+def test_svg_options_that_cannot_be_drawn(options):
+    with pytest.raises(ValueError):
+        peloran.tas_svg(named_batch()[1], **options)

@@ -1,0 +1,295 @@
+"""peloran.name and peloran.norm on DataFrames: labels, values, iron rules,
+errors, and what a pandas user counts on (index, no change in place)."""
+
+import concurrent.futures
+import math
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import peloran
+from conftest import result_lines
+
+# A basalt in weight %, under the program's own labels.
+BASALT = {"SiO2": 49.6, "TiO2": 2.73, "Al2O3": 13.44, "Fe2O3": 1.5,
+          "FeO": 9.9, "MnO": 0.17, "MgO": 7.26, "CaO": 11.4, "Na2O": 2.22,
+          "K2O": 0.51, "P2O5": 0.27, "H2O+": 0.4, "H2O-": 0.2,
+          "Cr2O3": 0.04}
+
+# Atomic and formula weights of the engine (g/mol), for the worked values.
+AT_FE, AT_CR, AT_O = 55.847, 51.996, 15.9994
+FEO = AT_FE + AT_O
+FEO15 = AT_FE + 1.5 * AT_O  # Fe2O3 per iron atom
+CR_PER_CR2O3 = AT_CR / (AT_CR + 1.5 * AT_O)
+
+
+def one_row(columns, name="Basalt 1"):
+    return pd.DataFrame({k: [v] for k, v in columns.items()}, index=[name])
+
+
+def relabelled(labels, values=BASALT):
+    return {labels.get(k, k): v for k, v in values.items()}
+
+
+LOWER = {k: k.lower() for k in BASALT}
+GEOROC = {k: f"{k.upper()}(WT%)" for k in BASALT} | {
+    "H2O+": "H2OP(WT%)", "H2O-": "H2OM(WT%)"}
+WITH_METHODS = {k: f"{k} [XRF]" for k in BASALT}
+UNIT_FORMS = {"SiO2": "SiO2_wt%", "TiO2": "TiO2 wt%", "Al2O3": "Al2O3 [wt%]",
+              "FeO": "FeO (wt. %)", "H2O+": "H2O_P", "H2O-": "H2O_M"}
+
+
+@pytest.mark.parametrize("labels", [LOWER, GEOROC, WITH_METHODS, UNIT_FORMS],
+                         ids=["lower", "georoc", "methods", "units"])
+def test_label_variants_name_as_the_program_s_labels(labels):
+    expected = result_lines(peloran.name(one_row(BASALT)))
+    got = peloran.name(one_row(relabelled(labels)))
+    assert result_lines(got) == expected
+
+
+def test_trace_in_ppm_fills_its_field_where_no_weight_percent_does():
+    expected = result_lines(peloran.name(one_row(BASALT)))
+    ppm = dict(BASALT)
+    ppm["CR(PPM)"] = ppm.pop("Cr2O3") * CR_PER_CR2O3 * 1e4
+    assert result_lines(peloran.name(one_row(ppm))) == expected
+    # A weight % value beside the ppm column wins, whichever comes first.
+    both = {"CR(PPM)": 5000.0} | BASALT
+    assert result_lines(peloran.name(one_row(both))) == expected
+
+
+def test_first_value_of_several_columns_for_one_field():
+    expected = result_lines(peloran.name(one_row(BASALT)))
+    columns = {"SIO2(WT%)[XRF]": [np.nan, "n.d."],
+               "SIO2(WT%)[ICP-MS]": [49.6, 49.6]}
+    frame = pd.DataFrame(columns | {k: [v, v] for k, v in BASALT.items()
+                                    if k != "SiO2"}, index=["Basalt 1"] * 2)
+    assert result_lines(peloran.name(frame)) == expected * 2
+
+
+@pytest.mark.parametrize("label", ["SAMPLE NAME", "Sample ID", "sample",
+                                   "Name", "SPECIMEN"])
+def test_specimen_name_from_the_name_column(label):
+    frame = one_row(BASALT, name=7)
+    frame[label] = "BHVO-2"
+    frame["Location"] = "Kilauea"
+    assert peloran.name(frame)["name"].tolist() == [
+        "BHVO-2 = Basalt (B) [Subalkali]"]
+    assert peloran.name(frame).index.tolist() == [7]
+
+
+def test_best_name_column_wins_and_else_the_index():
+    frame = one_row(BASALT, name="index name")
+    assert peloran.name(frame).loc["index name", "name"].startswith(
+        "index name = ")
+    frame["SAMPLE"] = "second best"
+    frame["SAMPLE NAME"] = "best"
+    assert peloran.name(frame)["name"].iloc[0].startswith("best = ")
+
+
+# ---------------------------------------------------------------------------
+# Total iron under each iron rule.
+
+# The basalt with total iron only, 10 % as FeO, and the SiO2 and alkalis of
+# its anhydrous analysis with iron as FeO (H2O+ and H2O- left out).
+TOTAL_IRON = {"SiO2": 48.0, "TiO2": 1.5, "Al2O3": 15.0, "FeOT": 10.0,
+              "MgO": 8.0, "CaO": 11.0, "Na2O": 2.5, "K2O": 0.8,
+              "H2O+": 1.2, "H2O-": 0.3}
+ANHYDROUS_TOTAL = 48.0 + 1.5 + 15.0 + 10.0 + 8.0 + 11.0 + 2.5 + 0.8
+SIO2 = 100 * 48.0 / ANHYDROUS_TOTAL  # 49.59
+ALKALIS = 100 * 3.3 / ANHYDROUS_TOTAL  # 3.41
+
+
+def split(feo_mass_ratio, total_feo=10.0):
+    """FeO and Fe2O3 in the mass ratio FeO/(FeO + Fe2O3), holding the iron
+    atoms of total_feo (weight % FeO)."""
+    r = feo_mass_ratio
+    feo = total_feo / (1 + (FEO / FEO15) * (1 - r) / r)
+    return feo, feo * (1 - r) / r
+
+
+IRON_CASES = {
+    "measured": (10.0, 0.0),
+    "le-maitre-volcanic": split(0.93 - 0.0042 * SIO2 - 0.022 * ALKALIS),
+    "le-maitre-plutonic": split(0.88 - 0.0016 * SIO2 - 0.027 * ALKALIS),
+    # A basalt by SiO2 and alkalis: Fe2O3/FeO = 0.2.
+    "middlemost": split(1 / 1.2),
+    # A quarter of the iron atoms ferric.
+    "fe3-fraction=0.25": (7.5, 2.5 * FEO15 / FEO),
+}
+
+
+@pytest.mark.parametrize("rule", IRON_CASES)
+@pytest.mark.parametrize("total", ["FeOT", "FE2O3T(WT%)", "FeO"])
+def test_total_iron_under_each_rule(rule, total):
+    feo, fe2o3 = IRON_CASES[rule]
+    columns = dict(TOTAL_IRON)
+    value = columns.pop("FeOT")
+    if total.upper().startswith("FE2O3"):
+        value = value * FEO15 / FEO
+        if rule == "measured":
+            feo, fe2o3 = 0.0, value
+    columns[total] = value
+    result = peloran.name(one_row(columns), recalc="none", iron=rule)
+    # As analysed (recalc "none"), rounded to hundredths as in the tables.
+    assert result["FeO"].iloc[0] == pytest.approx(feo, abs=0.0051)
+    assert result["Fe2O3"].iloc[0] == pytest.approx(fe2o3, abs=0.0051)
+    counts = result.attrs["iron"]
+    assert counts["split" if rule != "measured" else "kept_as_given"] == 1
+
+
+def test_iron_given_as_feo_and_fe2o3_is_kept_unless_all_is_adjusted():
+    frame = one_row(BASALT)
+    kept = peloran.name(frame, recalc="none", iron="le-maitre-volcanic")
+    assert kept[["FeO", "Fe2O3"]].values.tolist() == [[9.9, 1.5]]
+    assert kept.attrs["iron"]["as_given"] == 1
+    adjusted = peloran.name(frame, recalc="none", iron="le-maitre-volcanic",
+                            adjust_all_iron=True)
+    feo, fe2o3 = adjusted[["FeO", "Fe2O3"]].values[0]
+    assert feo != 9.9
+    # The iron atoms stay: FeO + Fe2O3 as FeO.
+    assert feo + fe2o3 * FEO / FEO15 == pytest.approx(
+        9.9 + 1.5 * FEO / FEO15, abs=0.01)
+
+
+def test_measured_iron_gives_the_tables_of_the_given_fields():
+    frame = one_row(BASALT)
+    assert result_lines(peloran.name(frame, iron="measured")) == result_lines(
+        peloran.name(frame, iron="middlemost"))  # a pair is used as given
+
+
+# ---------------------------------------------------------------------------
+# Values and errors.
+
+@pytest.mark.parametrize("cell,value", [
+    ("", 0.0), (None, 0.0), (np.nan, 0.0), (pd.NA, 0.0), ("n.d.", 0.0),
+    ("NA", 0.0), ("bdl", 0.0), ("<0.01", 0.0), ("< 0.01", 0.0), ("-", 0.0),
+    (-0.5, 0.0), ("-0.5", 0.0), ("0.51", 0.51), (" 0.51 ", 0.51),
+    ("5.1e-1", 0.51), ("0.51\\0.6", 0.51), (1, 1.0),
+])
+def test_cells_that_count_as_zero_or_as_numbers(cell, value):
+    columns = dict(BASALT)
+    columns["K2O"] = value
+    expected = result_lines(peloran.name(one_row(columns), recalc="none"))
+    text = pd.DataFrame({k: [v] for k, v in BASALT.items()}, dtype=object,
+                        index=["Basalt 1"])
+    text.loc["Basalt 1", "K2O"] = cell
+    assert result_lines(peloran.name(text, recalc="none")) == expected
+
+
+def rows_with_a_bad_cell(bad, at=17, rows=20):
+    frame = pd.DataFrame({k: [v] * rows for k, v in BASALT.items()},
+                         dtype=object)
+    frame.loc[at, "Al2O3"] = bad
+    return frame
+
+
+@pytest.mark.parametrize("bad,text", [
+    ("1,5", "1,5"), ("abc", "abc"), ("1.5.2", "1.5.2"), (True, "True"),
+    (math.inf, "inf"), ("inf", "inf"), ("nan", "nan"),
+])
+def test_bad_cell_raises_with_row_and_column(bad, text):
+    with pytest.raises(ValueError) as raised:
+        peloran.name(rows_with_a_bad_cell(bad))
+    assert str(raised.value) == (
+        f'row 17, column Al2O3: "{text}" is not a number')
+
+
+def test_infinite_number_in_a_numeric_column_raises():
+    frame = pd.DataFrame({k: [v] * 3 for k, v in BASALT.items()},
+                         index=["a", "b", "c"])
+    frame.loc["b", "MgO"] = -np.inf
+    with pytest.raises(ValueError, match='^row b, column MgO: "-inf" is not'):
+        peloran.name(frame)
+
+
+def test_coerce_sets_the_rows_aside_and_reports_them():
+    frame = rows_with_a_bad_cell("1,5", at=3)
+    frame.loc[11, "SiO2"] = "x"
+    with pytest.warns(UserWarning, match="2 of 20 analyses not named"):
+        result = peloran.name(frame, errors="coerce")
+    bad = result.index.isin([3, 11])
+    assert result.loc[bad, "name"].isna().all()
+    assert result.loc[bad, "root"].isna().all()
+    assert result.loc[bad, "SiO2":"SiUnd"].isna().all().all()
+    assert not result.loc[bad, "balanced"].any()
+    good = peloran.name(frame.drop(index=[3, 11]))
+    assert result_lines(result[~bad]) == result_lines(good)
+    report = result.attrs["errors"]
+    assert report[["row", "column", "cell"]].values.tolist() == [
+        [3, "Al2O3", "1,5"], [11, "SiO2", "x"]]
+    assert report["message"].iloc[0] == (
+        'row 3, column Al2O3: "1,5" is not a number')
+
+
+def test_rows_without_sio2_are_not_named():
+    frame = pd.DataFrame({"SiO2": [49.6, 0, np.nan], "MgO": [7, 8, 9],
+                          "Zr": [1, 2, 3]}, index=["a", "b", "c"])
+    result = peloran.name(frame)
+    assert result["name"].notna().tolist() == [True, False, False]
+    assert result.attrs["without_SiO2"] == ["b", "c"]
+
+
+@pytest.mark.parametrize("option,value", [
+    ("recalc", "dry"), ("co2", "calcite"), ("iron", "le-maitre"),
+    ("iron", "fe3-fraction=1.5"), ("errors", "ignore")])
+def test_unknown_options_raise(option, value):
+    with pytest.raises(ValueError):
+        peloran.name(one_row(BASALT), **{option: value})
+
+
+def test_data_that_is_no_table_raises():
+    with pytest.raises(TypeError):
+        peloran.name([[49.6, 2.7]])
+
+
+# ---------------------------------------------------------------------------
+# What a pandas user counts on.
+
+def test_result_columns_index_and_dtypes():
+    frame = pd.DataFrame({k: [v, v] for k, v in BASALT.items()},
+                         index=pd.Index(["x", "x"], name="sample"))
+    result = peloran.name(frame)
+    assert result.index.equals(frame.index)
+    assert list(result.columns[:4]) == ["root", "field", "qualifier", "name"]
+    assert list(result.columns[4:33]) == peloran._frame.OXIDE_LABELS
+    assert result.columns[-1] == "balanced"
+    assert result.columns.is_unique
+    assert result["root"].dtype == "category"
+    assert result["balanced"].dtype == bool
+    assert result["SiO2"].dtype == np.float64
+
+
+def test_argument_is_not_changed():
+    frame = rows_with_a_bad_cell("n.d.")
+    before = frame.copy()
+    peloran.name(frame, iron="le-maitre-volcanic")
+    pd.testing.assert_frame_equal(frame, before)
+
+
+def test_mapping_and_empty_frame():
+    result = peloran.name({k: [v] for k, v in BASALT.items()})
+    assert result["name"].tolist() == ["0 = Basalt (B) [Subalkali]"]
+    empty = peloran.name(pd.DataFrame({"SiO2": []}))
+    assert len(empty) == 0
+    assert list(empty.columns) == list(result.columns)
+
+
+def test_norm_is_the_norm_of_name():
+    frame = pd.DataFrame({k: [v, v * 1.1] for k, v in BASALT.items()})
+    for options in ({}, {"recalc": "hydrous", "co2": "na-carbonate"}):
+        named = peloran.name(frame, **options)
+        cipw = peloran.norm(frame, **options)
+        np.testing.assert_array_equal(
+            named.loc[:, "Q":"SiUnd"].to_numpy(),
+            cipw.drop(columns="balanced").to_numpy())
+        assert list(cipw.columns[:-1]) == peloran._frame.NORM_LABELS
+
+
+def test_threads_name_alike():
+    frame = pd.DataFrame(
+        {k: np.linspace(0.5, 1.5, 2000) * v for k, v in BASALT.items()})
+    expected = result_lines(peloran.name(frame))
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        results = list(pool.map(lambda _: peloran.name(frame), range(8)))
+    assert all(result_lines(r) == expected for r in results)
