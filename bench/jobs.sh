@@ -7,10 +7,11 @@
 #
 # BUILD_DIR holds the program and the benchmark tools (make_analyses and
 # run_scripted under bench/), as `make bench` builds them.  Each figure is
-# the median of RUNS runs (default 3); right after each run cat copies the
-# same input and output bytes to new files, and the ratio of the two medians
-# is reported, with the speed-up over one thread and the largest peak
-# resident memory of the runs.  The tables of every run are removed once cat
+# the median of RUNS runs (default 3) on each file of COUNTS analyses
+# (default "1000000 4000000"); right after each run cat copies the same
+# input and output bytes to new files, and the ratio of the two medians is
+# reported, with the speed-up over one thread and the largest peak resident
+# memory of the runs.  The tables of every run are removed once cat
 # has copied them (all three tables of 4,000,000 analyses take some 8 GB).
 # The summary of every run must be that of the run on one thread.
 #
@@ -25,7 +26,7 @@ if [ $# -ne 1 ]; then
 fi
 build_dir=$(cd "$1" && pwd)
 runs=${RUNS:-3}
-counts=(1000000 4000000)
+read -r -a counts <<<"${COUNTS:-1000000 4000000}"
 cores=$(nproc)
 jobs_list=(1 2 4 8)
 case " ${jobs_list[*]} " in

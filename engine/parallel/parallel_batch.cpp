@@ -92,6 +92,16 @@ bool MakePlan(const PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
   return true;
 }
 
+// The block size for the tables of plan (ParallelBatchOptions::blockBytes).
+std::size_t DefaultBlockBytes(const BatchPlan& plan) {
+  for (const char type : plan.tableType) {
+    if (type == 'S' || type == 'V') {
+      return ParallelBatchOptions::kSmallBlockBytes;
+    }
+  }
+  return ParallelBatchOptions::kLargeBlockBytes;
+}
+
 class Pipeline {
  public:
   Pipeline(PELORAN& pel, const BatchPlan& plan,
@@ -186,7 +196,8 @@ Pipeline::Pipeline(PELORAN& pel, const BatchPlan& plan,
                    ParallelBatchHooks& hooks)
     : pel_(pel),
       plan_(plan),
-      blockBytes_(options.blockBytes > 0 ? options.blockBytes : 1),
+      blockBytes_(options.blockBytes > 0 ? options.blockBytes
+                                         : DefaultBlockBytes(plan)),
       longestLine_(blockBytes_ * kLongLineBlocks),
       hooks_(hooks),
       nextRow_(pel.inputRow),

@@ -18,10 +18,16 @@ struct ParallelBatchOptions {
   // tables are written by two threads more.
   int threads = 1;
   // The file is cut into blocks of at most this many bytes, each ending at
-  // a line break (a longer line makes its block longer).  The tables of
-  // a block take some 14 times its bytes, and one block is named in well
-  // under a millisecond, so that the threads meet seldom.
-  std::size_t blockBytes = std::size_t{1} << 16;
+  // a line break (a longer line makes its block longer); 0 for a size by
+  // the tables: kSmallBlockBytes when a single or vertical table is among
+  // them, kLargeBlockBytes for the horizontal table alone.  The single
+  // table takes some 8 times the bytes of the input, the horizontal 3 and
+  // the vertical 2.5, so that the text of a block in flight stays near a
+  // megabyte, and a block is named in a millisecond or more, so that the
+  // threads meet seldom.
+  std::size_t blockBytes = 0;
+  static constexpr std::size_t kSmallBlockBytes = std::size_t{1} << 16;
+  static constexpr std::size_t kLargeBlockBytes = std::size_t{1} << 18;
   // Blocks read, named or waiting to be written at any time; 0 for
   // kSpareBlocks more than the naming threads.  The memory of the run is
   // bounded by this many blocks with their table text.
@@ -76,7 +82,9 @@ int UsableProcessors();
 // progress lines, warnings and summary go to the report stream in the order
 // NameEveryAnalysis gives them.  Tables that the batch loop would refuse
 // (an unopened file, a second vertical table, a vertical block size out of
-// range) are left to NameEveryAnalysis itself, which reports them.
+// range) are left to NameEveryAnalysis itself, which reports them; so is
+// the rest of a file from a line longer than sixteen blocks, or from a read
+// of the file that failed, once every analysis before it has been written.
 void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
                                  ECO2Usage CO2usage,
                                  const ParallelBatchOptions& options,
