@@ -11,6 +11,13 @@ from peloran._frame import OXIDE_LABELS, _check_iron, _choice
 INPUT_FORMATS = ("auto", "peloran", "delimited")
 
 
+def _texts(pair):
+    """A text column from its codes and distinct texts, as object array."""
+    codes, texts = pair
+    return np.array(texts, dtype=object)[codes] if texts else np.array(
+        [], dtype=object)
+
+
 def read(path, input_format="auto", iron="measured", adjust_all_iron=False,
          errors="raise"):
     """Read an analysis file as ``peloran name`` reads it.
@@ -98,8 +105,8 @@ def read(path, input_format="auto", iron="measured", adjust_all_iron=False,
     for i, label in enumerate(OXIDE_LABELS[:_engine.num_analysed_fields]):
         columns[label] = values[i]
     columns["line"] = raw["lines"]
-    columns["flags"] = raw["flags"]
-    columns["iron"] = raw["iron_given"]
+    columns["flags"] = _texts(raw["flags"])
+    columns["iron"] = _texts(raw["iron_given"])
     frame = pd.DataFrame(columns)
     frame.attrs["format"] = raw["format"]
     frame.attrs["delimiter"] = raw["delimiter"]
