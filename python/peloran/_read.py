@@ -100,14 +100,22 @@ def read(path, input_format="auto", iron="measured", adjust_all_iron=False,
     _choice("errors", errors, ("raise", "coerce"))
     raw = _engine.read_file(os.fspath(path), input_format, iron,
                             bool(adjust_all_iron), errors == "coerce")
-    values = raw["values"]
-    columns = {"name": raw["names"]}
-    for i, label in enumerate(OXIDE_LABELS[:_engine.num_analysed_fields]):
-        columns[label] = values[i]
-    columns["line"] = raw["lines"]
-    columns["flags"] = _texts(raw["flags"])
-    columns["iron"] = _texts(raw["iron_given"])
-    frame = pd.DataFrame(columns)
+    index = pd.RangeIndex(len(raw["names"]))
+    fields = OXIDE_LABELS[:_engine.num_analysed_fields]
+    frame = pd.concat(
+        [
+            pd.DataFrame({"name": raw["names"]}, index=index),
+            pd.DataFrame(raw["values"].T, index=index, columns=fields,
+                         copy=False),
+            pd.DataFrame(
+                {
+                    "line": raw["lines"],
+                    "flags": _texts(raw["flags"]),
+                    "iron": _texts(raw["iron_given"]),
+                },
+                index=index),
+        ],
+        axis=1, copy=False)
     frame.attrs["format"] = raw["format"]
     frame.attrs["delimiter"] = raw["delimiter"]
     frame.attrs["counts"] = dict(raw["counts"])
