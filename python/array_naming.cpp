@@ -236,10 +236,10 @@ void BatchNamer::SetAside(long r, double* values) {
   if (names_ != nullptr) result_.nameEnds.push_back(result_.names.size());
 }
 
-// Each row in five steps: (1) its values gathered from the columns (by
-// GatherRows, a block at a time), (2) its
-// iron resolved, (3) put into the task's current analysis with its specimen
-// name, (4) named by the engine, (5) the results copied out.
+// Each row in five steps: (1) its values, gathered from the columns a block
+// at a time by GatherRows, (2) its iron resolved, (3) put into the task's
+// current analysis with its specimen name, (4) named by the engine, (5) the
+// results copied out.
 void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
                          double* values) {
   // 1. The values.
