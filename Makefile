@@ -2,6 +2,7 @@
 # newcomer needs.  WERROR=ON makes every warning an error (the CI build).
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+TSAN_DIR ?= build-tsan
 BENCH_DIR ?= build-bench
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -15,8 +16,8 @@ PYTHON ?= /usr/bin/python3
 # The C++ sources that clang-format keeps in the style of .clang-format.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz format \
-	format-check clean python-install python-bench
+.PHONY: all deps configure build run test test-sanitize test-tsan bench fuzz \
+	fuzz-import format format-check clean python-install python-bench
 
 all: build
 
@@ -24,7 +25,7 @@ all: build
 # are installed when missing: with apt-get when make runs as root, otherwise
 # the command to run is printed and make stops.
 PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
-	clang-format libcli11-dev libcsv-dev pybind11-dev python3-pybind11 \
+	clang-format libcli11-dev pybind11-dev python3-pybind11 \
 	python3-dev python3-numpy python3-pandas python3-pytest python3-venv \
 	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core
 
@@ -76,6 +77,14 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
+# The tests of the batch on several threads (label "jobs") under
+# ThreadSanitizer.
+test-tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORAN_TSAN=ON \
+	  -DPELORAN_WERROR=$(WERROR) >/dev/null
+	cmake --build $(TSAN_DIR) --parallel $(JOBS)
+	ctest --test-dir $(TSAN_DIR) --output-on-failure --parallel $(JOBS) --timeout 300 -L jobs
+
 # Benchmarks of the engine and of the whole batch task; they report
 # figures and never fail on time.
 $(BENCH_DIR)/CMakeCache.txt: | deps
@@ -93,6 +102,17 @@ $(FUZZ_DIR)/CMakeCache.txt:
 fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target reader_fuzz
 	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS)
+
+# Fuzzes the importer of delimited files for FUZZ_SECONDS seconds, from the
+# importer's fixtures and seeds; crashes are kept beside the fuzzer.
+fuzz-import: $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target import_fuzz
+	mkdir -p $(FUZZ_DIR)/import-corpus $(FUZZ_DIR)/import-crashes
+	cp tests/import/fixtures/*.csv tests/import/fixtures/*.txt \
+	  tests/fuzz/import_corpus/* $(FUZZ_DIR)/import-corpus/
+	$(FUZZ_DIR)/tests/fuzz/import_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	  -max_len=70000 -dict=tests/fuzz/import.dict \
+	  -artifact_prefix=$(FUZZ_DIR)/import-crashes/ $(FUZZ_DIR)/import-corpus
 
 # Installs the Python module with pip into a fresh virtual environment, as
 # a user does, and runs its tests there.
@@ -114,5 +134,5 @@ format-check:
 	  echo "Every source is in the style of .clang-format."
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(SCRATCH_DIR) \
-	  build-pip *.egg-info
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR) \
+	  $(SCRATCH_DIR) build-pip *.egg-info

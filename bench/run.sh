@@ -43,7 +43,7 @@ echo "Building the program as make build does (RelWithDebInfo) in $shipped_dir"
 cmake -S "$source_dir" -B "$shipped_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPELORAN_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$shipped_dir" --parallel "$(nproc)" --target peloran \
-  engine_bench keyboard_bench >/dev/null
+  engine_bench keyboard_bench import_bench >/dev/null
 program=$shipped_dir/peloran
 
 mkdir -p "$work"
@@ -104,17 +104,19 @@ batch_run() {
   echo "$wall $peak"
 }
 
-# One run of the command line, `peloran name -t H`, on the file; prints
-# "wall peak_kb".  As in batch_run, the table of an earlier run is removed
-# first.
+# One run of the command line, `peloran name -t H` with the further
+# options given, on the file, with the iron as given, as the batch task
+# takes it; prints "wall peak_kb".  As in batch_run, the table of an earlier
+# run is removed first.
 cli_run() {
   local file=$1
+  shift
   local table=${file%.txt}_H.txt
   rm -f "$table"
   sync
   local figures
   figures=$("$run_scripted" /dev/null cli_console.txt "$program" name -q -t H \
-    "$file")
+    --iron measured "$@" "$file")
   read -r wall _ _ peak status <<<"$figures"
   if [ "$status" != 0 ] || [ ! -s "$table" ]; then
     echo "peloran name did not finish on $file:" >&2
@@ -191,8 +193,15 @@ terminal_wall=$(printf '%s\n' "${terminal_walls[@]}" | median)
 file_wall=$(printf '%s\n' "${file_walls[@]}" | median)
 
 # The command line against the batch task on the same file, in turn, with
-# the tables compared byte for byte.
-cli_walls=() menu_walls=() cli_peaks=()
+# the tables compared byte for byte: as users run it (on every processor the
+# run may use), and on one thread, as the batch task names.
+cli_walls=() cli1_walls=() menu_walls=() cli_peaks=()
+same_table() {
+  if ! cmp -s menu_H.txt "analyses_${largest}_H.txt"; then
+    echo "peloran name and the batch task wrote different tables" >&2
+    exit 1
+  fi
+}
 for ((r = 0; r < runs; r++)); do
   read -r wall _ <<<"$(batch_run "analyses_$largest.txt" H "")"
   menu_walls+=("$wall")
@@ -200,13 +209,14 @@ for ((r = 0; r < runs; r++)); do
   read -r wall peak <<<"$(cli_run "analyses_$largest.txt")"
   cli_walls+=("$wall")
   cli_peaks+=("$peak")
-  if ! cmp -s menu_H.txt "analyses_${largest}_H.txt"; then
-    echo "peloran name and the batch task wrote different tables" >&2
-    exit 1
-  fi
+  same_table
+  read -r wall _ <<<"$(cli_run "analyses_$largest.txt" --jobs 1)"
+  cli1_walls+=("$wall")
+  same_table
   rm -f menu_H.txt
 done
 cli_wall=$(printf '%s\n' "${cli_walls[@]}" | median)
+cli1_wall=$(printf '%s\n' "${cli1_walls[@]}" | median)
 menu_wall=$(printf '%s\n' "${menu_walls[@]}" | median)
 cli_peak=$(printf '%s\n' "${cli_peaks[@]}" | sort -g | tail -1)
 
@@ -278,11 +288,12 @@ awk -v ns="$poll_ns" -v share="$poll_share" 'BEGIN {
 
 echo
 echo "Command line against the batch task (H), median of $runs runs in turn"
-awk -v n="$largest" -v cli="$cli_wall" -v menu="$menu_wall" \
-  -v peak="$cli_peak" 'BEGIN {
-    printf "  %d analyses: peloran name -t H %.3f s, batch task %.3f s, " \
-      "ratio %.2f; peak %.1f MB; tables identical\n", n, cli, menu,
-      cli / menu, peak / 1024 }'
+awk -v n="$largest" -v cli="$cli_wall" -v cli1="$cli1_wall" \
+  -v menu="$menu_wall" -v peak="$cli_peak" 'BEGIN {
+    printf "  %d analyses: batch task %.3f s; peloran name -t H %.3f s " \
+      "(ratio %.2f, peak %.1f MB), with --jobs 1 %.3f s (ratio %.2f); " \
+      "tables identical\n", n, menu, cli, cli / menu, peak / 1024, cli1,
+      cli1 / menu }'
 
 echo
 echo "Engine, per analysis, median of $((runs > 1 ? runs : 2)) repetitions"
@@ -325,3 +336,13 @@ done
 check "peak resident memory, MB" "$(awk -v p="$peak_max" \
   'BEGIN { printf "%.1f", p / 1024 }')" 16 0
 check "keyboard poll on a terminal, % of the batch" "$poll_share" 2 0
+
+# ---------------------------------------------------------------------------
+# The importer of delimited files against the own reader, on the same
+# 1,000,000 analyses, in turn (its own table; the target is at least half the
+# speed of the own reader).
+
+echo
+"$shipped_dir/bench/import_bench" "$largest" "$work" "$runs"
+echo
+bash "$source_dir/bench/jobs.sh" "$build_dir"

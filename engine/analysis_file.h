@@ -48,6 +48,15 @@ class AnalysisFile {
   // Makes bytes the next bytes that Get returns, ahead of the file.
   void GiveBack(const std::string& bytes);
 
+  // Closes the file and reads bytes instead, a part of a file already in
+  // memory: Get returns EOF after their last byte.  The bytes must outlive
+  // the reading.
+  void ReadFrom(std::string_view bytes) {
+    Close();
+    next_ = bytes.data();
+    end_ = next_ + bytes.size();
+  }
+
   // True when a read from the file failed (as opposed to its normal end).
   bool ReadFailed() const { return readFailed_; }
 

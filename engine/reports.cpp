@@ -11,14 +11,19 @@
 
 namespace {
 
-// Where the reports go; see SetReportStream.
+// Where the reports go; see SetReportStream and SetThreadReportStream.
 std::ostream* reportStream = &std::cout;
+thread_local std::ostream* threadReportStream = nullptr;
 
 }  // namespace
 
-std::ostream& ReportStream() { return *reportStream; }
+std::ostream& ReportStream() {
+  return threadReportStream != nullptr ? *threadReportStream : *reportStream;
+}
 
 void SetReportStream(std::ostream& out) { reportStream = &out; }
+
+void SetThreadReportStream(std::ostream* out) { threadReportStream = out; }
 
 void Warning(const char* mess1, const char* mess2, const char* mess3,
              const char* mess4) {

@@ -15,6 +15,12 @@ std::ostream& ReportStream();
 // Makes out the report stream; out must outlive every later report.
 void SetReportStream(std::ostream& out);
 
+// Makes out the report stream of the calling thread alone, ahead of the one
+// that SetReportStream sets, so that a thread naming part of a file can keep
+// its reports until they are due; nullptr gives the thread the shared stream
+// back.  out must outlive every later report of the thread.
+void SetThreadReportStream(std::ostream* out);
+
 // Prints a warning to the report stream: the bell, "******  WARNING - " and
 // mess1 to mess3 on one line, mess4 (when not empty) indented on a second line,
 // then an empty line.

@@ -161,11 +161,24 @@ bool AnalysisRun::AddTable(char type, const std::string& writeName,
 }
 
 RunEnd AnalysisRun::NameAll(const StopTest& progress) {
+  RunEnd end = jobs_ > 1 ? NameLinesInParallel(progress)
+                         : NameLines(progress, NameEveryAnalysis);
+  if (end == RunEnd::kAllRead && inputFile.ReadFailed()) {
+    reporter_.Error(displayName_,
+                    "could not be read to its end: the "
+                    "analyses after line " +
+                        std::to_string(inputRow) + " are missing");
+    end = RunEnd::kReadError;
+  }
+  if (!CloseTables()) end = RunEnd::kWriteError;
+  return end;
+}
+
+RunEnd AnalysisRun::NameLines(const StopTest& progress, const BatchLoop& loop) {
   RunEnd end = RunEnd::kAllRead;
   for (;;) {
     try {
-      NameEveryAnalysis(*this, options_.recalcMode, options_.CO2usage,
-                        progress);
+      loop(*this, options_.recalcMode, options_.CO2usage, progress);
       break;
     } catch (const RunStopped&) {
       if (stop_ != Stop::kDataError) {
@@ -174,7 +187,7 @@ RunEnd AnalysisRun::NameAll(const StopTest& progress) {
         break;
       }
       CountLinesBeforeError();
-      ++summary_.linesRead;
+      if (inputHeaderRead) ++summary_.linesRead;  // the bad line
       if (options_.onError == OnDataError::kSkip && dataErrorRecoverable_) {
         ++summary_.refusedLines;
         SkipRestOfLine();
@@ -189,14 +202,6 @@ RunEnd AnalysisRun::NameAll(const StopTest& progress) {
       break;
     }
   }
-  if (end == RunEnd::kAllRead && inputFile.ReadFailed()) {
-    reporter_.Error(displayName_,
-                    "could not be read to its end: the "
-                    "analyses after line " +
-                        std::to_string(inputRow) + " are missing");
-    end = RunEnd::kReadError;
-  }
-  if (!CloseTables()) end = RunEnd::kWriteError;
   return end;
 }
 

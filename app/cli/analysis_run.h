@@ -145,8 +145,20 @@ class AnalysisRun : public PELORAN {
     adjusters_.push_back(&adjuster);
   }
 
+  // Names the file on jobs threads (1: the batch loop itself), with the
+  // very tables, reports and summary of one thread, in parts of the file of
+  // blockBytes (0: the engine's choice); csvRows, when not null, is the
+  // stream of the comma-separated table among the sinks.  Runs with sinks
+  // or adjusters of other kinds stay on one thread.
+  void UseThreads(int jobs, std::ostream* csvRows, std::size_t blockBytes) {
+    jobs_ = jobs;
+    csvRows_ = csvRows;
+    blockBytes_ = blockBytes;
+  }
+
   // Reads, names and writes every analysis, calling progress after each
-  // one, and closes the tables.
+  // one (after each part of the file on several threads), and closes the
+  // tables.
   RunEnd NameAll(const StopTest& progress);
 
   const FileSummary& Summary() const { return summary_; }
@@ -180,12 +192,32 @@ class AnalysisRun : public PELORAN {
   void Abort() override;
 
  protected:
+  // True when the parts of the file can be named on several threads by runs
+  // of this class alone; a reader that changes or counts analyses as it
+  // reads them (another format, the iron split, the quality flags) names on
+  // one thread.
+  virtual bool NamesInParts() const { return true; }
+
   // The quality flags and kept cells of the current analysis, for the
   // sinks; a reader that knows them overrides these.
   virtual const char* CurrentFlags() const { return ""; }
   virtual const std::vector<std::string>* CurrentKeptCells() const {
     return nullptr;
   }
+
+ protected:
+  // The batch loop that names the file: NameEveryAnalysis or its parallel
+  // form.
+  using BatchLoop =
+      std::function<void(PELORAN&, ERecalculate, ECO2Usage, const StopTest&)>;
+  // Runs loop until the data end, a stop or a data error that ends the
+  // file; a data error with kSkip refuses its line and runs loop on.
+  RunEnd NameLines(const StopTest& progress, const BatchLoop& loop);
+  // The same on jobs_ threads (parallel_run.cpp).
+  RunEnd NameLinesInParallel(const StopTest& progress);
+  // The names of the parts of the file are read and counted by these.
+  friend class BlockRun;
+  friend class RunBatchHooks;
 
   // Reads past the rest of the line on which a data error stopped the
   // reader, so that reading goes on at the next line.
@@ -234,6 +266,9 @@ class AnalysisRun : public PELORAN {
   bool dataErrorRecoverable_ = false;
   std::string specimenAsRead_;
   long analysisLine_ = 0;
+  int jobs_ = 1;
+  std::ostream* csvRows_ = nullptr;
+  std::size_t blockBytes_ = 0;
 };
 
 #endif  // PELORAN_APP_CLI_ANALYSIS_RUN_H_

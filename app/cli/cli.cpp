@@ -211,7 +211,8 @@ std::string DescribeRootNames(const FileSummary& summary) {
 }
 
 RunEnd RunWithProgress(AnalysisRun& run, Reporter& reporter) {
-  ProgressLine progress(reporter, !reporter.Quiet() && ReportsGoToTerminal(),
+  ProgressLine progress(reporter,
+                        reporter.ProgressAllowed() && ReportsGoToTerminal(),
                         run.InputSize());
   // The position in the file costs a system call: it is asked for only
   // when the line is drawn.

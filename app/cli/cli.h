@@ -30,14 +30,15 @@ struct Subcommand {
 };
 
 // Adds an option whose words stand for the values of values; the value of
-// the word given goes to target.
+// the word given goes to target.  Returns the option.
 template <typename Value>
-void AddWordOption(CLI::App& command, const std::string& names,
-                   const std::map<std::string, Value>& values, Value& target,
-                   const std::string& defaultWord, const std::string& help) {
+CLI::Option* AddWordOption(CLI::App& command, const std::string& names,
+                           const std::map<std::string, Value>& values,
+                           Value& target, const std::string& defaultWord,
+                           const std::string& help) {
   std::vector<std::string> words;
   for (const auto& entry : values) words.push_back(entry.first);
-  command
+  return command
       .add_option_function<std::string>(
           names,
           [values, &target](const std::string& word) {

@@ -232,24 +232,45 @@ std::vector<std::string> ImportRun::Notes() const {
                       " without SiO2 skipped, not named (" + ListOf(kinds) +
                       ")");
     }
-    // The values in forms of their own, column by column.
+    // The values in forms of their own, form by form, with the columns
+    // that hold them (named when they are few).
+    struct Form {
+      const char* what;
+      long peloran_import::ValueCounts::*count;
+    };
+    static constexpr Form kForms[] = {
+        {"not determined", &peloran_import::ValueCounts::notDetermined},
+        {"below detection", &peloran_import::ValueCounts::belowDetection},
+        {"negative, taken as below detection",
+         &peloran_import::ValueCounts::negative},
+        {"with two values (the first taken)",
+         &peloran_import::ValueCounts::twoValues},
+        {"with a decimal comma", &peloran_import::ValueCounts::decimalComma},
+        {"with an exponent", &peloran_import::ValueCounts::exponent},
+        {"longer than 15 characters",
+         &peloran_import::ValueCounts::longNumber}};
+    constexpr std::size_t kColumnsNamed = 3;
     std::vector<std::string> forms;
-    for (const ColumnInfo& column : source_->Columns()) {
-      const peloran_import::ValueCounts& v = column.counts;
-      std::vector<std::string> parts;
-      AddCount(parts, v.notDetermined, "not determined");
-      AddCount(parts, v.belowDetection, "below detection");
-      AddCount(parts, v.negative, "negative (below detection)");
-      AddCount(parts, v.twoValues, "with two values (first taken)");
-      AddCount(parts, v.decimalComma, "with a decimal comma");
-      AddCount(parts, v.exponent, "with an exponent");
-      AddCount(parts, v.longNumber, "longer than 15 characters");
-      if (!parts.empty()) {
-        forms.push_back("\"" + column.label + "\" " + ListOf(parts));
+    for (const Form& form : kForms) {
+      long total = 0;
+      std::vector<std::string> labels;
+      for (const ColumnInfo& column : source_->Columns()) {
+        const long n = column.counts.*form.count;
+        if (n == 0) continue;
+        total += n;
+        labels.push_back("\"" + column.label + "\"");
       }
+      if (total == 0) continue;
+      const std::string where =
+          labels.size() <= kColumnsNamed
+              ? ListOf(labels)
+              : Plural(static_cast<long>(labels.size()), "column", "columns");
+      forms.push_back(std::to_string(total) + " " + form.what + " (" + where +
+                      ")");
     }
-    if (!forms.empty())
+    if (!forms.empty()) {
       notes.push_back("values read as 0 or in other forms: " + ListOf(forms));
+    }
     if (c.footerLine > 0) {
       notes.push_back("the data end at line " + std::to_string(c.footerLine) +
                       " (the footer is not read)");

@@ -69,6 +69,8 @@ class ImportRun : public AnalysisRun {
   void ReadTabDelimitedRow() override;
 
  protected:
+  // Every analysis goes through the iron options and the flags here.
+  bool NamesInParts() const override { return false; }
   const char* CurrentFlags() const override { return flagsText_.c_str(); }
   const std::vector<std::string>* CurrentKeptCells() const override;
 

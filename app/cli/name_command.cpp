@@ -4,6 +4,7 @@
 #include "app/cli/name_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include "app/cli/outputs.h"
 #include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
+#include "engine/parallel/parallel_batch.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ namespace fs = std::filesystem;
 constexpr char kCommandName[] = "name";
 constexpr char kReportPrefix[] = "peloran name";
 constexpr char kTableTypes[] = "SVH";
+// More naming threads than this would only hold more blocks in memory.
+constexpr int kMostJobs = 256;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 30;
 
 struct NameArguments {
   std::vector<std::string> files;
@@ -38,6 +43,8 @@ struct NameArguments {
   std::string outputFolder;
   std::string format = "tsv";
   bool force = false;
+  int jobs = UsableProcessors();
+  std::size_t blockBytes = 0;
   ReadOptions read;
   std::string plot;  // the diagram's file, empty for none
   diagram::DiagramOptions drawing;
@@ -226,6 +233,8 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   }
   OpenTables open;
   if (!OpenTablesOf(file, args, run, open, reporter)) return kExitUsage;
+  run.UseThreads(args.jobs, open.csv != nullptr ? &open.csvFile : nullptr,
+                 args.blockBytes);
   RunEnd end = RunWithProgress(run, reporter);
   if (open.csv != nullptr) {
     open.csvFile.close();
@@ -304,6 +313,10 @@ int RunName(const NameArguments& args) {
   if (faults.Found()) return kExitUsage;
   RemoveTemporaryTablesOnSignals();
   Reporter reporter(std::cerr, args.read.quiet);
+  // A table on the terminal is not to be drawn over.
+  if (args.output == kStandardStream && isatty(STDOUT_FILENO)) {
+    reporter.KeepProgressOff();
+  }
   diagram::TASDiagram diagram(args.drawing);
   DiagramSink sink(diagram);
   DiagramSink* drawing = args.plot.empty() ? nullptr : &sink;
@@ -359,12 +372,26 @@ Subcommand AddNameCommand(CLI::App& app) {
                    "4180, with specimen, root, field and qualifier columns)")
       ->check(CLI::IsMember({"tsv", "csv"}))
       ->capture_default_str();
-  command->add_option("--plot", args->plot,
-                      "Also draw the TAS diagram of the analyses named, as "
-                      "`peloran plot` does, to this SVG file (- for "
-                      "standard output)");
-  AddDiagramOptions(*command, args->drawing);
+  CLI::Option* plot =
+      command->add_option("--plot", args->plot,
+                          "Also draw the TAS diagram of the analyses named, as "
+                          "`peloran plot` does, to this SVG file (- for "
+                          "standard output)");
+  for (CLI::Option* drawing : AddDiagramOptions(*command, args->drawing)) {
+    drawing->needs(plot);
+  }
   command->add_flag("--force", args->force,
                     "Replace existing tables and diagram");
+  command
+      ->add_option("-j,--jobs", args->jobs,
+                   "Threads that read, name and format the analyses; the "
+                   "tables are the same for every number (default: the "
+                   "processors this run may use; 1 names on one thread)")
+      ->check(CLI::Range(1, kMostJobs));
+  // The parts of the file that the threads share, in bytes: the tests make
+  // them small, so that a small file is cut into many.  Not in the help.
+  command->add_option("--block-size", args->blockBytes)
+      ->check(CLI::Range(std::size_t{1}, kLargestBlock))
+      ->group("");
   return {command, [args] { return RunName(*args); }};
 }

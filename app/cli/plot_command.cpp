@@ -40,6 +40,9 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
   const FileSummary& summary = run.Summary();
   if (end == RunEnd::kEngineError) return kExitUsage;
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
+  for (const std::string& note : run.Notes()) {
+    reporter.Note(source + ": " + note);
+  }
   if (end == RunEnd::kDataError) {
     reporter.Note(source +
                   ": stopped at the data error: the diagram holds the " +
@@ -95,39 +98,41 @@ std::string CheckSize(const std::string& text, int min, int max) {
 
 }  // namespace
 
-void AddDiagramOptions(CLI::App& command, diagram::DiagramOptions& options) {
-  command.add_option("--title", options.title,
-                     "Title above the diagram (none by default)");
-  AddWordOption<diagram::FieldLabels>(
-      command, "--labels",
-      {{"symbols", diagram::FieldLabels::kSymbols},
-       {"names", diagram::FieldLabels::kNames},
-       {"none", diagram::FieldLabels::kNone}},
-      options.labels, "symbols",
-      "Field labels: symbols (B, O1, ... F), names (the root names) or none");
-  AddWordOption<diagram::DensityMode>(
-      command, "--density",
-      {{"auto", diagram::DensityMode::kAuto},
-       {"on", diagram::DensityMode::kOn},
-       {"off", diagram::DensityMode::kOff}},
-      options.density, "auto",
-      "Analyses per cell on a logarithmic colour scale instead of one "
-      "marker each: on, off, or auto (from " +
-          std::to_string(diagram::kDensityFrom) + " analyses)");
-  command.add_option("--width", options.width, "Width of the drawing in px")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            return CheckSize(text, diagram::kMinWidth, diagram::kMaxWidth);
-          },
-          "PX"))
-      ->capture_default_str();
-  command.add_option("--height", options.height, "Height of the drawing in px")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            return CheckSize(text, diagram::kMinHeight, diagram::kMaxHeight);
-          },
-          "PX"))
-      ->capture_default_str();
+std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
+                                            diagram::DiagramOptions& options) {
+  auto size = [&command](const char* name, int& target, const char* help,
+                         int min, int max) {
+    return command.add_option(name, target, help)
+        ->check(CLI::Validator(
+            [min, max](std::string& text) { return CheckSize(text, min, max); },
+            "PX"))
+        ->capture_default_str();
+  };
+  return {
+      command.add_option("--title", options.title,
+                         "Title above the diagram (none by default)"),
+      AddWordOption<diagram::FieldLabels>(
+          command, "--labels",
+          {{"symbols", diagram::FieldLabels::kSymbols},
+           {"names", diagram::FieldLabels::kNames},
+           {"none", diagram::FieldLabels::kNone}},
+          options.labels, "symbols",
+          "Field labels: symbols (B, O1, ... F), names (the root names) or "
+          "none"),
+      AddWordOption<diagram::DensityMode>(
+          command, "--density",
+          {{"auto", diagram::DensityMode::kAuto},
+           {"on", diagram::DensityMode::kOn},
+           {"off", diagram::DensityMode::kOff}},
+          options.density, "auto",
+          "Analyses per cell on a logarithmic colour scale instead of one "
+          "marker each: on, off, or auto (from " +
+              std::to_string(diagram::kDensityFrom) + " analyses)"),
+      size("--width", options.width, "Width of the drawing in px",
+           diagram::kMinWidth, diagram::kMaxWidth),
+      size("--height", options.height, "Height of the drawing in px",
+           diagram::kMinHeight, diagram::kMaxHeight),
+  };
 }
 
 std::string DiagramNameFault(const std::string& name,

@@ -17,8 +17,9 @@
 Subcommand AddPlotCommand(CLI::App& app);
 
 // Adds to command the options of the drawing: --title, --labels,
-// --density, --width and --height, parsed into options.
-void AddDiagramOptions(CLI::App& command, diagram::DiagramOptions& options);
+// --density, --width and --height, parsed into options, and returns them.
+std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
+                                            diagram::DiagramOptions& options);
 
 // Returns what keeps the diagram from being written to name ("-": standard
 // output), or an empty string: name is one of the inputs, a folder, or an

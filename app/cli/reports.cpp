@@ -45,6 +45,12 @@ void Reporter::Note(const std::string& text) {
   out_ << text << '\n' << std::flush;
 }
 
+void Reporter::Relay(const std::string& text) {
+  if (text.empty()) return;
+  ClearProgress();
+  out_ << text << std::flush;
+}
+
 void Reporter::ShowProgress(const std::string& text) {
   out_ << '\r' << text << kEraseToLineEnd << std::flush;
   progressShown_ = true;

@@ -23,8 +23,15 @@ class Reporter {
   void Warning(const std::string& where, const std::string& text);
   // A line of a summary, unless quiet.
   void Note(const std::string& text);
+  // Reports that another Reporter wrote to memory, as they stand.
+  void Relay(const std::string& text);
 
   bool Quiet() const { return quiet_; }
+
+  // Keeps the progress line off, for a run whose table is shown on the
+  // same terminal; true while it may be shown.
+  void KeepProgressOff() { progressAllowed_ = false; }
+  bool ProgressAllowed() const { return progressAllowed_ && !quiet_; }
 
   // Shows text as the progress line, over the one before; Clear removes it.
   void ShowProgress(const std::string& text);
@@ -34,6 +41,7 @@ class Reporter {
   std::ostream& out_;
   bool quiet_;
   bool progressShown_ = false;
+  bool progressAllowed_ = true;
 };
 
 // The progress line of one input file, drawn while the file is read when

@@ -39,7 +39,10 @@ constexpr double kTitleHeight = 30;
 constexpr double kMarginBottom = 52;
 constexpr double kLegendWidth = 230;
 constexpr double kLegendGap = 20;
-constexpr double kFontSize = 12;
+constexpr double kFontSize = 12;  // tick labels
+constexpr double kAxisTitleFontSize = 13;
+constexpr double kSubscriptFontSize = 9;
+constexpr double kTitleFontSize = 16;
 constexpr double kLegendFontSize = 11;
 constexpr double kLegendLine = 16;
 constexpr double kLegendBottomMargin = 8;
@@ -381,7 +384,9 @@ DiagramFrame TASDiagram::Frame() const {
 
 void TASDiagram::WriteAxes(std::string& svg, const DiagramFrame& frame) const {
   const TASBox& box = frame.box;
-  svg += "<g id=\"axes\" font-size=\"12\" fill=\"#000\">\n";
+  svg += "<g id=\"axes\" fill=\"#000\"";
+  Attr(svg, "font-size", kFontSize);
+  svg += ">\n";
   svg += "<rect fill=\"#fff\" x=\"0\" y=\"0\"";
   Attr(svg, "width", options_.width);
   Attr(svg, "height", options_.height);
@@ -447,22 +452,27 @@ void TASDiagram::WriteAxes(std::string& svg, const DiagramFrame& frame) const {
   svg += "/>\n";
 
   // Axis titles, the oxide subscripts as lowered tspans.
-  constexpr char sub[] =
-      "<tspan baseline-shift=\"sub\" font-size=\"9\">2</tspan>";
-  svg += "<text text-anchor=\"middle\" font-size=\"13\"";
+  std::string sub = "<tspan baseline-shift=\"sub\"";
+  Attr(sub, "font-size", kSubscriptFontSize);
+  sub += ">2</tspan>";
+  svg += "<text text-anchor=\"middle\"";
+  Attr(svg, "font-size", kAxisTitleFontSize);
   Attr(svg, "x", (frame.left + frame.right) / 2);
   Attr(svg, "y", frame.bottom + 40);
-  svg += std::string(">SiO") + sub + " (wt %)</text>\n";
+  svg += ">SiO" + sub + " (wt %)</text>\n";
   const double middle = (frame.top + frame.bottom) / 2;
-  svg += "<text text-anchor=\"middle\" font-size=\"13\" transform=\"translate(";
+  svg += "<text text-anchor=\"middle\"";
+  Attr(svg, "font-size", kAxisTitleFontSize);
+  svg += " transform=\"translate(";
   Num(svg, kMarginLeft - 44);
   svg += ' ';
   Num(svg, middle);
   svg += ") rotate(-90)\" x=\"0\" y=\"0\">";
-  svg += std::string("Na") + sub + "O + K" + sub + "O (wt %)</text>\n";
+  svg += "Na" + sub + "O + K" + sub + "O (wt %)</text>\n";
 
   if (!options_.title.empty()) {
-    svg += "<text text-anchor=\"middle\" font-size=\"16\"";
+    svg += "<text text-anchor=\"middle\"";
+    Attr(svg, "font-size", kTitleFontSize);
     Attr(svg, "x", (frame.left + frame.right) / 2);
     Attr(svg, "y", kMarginTop + 18);
     svg += '>';
@@ -512,18 +522,16 @@ void TASDiagram::WriteLabels(std::string& svg, const DiagramFrame& frame,
                              const TASGeometry& geometry) const {
   const bool names = options_.labels == FieldLabels::kNames;
   const double size = names ? kNameFontSize : kSymbolFontSize;
-  svg += "<g id=\"labels\" text-anchor=\"middle\" fill=\"#444\"";
-  Attr(svg, "font-size", size);
-  svg += ">\n";
+  std::string texts;
   if (options_.labels != FieldLabels::kNone) {
     for (const TASField& field : geometry.fields) {
       const double x = frame.X(field.label.x);
       const double y = frame.Y(field.label.y);
       if (!names) {
-        svg += "<text";
-        Attr(svg, "x", x);
-        Attr(svg, "y", y + 0.35 * size);
-        svg += '>' + field.symbol + "</text>\n";
+        texts += "<text";
+        Attr(texts, "x", x);
+        Attr(texts, "y", y + 0.35 * size);
+        texts += '>' + field.symbol + "</text>\n";
         continue;
       }
       // One word a line, the block centred on the label point.
@@ -531,20 +539,30 @@ void TASDiagram::WriteLabels(std::string& svg, const DiagramFrame& frame,
       const double first =
           y + 0.35 * size -
           0.5 * 1.1 * size * static_cast<double>(lines.size() - 1);
-      svg += "<text";
-      Attr(svg, "x", x);
-      Attr(svg, "y", first);
-      svg += '>';
+      texts += "<text";
+      Attr(texts, "x", x);
+      Attr(texts, "y", first);
+      texts += '>';
       for (std::size_t i = 0; i < lines.size(); ++i) {
-        svg += "<tspan";
-        Attr(svg, "x", x);
-        Attr(svg, "y", first + 1.1 * size * static_cast<double>(i));
-        svg += '>' + XmlText(lines[i]) + "</tspan>";
+        texts += "<tspan";
+        Attr(texts, "x", x);
+        Attr(texts, "y", first + 1.1 * size * static_cast<double>(i));
+        texts += '>' + XmlText(lines[i]) + "</tspan>";
       }
-      svg += "</text>\n";
+      texts += "</text>\n";
     }
   }
-  svg += "</g>\n";
+  svg += "<g id=\"labels\" text-anchor=\"middle\"";
+  Attr(svg, "font-size", size);
+  svg += DrawsDensity() ? " fill=\"#000\">\n" : " fill=\"#444\">\n";
+  if (DrawsDensity() && !texts.empty()) {
+    // Over the cells of a density plot a pale outline keeps labels legible.
+    svg +=
+        "<g id=\"label-halos\" fill=\"#fff\" stroke=\"#fff\" "
+        "stroke-width=\"3\" stroke-linejoin=\"round\" opacity=\"0.8\">\n" +
+        texts + "</g>\n";
+  }
+  svg += texts + "</g>\n";
 }
 
 void TASDiagram::WritePoints(std::ostream& out, std::string& svg,

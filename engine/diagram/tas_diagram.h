@@ -131,35 +131,45 @@ class TASDiagram {
     bool inTASField;  // false for the high-magnesium names
     std::size_t count;
   };
+  // An input file with the number of analyses read from it.
   struct File {
     std::string label;
     std::size_t count;
   };
 
+  // True while the analyses are drawn one by one, so that each keeps its
+  // specimen name for its title.
   bool KeepsSpecimenNames() const;
+  // The indexes of roots_, the most frequent first, ties by name: the
+  // order of the legend and of the palette.
   std::vector<std::uint32_t> RootsByCount() const;
+  // The specimen name of points_[point], while names are kept.
   std::string_view SpecimenOf(std::size_t point) const;
+  // Each appends its layer of the document to svg.
   void WriteAxes(std::string& svg, const DiagramFrame& frame) const;
   void WriteFields(std::string& svg, const DiagramFrame& frame,
                    const TASGeometry& geometry) const;
   void WriteLabels(std::string& svg, const DiagramFrame& frame,
                    const TASGeometry& geometry) const;
+  // Passes svg on to out whenever it has grown large, so that a drawing of
+  // many markers is never held whole.
   void WritePoints(std::ostream& out, std::string& svg,
                    const DiagramFrame& frame) const;
+  // Sets maxCount to the count of the fullest cell, for the colour bar.
   void WriteDensity(std::string& svg, const DiagramFrame& frame,
                     std::size_t& maxCount) const;
   void WriteLegend(std::string& svg, const DiagramFrame& frame,
                    std::size_t maxCount) const;
 
   DiagramOptions options_;
-  std::vector<Point> points_;
+  std::vector<Point> points_;  // the analyses drawn, in the order added
   std::vector<Root> roots_;
   std::unordered_map<std::string, std::uint32_t> rootIndex_;
   std::vector<File> files_;
   std::string specimenNames_;             // end to end, while kept
   std::vector<std::size_t> specimenEnd_;  // end of each point's name
-  std::size_t added_ = 0;
-  std::size_t notDrawn_ = 0;
+  std::size_t added_ = 0;                 // drawn or not
+  std::size_t notDrawn_ = 0;  // not a number, or beyond kMaxDrawnValue
 };
 
 }  // namespace diagram

@@ -53,7 +53,9 @@ CsvRows::CsvRows(AnalysisFile& input, char delimiter)
 
 bool CsvRows::Fill() {
   if (endOfFile_) return false;
-  // What is still to be parsed moves to the front first.
+  // What is still to be parsed moves to the front first; the padding goes
+  // and comes back after the new bytes.
+  buffer_.resize(buffer_.size() - kCellPadding);
   buffer_.erase(0, pos_);
   pos_ = 0;
   // A row longer than the buffer makes the next fill as large as the
@@ -76,6 +78,7 @@ bool CsvRows::Fill() {
     input_.Skip(ahead.size());
     added += ahead.size();
   }
+  buffer_.append(kCellPadding, '\0');
   return true;
 }
 
@@ -83,6 +86,7 @@ std::string& CsvRows::Scratch(std::size_t& used) {
   if (used == scratch_.size()) scratch_.emplace_back();
   std::string& text = scratch_[used++];
   text.clear();
+  text.reserve(kCellPadding);
   return text;
 }
 
@@ -110,7 +114,7 @@ CsvRows::Parse CsvRows::ParseRow(bool atEnd, std::size_t& end, long& breaks) {
   breaks = 0;
   std::size_t used = 0;
   const char* const b = buffer_.data();
-  const std::size_t n = buffer_.size();
+  const std::size_t n = buffer_.size() - kCellPadding;
   std::size_t i = pos_;
   if (i == n) return atEnd ? Parse::kEndOfFile : Parse::kNeedMore;
   for (;;) {

@@ -24,6 +24,10 @@ namespace peloran_import {
 // as they are: no encoding is assumed.
 class CsvRows {
  public:
+  // Every cell may be read this many bytes from its start, beyond its end,
+  // so that a short value can be loaded as one word.
+  static constexpr std::size_t kCellPadding = 16;
+
   // Reads from input, which must stay open while rows are read.
   CsvRows(AnalysisFile& input, char delimiter);
 
@@ -50,7 +54,7 @@ class CsvRows {
 
   AnalysisFile& input_;
   const char delimiter_;
-  std::string buffer_;
+  std::string buffer_ = std::string(kCellPadding, '\0');  // data, padding
   std::size_t pos_ = 0;  // the start of the next row in buffer_
   bool endOfFile_ = false;
   long line_ = 1;  // the line at pos_

@@ -9,7 +9,9 @@
 #include "engine/import/delimited.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/cell_scanners.h"
@@ -28,6 +30,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A first cell that starts with one of these ends the data: the footer of
 // GEOROC's precompiled files.
 constexpr std::string_view kFooterWords[] = {"ABBREVIATIONS", "REFERENCES"};
+
+// Plain decimals up to this length are read as one word.
+constexpr std::size_t kShortDecimalChars = 7;
 
 // The fields whose presence makes a row an analysis lacking only SiO2:
 // TiO2 to P2O5 (oNames 1 to 10).
@@ -88,6 +93,13 @@ std::string ReadFirstLine(AnalysisFile& input) {
 // A name on one line of the tables: a tab or a line break inside quotes
 // (CR LF, CR or LF) becomes one space.
 void OneLineName(std::string_view cell, std::string& name) {
+  // Nearly every name is on one line already, and is copied whole.
+  if (std::none_of(cell.begin(), cell.end(), [](char c) {
+        return c == '\t' || c == '\n' || c == '\r';
+      })) {
+    name.assign(cell);
+    return;
+  }
   name.clear();
   for (std::size_t i = 0; i < cell.size(); ++i) {
     const char c = cell[i];
@@ -198,7 +210,18 @@ struct DelimitedSource::Parser {
   Row row;
 
   std::vector<ColumnInfo> columns;
-  std::vector<int> valueColumns;  // the columns that fill the analysis
+  // The columns that fill the analysis, with what the row loop needs of
+  // them side by side; their counts go to columns on request.
+  struct ValueColumn {
+    int column;
+    ColumnUse use;
+    int field;
+    bool inPpm;
+    double toWeightPercent;
+    ValueCounts counts;
+  };
+  std::vector<ValueColumn> valueColumns;
+  std::vector<int> ppmFields;  // the fields that a ppm column fills
   int nameColumn = 0;
   std::vector<int> keptColumns;
   ImportCounts counts;
@@ -249,6 +272,7 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   }
   columns.clear();
   valueColumns.clear();
+  ppmFields.clear();
   int bestName = -1;
   for (std::size_t i = 0; i < header->size; ++i) {
     ColumnInfo column;
@@ -261,7 +285,15 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
     }
     const ColumnUse use = column.meaning.use;
     if (use != ColumnUse::kUnused && use != ColumnUse::kName) {
-      valueColumns.push_back(static_cast<int>(i));
+      const LabelMeaning& m = column.meaning;
+      valueColumns.push_back({static_cast<int>(i), use, m.field, m.inPpm,
+                              m.toWeightPercent, ValueCounts{}});
+    }
+    const int field = column.meaning.field;
+    if (use == ColumnUse::kField && column.meaning.inPpm &&
+        std::find(ppmFields.begin(), ppmFields.end(), field) ==
+            ppmFields.end()) {
+      ppmFields.push_back(field);
     }
     columns.push_back(std::move(column));
   }
@@ -289,9 +321,8 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
 // The first value of each field in the row, a weight % column before a ppm
 // column; a below-detection value counts where no column gives a number.
 struct FieldValues {
-  double weightPercent[numAnalysedFields];
-  double ppm[numAnalysedFields];
-  bool belowDetection[numAnalysedFields];
+  double ppm[numAnalysedFields];  // only those of ppmFields are used
+  std::uint32_t belowDetection;   // a bit for each field
   double totalAsFeO;
   double totalAsFe2O3;
   bool totalBelowDetection;
@@ -301,26 +332,43 @@ struct FieldValues {
 bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
                                            SkipKind& skipped,
                                            DataError& error) {
-  // Cleared through the library, which is quicker for a record of this
-  // size than the string instruction a compiler makes of "= {}".
+  // The weight % values go straight to the analysis; of the ppm values only
+  // the fields that have a ppm column are cleared.
+  SOxidepc& ox = a.oxide;
+  std::memset(ox.wt, 0, sizeof ox.wt);
   FieldValues v;
-  std::memset(&v, 0, sizeof v);
+  for (const int f : ppmFields) v.ppm[f] = 0;
+  v.belowDetection = 0;
+  v.totalAsFeO = 0;
+  v.totalAsFe2O3 = 0;
+  v.totalBelowDetection = false;
+  v.reportedVolatiles = 0;
   // 1. The value cells of the used columns.
-  for (const int c : valueColumns) {
-    ColumnInfo& column = columns[c];
-    const LabelMeaning& m = column.meaning;
+  for (ValueColumn& m : valueColumns) {
+    const int c = m.column;
     const std::string_view text = Cell(row, c);
     // Most cells of a database export are empty, and give nothing.
     if (text.empty()) {
-      ++column.counts.empty;
+      ++m.counts.empty;
       continue;
     }
-    const CellValue cell = ReadCell(text, decimalComma);
-    column.counts.Add(cell);
+    // Nearly all others are plain decimals, read here in one pass.
+    CellValue cell;
+    const bool plain =
+        text.size() <= kShortDecimalChars
+            ? ReadShortDecimal(text.data(), text.size(), cell.value)
+            : ReadPlainDecimal(text, cell.value);
+    if (plain) {
+      cell.kind = CellKind::kNumber;
+      ++m.counts.numbers;
+    } else {
+      cell = ReadCell(text, decimalComma);
+      m.counts.Add(cell);
+    }
     if (cell.kind == CellKind::kInvalid) {
-      error = DataError{fileName,     row.line,
-                        c + 1,        std::string(Cell(row, c)),
-                        column.label, "is not a number"};
+      error = DataError{
+          fileName,         row.line,         c + 1, std::string(Cell(row, c)),
+          columns[c].label, "is not a number"};
       skipped = SkipKind::kDataError;
       return false;
     }
@@ -329,9 +377,9 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     const double value = cell.value * m.toWeightPercent;
     switch (m.use) {
       case ColumnUse::kField: {
-        double& slot = m.inPpm ? v.ppm[m.field] : v.weightPercent[m.field];
+        double& slot = m.inPpm ? v.ppm[m.field] : ox.wt[m.field];
         if (slot <= 0) slot = value;
-        v.belowDetection[m.field] |= below;
+        v.belowDetection |= static_cast<std::uint32_t>(below) << m.field;
         break;
       }
       case ColumnUse::kTotalIronAsFeO:
@@ -350,13 +398,14 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     }
   }
 
-  // 2. Each field from its weight % value, else its ppm value.
-  SOxidepc& ox = a.oxide;
-  std::memset(ox.wt, 0, sizeof ox.wt);
+  // 2. Each field from its weight % value, else its ppm value; a field
+  // left at 0 with a value below detection flags the analysis.
+  for (const int f : ppmFields) {
+    if (!(ox.wt[f] > 0)) ox.wt[f] = v.ppm[f];
+  }
   bool belowDetection = false;
-  for (int i = 0; i < numAnalysedFields; ++i) {
-    ox.wt[i] = v.weightPercent[i] > 0 ? v.weightPercent[i] : v.ppm[i];
-    if (ox.wt[i] <= 0 && v.belowDetection[i]) belowDetection = true;
+  for (std::uint32_t bits = v.belowDetection; bits != 0; bits &= bits - 1) {
+    if (ox.wt[std::countr_zero(bits)] <= 0) belowDetection = true;
   }
   const bool hasIron = ox.named.FeO > 0 || ox.named.Fe2O3 > 0 ||
                        v.totalAsFeO > 0 || v.totalAsFe2O3 > 0;
@@ -478,6 +527,9 @@ RowStatus DelimitedSource::Next(ImportedAnalysis& analysis, SkipKind& skipped,
 }
 
 const std::vector<ColumnInfo>& DelimitedSource::Columns() const {
+  for (const Parser::ValueColumn& v : parser_->valueColumns) {
+    parser_->columns[v.column].counts = v.counts;
+  }
   return parser_->columns;
 }
 

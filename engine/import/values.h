@@ -6,7 +6,13 @@
 #define PELORAN_ENGINE_IMPORT_VALUES_H_
 
 #include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#include "engine/cell_scanners.h"
 
 namespace peloran_import {
 
@@ -41,6 +47,68 @@ struct CellValue {
 // delimited files); a number of any length and with an exponent is read, to
 // the nearest double.
 CellValue ReadCell(std::string_view text, bool decimalComma);
+
+// Reads text when it is a plain decimal of at most 15 characters (digits
+// with at most one point, at least one digit), the form of nearly every
+// value, with value its nearest double; false, value unchanged, for any
+// other text, which ReadCell then judges.
+inline bool ReadPlainDecimal(std::string_view text, double& value) {
+  // 15 digits are below 2^53 and so are their powers of ten: the quotient
+  // of two exact doubles is rounded once, as the library rounds the text.
+  constexpr std::size_t kMaxChars = kMaxExactDigits;
+  if (text.empty() || text.size() > kMaxChars) return false;
+  unsigned long long digits = 0;
+  std::size_t point = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(text[i]) - '0';
+    if (d <= 9) {
+      digits = digits * 10 + d;
+    } else if (text[i] == '.' && point == text.size()) {
+      point = i;
+    } else {
+      return false;
+    }
+  }
+  const bool hasPoint = point != text.size();
+  if (hasPoint && text.size() == 1) return false;
+  const std::size_t decimals = hasPoint ? text.size() - point - 1 : 0;
+  value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+  return true;
+}
+
+// Reads a plain decimal of 1 to 7 characters (digits with at most one
+// point, at least one digit) as one word, without a branch on its bytes:
+// the lengths of values and the places of their points follow no order
+// that a processor could foresee.  The 8 bytes from text must be readable.
+// Same result as ReadPlainDecimal.
+inline bool ReadShortDecimal(const char* text, std::size_t length,
+                             double& value) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return ReadPlainDecimal(std::string_view(text, length), value);
+  }
+  const int len = static_cast<int>(length);
+  std::uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+  const std::uint64_t inCell = FirstBytes(len) & kHighBits;
+  // A digit's high half is 3 and its low half at most 9.
+  const std::uint64_t lowHalves = word & kEachByte * 0x0F;
+  const std::uint64_t notDigits =
+      ((word & kEachByte * 0xF0) ^ kEachByte * 0x30) |
+      ((lowHalves + kEachByte * 6) & kEachByte * 0x10);
+  const std::uint64_t points = ZeroBytes(word ^ kEachByte * '.') & inCell;
+  const std::uint64_t others = ~(ZeroBytes(notDigits) | points) & inCell;
+  if (others != 0 || (points & (points - 1)) != 0) return false;
+  const bool hasPoint = points != 0;
+  if (hasPoint && len == 1) return false;
+  // The digits close up over the point.
+  const int point = hasPoint ? std::countr_zero(points) / 8 : len;
+  const std::uint64_t digits = (lowHalves & FirstBytes(point)) |
+                               (lowHalves >> 8 * point >> 8 << 8 * point);
+  const int count = len - hasPoint;
+  value = static_cast<double>(DigitsValue(digits & FirstBytes(count), count)) /
+          kExactPowersOfTen[len - point - hasPoint];
+  return true;
+}
 
 // The counts of one column: the cells of each kind and of each form.
 struct ValueCounts {

@@ -2,6 +2,7 @@
 
 #include "engine/import/writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -35,13 +36,16 @@ std::string FormatValueCell(double value, bool& exact) {
   exact = false;
   const int wholeDigits =
       value < 1 ? 1 : static_cast<int>(std::floor(std::log10(value))) + 1;
-  int decimals = kMaxValueChars - wholeDigits - 1;
-  for (; decimals >= 0; --decimals) {
+  // From 15 whole digits on there is no room for the point.
+  for (int decimals = std::max(0, kMaxValueChars - wholeDigits - 1);
+       decimals >= 0; --decimals) {
     r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
                       decimals);
     length = static_cast<std::size_t>(r.ptr - text);
     if (length <= kMaxValueChars) break;  // rounding may add a digit
   }
+  // Rounded up to 10^15, the value needs a 16th digit.
+  if (length > kMaxValueChars) return "";
   std::string cell(text, length);
   if (cell.find('.') != std::string::npos) {
     while (cell.back() == '0') cell.pop_back();

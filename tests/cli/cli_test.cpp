@@ -82,6 +82,7 @@ struct ChildStreams {
   int out;
   int err;
   rlim_t fileSizeLimit = 0;
+  bool brokenPipeIgnored = false;  // SIGPIPE ignored, as the child starts
 };
 
 pid_t StartProgram(const fs::path& folder, const std::vector<std::string>& args,
@@ -93,6 +94,7 @@ pid_t StartProgram(const fs::path& folder, const std::vector<std::string>& args,
     dup2(streams.out, STDOUT_FILENO);
     dup2(streams.err, STDERR_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
+    if (streams.brokenPipeIgnored) signal(SIGPIPE, SIG_IGN);
     if (streams.fileSizeLimit > 0) {
       // A write beyond the limit then fails, as on a full disk.
       signal(SIGXFSZ, SIG_IGN);
@@ -252,24 +254,38 @@ TEST_F(CommandLineTest, StandardInputToStandardOutputInAPipeline) {
                  ReadFile(cli_ / "mix.txt"));
   ASSERT_EQ(MenuBatch("1\n", "mix.txt", "V").status, 1);
   EXPECT_TRUE(SameText(shell.out, ReadFile(menu_ / "mix_V.txt")));
+  const Outcome check =
+      RunProgram(cli_, {"check", "-"}, ReadFile(cli_ / "mix.txt"));
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_NE(check.out.find("<stdin>: 3000 lines read: 3000 analyses would "
+                           "be named\n"),
+            std::string::npos)
+      << check.out;
 }
 
 TEST_F(CommandLineTest, AReaderThatClosesEarlyEndsTheRunQuietly) {
   WriteFile(cli_ / "mix.txt", GeneratedAnalyses(50000));
-  int toReader[2];
-  ASSERT_EQ(pipe2(toReader, O_CLOEXEC), 0);
-  StreamFile err;
-  const int devNull = open("/dev/null", O_RDONLY);
-  const pid_t pid = StartProgram(cli_, {"name", "-o", "-", "mix.txt"},
-                                 {devNull, toReader[1], err.fd()});
-  close(toReader[1]);
-  close(devNull);
-  char head[1000];
-  ASSERT_GT(read(toReader[0], head, sizeof head), 0);
-  close(toReader[0]);
-  EXPECT_EQ(WaitFor(pid), 128 + SIGPIPE);
-  EXPECT_EQ(err.Text(), "");
-  EXPECT_EQ(FolderContents(cli_).size(), 1u);
+  // Also when the program is started with the signal ignored, as some
+  // shells and job runners start their commands.
+  for (const bool brokenPipeIgnored : {false, true}) {
+    SCOPED_TRACE(brokenPipeIgnored);
+    int toReader[2];
+    ASSERT_EQ(pipe2(toReader, O_CLOEXEC), 0);
+    StreamFile err;
+    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ChildStreams streams = {devNull, toReader[1], err.fd()};
+    streams.brokenPipeIgnored = brokenPipeIgnored;
+    const pid_t pid =
+        StartProgram(cli_, {"name", "-t", "V", "-o", "-", "mix.txt"}, streams);
+    close(toReader[1]);
+    close(devNull);
+    char head[1000];
+    ASSERT_GT(read(toReader[0], head, sizeof head), 0);
+    close(toReader[0]);
+    EXPECT_EQ(WaitFor(pid), 128 + SIGPIPE);
+    EXPECT_EQ(err.Text(), "");
+    EXPECT_EQ(FolderContents(cli_).size(), 1u);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -236,6 +236,7 @@ TEST_F(PlotCommandTest, UsageErrorsWriteNothingAndDataErrorsStopTheirFile) {
        "--labels"},
       {{"plot", "--width", "100", "-o", "new.svg", "lavas.txt"}, "480"},
       {{"plot", "lavas.txt"}, "--output is required"},
+      {{"name", "--labels", "names", "lavas.txt"}, "--labels requires --plot"},
       {{"name", "--plot", "lavas_H.txt", "lavas.txt"},
        "would hold a table and the diagram"},
       {{"name", "-o", "-", "--plot", "-", "lavas.txt"},

@@ -134,42 +134,83 @@ std::vector<std::string> LabelDocuments(const std::string& svg) {
   return documents;
 }
 
-TEST_F(RenderTest, EachFieldSymbolRendersInsideItsField) {
+// The inked pixels of a picture (alpha from one half), as points of the
+// diagram at the pixels' centres.
+std::vector<STASPoint> Ink(const Image& image,
+                           const diagram::DiagramFrame& frame) {
+  const diagram::TASBox& box = frame.box;
+  std::vector<STASPoint> ink;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.At(x, y).a < 128) continue;
+      ink.push_back(
+          {box.minSiO2 + (x + 0.5 - frame.left) / (frame.right - frame.left) *
+                             (box.maxSiO2 - box.minSiO2),
+           box.minTAlk + (frame.bottom - y - 0.5) / (frame.bottom - frame.top) *
+                             (box.maxTAlk - box.minTAlk)});
+    }
+  }
+  return ink;
+}
+
+// Each label of the diagram rendered on its own, with its field's symbol.
+struct RenderedLabel {
+  std::string symbol;
+  std::vector<STASPoint> ink;
+};
+
+class LabelTest : public RenderTest {
+ protected:
+  std::vector<RenderedLabel> RenderLabels(const TASDiagram& diagram) {
+    const std::string svg = Write(diagram, "fields");
+    const diagram::DiagramFrame frame = diagram.Frame();
+    const diagram::TASGeometry geometry = diagram::DeriveTASGeometry(frame.box);
+    const std::vector<std::string> labels = LabelDocuments(svg);
+    EXPECT_EQ(labels.size(), geometry.fields.size());
+    std::vector<RenderedLabel> rendered;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const std::string& symbol = geometry.fields[i].symbol;
+      const std::string name = "label_" + symbol;
+      WriteText(name + ".svg", labels[i]);
+      EXPECT_TRUE(WellFormed(name + ".svg"));
+      rendered.push_back({symbol, Ink(Render(name), frame)});
+    }
+    return rendered;
+  }
+};
+
+// Every inked pixel of a field symbol lies in its field, on the standard
+// axes and on widened ones.
+TEST_F(LabelTest, EachFieldSymbolRendersInsideItsField) {
   TASDiagram standard;
   TASDiagram widened;
   widened.Add({28, 21, "Foidite", "F", "far", 0});
   widened.Add({88, 1, "Rhyolite", "R", "far", 0});
   for (const TASDiagram* diagram : {&standard, &widened}) {
-    const std::string svg = Write(*diagram, "fields");
-    const diagram::DiagramFrame frame = diagram->Frame();
-    const diagram::TASGeometry geometry = diagram::DeriveTASGeometry(frame.box);
-    const std::vector<std::string> labels = LabelDocuments(svg);
-    ASSERT_EQ(labels.size(), geometry.fields.size());
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      const std::string& symbol = geometry.fields[i].symbol;
-      const std::string name = "label_" + symbol;
-      WriteText(name + ".svg", labels[i]);
-      ASSERT_TRUE(WellFormed(name + ".svg"));
-      const Image image = Render(name);
-      int ink = 0;
-      for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-          if (image.At(x, y).a < 128) continue;
-          ++ink;
-          // The pixel's centre in weight %.
-          const diagram::TASBox& box = frame.box;
-          const double SiO2 = box.minSiO2 + (x + 0.5 - frame.left) /
-                                                (frame.right - frame.left) *
-                                                (box.maxSiO2 - box.minSiO2);
-          const double TAlk = box.minTAlk + (frame.bottom - y - 0.5) /
-                                                (frame.bottom - frame.top) *
-                                                (box.maxTAlk - box.minTAlk);
-          ASSERT_EQ(diagram::NamedFieldSymbol(SiO2, TAlk), symbol)
-              << "ink of " << symbol << " at pixel " << x << ", " << y;
-        }
+    for (const RenderedLabel& label : RenderLabels(*diagram)) {
+      EXPECT_GT(label.ink.size(), 8u) << label.symbol;  // a symbol at 13 px
+      for (const STASPoint& p : label.ink) {
+        ASSERT_EQ(diagram::NamedFieldSymbol(p.x, p.y), label.symbol)
+            << "ink of " << label.symbol << " at " << p.x << ", " << p.y;
       }
-      EXPECT_GT(ink, 8) << symbol;  // a symbol at 13 px
     }
+  }
+}
+
+// A root name, longer than the smaller fields are wide, is centred in its
+// field.
+TEST_F(LabelTest, EachRootNameIsCentredInItsField) {
+  DiagramOptions options;
+  options.labels = diagram::FieldLabels::kNames;
+  for (const RenderedLabel& label : RenderLabels(TASDiagram(options))) {
+    ASSERT_GT(label.ink.size(), 20u) << label.symbol;
+    STASPoint middle = {0, 0};
+    for (const STASPoint& p : label.ink) {
+      middle.x += p.x / static_cast<double>(label.ink.size());
+      middle.y += p.y / static_cast<double>(label.ink.size());
+    }
+    EXPECT_EQ(diagram::NamedFieldSymbol(middle.x, middle.y), label.symbol)
+        << middle.x << ", " << middle.y;
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace peloran_import {
 namespace {
 
@@ -86,6 +89,38 @@ TEST(ValueCounts, CountsEachKindAndForm) {
   EXPECT_EQ(counts.twoValues, 1);
   EXPECT_EQ(counts.exponent, 1);
   EXPECT_EQ(counts.longNumber, 1);
+}
+
+}  // namespace
+}  // namespace peloran_import
+
+namespace peloran_import {
+namespace {
+
+// The word reader and the byte reader of plain decimals agree on every
+// text of 1 to 7 characters over digits, points and a few other bytes,
+// and both agree with the general reader where they accept.
+TEST(ReadShortDecimal, AgreesWithTheByteReader) {
+  const char kBytes[] = "0123456789..5e- ,";
+  std::mt19937 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    const std::size_t length = 1 + random() % 7;
+    char text[16] = {};
+    for (std::size_t k = 0; k < length; ++k) {
+      text[k] = kBytes[random() % (sizeof kBytes - 1)];
+    }
+    // The bytes after the text are whatever the buffer holds.
+    for (std::size_t k = length; k < 16; ++k) text[k] = kBytes[random() % 17];
+    const std::string_view view(text, length);
+    double word = -1, bytes = -1;
+    const bool byWord = ReadShortDecimal(text, length, word);
+    ASSERT_EQ(byWord, ReadPlainDecimal(view, bytes)) << view;
+    if (!byWord) continue;
+    ASSERT_EQ(word, bytes) << view;
+    const CellValue cell = ReadCell(view, false);
+    ASSERT_EQ(cell.kind, CellKind::kNumber) << view;
+    ASSERT_EQ(cell.value, word) << view;
+  }
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ TEST(FormatValueCell, MostDigitsThatFit) {
       {2.15126076451432E-02, "0.0215126076451", false},
       {0.1 + 0.2, "0.3", false},
       {123456789012345, "123456789012345", true},
+      {127251575540793.75, "127251575540794", false},
+      {999999999999999.9, "", false},
       {99.99999999999999, "100", false},
       {1e-20, "0", false},
       {1e15, "", false},
@@ -45,7 +47,7 @@ TEST(FormatValueCell, MostDigitsThatFit) {
 // closest the 15 characters allow.
 TEST(FormatValueCell, RandomValuesFitAndRoundTrip) {
   std::mt19937_64 random(42);
-  std::uniform_real_distribution<double> exponent(-8, 14);
+  std::uniform_real_distribution<double> exponent(-8, 15);
   for (int i = 0; i < 100000; ++i) {
     const double value = std::pow(10.0, exponent(random));
     bool exact;

@@ -1,0 +1,189 @@
+// One input file named on several threads, as the command line runs it:
+// the engine's parallel batch loop with namers that are runs of their own
+// (BlockRun), so that every part of the file is read, counted, reported and
+// tabled by the very code of one thread.  The writer adds up the summaries
+// of the parts and passes on their reports in file order.
+
+#include <memory>
+#include <string>
+
+#include "app/cli/analysis_run.h"
+#include "app/cli/csv_table.h"
+#include "engine/parallel/parallel_batch.h"
+#include "engine/parallel/text_sink.h"
+
+// What a part of the file adds to the run beyond the engine's tables.
+struct RunExtras : BlockExtras {
+  FileSummary summary;
+  std::string reports;  // in the form of the run's Reporter
+  std::string csvRows;
+  std::string firstError;
+  RunEnd end = RunEnd::kAllRead;
+};
+
+// A run over one part of a file, read from memory: the column map, name
+// and tables of the whole run, its tables and reports kept in memory, and
+// the analyses of the vertical table kept for the writer.
+class BlockRun : public AnalysisRun {
+ public:
+  BlockRun(const AnalysisRun& whole, Reporter& reporter,
+           StringSinkBuffer* tables, std::ostream* csvRows)
+      : AnalysisRun(whole.options_, reporter, whole.fileIndex_) {
+    displayName_ = whole.displayName_;
+    hasHeader_ = whole.hasHeader_;
+    verticalColumns_ = whole.verticalColumns_;
+    for (int k = 0; k < numOxides; ++k) {
+      oxOrder[k] = whole.oxOrder[k];
+      oxUsed[k] = whole.oxUsed[k];
+    }
+    inputDefined = true;
+    inputHeaderRead = true;
+    for (int i = 0; i < numOutputFiles; ++i) {
+      if (!whole.outputDefined[i]) continue;
+      // The table's stream writes to memory; its header is the writer's.
+      static_cast<std::ios&>(outputFile[i]).rdbuf(&tables[i]);
+      outputDefined[i] = true;
+      outputHeaderWritten[i] = true;
+      outputTableType[i] = whole.outputTableType[i];
+    }
+    if (csvRows != nullptr) {
+      csv_ = std::make_unique<CsvTable>(*csvRows);
+      AddSink(*csv_);
+    }
+  }
+
+  // Reads and names the part of the file in block.
+  void NameBlock(NamedBlock& block, RunExtras& extras) {
+    inputFile.ReadFrom(block.input);
+    inputRow = block.firstRow;
+    extras.end = NameLines([] { return false; }, NameEveryAnalysis);
+    block.named = Summary().named;
+    block.recordsRead = inputRecRead;
+    block.endRow = inputRow;
+    if (extras.end != RunEnd::kAllRead) {
+      block.error.found = true;
+      block.error.row = inputRow;
+      block.error.col = inputCol;
+    }
+    extras.summary = Summary();
+    extras.firstError = FirstError();
+  }
+
+  // The vertical table is the writer's: its analyses are kept.
+  void WriteAsVertTable(int /*nos*/, int /*numCols*/,
+                        bool /*printAll*/) override {
+    if (validRow) vertical.Add(*this);
+  }
+  using AnalysisRun::WriteAsVertTable;
+
+  VerticalRecords vertical;
+
+ private:
+  std::unique_ptr<CsvTable> csv_;
+};
+
+namespace {
+
+// The namer of one naming thread: a BlockRun for each part of the file.
+class RunWorker : public BlockWorker {
+ public:
+  RunWorker(const AnalysisRun& whole, const BatchPlan& plan, bool quiet,
+            bool csv)
+      : whole_(whole),
+        plan_(plan),
+        csv_(csv),
+        reporter_(reports_, quiet),
+        discard_(nullptr) {}
+
+  void NameBlock(NamedBlock& block) override {
+    block.ClearResults();
+    auto extras = std::make_unique<RunExtras>();
+    for (int i = 0; i < numOutputFiles; ++i) tables_[i].Target(&block.text[i]);
+    reports_.Target(&extras->reports);
+    // The comma-separated table's header row is the writer's.
+    std::string header;
+    csvRows_.Target(&header);
+    run_ = std::make_unique<BlockRun>(whole_, reporter_, tables_,
+                                      csv_ ? &csvRows_ : nullptr);
+    csvRows_.Target(&extras->csvRows);
+    SetThreadReportStream(&discard_);
+    run_->NameBlock(block, *extras);
+    SetThreadReportStream(nullptr);
+    block.extras = std::move(extras);
+  }
+
+  void FormatVerticalBlocks(NamedBlock& block) override {
+    vertical_.Target(&block.text[plan_.verticalSlot]);
+    run_->vertical.Format(*run_, plan_, block, vertical_);
+  }
+
+ private:
+  const AnalysisRun& whole_;
+  const BatchPlan plan_;
+  const bool csv_;
+  StringSinkBuffer tables_[numOutputFiles];
+  StringSink reports_;
+  StringSink csvRows_;
+  StringSink vertical_;
+  Reporter reporter_;
+  std::ostream discard_;
+  std::unique_ptr<BlockRun> run_;
+};
+
+}  // namespace
+
+// The run's side of the parallel batch loop: namers that are runs, and the
+// parts' summaries and reports added to the run's as they are written.
+class RunBatchHooks : public ParallelBatchHooks {
+ public:
+  explicit RunBatchHooks(AnalysisRun& run) : run_(run) {}
+
+  std::unique_ptr<BlockWorker> MakeWorker(const PELORAN& /*file*/,
+                                          const BatchPlan& plan) override {
+    return std::make_unique<RunWorker>(run_, plan, run_.options_.quiet,
+                                       run_.csvRows_ != nullptr);
+  }
+
+  void BlockWritten(PELORAN& /*pel*/, const NamedBlock& block) override {
+    const auto& extras = static_cast<const RunExtras&>(*block.extras);
+    run_.summary_.Add(extras.summary);
+    run_.reporter_.Relay(extras.reports);
+    if (run_.csvRows_ != nullptr) *run_.csvRows_ << extras.csvRows;
+    if (run_.firstError_.empty()) run_.firstError_ = extras.firstError;
+  }
+
+  // The part has reported the error and counted its lines.
+  void DataError(PELORAN& /*pel*/, const NamedBlock& block) override {
+    end_ = static_cast<const RunExtras&>(*block.extras).end;
+  }
+
+  RunEnd End() const { return end_; }
+
+ private:
+  AnalysisRun& run_;
+  RunEnd end_ = RunEnd::kAllRead;
+};
+
+RunEnd AnalysisRun::NameLinesInParallel(const StopTest& progress) {
+  // Sinks and adjusters other than the comma-separated table see every
+  // analysis on one thread.
+  const std::size_t csvSinks = csvRows_ != nullptr ? 1 : 0;
+  if (sinks_.size() != csvSinks || !adjusters_.empty() || !NamesInParts()) {
+    return NameLines(progress, NameEveryAnalysis);
+  }
+  ParallelBatchOptions options;
+  options.threads = jobs_;
+  if (blockBytes_ > 0) options.blockBytes = blockBytes_;
+  options.verticalColumns = verticalColumns_;
+  RunBatchHooks hooks(*this);
+  const RunEnd end = NameLines(
+      progress, [&](PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
+                    const StopTest& stopRequested) {
+        NameEveryAnalysisInParallel(pel, recalcMode, CO2usage, options, hooks,
+                                    stopRequested);
+      });
+  if (end != RunEnd::kAllRead || hooks.End() == RunEnd::kAllRead) return end;
+  // A part ended at a data error, as NameLines ends at one.
+  if (hooks.End() == RunEnd::kDataError) WriteHeldBackColumns();
+  return hooks.End();
+}

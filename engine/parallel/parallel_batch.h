@@ -1,0 +1,93 @@
+// The batch loop on several threads: every analysis of an open input file
+// named and written to the open tables, byte for byte as NameEveryAnalysis
+// writes them, with the reading of the cells, the naming and the formatting
+// of the tables shared among naming threads.
+#ifndef PELORAN_ENGINE_PARALLEL_PARALLEL_BATCH_H_
+#define PELORAN_ENGINE_PARALLEL_PARALLEL_BATCH_H_
+
+#include <cstddef>
+#include <memory>
+
+#include "engine/batch.h"
+#include "engine/parallel/block_namer.h"
+#include "engine/peloran.h"
+
+// How a parallel batch shares its work.
+struct ParallelBatchOptions {
+  // Threads that read, name and format analyses; the file is read and the
+  // tables are written by two threads more.
+  int threads = 1;
+  // The file is cut into blocks of at most this many bytes, each ending at
+  // a line break (a longer line makes its block longer).  The tables of
+  // a block take some 14 times its bytes, and one block is named in well
+  // under a millisecond, so that the threads meet seldom.
+  std::size_t blockBytes = std::size_t{1} << 16;
+  // Blocks read, named or waiting to be written at any time; 0 for
+  // kSpareBlocks more than the naming threads.  The memory of the run is
+  // bounded by this many blocks with their table text.
+  int blocksInFlight = 0;
+  static constexpr int kSpareBlocks = 4;
+  // The vertical table: analyses per block (1 to numTableCols) and whether
+  // every row is written; WriteTables writes numTableCols, without the
+  // empty rows.
+  int verticalColumns = numTableCols;
+  bool verticalPrintAll = false;
+};
+
+// What a caller of the parallel batch loop adds to it: its own namer for
+// each naming thread, and what it does with each block written and at a
+// data error.
+class ParallelBatchHooks {
+ public:
+  virtual ~ParallelBatchHooks() = default;
+
+  // A namer for one naming thread, called on that thread; file has read the
+  // header of the file, and the plan names its tables.
+  virtual std::unique_ptr<BlockWorker> MakeWorker(const PELORAN& file,
+                                                  const BatchPlan& plan) = 0;
+
+  // Called on the writing thread once the tables of block are written and
+  // pel holds the counts of every analysis up to its end.
+  virtual void BlockWritten(PELORAN& /*pel*/, const NamedBlock& /*block*/) {}
+
+  // Called on the calling thread at a data error that ended the batch,
+  // once every analysis before it is written, with inputRow and inputCol
+  // at the bad cell; the engine's report by default (pel.AbortDataError).
+  virtual void DataError(PELORAN& pel, const NamedBlock& block);
+};
+
+// The engine's own namers (BlockNamer).
+class EngineBatchHooks : public ParallelBatchHooks {
+ public:
+  std::unique_ptr<BlockWorker> MakeWorker(const PELORAN& file,
+                                          const BatchPlan& plan) override;
+};
+
+// The number of processors this process may run on, at least 1.
+int UsableProcessors();
+
+// Names the analyses of pel's open input file and writes each to pel's open
+// tables (outputTableType 'S', 'H' or 'V' of each file number) until the
+// data end or stopRequested() is true after a block of the file has been
+// written, with the files, reports and counts of NameEveryAnalysis on a
+// WriteTables that writes the vertical table as options say.  A data error
+// is reported by pel.AbortDataError on the calling thread, after every
+// analysis before the bad line has been written, and none after it.  The
+// progress lines, warnings and summary go to the report stream in the order
+// NameEveryAnalysis gives them.  Tables that the batch loop would refuse
+// (an unopened file, a second vertical table, a vertical block size out of
+// range) are left to NameEveryAnalysis itself, which reports them.
+void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
+                                 ECO2Usage CO2usage,
+                                 const ParallelBatchOptions& options,
+                                 const StopTest& stopRequested);
+
+// The same with the namers and the endings of hooks.  stopRequested is
+// called on the writing thread.
+void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
+                                 ECO2Usage CO2usage,
+                                 const ParallelBatchOptions& options,
+                                 ParallelBatchHooks& hooks,
+                                 const StopTest& stopRequested);
+
+#endif  // PELORAN_ENGINE_PARALLEL_PARALLEL_BATCH_H_
