@@ -8,8 +8,8 @@ CMake; this file serves pip alone."""
 
 import glob
 
-from pybind11.setup_helpers import Pybind11Extension, build_ext
-from setuptools import setup
+import pybind11
+from setuptools import Extension, setup
 
 
 def sources():
@@ -22,20 +22,20 @@ def sources():
     return module + engine
 
 
-extension = Pybind11Extension(
+extension = Extension(
     "peloran._engine",
     sources(),
-    include_dirs=["."],
-    cxx_std=20,
-    extra_compile_args=["-Wall", "-Wextra", "-Wpedantic",
-                        "-ffp-contract=off"],
+    include_dirs=[".", pybind11.get_include()],
+    language="c++",
+    # The module's symbols stay its own, as pybind11 asks.
+    extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-Wall",
+                        "-Wextra", "-Wpedantic", "-ffp-contract=off"],
 )
 
 setup(
     packages=["peloran"],
     package_dir={"peloran": "python/peloran"},
     ext_modules=[extension],
-    cmdclass={"build_ext": build_ext},
     # Away from build/, which is CMake's.
     options={"build": {"build_base": "build-pip"}},
 )

@@ -146,20 +146,20 @@ std::size_t Utf8SequenceLength(std::string_view s) {
   const auto byte = [&s](std::size_t i) {
     return static_cast<unsigned char>(s[i]);
   };
-  const unsigned char lead = byte(0);
+  const unsigned char first = byte(0);
   std::size_t length = 0;
   unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
+  if (first < 0x80) return 1;
+  if (first >= 0xC2 && first <= 0xDF) {
     length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
+  } else if (first >= 0xE0 && first <= 0xEF) {
     length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    if (first == 0xE0) low = 0xA0;
+    if (first == 0xED) high = 0x9F;
+  } else if (first >= 0xF0 && first <= 0xF4) {
     length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
+    if (first == 0xF0) low = 0x90;
+    if (first == 0xF4) high = 0x8F;
   } else {
     return 0;
   }
@@ -236,10 +236,10 @@ void BatchNamer::SetAside(long r, double* values) {
   if (names_ != nullptr) result_.nameEnds.push_back(result_.names.size());
 }
 
-// Each row in five steps: (1) its values gathered from the columns (by
-// GatherRows, a block at a time), (2) its
-// iron resolved, (3) put into the task's current analysis with its specimen
-// name, (4) named by the engine, (5) the results copied out.
+// Each row in five steps: (1) its values, gathered from the columns a block
+// at a time by GatherRows, (2) its iron resolved, (3) put into the task's
+// current analysis with its specimen name, (4) named by the engine, (5) the
+// results copied out.
 void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
                          double* values) {
   // 1. The values.

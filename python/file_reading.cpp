@@ -36,11 +36,16 @@ class OwnFileReader : public PELORAN {
 // Adds one analysis to the columns.
 void AddAnalysis(std::string_view name, const SOxidepc& ox, long line,
                  unsigned flags, const std::string& iron, ReadColumns& out) {
-  out.names.emplace_back(name);
+  out.names.append(name);
+  out.nameEnds.push_back(out.names.size());
   out.values.insert(out.values.end(), ox.wt, ox.wt + numAnalysedFields);
   out.lines.push_back(line);
   out.flags.push_back(flags);
-  out.iron.push_back(iron);
+  // A file's analyses give iron in a few ways only.
+  const auto known =
+      std::find(out.ironTexts.begin(), out.ironTexts.end(), iron);
+  out.iron.push_back(static_cast<int>(known - out.ironTexts.begin()));
+  if (known == out.ironTexts.end()) out.ironTexts.push_back(iron);
 }
 
 // Reads a file of the program's own format with the menu's reader, as the

@@ -27,12 +27,18 @@ struct ReadOptions {
 // The analyses of a file, field after field.
 struct ReadColumns {
   peloran_import::InputFormat format = peloran_import::InputFormat::kPeloran;
-  std::vector<std::string> names;  // specimen names as their bytes stand
-  // numAnalysedFields x names.size() values, weight %, iron resolved.
+  // The specimen names as their bytes stand, one after the other: name a
+  // ends at nameEnds[a].
+  std::string names;
+  std::vector<std::size_t> nameEnds;
+  // numAnalysedFields x nameEnds.size() values, weight %, iron resolved.
   std::vector<double> values;
-  std::vector<long> lines;        // line of each analysis in the file, from 1
-  std::vector<unsigned> flags;    // quality flags (the importer only)
-  std::vector<std::string> iron;  // the iron each analysis gave
+  std::vector<long> lines;      // line of each analysis in the file, from 1
+  std::vector<unsigned> flags;  // quality flags (the importer only)
+  // The iron each analysis gave ("FeO+Fe2O3", "FeOT" ...), as an index
+  // into ironTexts.
+  std::vector<int> iron;
+  std::vector<std::string> ironTexts;
   // What the importer counted (rows, skipped rows by kind, iron, flags),
   // and its columns; for the program's own files the analyses and iron.
   peloran_import::ImportCounts counts;

@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -258,7 +259,8 @@ py::array AmendedNames(const NamingResult& result, long rows) {
     const std::size_t end = result.nameEnds[r];
     PyObject* text = nullptr;
     if (result.root.codes[r] < 0) {
-      text = Py_NewRef(Py_None);
+      Py_INCREF(Py_None);
+      text = Py_None;
     } else {
       text = PyUnicode_DecodeUTF8(result.names.data() + start, end - start,
                                   "strict");
@@ -457,7 +459,7 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
     read = peloran_python::ReadAnalysisFile(path, options);
   }
 
-  const auto rows = static_cast<py::ssize_t>(read.names.size());
+  const auto rows = static_cast<py::ssize_t>(read.nameEnds.size());
   // Field after field, as the naming takes its columns.
   py::array_t<double> values({py::ssize_t{numAnalysedFields}, rows});
   double* v = values.mutable_data();
@@ -466,13 +468,38 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
       v[i * rows + r] = read.values[r * numAnalysedFields + i];
     }
   }
-  py::list names(rows), flags(rows), ironGiven(rows);
+  py::array names(py::dtype("O"), std::vector<py::ssize_t>{rows});
+  auto** slot = static_cast<PyObject**>(names.mutable_data());
+  std::string text;
+  std::size_t start = 0;
   for (py::ssize_t r = 0; r < rows; ++r) {
-    PyList_SET_ITEM(names.ptr(), r, TextOf(read.names[r]).release().ptr());
-    PyList_SET_ITEM(
-        flags.ptr(), r,
-        py::str(peloran_import::FlagsText(read.flags[r])).release().ptr());
-    PyList_SET_ITEM(ironGiven.ptr(), r, py::str(read.iron[r]).release().ptr());
+    text.clear();
+    peloran_python::AppendAsUtf8(
+        std::string_view(read.names).substr(start, read.nameEnds[r] - start),
+        text);
+    start = read.nameEnds[r];
+    PyObject* name = PyUnicode_DecodeUTF8(text.data(), text.size(), "strict");
+    if (name == nullptr) throw py::error_already_set();
+    Py_XDECREF(slot[r]);
+    slot[r] = name;
+  }
+  // The flags of a file take a few values only.
+  std::vector<unsigned> flagValues;
+  py::array_t<std::int16_t> flagCodes(rows);
+  for (py::ssize_t r = 0; r < rows; ++r) {
+    const auto known =
+        std::find(flagValues.begin(), flagValues.end(), read.flags[r]);
+    flagCodes.mutable_data()[r] =
+        static_cast<std::int16_t>(known - flagValues.begin());
+    if (known == flagValues.end()) flagValues.push_back(read.flags[r]);
+  }
+  py::list flagTexts;
+  for (unsigned flags : flagValues) {
+    flagTexts.append(peloran_import::FlagsText(flags));
+  }
+  py::array_t<std::int16_t> ironCodes(rows);
+  for (py::ssize_t r = 0; r < rows; ++r) {
+    ironCodes.mutable_data()[r] = static_cast<std::int16_t>(read.iron[r]);
   }
   const peloran_import::ImportCounts& c = read.counts;
   py::dict counts;
@@ -509,8 +536,8 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   out["names"] = names;
   out["values"] = values;
   out["lines"] = py::array_t<long>(rows, read.lines.data());
-  out["flags"] = flags;
-  out["iron_given"] = ironGiven;
+  out["flags"] = py::make_tuple(flagCodes, flagTexts);
+  out["iron_given"] = py::make_tuple(ironCodes, TextList(read.ironTexts));
   out["counts"] = counts;
   out["flag_counts"] = flagCounts;
   out["iron"] = IronCountsDict(c.iron);

@@ -23,6 +23,7 @@ import numpy as np
 import pandas as pd
 
 import peloran
+from peloran import _engine, _frame
 
 # Compositions around which the analyses scatter (weight %): SiO2 TiO2
 # Al2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O P2O5.
@@ -80,7 +81,9 @@ def main():
     core = min(os.sched_getaffinity(0))
     os.sched_setaffinity(0, {core})
     print(f"peloran {peloran.__file__}")
-    print(f"{count} analyses, median of {runs} runs, pinned to core {core}")
+    print(f"{count} analyses, median of {runs} runs, pinned to core {core}; "
+          "load average %.1f on %d cores" % (os.getloadavg()[0],
+                                              os.cpu_count()))
 
     frame = analyses(count)
     numbers_only = frame.drop(columns="SAMPLE")
@@ -100,6 +103,16 @@ def main():
             lambda: peloran.name(frame, iron="le-maitre-volcanic",
                                  adjust_all_iron=True))
     measure("norm: DataFrame -> DataFrame", lambda: peloran.norm(frame))
+    # The C++ pass alone, from the columns as arrays to the result's arrays,
+    # without names: what the DataFrames around it cost is the rest.
+    plan = _frame._Plan(numbers_only)
+    errors = _frame._CellErrors()
+    arrays = [_frame._column_values(numbers_only.iloc[:, p], p, errors)
+              for p in plan.positions]
+    measure("the C++ pass alone, arrays -> arrays", lambda: (
+        _engine.name_columns(arrays, plan.roles, plan.fields, plan.factors,
+                             plan.in_ppm, count, None, None, 1, 3,
+                             "measured", False)))
 
     with tempfile.TemporaryDirectory() as folder:
         own = os.path.join(folder, "analyses.txt")

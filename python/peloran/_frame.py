@@ -11,8 +11,6 @@ from peloran import _engine
 # The option texts of `peloran name` and the engine's numbers for them.
 RECALCULATION = {"anhydrous": 1, "hydrous": 2, "none": 3}
 CO2_USAGE = {"other": 1, "na-carbonate": 2, "carbonates": 3}
-IRON_RULES = ("measured", "le-maitre-volcanic", "le-maitre-plutonic",
-              "middlemost", "fe3-fraction=X")
 ERRORS = ("raise", "coerce")
 
 # Roles of an input column, as the extension numbers them.

@@ -11,6 +11,13 @@ from peloran._frame import OXIDE_LABELS, _check_iron, _choice
 INPUT_FORMATS = ("auto", "peloran", "delimited")
 
 
+def _texts(pair):
+    """A text column from its codes and distinct texts, as object array."""
+    codes, texts = pair
+    return np.array(texts, dtype=object)[codes] if texts else np.array(
+        [], dtype=object)
+
+
 def read(path, input_format="auto", iron="measured", adjust_all_iron=False,
          errors="raise"):
     """Read an analysis file as ``peloran name`` reads it.
@@ -93,14 +100,22 @@ def read(path, input_format="auto", iron="measured", adjust_all_iron=False,
     _choice("errors", errors, ("raise", "coerce"))
     raw = _engine.read_file(os.fspath(path), input_format, iron,
                             bool(adjust_all_iron), errors == "coerce")
-    values = raw["values"]
-    columns = {"name": raw["names"]}
-    for i, label in enumerate(OXIDE_LABELS[:_engine.num_analysed_fields]):
-        columns[label] = values[i]
-    columns["line"] = raw["lines"]
-    columns["flags"] = raw["flags"]
-    columns["iron"] = raw["iron_given"]
-    frame = pd.DataFrame(columns)
+    index = pd.RangeIndex(len(raw["names"]))
+    fields = OXIDE_LABELS[:_engine.num_analysed_fields]
+    frame = pd.concat(
+        [
+            pd.DataFrame({"name": raw["names"]}, index=index),
+            pd.DataFrame(raw["values"].T, index=index, columns=fields,
+                         copy=False),
+            pd.DataFrame(
+                {
+                    "line": raw["lines"],
+                    "flags": _texts(raw["flags"]),
+                    "iron": _texts(raw["iron_given"]),
+                },
+                index=index),
+        ],
+        axis=1, copy=False)
     frame.attrs["format"] = raw["format"]
     frame.attrs["delimiter"] = raw["delimiter"]
     frame.attrs["counts"] = dict(raw["counts"])

@@ -5,6 +5,7 @@ task), compared as the tables print them."""
 import itertools
 
 import csv
+import io
 
 import numpy as np
 import pandas as pd
@@ -38,6 +39,11 @@ def test_regression_file_as_peloran_name_names_it(name_h_table, recalc,
     table = name_h_table(TEST_TAS, recalc, co2)
     result = peloran.name(peloran.read(TEST_TAS), recalc=recalc, co2=co2)
     assert_same_as_table(result, table)
+    # pandas reads the table with the result's column labels.
+    read_back = pd.read_csv(io.StringIO("\n".join(table)), sep="\t",
+                            quoting=csv.QUOTE_NONE)
+    assert list(read_back.columns) == ["Specimen Name"] + list(
+        result.columns[4:-1])
 
 
 @pytest.mark.parametrize("recalc,co2", OPTION_SETS)
