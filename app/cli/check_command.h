@@ -3,7 +3,7 @@
 #ifndef PELORAN_APP_CLI_CHECK_COMMAND_H_
 #define PELORAN_APP_CLI_CHECK_COMMAND_H_
 
-#include "app/cli/cli.h"
+#include "app/cli/subcommand.h"
 
 // Adds the subcommand to app.
 Subcommand AddCheckCommand(CLI::App& app);

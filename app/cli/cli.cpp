@@ -1,20 +1,17 @@
-// The command line's parser and what its subcommands share.
+// The command line's parser: the subcommands, their help and the version.
 
 #include "app/cli/cli.h"
 
-#include <algorithm>
 #include <iostream>
-#include <map>
 #include <ostream>
-#include <utility>
 #include <vector>
 
 #include "app/cli/check_command.h"
 #include "app/cli/import_command.h"
-#include "app/cli/import_run.h"
 #include "app/cli/name_command.h"
 #include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
+#include "app/cli/subcommand.h"
 
 #ifndef PELORAN_VERSION
 #error "PELORAN_VERSION must be defined by the build"
@@ -74,40 +71,7 @@ std::string CommandNames(const CLI::App& app) {
   return names;
 }
 
-std::string Plural(long count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 }  // namespace
-
-void AddReadOptions(CLI::App& command, ReadOptions& options) {
-  AddWordOption<ERecalculate>(
-      command, "-r,--recalc",
-      {{"anhydrous", kWaterCO2Free},
-       {"hydrous", kWithWaterCO2},
-       {"none", kDontRecalculate}},
-      options.recalcMode, "anhydrous",
-      "Recalculation to 100 %: anhydrous (water and CO2 removed, the "
-      "recommended option), hydrous (kept), none");
-  AddWordOption<ECO2Usage>(command, "--co2",
-                           {{"na-carbonate", kCO2AsNaCarb},
-                            {"carbonates", kCO2AsCaMgFeCarb},
-                            {"other", kCO2AsOthers}},
-                           options.CO2usage, "carbonates",
-                           "Where the norm puts CO2 that the recalculation "
-                           "keeps: na-carbonate (Na2CO3 first), carbonates "
-                           "(CaCO3, MgCO3, FeCO3), other");
-  AddWordOption<OnDataError>(
-      command, "--on-error",
-      {{"stop", OnDataError::kStop}, {"skip", OnDataError::kSkip}},
-      options.onError, "stop",
-      "A bad cell: stop ends the file with its report (the tables hold "
-      "every analysis before it); skip reports the line and reads on "
-      "without it");
-  command.add_flag("-q,--quiet", options.quiet,
-                   "Errors only: no warnings, summary or progress line");
-  AddImportOptions(command, options);
-}
 
 int RunCommandLine(int argc, char** argv) {
   SetReportStream(DiscardedReports());
@@ -147,77 +111,4 @@ int RunCommandLine(int argc, char** argv) {
     if (command.parser->parsed()) return command.run();
   }
   return kExitUsage;
-}
-
-int ExitStatusOf(RunEnd end, const FileSummary& summary) {
-  switch (end) {
-    case RunEnd::kAllRead:
-      return summary.refusedLines > 0 ? kExitDataError : kExitAllNamed;
-    case RunEnd::kDataError:
-      return kExitDataError;
-    default:
-      return kExitUsage;
-  }
-}
-
-std::string DescribeCounts(const FileSummary& summary, const char* verb) {
-  std::string text = Plural(summary.named, "analysis ", "analyses ") + verb;
-  if (const long skipped = summary.SkippedLines(); skipped > 0) {
-    std::vector<std::string> kinds;
-    if (summary.emptyLines > 0) {
-      kinds.push_back(std::to_string(summary.emptyLines) + " empty");
-    }
-    if (summary.zeroLines > 0) {
-      kinds.push_back(std::to_string(summary.zeroLines) +
-                      " with no value above zero");
-    }
-    if (summary.unreadLastLines > 0) {
-      kinds.push_back(std::to_string(summary.unreadLastLines) +
-                      " unended last line below 0.1 %");
-    }
-    text += "; " + Plural(skipped, "line", "lines") + " skipped (";
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-      text += (i > 0 ? ", " : "") + kinds[i];
-    }
-    text += ")";
-  }
-  if (summary.nameOnlyLines > 0) {
-    text += "; " + Plural(summary.nameOnlyLines, "line", "lines") +
-            " with only a name, named as all-zero analyses";
-  }
-  if (summary.unbalancedNorms > 0) {
-    text += "; " + Plural(summary.unbalancedNorms, "norm", "norms") +
-            " did not balance";
-  }
-  if (summary.refusedLines > 0) {
-    text += "; " + Plural(summary.refusedLines, "line", "lines") + " refused";
-  }
-  return text;
-}
-
-std::string DescribeRootNames(const FileSummary& summary) {
-  std::vector<std::pair<std::string, long>> names(summary.rootNames.begin(),
-                                                  summary.rootNames.end());
-  std::stable_sort(
-      names.begin(), names.end(),
-      [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::string text;
-  for (const auto& [root, count] : names) {
-    if (!text.empty()) text += ", ";
-    text += (root.empty() ? std::string("(no name)") : root) + " " +
-            std::to_string(count);
-  }
-  return text;
-}
-
-RunEnd RunWithProgress(AnalysisRun& run, Reporter& reporter) {
-  ProgressLine progress(reporter,
-                        reporter.ProgressAllowed() && ReportsGoToTerminal(),
-                        run.InputSize());
-  // The position in the file costs a system call: it is asked for only
-  // when the line is drawn.
-  return run.NameAll([&] {
-    if (progress.Due()) progress.Draw(run.Summary().named, run.BytesRead());
-    return false;
-  });
 }

@@ -1,69 +1,10 @@
-// The command line of the program: `peloran name`, `peloran check`, their
-// help and the version, parsed with CLI11, and what the subcommands share:
-// the exit statuses, the options of every subcommand that reads analyses,
-// and the texts of a file's summary.
+// The command line of the program: `peloran name`, `check`, `import` and
+// `plot`, their help and the version, parsed with CLI11.
 #ifndef PELORAN_APP_CLI_CLI_H_
 #define PELORAN_APP_CLI_CLI_H_
-
-#include <CLI/CLI.hpp>
-#include <functional>
-#include <map>
-#include <string>
-#include <vector>
-
-#include "app/cli/analysis_run.h"
-
-// Exit statuses; a run over several files ends with the highest.
-inline constexpr int kExitAllNamed = 0;
-inline constexpr int kExitDataError = 1;  // a data error or a refused line
-inline constexpr int kExitUsage = 2;      // or a file unreadable, unwritable
 
 // Runs the command line on the program's arguments (argv[1] on) and
 // returns the exit status.
 int RunCommandLine(int argc, char** argv);
-
-// A subcommand as registered: its parser and its work once the arguments
-// are parsed, which returns the exit status.
-struct Subcommand {
-  CLI::App* parser;
-  std::function<int()> run;
-};
-
-// Adds an option whose words stand for the values of values; the value of
-// the word given goes to target.  Returns the option.
-template <typename Value>
-CLI::Option* AddWordOption(CLI::App& command, const std::string& names,
-                           const std::map<std::string, Value>& values,
-                           Value& target, const std::string& defaultWord,
-                           const std::string& help) {
-  std::vector<std::string> words;
-  for (const auto& entry : values) words.push_back(entry.first);
-  return command
-      .add_option_function<std::string>(
-          names,
-          [values, &target](const std::string& word) {
-            target = values.at(word);
-          },
-          help)
-      ->check(CLI::IsMember(words))
-      ->default_str(defaultWord);
-}
-
-// Adds to command the options that every subcommand reading analyses
-// takes: --recalc, --co2, --on-error and --quiet, parsed into options.
-void AddReadOptions(CLI::App& command, ReadOptions& options);
-
-// The exit status of one file's run.
-int ExitStatusOf(RunEnd end, const FileSummary& summary);
-
-// "112 analyses named; 3 lines skipped (2 empty, 1 with neither name nor
-// value) ...": the counts of a summary; verb is "named" or "read".
-std::string DescribeCounts(const FileSummary& summary, const char* verb);
-
-// "Basalt 40, Andesite 12": the root names, the most frequent first.
-std::string DescribeRootNames(const FileSummary& summary);
-
-// Reads one file of run with the progress line, and returns how it ended.
-RunEnd RunWithProgress(AnalysisRun& run, Reporter& reporter);
 
 #endif  // PELORAN_APP_CLI_CLI_H_

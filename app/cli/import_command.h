@@ -3,7 +3,7 @@
 #ifndef PELORAN_APP_CLI_IMPORT_COMMAND_H_
 #define PELORAN_APP_CLI_IMPORT_COMMAND_H_
 
-#include "app/cli/cli.h"
+#include "app/cli/subcommand.h"
 
 // Registers the subcommand with app.
 Subcommand AddImportCommand(CLI::App& app);

@@ -5,15 +5,13 @@
 #include <cstring>
 #include <map>
 
+#include "app/cli/reports.h"
+
 namespace {
 
 using peloran_import::ColumnInfo;
 using peloran_import::ColumnUse;
 using peloran_import::IronState;
-
-std::string Plural(long count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // "a, b and c" of the texts that are not empty.
 std::string ListOf(const std::vector<std::string>& parts) {
@@ -283,7 +281,7 @@ std::vector<std::string> ImportRun::Notes() const {
            "hydrous (H2O+ above 2 % or CO2 above 0.5 %)");
   AddCount(flags, flagCounts.totalOutOfRange, "total outside 97 to 103 %");
   AddCount(flags, flagCounts.ironSplit, "iron split");
-  AddCount(flags, flagCounts.belowDetection, "values below detection");
+  AddCount(flags, flagCounts.belowDetection, "with values below detection");
   if (!flags.empty()) notes.push_back("flags: " + ListOf(flags));
   return notes;
 }
@@ -322,8 +320,8 @@ void ListImportedColumns(const peloran_import::DelimitedSource& source,
           : delimiter == ';' ? "semicolon"
                              : "comma")
       << "), " << columns.size() << " columns\n";
-  out << fileName << ": " << numUsed << " columns used"
+  out << fileName << ": " << Plural(numUsed, "column", "columns") << " used"
       << (numUsed > 0 ? ": " + used : "") << '\n';
-  out << fileName << ": " << numUnused << " columns not used"
-      << (numUnused > 0 ? ": " + unused : "") << '\n';
+  out << fileName << ": " << Plural(numUnused, "column", "columns")
+      << " not used" << (numUnused > 0 ? ": " + unused : "") << '\n';
 }

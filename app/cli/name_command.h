@@ -2,7 +2,7 @@
 #ifndef PELORAN_APP_CLI_NAME_COMMAND_H_
 #define PELORAN_APP_CLI_NAME_COMMAND_H_
 
-#include "app/cli/cli.h"
+#include "app/cli/subcommand.h"
 
 // Adds the subcommand to app.
 Subcommand AddNameCommand(CLI::App& app);

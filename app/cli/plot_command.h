@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/cli/analysis_run.h"
-#include "app/cli/cli.h"
 #include "app/cli/reports.h"
+#include "app/cli/subcommand.h"
 #include "engine/diagram/tas_diagram.h"
 
 // Adds the subcommand to app.

@@ -105,3 +105,7 @@ void ProgressLine::Draw(long analyses, long bytesRead) {
 }
 
 bool ReportsGoToTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+std::string Plural(long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}

@@ -73,4 +73,7 @@ class ProgressLine {
 // True when standard error is a terminal.
 bool ReportsGoToTerminal();
 
+// "1 line" or "2 lines": the count and the word that goes with it.
+std::string Plural(long count, const char* one, const char* many);
+
 #endif  // PELORAN_APP_CLI_REPORTS_H_
