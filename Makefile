@@ -27,6 +27,7 @@ all: build
 PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
 	clang-format libcli11-dev pybind11-dev python3-pybind11 \
 	python3-dev python3-numpy python3-pandas python3-pytest python3-venv \
+	python3-setuptools python3-wheel \
 	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core
 
 deps:
