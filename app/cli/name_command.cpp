@@ -138,9 +138,11 @@ std::vector<PlannedFile> PlanTables(const NameArguments& args,
           "give -o (- for standard output)");
     }
     for (const char type : args.tables) {
+      const bool commaSeparated = type == 'H' && args.format == "csv";
       file.tables.push_back(
           {type, toOne ? args.output
-                       : DefaultTableName(input, type, args.outputFolder)});
+                       : DefaultTableName(input, type, args.outputFolder,
+                                          commaSeparated)});
     }
     plan.push_back(std::move(file));
   }

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,7 +90,7 @@ bool IsStandardOutput(const std::string& name) {
 }
 
 std::string DefaultTableName(const std::string& input, char type,
-                             const std::string& folder) {
+                             const std::string& folder, bool commaSeparated) {
   const std::size_t slash = input.find_last_of('/');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const std::string fileName = input.substr(nameStart);
@@ -100,8 +101,12 @@ std::string DefaultTableName(const std::string& input, char type,
       stop < firstOther) {
     stop = fileName.size();
   }
+  std::string extension = fileName.substr(stop);
+  if (!commaSeparated && strcasecmp(extension.c_str(), ".csv") == 0) {
+    extension = ".txt";
+  }
   const std::string tableName =
-      fileName.substr(0, stop) + '_' + type + fileName.substr(stop);
+      fileName.substr(0, stop) + '_' + type + extension;
   if (folder.empty()) return input.substr(0, nameStart) + tableName;
   return folder.back() == '/' ? folder + tableName : folder + '/' + tableName;
 }

@@ -21,9 +21,11 @@ bool IsStandardOutput(const std::string& name);
 // The default name of the table of type (S, V or H) for the file input: the
 // input's file name with "_S", "_V" or "_H" before its extension (the last
 // full stop of the file name itself, never one in a folder name or a leading
-// one), in folder when it is not empty, otherwise beside the input.
+// one), in folder when it is not empty, otherwise beside the input.  A
+// table that is not comma-separated takes ".txt" for an input's ".csv", so
+// that a spreadsheet does not open a tab-delimited table as a CSV file.
 std::string DefaultTableName(const std::string& input, char type,
-                             const std::string& folder);
+                             const std::string& folder, bool commaSeparated);
 
 // From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE remove every temporary
 // table of the run and end the program as the signal would have.

@@ -399,6 +399,17 @@ TEST_F(CommandLineTest, DefaultNamesGoBeforeTheExtensionOfTheFileName) {
                            "rocks.v2_S.txt", "rocks.v2_H.txt"}) {
     EXPECT_TRUE(fs::exists(cli_ / "data.2024" / name)) << name;
   }
+  // A tab-delimited table from a CSV input is no CSV file; the CSV form is.
+  WriteFile(cli_ / "data.2024" / "export.CSV", lavas);
+  const Outcome fromCsv =
+      RunProgram(cli_ / "data.2024", {"name", "-q", "-t", "SH", "export.CSV"});
+  EXPECT_EQ(fromCsv.status, 0) << fromCsv.err;
+  const Outcome asCsv = RunProgram(
+      cli_ / "data.2024", {"name", "-q", "--format", "csv", "export.CSV"});
+  EXPECT_EQ(asCsv.status, 0) << asCsv.err;
+  for (const char* name : {"export_S.txt", "export_H.txt", "export_H.CSV"}) {
+    EXPECT_TRUE(fs::exists(cli_ / "data.2024" / name)) << name;
+  }
   const Outcome toFolder = RunProgram(
       cli_, {"name", "-q", "--output-dir", "out", "data.2024/plain"});
   EXPECT_EQ(toFolder.status, 0) << toFolder.err;
