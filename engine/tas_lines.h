@@ -16,7 +16,9 @@ struct STASPoint {
 };
 
 // A sloping boundary: the line the rules test against, and the two corners
-// of the fields between which it bounds them.
+// of the fields between which it bounds them.  Two rules use their line
+// beyond these corners as well (see the comments below); the diagram finds
+// every segment from the rules themselves.
 struct STASBoundary {
   SLine line;
   STASPoint from;
@@ -32,16 +34,18 @@ inline constexpr int numKLines = 2;
 // corner points, so that points on or next to a boundary always fall on the
 // same side; a line passes within 0.0005 wt % of its corners.
 inline constexpr STASBoundary TASBoundary[numTASLines] = {
-    {{0.176471, -4.176471}, {52, 5}, {69, 8}},           // top of O1, O2, O3
-    {{-1.0, 77.0}, {69, 8}, {77, 0}},                    // R above
-    {{0.531746, -18.928571}, {45, 5}, {57.6, 11.7}},     // top of S1-S3, T
+    {{0.176471, -4.176471}, {52, 5}, {69, 8}},        // top of O1, O2, O3
+    {{-1.0, 77.0}, {69, 8}, {77, 0}},                 // R above
+    {{0.531746, -18.928571}, {45, 5}, {57.6, 11.7}},  // top of S1-S3, T;
+    // beyond (57.6, 11.7) the same line parts T from Ph.
     {{-0.87037, 61.833317}, {57.6, 11.7}, {63, 7}},      // T above S3
     {{-0.85, 54.350002}, {53, 9.3}, {57, 5.9}},          // S3 above S2
     {{-0.884616, 51.000031}, {49.4, 7.3}, {52, 5}},      // S2 above S1
     {{0.608696, -17.95652}, {41, 7}, {52.5, 14}},        // F above U1-U3
-    {{-0.450981, 37.676479}, {52.5, 14}, {57.6, 11.7}},  // Ph above
-    {{-0.478261, 34.647835}, {48.4, 11.5}, {53, 9.3}},   // U3 above U2
-    {{-0.477272, 30.877258}, {45, 9.4}, {49.4, 7.3}},    // U2, U3 above U1
+    {{-0.450981, 37.676479}, {52.5, 14}, {57.6, 11.7}},  // Ph above U3;
+    // below SiO2 52.5 the same line parts F from Ph.
+    {{-0.478261, 34.647835}, {48.4, 11.5}, {53, 9.3}},  // U3 above U2
+    {{-0.477272, 30.877258}, {45, 9.4}, {49.4, 7.3}},   // U2, U3 above U1
 };
 
 // The lines of the sloping boundaries, in the order of TASBoundary, as the
