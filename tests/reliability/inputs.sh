@@ -312,13 +312,18 @@ case_odd_file_name() {
   done
 }
 
-# A writer that is still there once the program has ended waits for a
-# reader that never came: the program did not open the pipe.
+# Once the program has ended, a writer that is still blocked opening the
+# pipe waits for a reader that never came: the program did not read it.
+# Opening the pipe here for reading tells the two apart without a race: a
+# waiting writer hands over its bytes at once, while a writer that is done
+# (or just ending) leaves the open waiting for nobody until the timeout.
 stop_writer() {
-  if kill "$1" 2>/dev/null; then
+  local writer=$1 pipe=$2 unread
+  unread=$(timeout 2 cat "$pipe" 2>/dev/null | wc -c)
+  if [ "$unread" -gt 0 ]; then
     fail "the program left the named pipe unread"
   fi
-  wait "$1" 2>/dev/null
+  wait "$writer" 2>/dev/null
 }
 
 # Gives the file through a named pipe called lavas.txt, fed by the writer
@@ -331,7 +336,7 @@ fifo_case() {
   # The writer's open blocks until the program opens the pipe for reading.
   (cd "$run_dir" && eval "$writer" >"$work/lavas.txt") &
   run_batch "$answers_svh" lavas.txt
-  stop_writer $!
+  stop_writer $! "$work/lavas.txt"
   expect_console '6 records read from file "lavas.txt".'
   expect_tables lavas_S.txt lavas_V.txt lavas_H.txt
   for table in lavas_S.txt lavas_V.txt lavas_H.txt; do
@@ -361,7 +366,7 @@ case_fifo_without_header() {
   mkfifo "$work/lavas.txt"
   (cat "$scratch/lavas" >"$work/lavas.txt") &
   run_batch "$answers_svh" lavas.txt
-  stop_writer $!
+  stop_writer $! "$work/lavas.txt"
   expect_console '6 records read from file "lavas.txt".'
   expect_tables lavas_S.txt lavas_V.txt lavas_H.txt
   for table in lavas_S.txt lavas_V.txt lavas_H.txt; do
