@@ -30,9 +30,9 @@ void AddReadOptions(CLI::App& command, ReadOptions& options) {
       command, "--on-error",
       {{"stop", OnDataError::kStop}, {"skip", OnDataError::kSkip}},
       options.onError, "stop",
-      "A bad cell: stop ends the file with its report (its tables and "
-      "diagram hold every analysis before it); skip reports the line and "
-      "reads on without it");
+      "A bad cell: stop ends the file with its report (what is written "
+      "holds every analysis before it); skip reports the line and reads on "
+      "without it");
   command.add_flag("-q,--quiet", options.quiet,
                    "Errors only: no warnings, summary or progress line");
   AddImportOptions(command, options);
