@@ -1,12 +1,15 @@
-// What the engine's tests share: a temporary folder, reading and writing
-// whole files, the field index of every oxide, a scripted console with its
-// captured output, and a child runner that runs code which ends the program
-// in a forked process, so that its exit status and exact console text can
-// be checked.
+// What the tests share: a temporary folder, reading and writing whole
+// files, the field index of every oxide, a scripted console with its
+// captured output, a child runner that runs code which ends the program in
+// a forked process, so that its exit status and exact console text can be
+// checked, and a runner of the built program itself in a folder of its own.
 
 #ifndef PELORAN_TESTS_TEST_SUPPORT_H_
 #define PELORAN_TESTS_TEST_SUPPORT_H_
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +21,12 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // A child that runs this long waits on something that never comes.
 constexpr unsigned kChildHangLimitSeconds = 60;
+// The same for a run of the program, which may name a large file.
+constexpr unsigned kProgramHangLimitSeconds = 120;
 
 // The field of each oxide in SOxidepc::wt, in the order of oNames.
 enum OxideIndex {
@@ -177,5 +183,95 @@ class ScopedConsole {
   std::ostringstream shown_;
   std::streambuf* out_;
 };
+
+// Where the standard streams of a started program go, and the largest file
+// it may write (0: no limit), which makes a disk that fills up.
+struct ChildStreams {
+  int in;
+  int out;
+  int err;
+  rlim_t fileSizeLimit = 0;
+  bool brokenPipeIgnored = false;  // SIGPIPE ignored, as the child starts
+};
+
+// Starts program in folder with args and the given streams; returns its
+// process id for WaitFor.
+inline pid_t StartProgram(const char* program,
+                          const std::filesystem::path& folder,
+                          const std::vector<std::string>& args,
+                          const ChildStreams& streams) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(kProgramHangLimitSeconds);
+    dup2(streams.in, STDIN_FILENO);
+    dup2(streams.out, STDOUT_FILENO);
+    dup2(streams.err, STDERR_FILENO);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    if (streams.brokenPipeIgnored) signal(SIGPIPE, SIG_IGN);
+    if (streams.fileSizeLimit > 0) {
+      // A write beyond the limit then fails, as on a full disk.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit = {streams.fileSizeLimit, streams.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> argv = {const_cast<char*>(program)};
+    for (const std::string& arg : args) {
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(program, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits for a started program: its exit status, or 128 + the signal that
+// ended it.
+inline int WaitFor(pid_t pid) {
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// A temporary file for a child's stream, read back after the run.
+class StreamFile {
+ public:
+  StreamFile() : fd_(mkostemp(name_, O_CLOEXEC)) {}
+  ~StreamFile() {
+    close(fd_);
+    unlink(name_);
+  }
+  StreamFile(const StreamFile&) = delete;
+  StreamFile& operator=(const StreamFile&) = delete;
+
+  int fd() const { return fd_; }
+  std::string Text() const { return ReadFile(name_); }
+
+ private:
+  char name_[32] = "/tmp/peloran_runXXXXXX";
+  int fd_;
+};
+
+// What a run of the program ended with.
+struct ProgramRun {
+  int status;  // exit status; 128 + the signal that ended the program
+  std::string out;
+  std::string err;
+};
+
+// Runs program in folder with args, console as its standard input.
+inline ProgramRun RunProgram(const char* program,
+                             const std::filesystem::path& folder,
+                             const std::vector<std::string>& args,
+                             const std::string& console = "",
+                             rlim_t fileSizeLimit = 0) {
+  StreamFile in, out, err;
+  WriteFile("/proc/self/fd/" + std::to_string(in.fd()), console);
+  lseek(in.fd(), 0, SEEK_SET);
+  const pid_t pid = StartProgram(program, folder, args,
+                                 {in.fd(), out.fd(), err.fd(), fileSizeLimit});
+  const int status = WaitFor(pid);
+  return {status, out.Text(), err.Text()};
+}
 
 #endif  // PELORAN_TESTS_TEST_SUPPORT_H_

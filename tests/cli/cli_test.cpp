@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/analysis_mix.h"
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -29,16 +30,6 @@ namespace {
 
 constexpr char kProgram[] = PELORAN_PROGRAM;
 constexpr char kSourceDir[] = PELORAN_SOURCE_DIR;
-
-// A run that takes this long waits on something that never comes.
-constexpr unsigned kHangLimitSeconds = 120;
-
-std::string ReadFile(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 // Compares two texts without printing them whole: tables are large.
 ::testing::AssertionResult SameText(const std::string& got,
@@ -54,10 +45,6 @@ std::string ReadFile(const fs::path& name) {
          << "\" against \"" << expected.substr(at, 40) << "\"";
 }
 
-void WriteFile(const fs::path& name, const std::string& text) {
-  std::ofstream(name, std::ios::binary) << text;
-}
-
 std::string GeneratedAnalyses(long count) {
   char* text = nullptr;
   std::size_t size = 0;
@@ -67,83 +54,6 @@ std::string GeneratedAnalyses(long count) {
   std::string file(text, size);
   std::free(text);
   return file;
-}
-
-struct Outcome {
-  int status;  // exit status; 128 + the signal that ended the program
-  std::string out;
-  std::string err;
-};
-
-// Where a child's standard streams go, and the largest file it may
-// write (0: no limit), which makes a disk that fills up.
-struct ChildStreams {
-  int in;
-  int out;
-  int err;
-  rlim_t fileSizeLimit = 0;
-  bool brokenPipeIgnored = false;  // SIGPIPE ignored, as the child starts
-};
-
-pid_t StartProgram(const fs::path& folder, const std::vector<std::string>& args,
-                   ChildStreams streams) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    alarm(kHangLimitSeconds);
-    dup2(streams.in, STDIN_FILENO);
-    dup2(streams.out, STDOUT_FILENO);
-    dup2(streams.err, STDERR_FILENO);
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    if (streams.brokenPipeIgnored) signal(SIGPIPE, SIG_IGN);
-    if (streams.fileSizeLimit > 0) {
-      // A write beyond the limit then fails, as on a full disk.
-      signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit = {streams.fileSizeLimit, streams.fileSizeLimit};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    std::vector<char*> argv = {const_cast<char*>(kProgram)};
-    for (const std::string& arg : args) {
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(kProgram, argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int WaitFor(pid_t pid) {
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-}
-
-// A temporary file for a child's stream, read back after the run.
-class StreamFile {
- public:
-  StreamFile() : fd_(mkostemp(name_, O_CLOEXEC)) {}
-  ~StreamFile() {
-    close(fd_);
-    unlink(name_);
-  }
-  int fd() const { return fd_; }
-  std::string Text() const { return ReadFile(name_); }
-
- private:
-  char name_[32] = "/tmp/peloran_cli_XXXXXX";
-  int fd_;
-};
-
-// Runs the program in folder with args, console as its standard input.
-Outcome RunProgram(const fs::path& folder, const std::vector<std::string>& args,
-                   const std::string& console = "", rlim_t fileSizeLimit = 0) {
-  StreamFile in, out, err;
-  WriteFile(fs::path("/proc/self/fd") / std::to_string(in.fd()), console);
-  lseek(in.fd(), 0, SEEK_SET);
-  const pid_t pid =
-      StartProgram(folder, args, {in.fd(), out.fd(), err.fd(), fileSizeLimit});
-  const int status = WaitFor(pid);
-  return {status, out.Text(), err.Text()};
 }
 
 // The console answers of the batch task: the recalculation (and CO2)
@@ -199,9 +109,9 @@ class CommandLineTest : public ::testing::Test {
   }
 
   // The menu's tables of file in the menu folder.
-  Outcome MenuBatch(const std::string& answers, const std::string& file,
-                    const std::string& tables) {
-    return RunProgram(menu_, {}, BatchScript(answers, file, tables));
+  ProgramRun MenuBatch(const std::string& answers, const std::string& file,
+                       const std::string& tables) {
+    return RunProgram(kProgram, menu_, {}, BatchScript(answers, file, tables));
   }
 
   fs::path folder_, menu_, cli_;
@@ -226,7 +136,7 @@ TEST_F(CommandLineTest, TablesMatchTheMenuForEveryOptionSet) {
                                        "SVH",  "--iron", "measured"};
       args.insert(args.end(), set.args.begin(), set.args.end());
       args.push_back(file);
-      const Outcome run = RunProgram(cli_, args);
+      const ProgramRun run = RunProgram(kProgram, cli_, args);
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.err, "");
       const std::string stem =
@@ -244,18 +154,19 @@ TEST_F(CommandLineTest, TablesMatchTheMenuForEveryOptionSet) {
 TEST_F(CommandLineTest, StandardInputToStandardOutputInAPipeline) {
   Place("mix.txt", GeneratedAnalyses(3000));
   ASSERT_EQ(MenuBatch("1\n", "mix.txt", "H").status, 1);
-  const Outcome run = RunProgram(cli_, {"name", "-q", "-o", "-", "-"},
-                                 ReadFile(cli_ / "mix.txt"));
+  const ProgramRun run =
+      RunProgram(kProgram, cli_, {"name", "-q", "-o", "-", "-"},
+                 ReadFile(cli_ / "mix.txt"));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(SameText(run.out, ReadFile(menu_ / "mix_H.txt")));
   // A pipeline of shell commands, with -- before the names.
-  const Outcome shell =
-      RunProgram(cli_, {"name", "-q", "-t", "v", "-o", "-", "--", "-"},
-                 ReadFile(cli_ / "mix.txt"));
+  const ProgramRun shell = RunProgram(
+      kProgram, cli_, {"name", "-q", "-t", "v", "-o", "-", "--", "-"},
+      ReadFile(cli_ / "mix.txt"));
   ASSERT_EQ(MenuBatch("1\n", "mix.txt", "V").status, 1);
   EXPECT_TRUE(SameText(shell.out, ReadFile(menu_ / "mix_V.txt")));
-  const Outcome check =
-      RunProgram(cli_, {"check", "-"}, ReadFile(cli_ / "mix.txt"));
+  const ProgramRun check =
+      RunProgram(kProgram, cli_, {"check", "-"}, ReadFile(cli_ / "mix.txt"));
   EXPECT_EQ(check.status, 0) << check.err;
   EXPECT_NE(check.out.find("<stdin>: 3000 lines read: 3000 analyses would "
                            "be named\n"),
@@ -275,8 +186,8 @@ TEST_F(CommandLineTest, AReaderThatClosesEarlyEndsTheRunQuietly) {
     const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
     ChildStreams streams = {devNull, toReader[1], err.fd()};
     streams.brokenPipeIgnored = brokenPipeIgnored;
-    const pid_t pid =
-        StartProgram(cli_, {"name", "-t", "V", "-o", "-", "mix.txt"}, streams);
+    const pid_t pid = StartProgram(
+        kProgram, cli_, {"name", "-t", "V", "-o", "-", "mix.txt"}, streams);
     close(toReader[1]);
     close(devNull);
     char head[1000];
@@ -359,7 +270,7 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
     std::string line;
     for (const std::string& arg : c.args) line += " " + arg;
     SCOPED_TRACE(line);
-    const Outcome run = RunProgram(cli_, c.args);
+    const ProgramRun run = RunProgram(kProgram, cli_, c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(run.out, "");
@@ -368,14 +279,14 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
 }
 
 TEST_F(CommandLineTest, HelpAndVersion) {
-  const Outcome help = RunProgram(cli_, {"--help"});
+  const ProgramRun help = RunProgram(kProgram, cli_, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
-  const Outcome name = RunProgram(cli_, {"help", "name"});
+  const ProgramRun name = RunProgram(kProgram, cli_, {"help", "name"});
   EXPECT_EQ(name.status, 0);
   EXPECT_NE(name.out.find("--on-error"), std::string::npos);
-  EXPECT_EQ(RunProgram(cli_, {"help", "frob"}).status, 2);
-  const Outcome version = RunProgram(cli_, {"--version"});
+  EXPECT_EQ(RunProgram(kProgram, cli_, {"help", "frob"}).status, 2);
+  const ProgramRun version = RunProgram(kProgram, cli_, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "peloran 1.0\n");
 }
@@ -391,9 +302,9 @@ TEST_F(CommandLineTest, DefaultNamesGoBeforeTheExtensionOfTheFileName) {
   WriteFile(cli_ / "data.2024" / "plain", lavas);
   WriteFile(cli_ / "data.2024" / "rocks.v2.txt", lavas);
   fs::create_directory(cli_ / "out");
-  const Outcome run = RunProgram(cli_ / "data.2024" / "run",
-                                 {"name", "-q", "-t", "SH", "../rocks.txt",
-                                  "../plain", "../rocks.v2.txt"});
+  const ProgramRun run = RunProgram(kProgram, cli_ / "data.2024" / "run",
+                                    {"name", "-q", "-t", "SH", "../rocks.txt",
+                                     "../plain", "../rocks.v2.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   for (const char* name : {"rocks_S.txt", "rocks_H.txt", "plain_S", "plain_H",
                            "rocks.v2_S.txt", "rocks.v2_H.txt"}) {
@@ -401,17 +312,18 @@ TEST_F(CommandLineTest, DefaultNamesGoBeforeTheExtensionOfTheFileName) {
   }
   // A tab-delimited table from a CSV input is no CSV file; the CSV form is.
   WriteFile(cli_ / "data.2024" / "export.CSV", lavas);
-  const Outcome fromCsv =
-      RunProgram(cli_ / "data.2024", {"name", "-q", "-t", "SH", "export.CSV"});
+  const ProgramRun fromCsv = RunProgram(
+      kProgram, cli_ / "data.2024", {"name", "-q", "-t", "SH", "export.CSV"});
   EXPECT_EQ(fromCsv.status, 0) << fromCsv.err;
-  const Outcome asCsv = RunProgram(
-      cli_ / "data.2024", {"name", "-q", "--format", "csv", "export.CSV"});
+  const ProgramRun asCsv =
+      RunProgram(kProgram, cli_ / "data.2024",
+                 {"name", "-q", "--format", "csv", "export.CSV"});
   EXPECT_EQ(asCsv.status, 0) << asCsv.err;
   for (const char* name : {"export_S.txt", "export_H.txt", "export_H.CSV"}) {
     EXPECT_TRUE(fs::exists(cli_ / "data.2024" / name)) << name;
   }
-  const Outcome toFolder = RunProgram(
-      cli_, {"name", "-q", "--output-dir", "out", "data.2024/plain"});
+  const ProgramRun toFolder = RunProgram(
+      kProgram, cli_, {"name", "-q", "--output-dir", "out", "data.2024/plain"});
   EXPECT_EQ(toFolder.status, 0) << toFolder.err;
   EXPECT_EQ(ReadFile(cli_ / "out" / "plain_H"),
             ReadFile(cli_ / "data.2024" / "plain_H"));
@@ -422,11 +334,12 @@ TEST_F(CommandLineTest, ForceReplacesATableButNeverTheInput) {
   ASSERT_EQ(MenuBatch("1\n", "lavas.txt", "H").status, 1);
   WriteFile(cli_ / "lavas_H.txt", "an older table\n");
   fs::create_hard_link(cli_ / "lavas.txt", cli_ / "same.txt");
-  const Outcome refused =
-      RunProgram(cli_, {"name", "--force", "-o", "same.txt", "lavas.txt"});
+  const ProgramRun refused = RunProgram(
+      kProgram, cli_, {"name", "--force", "-o", "same.txt", "lavas.txt"});
   EXPECT_EQ(refused.status, 2);
-  const Outcome run = RunProgram(
-      cli_, {"name", "-q", "--force", "--iron", "measured", "lavas.txt"});
+  const ProgramRun run =
+      RunProgram(kProgram, cli_,
+                 {"name", "-q", "--force", "--iron", "measured", "lavas.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(cli_ / "lavas_H.txt"), ReadFile(menu_ / "lavas_H.txt"));
   EXPECT_EQ(ReadFile(cli_ / "lavas.txt"), ReadFile(menu_ / "lavas.txt"));
@@ -450,7 +363,8 @@ TEST_F(CommandLineTest, ADataErrorWithStopKeepsEveryAnalysisBeforeIt) {
   const std::string file = FileWithBadCells();
   WriteFile(menu_ / "bad.txt", file.substr(0, file.find("three")));
   ASSERT_EQ(MenuBatch("1\n", "bad.txt", "SVH").status, 1);
-  const Outcome run = RunProgram(cli_, {"name", "-t", "SVH", "bad.txt"});
+  const ProgramRun run =
+      RunProgram(kProgram, cli_, {"name", "-t", "SVH", "bad.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "bad.txt:4:4: \"1,5\" is not a number (column Al2O3)\n"
@@ -475,8 +389,9 @@ TEST_F(CommandLineTest, ADataErrorWithSkipRefusesOnlyItsLine) {
   }
   WriteFile(menu_ / "bad.txt", good);
   ASSERT_EQ(MenuBatch("1\n", "bad.txt", "SVH").status, 1);
-  const Outcome run = RunProgram(
-      cli_, {"name", "-q", "--on-error", "skip", "-t", "SVH", "bad.txt"});
+  const ProgramRun run =
+      RunProgram(kProgram, cli_,
+                 {"name", "-q", "--on-error", "skip", "-t", "SVH", "bad.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "bad.txt:4:4: \"1,5\" is not a number (column Al2O3)\n"
@@ -485,8 +400,8 @@ TEST_F(CommandLineTest, ADataErrorWithSkipRefusesOnlyItsLine) {
     EXPECT_TRUE(SameText(ReadFile(cli_ / table), ReadFile(menu_ / table)))
         << table;
   }
-  const Outcome summary =
-      RunProgram(cli_, {"name", "--force", "--on-error", "skip", "bad.txt"});
+  const ProgramRun summary = RunProgram(
+      kProgram, cli_, {"name", "--force", "--on-error", "skip", "bad.txt"});
   EXPECT_NE(summary.err.find("bad.txt: 4 analyses named; 2 lines refused\n"),
             std::string::npos)
       << summary.err;
@@ -496,8 +411,9 @@ TEST_F(CommandLineTest, AHeaderErrorEndsTheFileEvenWithSkip) {
   WriteFile(cli_ / "twice.txt", "Name\tSiO2\tsio2\none\t50\t1\n");
   for (const char* onError : {"stop", "skip"}) {
     SCOPED_TRACE(onError);
-    const Outcome run = RunProgram(
-        cli_, {"name", "-q", "--force", "--on-error", onError, "twice.txt"});
+    const ProgramRun run = RunProgram(
+        kProgram, cli_,
+        {"name", "-q", "--force", "--on-error", onError, "twice.txt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "twice.txt:1:3: \"sio2\" names a column that an earlier header "
@@ -514,7 +430,7 @@ TEST_F(CommandLineTest, SkippedLinesAndNameOnlyLinesAreCountedAndWarned) {
             "zeros\t0\t\t0.00\n"
             "a,48,15,3\n"
             "two\t51\t15\t3\n");
-  const Outcome run = RunProgram(cli_, {"name", "odd.txt"});
+  const ProgramRun run = RunProgram(kProgram, cli_, {"name", "odd.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err.substr(0, run.err.find("odd.txt: wrote")),
             "odd.txt:5: warning: the line holds a name and no value "
@@ -532,7 +448,7 @@ TEST_F(CommandLineTest, SkippedLinesAndNameOnlyLinesAreCountedAndWarned) {
 TEST_F(CommandLineTest, CheckListsColumnsLinesAndTheFirstError) {
   WriteFile(cli_ / "bad.txt", FileWithBadCells());
   const auto before = FolderContents(cli_);
-  const Outcome run = RunProgram(cli_, {"check", "bad.txt"});
+  const ProgramRun run = RunProgram(kProgram, cli_, {"check", "bad.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "bad.txt:4:4: \"1,5\" is not a number (column Al2O3)\n");
   EXPECT_EQ(run.out,
@@ -547,13 +463,14 @@ TEST_F(CommandLineTest, CheckListsColumnsLinesAndTheFirstError) {
             "(column Al2O3) (reading stopped there)\n"
             "bad.txt: root names: Dacite 1, Rhyolite 1\n");
   EXPECT_EQ(FolderContents(cli_), before);
-  const Outcome regression = RunProgram(
-      cli_, {"check", (fs::path(kSourceDir) / "examples" / "TestTAS")});
+  const ProgramRun regression =
+      RunProgram(kProgram, cli_,
+                 {"check", (fs::path(kSourceDir) / "examples" / "TestTAS")});
   EXPECT_EQ(regression.status, 0);
   EXPECT_NE(regression.out.find(": 1 column ignored: \"Lab no.\" (column 16)"),
             std::string::npos)
       << regression.out;
-  EXPECT_EQ(RunProgram(cli_, {"check", "missing.txt"}).status, 2);
+  EXPECT_EQ(RunProgram(kProgram, cli_, {"check", "missing.txt"}).status, 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -563,9 +480,11 @@ TEST_F(CommandLineTest, CsvSplitsTheNameAndQuotesAsRfc4180Asks) {
   WriteFile(cli_ / "rocks.txt",
             "Name\tSiO2\tTiO2\tAl2O3\tNa2O\tK2O\n"
             "Etna, \"flank\"\t47\t1.7\t17\t3.5\t1.8\n");
-  const Outcome csv = RunProgram(
-      cli_, {"name", "-q", "--format", "csv", "-o", "-", "rocks.txt"});
-  const Outcome tsv = RunProgram(cli_, {"name", "-q", "-o", "-", "rocks.txt"});
+  const ProgramRun csv =
+      RunProgram(kProgram, cli_,
+                 {"name", "-q", "--format", "csv", "-o", "-", "rocks.txt"});
+  const ProgramRun tsv =
+      RunProgram(kProgram, cli_, {"name", "-q", "-o", "-", "rocks.txt"});
   ASSERT_EQ(csv.status, 0) << csv.err;
   // The values of the H table, comma-separated, ended as RFC 4180 ends
   // records.
@@ -598,7 +517,7 @@ TEST_F(CommandLineTest, ATableThatCannotBeWrittenWholeIsNotWritten) {
        {std::vector<std::string>{"name", "-t", "SVH", "mix.txt"},
         std::vector<std::string>{"name", "--format", "csv", "mix.txt"}}) {
     SCOPED_TRACE(args.back() + " " + args[2]);
-    const Outcome run = RunProgram(cli_, args, "", kFullDiskBytes);
+    const ProgramRun run = RunProgram(kProgram, cli_, args, "", kFullDiskBytes);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("mix.txt: no table written\n"), std::string::npos)
@@ -609,7 +528,7 @@ TEST_F(CommandLineTest, ATableThatCannotBeWrittenWholeIsNotWritten) {
   StreamFile err;
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const pid_t pid = StartProgram(cli_, {"name", "-o", "-", "mix.txt"},
+  const pid_t pid = StartProgram(kProgram, cli_, {"name", "-o", "-", "mix.txt"},
                                  {none, full, err.fd()});
   EXPECT_EQ(WaitFor(pid), 2);
   EXPECT_NE(err.Text().find("No space left on device"), std::string::npos)
@@ -639,8 +558,9 @@ TEST_F(CommandLineTest, AnInterruptedRunLeavesNoTable) {
     int toProgram[2];
     ASSERT_EQ(pipe2(toProgram, O_CLOEXEC), 0);
     StreamFile out, err;
-    const pid_t pid = StartProgram(cli_, {"name", "-o", "rocks_H.txt", "-"},
-                                   {toProgram[0], out.fd(), err.fd()});
+    const pid_t pid =
+        StartProgram(kProgram, cli_, {"name", "-o", "rocks_H.txt", "-"},
+                     {toProgram[0], out.fd(), err.fd()});
     close(toProgram[0]);
     ASSERT_EQ(write(toProgram[1], analyses.data(), analyses.size()),
               static_cast<ssize_t>(analyses.size()));
@@ -676,8 +596,9 @@ TEST_F(CommandLineTest, AProgressLineShowsOnATerminalAndIsClearedAtTheEnd) {
   int toProgram[2];
   ASSERT_EQ(pipe2(toProgram, O_CLOEXEC), 0);
   StreamFile out;
-  const pid_t pid = StartProgram(cli_, {"name", "-o", "rocks_H.txt", "-"},
-                                 {toProgram[0], out.fd(), reports});
+  const pid_t pid =
+      StartProgram(kProgram, cli_, {"name", "-o", "rocks_H.txt", "-"},
+                   {toProgram[0], out.fd(), reports});
   close(toProgram[0]);
   close(reports);
   // The analyses come in blocks until the line has been drawn: it is drawn

@@ -4,7 +4,6 @@
 // in its root name's colour.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "engine/diagram/svg_text.h"
 #include "engine/diagram/tas_diagram.h"
 #include "tests/diagram/rendering.h"
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -30,31 +30,6 @@ constexpr char kSourceDir[] = PELORAN_SOURCE_DIR;
 constexpr int kNameColumn = 0;
 constexpr int kSiO2Column = 1;
 constexpr int kTAlkColumn = 29;
-
-std::string ReadFile(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-void WriteFile(const fs::path& name, const std::string& text) {
-  std::ofstream(name, std::ios::binary) << text;
-}
-
-// Quotes text for the shell.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return quoted + "'";
-}
-
-struct Outcome {
-  int status;
-  std::string err;
-};
 
 // One analysis as the H table shows it.
 struct TabledAnalysis {
@@ -122,16 +97,10 @@ class PlotCommandTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // Runs the program in the folder with args; its standard output goes to
-  // the file stdout.txt.
-  Outcome Run(const std::vector<std::string>& args) {
-    std::string command =
-        "cd " + Quoted(folder_.string()) + " && " + Quoted(kProgram);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " > stdout.txt 2> stderr.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            ReadFile(folder_ / "stderr.txt")};
+  // Runs the program in the folder with args, input as its standard input.
+  ProgramRun Run(const std::vector<std::string>& args,
+                 const std::string& input = "") {
+    return RunProgram(kProgram, folder_, args, input);
   }
 
   fs::path folder_;
@@ -141,10 +110,10 @@ class PlotCommandTest : public testing::Test {
 // their root names' colours, with their amended names as titles; `plot`
 // draws the same file as `name --plot`.
 TEST_F(PlotCommandTest, PointsSitWhereTheTableSaysInTheirColours) {
-  const Outcome named =
+  const ProgramRun named =
       Run({"name", "-t", "H", "--plot", "named.svg", "lavas.txt", "odd.txt"});
   ASSERT_EQ(named.status, 0) << named.err;
-  const Outcome plotted =
+  const ProgramRun plotted =
       Run({"plot", "-o", "plotted.svg", "lavas.txt", "odd.txt"});
   ASSERT_EQ(plotted.status, 0) << plotted.err;
   const std::string svg = ReadFile(folder_ / "named.svg");
@@ -206,15 +175,15 @@ TEST_F(PlotCommandTest, EveryOptionAndStandardStreams) {
          {"-o", "options.svg", "--force", "lavas.txt", "odd.txt"}) {
       args.push_back(more);
     }
-    const Outcome run = Run(args);
+    const ProgramRun run = Run(args);
     EXPECT_EQ(run.status, 0) << args[1] << ": " << run.err;
     EXPECT_TRUE(IsWellFormedXml(folder_ / "options.svg")) << args[1];
     EXPECT_GT(RenderSvg(folder_ / "options.svg").width, 0) << args[1];
   }
-  std::string command = "cd " + Quoted(folder_.string()) + " && " +
-                        Quoted(kProgram) +
-                        " plot -q -o - - < lavas.txt > piped.svg";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const ProgramRun piped =
+      Run({"plot", "-q", "-o", "-", "-"}, ReadFile(folder_ / "lavas.txt"));
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  WriteFile(folder_ / "piped.svg", piped.out);
   EXPECT_TRUE(IsWellFormedXml(folder_ / "piped.svg"));
   EXPECT_NE(ReadFile(folder_ / "piped.svg").find("Basalt (2)"),
             std::string::npos);
@@ -243,7 +212,7 @@ TEST_F(PlotCommandTest, UsageErrorsWriteNothingAndDataErrorsStopTheirFile) {
        "standard output would hold a table and the diagram"},
   };
   for (const auto& c : refused) {
-    const Outcome run = Run(c.args);
+    const ProgramRun run = Run(c.args);
     EXPECT_EQ(run.status, 2) << c.report;
     EXPECT_NE(run.err.find(c.report), std::string::npos) << run.err;
   }
@@ -254,13 +223,13 @@ TEST_F(PlotCommandTest, UsageErrorsWriteNothingAndDataErrorsStopTheirFile) {
   WriteFile(folder_ / "bad.txt",
             "Name\tSiO2\tNa2O\tK2O\nfirst\t50\t3\t1\nsecond\t5,1\t3\t1\n"
             "third\t60\t3\t1\n");
-  const Outcome stopped = Run({"plot", "-o", "bad.svg", "bad.txt"});
+  const ProgramRun stopped = Run({"plot", "-o", "bad.svg", "bad.txt"});
   EXPECT_EQ(stopped.status, 1) << stopped.err;
   EXPECT_NE(stopped.err.find("bad.txt:3:2"), std::string::npos) << stopped.err;
   EXPECT_EQ(PointTitles(ReadFile(folder_ / "bad.svg")).size(), 1u);
   EXPECT_TRUE(IsWellFormedXml(folder_ / "bad.svg"));
 
-  const Outcome missing =
+  const ProgramRun missing =
       Run({"plot", "-o", "some.svg", "none.txt", "lavas.txt"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(PointTitles(ReadFile(folder_ / "some.svg")).size(), 6u);

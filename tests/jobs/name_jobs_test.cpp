@@ -8,10 +8,7 @@
 // (total iron only, hydrous, totals outside 97 to 103 %) under each iron
 // rule, on the real GEOROC file and on a spreadsheet saved as CSV.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,20 +20,11 @@
 #include <vector>
 
 #include "tests/jobs/generated_cases.h"
+#include "tests/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A run that takes this long waits on something that never comes.
-constexpr unsigned kHangLimitSeconds = 120;
-
-std::string ReadWhole(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 // What one run of the program leaves: its exit status, its standard error
 // and every file it wrote, by name.
@@ -47,37 +35,15 @@ struct Outcome {
 };
 
 // Runs the program in folder with args; the tables go to folder/out.
-Outcome RunProgram(const fs::path& folder,
-                   const std::vector<std::string>& args) {
+Outcome RunInFolder(const fs::path& folder,
+                    const std::vector<std::string>& args) {
   const fs::path out = folder / "out";
   fs::remove_all(out);
   fs::create_directory(out);
-  const fs::path errName = folder / "err.txt";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    alarm(kHangLimitSeconds);
-    const int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int none = open("/dev/null", O_RDWR);
-    if (err < 0 || none < 0 || chdir(folder.c_str()) != 0) _exit(127);
-    dup2(none, STDIN_FILENO);
-    dup2(none, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    std::vector<char*> argv = {const_cast<char*>(PELORAN_PROGRAM)};
-    for (const std::string& arg : args) {
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(PELORAN_PROGRAM, argv.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  Outcome outcome;
-  outcome.status =
-      WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  outcome.err = ReadWhole(errName);
+  const ProgramRun run = RunProgram(PELORAN_PROGRAM, folder, args);
+  Outcome outcome{run.status, run.err, {}};
   for (const auto& entry : fs::directory_iterator(out)) {
-    outcome.files[entry.path().filename()] = ReadWhole(entry.path());
+    outcome.files[entry.path().filename()] = ReadFile(entry.path());
   }
   return outcome;
 }
@@ -113,10 +79,10 @@ void ExpectSameOnEveryJobCount(const fs::path& folder,
                                std::vector<std::string> args,
                                const std::string& input) {
   args.insert(args.end(), {"--jobs", "1", input});
-  const Outcome one = RunProgram(folder, args);
+  const Outcome one = RunInFolder(folder, args);
   for (const char* jobs : {"2", "3", "8"}) {
     args[args.size() - 2] = jobs;
-    const Outcome several = RunProgram(folder, args);
+    const Outcome several = RunInFolder(folder, args);
     SCOPED_TRACE(std::string("--jobs ") + jobs);
     EXPECT_EQ(several.status, one.status);
     EXPECT_EQ(several.err, one.err);
@@ -125,30 +91,18 @@ void ExpectSameOnEveryJobCount(const fs::path& folder,
   }
 }
 
-// A fresh folder for the runs of a test, removed with it.
-class RunFolder {
- public:
-  RunFolder() {
-    char name[] = "/tmp/peljc.XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~RunFolder() { fs::remove_all(path_); }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // Runs the generated files of seeds first to first + count - 1 on one
 // thread and on several, and compares.
 void CompareThroughTheProgram(unsigned first, int count) {
-  const RunFolder folder;
+  const TempFolder folder;
   for (int k = 0; k < count; ++k) {
     const unsigned seed = first + static_cast<unsigned>(k);
     const GeneratedCase made = CaseGenerator(seed).Make();
-    std::ofstream(folder.Path() / "in.txt", std::ios::binary) << made.bytes;
+    std::ofstream(fs::path(folder.path()) / "in.txt", std::ios::binary)
+        << made.bytes;
     SCOPED_TRACE("seed " + std::to_string(seed));
-    ExpectSameOnEveryJobCount(folder.Path(), NameOptions(made, seed), "in.txt");
+    ExpectSameOnEveryJobCount(fs::path(folder.path()), NameOptions(made, seed),
+                              "in.txt");
     if (::testing::Test::HasFailure()) break;
   }
 }
@@ -251,19 +205,19 @@ std::vector<std::string> NameArgs(const std::vector<std::string>& iron,
 }
 
 TEST(IronThroughTheProgram, EveryJobCountSplitsAndFlagsAsOneDoes) {
-  const RunFolder folder;
+  const TempFolder folder;
   // A file of its own for each iron choice, its data error skipped (so that
   // the last line is read) or stopped at, two choices each in turn.
   for (std::size_t i = 0; i < kIronChoices.size(); ++i) {
     const unsigned seed = static_cast<unsigned>(i) + 1;
-    std::ofstream(folder.Path() / "iron.txt", std::ios::binary)
+    std::ofstream(fs::path(folder.path()) / "iron.txt", std::ios::binary)
         << IronFile(seed, 300);
     for (const auto& tables : kTableChoices) {
       const auto args =
           NameArgs(kIronChoices[i], tables, i / 2 % 2 == 0 ? "skip" : "stop");
       SCOPED_TRACE("seed " + std::to_string(seed) + ": " +
                    ::testing::PrintToString(args));
-      ExpectSameOnEveryJobCount(folder.Path(), args, "iron.txt");
+      ExpectSameOnEveryJobCount(fs::path(folder.path()), args, "iron.txt");
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -273,16 +227,16 @@ TEST(IronThroughTheProgram, EveryJobCountSplitsAndFlagsAsOneDoes) {
 // line that is not named (no line end, values below 0.1 %), on one thread
 // or several; and `peloran import` leaves that line out too.
 TEST(IronThroughTheProgram, OnlyTheAnalysesNamedAreCounted) {
-  const RunFolder folder;
-  std::ofstream(folder.Path() / "in.txt", std::ios::binary)
+  const TempFolder folder;
+  std::ofstream(fs::path(folder.path()) / "in.txt", std::ios::binary)
       << "Specimen\tSiO2\tAl2O3\tFe2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n"
          "A\t49.6\t13.4\t\t11.3\t7.3\t11.4\t2.2\t0.5\n"
          "B\t49.6\t13.4\t1.5\t9.8\t7.3\t11.4\t2.2\t0.5\n"
          "last\t0.05";
   for (const char* jobs : {"1", "3"}) {
-    const Outcome run =
-        RunProgram(folder.Path(), {"name", "--jobs", jobs, "--block-size", "40",
-                                   "--output-dir", "out", "in.txt"});
+    const Outcome run = RunInFolder(
+        fs::path(folder.path()), {"name", "--jobs", jobs, "--block-size", "40",
+                                  "--output-dir", "out", "in.txt"});
     SCOPED_TRACE(std::string("--jobs ") + jobs);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.err.find("in.txt: iron: 1 with FeO and Fe2O3 as given and 1 "
@@ -292,8 +246,8 @@ TEST(IronThroughTheProgram, OnlyTheAnalysesNamedAreCounted) {
               std::string::npos)
         << run.err;
   }
-  const Outcome imported =
-      RunProgram(folder.Path(), {"import", "in.txt", "-o", "out/imported.txt"});
+  const Outcome imported = RunInFolder(
+      fs::path(folder.path()), {"import", "in.txt", "-o", "out/imported.txt"});
   EXPECT_EQ(imported.status, 0);
   const std::string& rows = imported.files.at("imported.txt");
   EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3) << rows;
@@ -309,13 +263,13 @@ TEST(IronThroughTheProgram, ImportedAndRealFilesAsOnOneThread) {
   for (const char* real : {"/georoc-zimbabwe.csv", "/georoc-zimbabwe.tsv"}) {
     if (fs::exists(georoc + real)) inputs.push_back(georoc + real);
   }
-  const RunFolder folder;
+  const TempFolder folder;
   for (const std::string& input : inputs) {
     for (const auto& iron : {kIronChoices[0], kIronChoices[2]}) {
       for (const auto& tables : kTableChoices) {
         const auto args = NameArgs(iron, tables, "skip");
         SCOPED_TRACE(input + ": " + ::testing::PrintToString(args));
-        ExpectSameOnEveryJobCount(folder.Path(), args, input);
+        ExpectSameOnEveryJobCount(fs::path(folder.path()), args, input);
         if (::testing::Test::HasFailure()) return;
       }
     }

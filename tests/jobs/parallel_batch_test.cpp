@@ -22,6 +22,7 @@
 #include "engine/batch.h"
 #include "engine/peloran.h"
 #include "tests/jobs/generated_cases.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -58,13 +59,6 @@ class TestBatch : public PELORAN {
   const RunPlan plan_;
 };
 
-std::string ReadWhole(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 // What a run leaves: its tables, its reports and whether it aborted.
 struct Outcome {
   std::vector<std::string> tables;
@@ -72,26 +66,11 @@ struct Outcome {
   bool aborted = false;
 };
 
-// A folder of its own for the files of one test, removed at its end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char name[] = "/tmp/pelj.XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 // Names the file in with the tables of the plan, on threads naming threads
 // (0: NameEveryAnalysis itself), until the data end or stopRequested().
 Outcome NameFile(
-    const ScratchFolder& folder, const std::string& in,
-    const GeneratedCase& made, int threads,
-    const StopTest& stopRequested = [] { return false; }) {
+    const TempFolder& folder, const std::string& in, const GeneratedCase& made,
+    int threads, const StopTest& stopRequested = [] { return false; }) {
   const RunPlan& plan = made.plan;
   std::ostringstream reports;
   SetReportStream(reports);
@@ -101,7 +80,7 @@ Outcome NameFile(
     pel.OpenInputFile(in.c_str());
     std::vector<std::string> names;
     for (std::size_t i = 0; i < plan.tables.size(); ++i) {
-      names.push_back(folder.File("t" + std::to_string(i)));
+      names.push_back(folder.PathOf("t" + std::to_string(i)));
       pel.OpenOutputFile(names.back().c_str(), static_cast<int>(i) + 1);
       pel.outputTableType[i] = plan.tables[i];
     }
@@ -124,7 +103,7 @@ Outcome NameFile(
     pel.CloseInputFile();
     pel.CloseAllOutputFiles();
     for (const std::string& name : names) {
-      outcome.tables.push_back(ReadWhole(name));
+      outcome.tables.push_back(ReadFile(name));
     }
   }
   SetReportStream(std::cout);
@@ -144,8 +123,8 @@ constexpr int kShards = 8;
 // every thread count with the batch loop's; returns how many of them ended
 // with a data error.
 int CompareGeneratedFiles(unsigned first, int count) {
-  ScratchFolder folder;
-  const std::string in = folder.File("in.txt");
+  TempFolder folder;
+  const std::string in = folder.PathOf("in.txt");
   int aborted = 0;
   for (int k = 0; k < count; ++k) {
     const unsigned seed = first + static_cast<unsigned>(k);
@@ -212,8 +191,8 @@ TEST(ParallelBatch, EightThreadsShareOneProcessor) {
 // A stop after the first block leaves whole analyses in the tables, those
 // that the batch loop writes first, and no summary.
 TEST(ParallelBatch, StopsAfterABlockWithoutSummary) {
-  ScratchFolder folder;
-  const std::string in = folder.File("in.txt");
+  TempFolder folder;
+  const std::string in = folder.PathOf("in.txt");
   GeneratedCase made;
   made.plan.tables = "HS";
   made.blockBytes = 2048;
