@@ -21,7 +21,6 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -30,13 +29,6 @@
 #include "engine/peloran.h"
 
 namespace {
-
-// Discards the progress lines and the summary of the own reader.
-class NullBuffer : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
 
 // Text columns before the analysis, as a GEOROC precompiled file has them.
 constexpr const char* kTextColumns[] = {
@@ -199,8 +191,8 @@ int main(int argc, char** argv) {
   const long count = std::atol(argv[1]);
   const std::string folder = argv[2];
   const int runs = argc == 4 ? std::atoi(argv[3]) : 5;
-  NullBuffer discard;
-  std::ostream reports(&discard);
+  // The own reader's progress lines and summary are discarded.
+  std::ostream reports(nullptr);
   SetReportStream(reports);
 
   const std::string ownPath = folder + "/import_bench_own.txt";

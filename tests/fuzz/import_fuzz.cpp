@@ -12,9 +12,6 @@
 // atoms that the split kept; the counts must add up; and the own file must
 // have whole lines of 27 cells.  Anything else counts as a crash.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +25,7 @@
 #include "engine/import/delimited.h"
 #include "engine/import/writer.h"
 #include "engine/peloran.h"
+#include "tests/fuzz/memory_file.h"
 
 namespace {
 
@@ -47,28 +45,11 @@ class FuzzedPELORAN : public PELORAN {
   void Abort() override { throw ProgramEnded(); }
 };
 
-// Swallows the reports of the menu's reader.
-class NullBuffer : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-int memoryFile = -1;
-char memoryFileName[lenFileName];
+// The input file of every run, made once.
+const MemoryFile* memoryFile = nullptr;
 
 void Require(bool holds) {
   if (!holds) std::abort();
-}
-
-void Load(const std::uint8_t* bytes, std::size_t size) {
-  if (ftruncate(memoryFile, 0) != 0) std::abort();
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t n =
-        pwrite(memoryFile, bytes + done, size - done, static_cast<off_t>(done));
-    if (n <= 0) std::abort();
-    done += static_cast<std::size_t>(n);
-  }
 }
 
 // The iron options that the first byte of an input stands for.
@@ -102,9 +83,9 @@ bool HasValueAboveZero(const SOxidepc& ox) {
 
 // The menu's reader on the own file: the number of analyses it names.
 long AnalysesReadBack(const std::string& own) {
-  Load(reinterpret_cast<const std::uint8_t*>(own.data()), own.size());
+  memoryFile->Load(own.data(), own.size());
   FuzzedPELORAN pel;
-  if (!pel.OpenInputFile(memoryFileName)) std::abort();
+  if (!pel.OpenInputFile(memoryFile->Name())) std::abort();
   try {
     for (;;) {
       pel.Init();
@@ -124,10 +105,7 @@ long AnalysesReadBack(const std::string& own) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static NullBuffer* const console = new NullBuffer;
   std::cout.rdbuf(console);
-  memoryFile = memfd_create("delimited", 0);
-  if (memoryFile < 0) std::abort();
-  std::snprintf(memoryFileName, sizeof memoryFileName, "/proc/self/fd/%d",
-                memoryFile);
+  memoryFile = new MemoryFile("delimited");
   return 0;
 }
 
@@ -136,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
   if (size == 0) return 0;
   DelimitedSource::Options options;
   options.iron = IronOptionsOf(bytes[size - 1]);
-  Load(bytes, size);
+  memoryFile->Load(bytes, size);
 
   std::ostringstream own;
   peloran_import::WriteOwnHeader(own);
@@ -145,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
   long lastLine = 0;
   {
     AnalysisFile input;
-    if (!input.Open(memoryFileName)) std::abort();
+    if (!input.Open(memoryFile->Name())) std::abort();
     peloran_import::DetectInputFormat(input);
     DelimitedSource source(options);
     source.Attach(input, "fuzz");

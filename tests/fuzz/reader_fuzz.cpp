@@ -17,9 +17,6 @@
 // checked for their shape: a specimen name that broke a line or a cell would
 // corrupt every table after it, and that counts as a crash.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +29,7 @@
 
 #include "engine/batch.h"
 #include "engine/peloran.h"
+#include "tests/fuzz/memory_file.h"
 
 namespace {
 
@@ -41,13 +39,6 @@ struct ProgramEnded {};
 class FuzzedPELORAN : public PELORAN {
  public:
   void Abort() override { throw ProgramEnded(); }
-};
-
-// Swallows the console output.
-class NullBuffer : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
 // The table slots of the batch task, numbered as AskForOutputTables numbers
@@ -69,29 +60,19 @@ constexpr std::uint8_t kLongFirstCell = 0xFF;
 // The reader's block; the file's bytes from here on come from a refill.
 constexpr std::size_t kReadBlock = 1 << 16;
 
-int memoryFile = -1;
-char memoryFileName[lenFileName];
-
-void WriteAt(const void* bytes, std::size_t size, std::size_t offset) {
-  const char* from = static_cast<const char*>(bytes);
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t n = pwrite(memoryFile, from + done, size - done,
-                             static_cast<off_t>(offset + done));
-    if (n <= 0) std::abort();
-    done += static_cast<std::size_t>(n);
-  }
-}
+// The input file of every run, made once.
+const MemoryFile* memoryFile = nullptr;
 
 // Makes the memory file hold the input, behind a long first cell when the
 // input asks for one.
 void LoadMemoryFile(const std::uint8_t* bytes, std::size_t size) {
-  if (ftruncate(memoryFile, 0) != 0) std::abort();
+  memoryFile->Clear();
   if (size >= 2 && bytes[0] == kLongFirstCell) {
     const std::string cell(kReadBlock - bytes[1], 'x');
-    WriteAt(cell.data(), cell.size(), 0);
-    WriteAt(bytes + 2, size - 2, cell.size());
+    memoryFile->WriteAt(cell.data(), cell.size(), 0);
+    memoryFile->WriteAt(bytes + 2, size - 2, cell.size());
   } else {
-    WriteAt(bytes, size, 0);
+    memoryFile->WriteAt(bytes, size, 0);
   }
 }
 
@@ -151,10 +132,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Never destroyed: the console is flushed once more at the very end.
   static NullBuffer* const console = new NullBuffer;
   std::cout.rdbuf(console);
-  memoryFile = memfd_create("analyses", 0);
-  if (memoryFile < 0) std::abort();
-  std::snprintf(memoryFileName, sizeof memoryFileName, "/proc/self/fd/%d",
-                memoryFile);
+  memoryFile = new MemoryFile("analyses");
   return 0;
 }
 
@@ -164,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
   std::stringbuf single, vertical, horizontal;
   {
     FuzzedPELORAN pel;
-    if (!pel.OpenInputFile(memoryFileName)) std::abort();
+    if (!pel.OpenInputFile(memoryFile->Name())) std::abort();
     OpenTableInMemory(pel, kSingleFile, single);
     OpenTableInMemory(pel, kVerticalFile, vertical);
     OpenTableInMemory(pel, kHorizontalFile, horizontal);
