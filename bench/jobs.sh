@@ -24,6 +24,7 @@ if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR" >&2
   exit 2
 fi
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(cd "$1" && pwd)
 runs=${RUNS:-3}
 read -r -a counts <<<"${COUNTS:-1000000 4000000}"
@@ -43,22 +44,8 @@ mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
-
-one_a_line() { tr -s ' ' '\n' <<<"$1" | grep .; }
-
-now() { date +%s.%N; }
-
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
-
-output_files() {
-  local stem=$1 tables=$2
-  for ((i = 0; i < ${#tables}; i++)); do
-    printf '%s_%s.txt ' "$stem" "${tables:i:1}"
-  done
-}
+# shellcheck source=bench/lib.sh
+source "$source_dir/bench/lib.sh"
 
 # The summary of a run: its reports on standard error.
 summary_of() { grep -E 'analyses named' "$1"; }

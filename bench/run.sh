@@ -50,16 +50,8 @@ mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
-
-# The words of a list, one a line.
-one_a_line() { tr -s ' ' '\n' <<<"$1" | grep .; }
-
-now() { date +%s.%N; }
-
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+# shellcheck source=bench/lib.sh
+source "$source_dir/bench/lib.sh"
 
 # The console answers: task 1, recalculation without water and CO2, the
 # file, the tables, RETURN to take each proposed file name, then RETURN at
@@ -73,13 +65,6 @@ write_script() {
     for ((i = 0; i < ${#tables}; i++)); do printf '\n'; done
     printf '\n\n'
   } >"$(script_of "$file" "$tables")"
-}
-
-output_files() {
-  local stem=$1 tables=$2
-  for ((i = 0; i < ${#tables}; i++)); do
-    printf '%s_%s.txt ' "$stem" "${tables:i:1}"
-  done
 }
 
 # One scripted run of the batch task; prints "wall peak_kb".  The tables of
