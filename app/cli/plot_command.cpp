@@ -14,6 +14,7 @@
 
 #include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
+#include "app/cli/reports.h"
 
 namespace {
 
@@ -190,9 +191,10 @@ bool WriteDiagramFile(const diagram::TASDiagram& diagram,
     reporter.Error(where, "cannot be written: " + error);
     return false;
   }
-  reporter.Note("wrote the diagram of " + std::to_string(diagram.size()) +
-                (diagram.size() == 1 ? " analysis" : " analyses") + " to " +
-                where + (diagram.DrawsDensity() ? " (analyses per cell)" : ""));
+  reporter.Note(
+      "wrote the diagram of " +
+      Plural(static_cast<long>(diagram.size()), "analysis", "analyses") +
+      " to " + where + (diagram.DrawsDensity() ? " (analyses per cell)" : ""));
   return true;
 }
 
@@ -204,7 +206,8 @@ Subcommand AddPlotCommand(CLI::App& app) {
       "input) as SVG, the fields drawn from the lines that name the rocks");
   command
       ->add_option("FILE", args->files,
-                   "Tab-delimited analysis files, as the menu reads them")
+                   "Analysis files (- for standard input): the program's own, "
+                   "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
   command
