@@ -313,7 +313,6 @@ void AnalysisRun::KeepQuality(const peloran_import::IronResult& iron,
                               unsigned flags) {
   currentIron_ = iron;
   currentFlags_ = flags;
-  flagsText_ = peloran_import::FlagsText(flags);
 }
 
 bool AnalysisRun::EndOfFile() {
@@ -404,6 +403,9 @@ void AnalysisRun::WriteTables() {
   ++summary_.named;
   summary_.iron.Add(currentIron_);
   summary_.flags.Add(currentFlags_);
+  if (sinks_.empty()) return;
+  // The flags as the flags column writes them.
+  const std::string flagsText = peloran_import::FlagsText(currentFlags_);
   const NamedAnalysis named = {specimenAsRead_.c_str(),
                                specimen.name,
                                TASRootName,
@@ -413,7 +415,7 @@ void AnalysisRun::WriteTables() {
                                norm,
                                analysisLine_,
                                fileIndex_,
-                               flagsText_.c_str(),
+                               flagsText.c_str(),
                                CurrentKeptCells()};
   for (AnalysisSink* sink : sinks_) {
     sink->Receive(named);

@@ -285,7 +285,6 @@ class AnalysisRun : public PELORAN {
   long analysisLine_ = 0;
   peloran_import::IronResult currentIron_;
   unsigned currentFlags_ = 0;
-  std::string flagsText_;  // the flags as the flags column writes them
   int jobs_ = 1;
   std::ostream* csvRows_ = nullptr;
   std::size_t blockBytes_ = 0;
