@@ -102,15 +102,8 @@ void FileSummary::Add(const FileSummary& part) {
   unreadLastLines += part.unreadLastLines;
   refusedLines += part.refusedLines;
   unbalancedNorms += part.unbalancedNorms;
-  iron.none += part.iron.none;
-  iron.asGiven += part.iron.asGiven;
-  iron.derived += part.iron.derived;
-  iron.split += part.iron.split;
-  iron.keptAsGiven += part.iron.keptAsGiven;
-  flags.tooHydrous += part.flags.tooHydrous;
-  flags.totalOutOfRange += part.flags.totalOutOfRange;
-  flags.ironSplit += part.flags.ironSplit;
-  flags.belowDetection += part.flags.belowDetection;
+  iron.Add(part.iron);
+  flags.Add(part.flags);
   for (const auto& [root, count] : part.rootNames) rootNames[root] += count;
 }
 

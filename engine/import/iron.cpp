@@ -311,4 +311,12 @@ void IronCounts::Add(const IronResult& result) {
   }
 }
 
+void IronCounts::Add(const IronCounts& other) {
+  none += other.none;
+  asGiven += other.asGiven;
+  derived += other.derived;
+  split += other.split;
+  keptAsGiven += other.keptAsGiven;
+}
+
 }  // namespace peloran_import

@@ -116,6 +116,8 @@ struct IronCounts {
 
   // Counts one analysis.
   void Add(const IronResult& result);
+  // Adds the counts of other, those of another part of the same file.
+  void Add(const IronCounts& other);
 };
 
 }  // namespace peloran_import

@@ -49,4 +49,11 @@ void FlagCounts::Add(unsigned flags) {
   if (flags & kBelowDetection) ++belowDetection;
 }
 
+void FlagCounts::Add(const FlagCounts& other) {
+  tooHydrous += other.tooHydrous;
+  totalOutOfRange += other.totalOutOfRange;
+  ironSplit += other.ironSplit;
+  belowDetection += other.belowDetection;
+}
+
 }  // namespace peloran_import

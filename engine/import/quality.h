@@ -52,6 +52,8 @@ struct FlagCounts {
 
   // Counts the flags of one analysis.
   void Add(unsigned flags);
+  // Adds the counts of other, those of another part of the same file.
+  void Add(const FlagCounts& other);
 };
 
 }  // namespace peloran_import
