@@ -45,11 +45,9 @@ bool CheckArguments(const ImportArguments& args) {
             "\": an input file is never written");
     }
   }
-  if (args.output != kStandardStream && !args.force) {
-    std::ifstream existing(args.output);
-    if (existing.is_open()) {
-      fault("\"" + args.output + "\" exists: --force replaces it");
-    }
+  if (const std::string text = OutputNameFault(args.output, args.force);
+      !text.empty()) {
+    fault(text);
   }
   return sound;
 }

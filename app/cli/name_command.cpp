@@ -3,7 +3,6 @@
 
 #include "app/cli/name_command.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,11 +88,6 @@ class UsageFaults {
   bool found_ = false;
 };
 
-bool Exists(const std::string& name) {
-  struct stat status;
-  return lstat(name.c_str(), &status) == 0;
-}
-
 bool IsFolder(const fs::path& name) {
   std::error_code ignored;
   return fs::is_directory(name, ignored);
@@ -170,13 +164,9 @@ std::vector<PlannedFile> PlanTables(const NameArguments& args,
         faults.Add(quoted + " would hold two tables");
       }
       named.push_back(name);
-      const fs::path folder = fs::path(name).parent_path();
-      if (!folder.empty() && !IsFolder(folder)) {
-        faults.Add("the folder of " + quoted + " does not exist");
-      } else if (IsFolder(name)) {
-        faults.Add(quoted + " is a folder");
-      } else if (Exists(name) && !args.force) {
-        faults.Add(quoted + " exists: --force replaces it");
+      if (const std::string fault = OutputNameFault(name, args.force);
+          !fault.empty()) {
+        faults.Add(fault);
       }
     }
   }

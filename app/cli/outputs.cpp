@@ -18,9 +18,7 @@
 
 namespace {
 
-// Where a table to standard output is opened.  It is opened for appending,
-// so that a file that the shell opened for standard output, with > or >>,
-// is neither truncated nor written over from its start.
+// Where a table to standard output is opened.
 constexpr char kStandardOutputFile[] = "/dev/stdout";
 
 // The temporary files that a signal must remove: a few tables of one input
@@ -73,6 +71,27 @@ mode_t NewFileMode() {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
+// Symbolic links followed before a name is taken as it stands, as the
+// system's own limit (ELOOP) has it.
+constexpr int kMostLinksFollowed = 40;
+
+// The process file system, where the links of open descriptors live
+// (/dev/stdout leads to /proc/self/fd/1): such a link names a file that is
+// already open, to be written into, never to be replaced.
+constexpr char kProcessFolder[] = "/proc/";
+
+bool IsDescriptorLink(const std::filesystem::path& link) {
+  std::error_code ignored;
+  const std::string folder =
+      std::filesystem::canonical(link.parent_path().empty()
+                                     ? std::filesystem::path(".")
+                                     : link.parent_path(),
+                                 ignored)
+          .string() +
+      '/';
+  return folder.rfind(kProcessFolder, 0) == 0;
+}
+
 }  // namespace
 
 bool NamesOneFile(const std::string& name, const std::string& other) {
@@ -111,6 +130,56 @@ std::string DefaultTableName(const std::string& input, char type,
   return folder.back() == '/' ? folder + tableName : folder + '/' + tableName;
 }
 
+OutputTarget ResolveOutput(const std::string& name) {
+  namespace fs = std::filesystem;
+  if (name == kStandardStream) {
+    return {OutputKind::kStream, kStandardOutputFile};
+  }
+  fs::path path = name;
+  for (int links = 0; links <= kMostLinksFollowed; ++links) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) {
+      return {OutputKind::kNewFile, path.string()};
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      if (S_ISREG(status.st_mode)) {
+        return {OutputKind::kRegularFile, path.string()};
+      }
+      if (S_ISDIR(status.st_mode)) return {OutputKind::kFolder, path.string()};
+      return {OutputKind::kStream, name};
+    }
+    if (IsDescriptorLink(path)) return {OutputKind::kStream, name};
+    std::error_code error;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return {OutputKind::kNewFile, path.string()};
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  // A loop of links: the rename then fails with the system's reason.
+  return {OutputKind::kNewFile, name};
+}
+
+std::string OutputNameFault(const std::string& name, bool replace) {
+  const std::string quoted = "\"" + name + "\"";
+  const OutputTarget target = ResolveOutput(name);
+  switch (target.kind) {
+    case OutputKind::kStream:
+      return "";
+    case OutputKind::kFolder:
+      return quoted + " is a folder";
+    case OutputKind::kRegularFile:
+      return replace ? "" : quoted + " exists: --force replaces it";
+    case OutputKind::kNewFile:
+      break;
+  }
+  const std::filesystem::path folder =
+      std::filesystem::path(target.path).parent_path();
+  std::error_code ignored;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+    return "the folder of " + quoted + " does not exist";
+  }
+  return "";
+}
+
 void RemoveTemporaryTablesOnSignals() {
   struct sigaction action = {};
   action.sa_handler = RemoveTemporaryTablesAndEnd;
@@ -121,19 +190,21 @@ void RemoveTemporaryTablesOnSignals() {
 }
 
 PendingTable::PendingTable(std::string finalName)
-    : finalName_(std::move(finalName)) {
-  if (ToStandardOutput()) writeName_ = kStandardOutputFile;
+    : finalName_(std::move(finalName)), target_(ResolveOutput(finalName_)) {
+  if (WritesStraight()) writeName_ = target_.path;
 }
 
 PendingTable::~PendingTable() { Discard(); }
 
 bool PendingTable::Create(std::string& error) {
-  if (ToStandardOutput()) return true;
-  // A hidden name beside the final one: the rename then stays on one disk.
-  const std::size_t slash = finalName_.find_last_of('/');
+  if (WritesStraight()) return true;
+  // A hidden name beside the file that takes the final name (the target of
+  // a link): the rename then stays on one disk and leaves the link.
+  const std::string& renamed = target_.path;
+  const std::size_t slash = renamed.find_last_of('/');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  std::string name = finalName_.substr(0, nameStart) + '.' +
-                     finalName_.substr(nameStart) + ".XXXXXX";
+  std::string name = renamed.substr(0, nameStart) + '.' +
+                     renamed.substr(nameStart) + ".XXXXXX";
   // The slot is taken before the file exists, so that no signal can come
   // between its creation and its registration.
   slot_ = TakeSlot(name);
@@ -154,24 +225,35 @@ bool PendingTable::Create(std::string& error) {
   return true;
 }
 
+// A stream is opened for appending, so that a file that the shell opened
+// for standard output, with > or >>, is neither truncated nor written over
+// from its start.
 std::ios::openmode PendingTable::OpenMode() const {
-  return ToStandardOutput() ? std::ios::out | std::ios::app
-                            : std::ios::out | std::ios::trunc;
+  return WritesStraight() ? std::ios::out | std::ios::app
+                          : std::ios::out | std::ios::trunc;
 }
 
 bool PendingTable::Commit(bool replace, std::string& error) {
-  if (ToStandardOutput() || slot_ < 0) return true;
-  int result = replace ? rename(writeName_.c_str(), finalName_.c_str())
+  if (WritesStraight() || slot_ < 0) return true;
+  const char* const renamed = target_.path.c_str();
+  // Only a regular file is ever renamed over: whatever took the name during
+  // the run (a device, a FIFO, a link) is left in place.
+  struct stat existing;
+  if (lstat(renamed, &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    error = "it is no longer a regular file";
+    Discard();
+    return false;
+  }
+  int result = replace ? rename(writeName_.c_str(), renamed)
                        : renameat2(AT_FDCWD, writeName_.c_str(), AT_FDCWD,
-                                   finalName_.c_str(), RENAME_NOREPLACE);
+                                   renamed, RENAME_NOREPLACE);
   if (result != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
     // A disk that cannot rename without replacing: the file was tested for
     // before the run began, and is tested once more.
-    struct stat existing;
-    if (lstat(finalName_.c_str(), &existing) == 0) {
+    if (lstat(renamed, &existing) == 0) {
       errno = EEXIST;
     } else {
-      result = rename(writeName_.c_str(), finalName_.c_str());
+      result = rename(writeName_.c_str(), renamed);
     }
   }
   if (result != 0) {

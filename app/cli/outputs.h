@@ -27,6 +27,33 @@ bool IsStandardOutput(const std::string& name);
 std::string DefaultTableName(const std::string& input, char type,
                              const std::string& folder, bool commaSeparated);
 
+// What an output name leads to, its symbolic links followed.
+enum class OutputKind {
+  kNewFile,      // nothing yet: created under a temporary name, then renamed
+  kRegularFile,  // an existing file: replaced, by rename, only on request
+  kFolder,       // never written
+  // A device, FIFO, socket or a descriptor of this process (/dev/stdout):
+  // written straight into, never removed nor renamed over.
+  kStream,
+};
+
+// Where the table of an output name goes.
+struct OutputTarget {
+  OutputKind kind;
+  // kNewFile and kRegularFile: the file that the rename gives its name, in
+  // the folder of the last link's target; kStream: the name to open.
+  std::string path;
+};
+
+// Follows name through its symbolic links to what it names.  "-" is
+// standard output, a stream.
+OutputTarget ResolveOutput(const std::string& name);
+
+// What keeps a table or diagram from being written to name, or "" when
+// nothing does: a folder, a missing folder, or an existing regular file
+// when replace is false.  A stream needs no leave: nothing is replaced.
+std::string OutputNameFault(const std::string& name, bool replace);
+
 // From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE remove every temporary
 // table of the run and end the program as the signal would have.
 void RemoveTemporaryTablesOnSignals();
@@ -51,9 +78,11 @@ class PendingTable {
 
   const std::string& FinalName() const { return finalName_; }
   bool ToStandardOutput() const { return finalName_ == kStandardStream; }
+  // True when the table goes straight into a stream (ResolveOutput).
+  bool WritesStraight() const { return target_.kind == OutputKind::kStream; }
 
   // Gives the complete table its final name; an existing file of that name
-  // is replaced only when replace is true.  False, with the reason in
+  // is replaced only when replace is true.  A stream is already written.  False, with the reason in
   // error, when the name cannot be given; the temporary file is then gone.
   bool Commit(bool replace, std::string& error);
 
@@ -62,6 +91,7 @@ class PendingTable {
 
  private:
   std::string finalName_;
+  OutputTarget target_;
   std::string writeName_;
   int slot_ = -1;  // the entry that the signal handler removes, -1: none
 };

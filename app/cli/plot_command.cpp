@@ -3,14 +3,11 @@
 
 #include "app/cli/plot_command.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <system_error>
 
 #include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
@@ -149,16 +146,7 @@ std::string DiagramNameFault(const std::string& name,
              "\": an input file is never written";
     }
   }
-  if (name == kStandardStream) return "";
-  std::error_code ignored;
-  if (std::filesystem::is_directory(name, ignored)) {
-    return quoted + " is a folder";
-  }
-  struct stat status;
-  if (!replace && lstat(name.c_str(), &status) == 0) {
-    return quoted + " exists: --force replaces it";
-  }
-  return "";
+  return OutputNameFault(name, replace);
 }
 
 void DiagramSink::Receive(const NamedAnalysis& analysis) {
