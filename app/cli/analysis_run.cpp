@@ -101,6 +101,13 @@ void FileSummary::Add(const FileSummary& part) {
   zeroLines += part.zeroLines;
   unreadLastLines += part.unreadLastLines;
   refusedLines += part.refusedLines;
+  summaryRows += part.summaryRows;
+  for (const std::string& label : part.summaryLabels) {
+    if (std::find(summaryLabels.begin(), summaryLabels.end(), label) ==
+        summaryLabels.end()) {
+      summaryLabels.push_back(label);
+    }
+  }
   unbalancedNorms += part.unbalancedNorms;
   iron.Add(part.iron);
   flags.Add(part.flags);

@@ -98,6 +98,9 @@ struct FileSummary {
   long zeroLines = 0;        // skipped: no value above zero
   long unreadLastLines = 0;  // skipped: an unended last line below 0.1 %
   long refusedLines = 0;     // data errors passed over with kSkip
+  long summaryRows = 0;      // skipped: a spreadsheet's Total, Mean, ... row
+  // The labels of the summary rows skipped, each once, in file order.
+  std::vector<std::string> summaryLabels;
   long unbalancedNorms = 0;  // norms whose minerals do not add up
   // The iron of the analyses named, by what the iron options made of it,
   // and their quality flags.

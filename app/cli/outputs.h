@@ -82,8 +82,9 @@ class PendingTable {
   bool WritesStraight() const { return target_.kind == OutputKind::kStream; }
 
   // Gives the complete table its final name; an existing file of that name
-  // is replaced only when replace is true.  A stream is already written.  False, with the reason in
-  // error, when the name cannot be given; the temporary file is then gone.
+  // is replaced only when replace is true.  A stream is already written. False,
+  // with the reason in error, when the name cannot be given; the temporary file
+  // is then gone.
   bool Commit(bool replace, std::string& error);
 
   // Removes the temporary file.

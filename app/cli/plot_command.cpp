@@ -3,7 +3,6 @@
 
 #include "app/cli/plot_command.h"
 
-
 #include <algorithm>
 #include <fstream>
 #include <iostream>

@@ -70,8 +70,8 @@ TEST_F(OutputKindsTest, AFifoIsWrittenIntoAndStaysAFifo) {
     SCOPED_TRACE(CommandLine(command.args));
     const fs::path fifo = folder_ / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    auto reader = std::async(std::launch::async,
-                             [&] { return ReadFile(fifo.string()); });
+    auto reader =
+        std::async(std::launch::async, [&] { return ReadFile(fifo.string()); });
     const ProgramRun run = Run(command, "pipe");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(reader.get().rfind(command.starts, 0), 0u);
@@ -121,9 +121,8 @@ TEST_F(OutputKindsTest, ASocketIsNeverReplaced) {
   sockaddr_un address = {};
   address.sun_family = AF_UNIX;
   socketName.string().copy(address.sun_path, sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address),
-                 sizeof address),
-            0);
+  ASSERT_EQ(
+      bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   for (const WritingCommand& command : kCommands) {
     SCOPED_TRACE(CommandLine(command.args));
     const ProgramRun run = Run(command, "socket", true);
