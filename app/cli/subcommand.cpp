@@ -81,6 +81,13 @@ std::string DescribeCounts(const FileSummary& summary, const char* verb) {
   if (summary.refusedLines > 0) {
     text += "; " + Plural(summary.refusedLines, "line", "lines") + " refused";
   }
+  if (summary.summaryRows > 0) {
+    text += "; " + Plural(summary.summaryRows, "summary row", "summary rows") +
+            " skipped:";
+    for (std::size_t i = 0; i < summary.summaryLabels.size(); ++i) {
+      text += (i > 0 ? ", " : " ") + summary.summaryLabels[i];
+    }
+  }
   return text;
 }
 
