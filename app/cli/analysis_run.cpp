@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/cell_scanners.h"
+#include "engine/import/labels.h"
+#include "engine/import/summary_rows.h"
+
 namespace {
 
 // Standard input is read through the name the system gives it.
@@ -30,6 +34,24 @@ constexpr char kMenuSurplusValueTooLong[] =
 constexpr char kMenuLoneCarriageReturn[] =
     "String terminated with Carriage Return not followed by Line Feed.";
 constexpr char kMenuOxideUsedTwice[] = "Oxide name has already been used.";
+
+// The data errors that the command line finds beyond the menu's.  Every
+// value of the program's own format is in weight %: a value above 100 is
+// no part of a rock analysis (a column sum, a ppm value, a typing error)
+// and must not reach the norm.
+constexpr double kMostWeightPercent = 100.0;
+constexpr char kValueAboveHundred[] = "The value is above 100 wt %.";
+// Far beyond any line of 29 values and notes: a longer line is taken to
+// have no end at all (a device, a binary file), which would be read for
+// ever.
+constexpr std::size_t kLongestLineBytes = std::size_t{1} << 20;
+constexpr char kLineTooLong[] = "The line has no end within the bound.";
+
+// A NUL byte of a cell reads as a space, as the menu's reader reads it.
+constexpr char kNulStandIn = ' ';
+
+// The field of SiO2 in oNames: without it no rock can be named.
+constexpr int kSiO2Field = 0;
 
 // A value that the reader refuses: negative, or a number written in a form
 // it does not take (exponent, sign), or no number at all.
@@ -62,6 +84,13 @@ std::string DescribeDataError(const char* cell, const char* menuText) {
   if (std::strcmp(menuText, kMenuOxideUsedTwice) == 0) {
     return quoted + " names a column that an earlier header cell names";
   }
+  if (std::strcmp(menuText, kValueAboveHundred) == 0) {
+    return quoted + " is above 100 wt %";
+  }
+  if (std::strcmp(menuText, kLineTooLong) == 0) {
+    return "the line goes on for more than " +
+           std::to_string(kLongestLineBytes) + " bytes without a line end";
+  }
   return quoted + ": " + menuText;
 }
 
@@ -90,6 +119,50 @@ std::size_t AmendmentLength(const char* root, const char* field,
 
 // Thrown by Abort: the engine would end the program here.
 struct RunStopped {};
+
+// True when c, just read, ends the cell, as the menu's reader judges it
+// (lastReadResult tells how), but that a carriage return without a line
+// feed ends the line before it is reported: the byte after it is given
+// back, to start the next line.  text is the cell read so far.
+bool EndsCell(PELORAN& pel, AnalysisFile& input, int c, const char* text) {
+  switch (c) {
+    case EOF:
+      pel.lastReadResult = kEndOfFile;
+      return true;
+    case tabChar:
+      pel.lastReadResult = kOK;
+      return true;
+    case '\n':
+      pel.lastReadResult = kEndOfLine;
+      return true;
+    case '\r':
+      pel.lastReadResult = kEndOfLine;
+      if (const int next = input.Get(); next != '\n') {
+        if (next != EOF)
+          input.GiveBack(std::string(1, static_cast<char>(next)));
+        pel.AbortDataError(text, kMenuLoneCarriageReturn);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The label of the program's own format that an ignored header cell most
+// likely stands for: the same label with a unit or a method after it, with
+// spaces around it, or with the digit 0 for the letter O ("Si02"); empty
+// when none is close, or when the field has a column already.
+std::string LikelyLabel(const std::string& cell, const bool* fieldUsed) {
+  std::string text = cell;
+  std::replace(text.begin(), text.end(), '0', 'O');
+  const peloran_import::LabelMeaning meaning =
+      peloran_import::MeaningOfLabel(text);
+  if (meaning.use != peloran_import::ColumnUse::kField || meaning.inPpm ||
+      fieldUsed[meaning.field]) {
+    return "";
+  }
+  return oNames[meaning.field].name;
+}
 
 }  // namespace
 
@@ -138,6 +211,20 @@ bool AnalysisRun::Open(const std::string& name) {
   if (stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
     inputSize_ = static_cast<long>(status.st_size);
   }
+  // The first bytes tell the encoding; they are given back, so that a pipe
+  // is read once.
+  std::string start;
+  while (start.size() < peloran_import::kEncodingProbeBytes) {
+    const int c = inputFile.Get();
+    if (c == EOF) break;
+    start += static_cast<char>(c);
+  }
+  inputEmpty_ = start.empty() && !inputFile.ReadFailed();
+  if (!start.empty()) inputFile.GiveBack(start);
+  encoding_ = peloran_import::DetectTextEncoding(start);
+  if (encoding_ != peloran_import::TextEncoding::kBytes && !ReadUtf16AsUtf8()) {
+    return false;
+  }
   // The state that the engine's OpenInputFile sets, for a name of any
   // length: the engine keeps the name only for its own reports.
   inputRow = 0;
@@ -145,6 +232,24 @@ bool AnalysisRun::Open(const std::string& name) {
   inputDefined = true;
   inputHeaderRead = false;
   CopyName(inputFileName.name, displayName_);
+  return true;
+}
+
+bool AnalysisRun::ReadUtf16AsUtf8() {
+  std::string bytes;
+  for (int c = inputFile.Get(); c != EOF; c = inputFile.Get()) {
+    bytes += static_cast<char>(c);
+    const std::string_view ahead = inputFile.Buffered();
+    bytes.append(ahead);
+    inputFile.Skip(ahead.size());
+  }
+  if (inputFile.ReadFailed()) {
+    reporter_.Error(displayName_,
+                    std::string("cannot be read: ") + std::strerror(errno));
+    return false;
+  }
+  decoded_ = peloran_import::DecodeUtf16(bytes, encoding_);
+  inputFile.ReadFrom(decoded_);
   return true;
 }
 
@@ -179,8 +284,26 @@ RunEnd AnalysisRun::NameAll(const StopTest& progress) {
                         std::to_string(inputRow) + " are missing");
     end = RunEnd::kReadError;
   }
+  if (end == RunEnd::kAllRead && summary_.named == 0) ReportNoAnalyses();
   if (!CloseTables()) end = RunEnd::kWriteError;
   return end;
+}
+
+void AnalysisRun::ReportNoAnalyses() {
+  const char* reason = inputEmpty_                 ? "the file is empty"
+                       : summary_.linesRead == 0   ? "only a header line"
+                       : summary_.refusedLines > 0 ? "every line was refused "
+                                                     "or skipped"
+                                                   : "every line was skipped";
+  reporter_.Error(displayName_, std::string("no analyses: ") + reason);
+  // A table without analyses still names its columns.
+  for (int slot = 0; slot < tablesOpen_; ++slot) {
+    if (outputDefined[slot] && outputTableType[slot] == 'H' &&
+        !outputHeaderWritten[slot]) {
+      WriteHeader(outputFile[slot]);
+      outputHeaderWritten[slot] = true;
+    }
+  }
 }
 
 RunEnd AnalysisRun::NameLines(const StopTest& progress, const BatchLoop& loop) {
@@ -191,16 +314,16 @@ RunEnd AnalysisRun::NameLines(const StopTest& progress, const BatchLoop& loop) {
       break;
     } catch (const RunStopped&) {
       if (stop_ != Stop::kDataError) {
-        end = stop_ == Stop::kWriteError ? RunEnd::kWriteError
-                                         : RunEnd::kEngineError;
+        end = stop_ == Stop::kWriteError     ? RunEnd::kWriteError
+              : stop_ == Stop::kNoSiO2Column ? RunEnd::kNoSiO2Column
+                                             : RunEnd::kEngineError;
         break;
       }
       CountLinesBeforeError();
       if (inputHeaderRead) ++summary_.linesRead;  // the bad line
       if (options_.onError == OnDataError::kSkip && dataErrorRecoverable_) {
         ++summary_.refusedLines;
-        SkipRestOfLine();
-        continue;
+        if (SkipRestOfLine()) continue;
       }
       end = RunEnd::kDataError;
       try {
@@ -224,16 +347,28 @@ void AnalysisRun::WriteHeldBackColumns() {
   }
 }
 
-void AnalysisRun::SkipRestOfLine() {
+bool AnalysisRun::SkipRestOfLine() {
+  validRow = false;
   if (lastReadResult == kOK || lastReadResult == kDataTruncated) {
-    int c;
-    do {
-      c = inputFile.Get();
-    } while (c != EOF && c != '\n');
+    // The line ends as the reader ends it: at a line feed, or at a
+    // carriage return, with or without one.
+    int c = inputFile.Get();
+    for (; c != EOF && c != '\n' && c != '\r'; c = inputFile.Get()) {
+      if (++lineBytes_ > kLongestLineBytes) {
+        ReportDataError("", kLineTooLong);
+        return false;
+      }
+    }
+    if (c == '\r') {
+      const int next = inputFile.Get();
+      if (next != '\n' && next != EOF) {
+        inputFile.GiveBack(std::string(1, static_cast<char>(next)));
+      }
+    }
     lastReadResult = c == EOF ? kEndOfFile : kEndOfLine;
   }
   ++inputRow;
-  validRow = false;
+  return true;
 }
 
 bool AnalysisRun::CloseTables() {
@@ -285,17 +420,53 @@ void AnalysisRun::CountLinesBeforeError() {
 }
 
 void AnalysisRun::ReadTabDelimitedRow() {
-  StartCountingLines();
-  PELORAN::ReadTabDelimitedRow();
-  // The end of the file after a line end is no line.
-  const long lines = LinesSinceCallStart() - (endWithoutLine_ ? 1 : 0);
-  const long empty = emptyLinesSeen_ - emptyAtCallStart_;
-  const long analyses = validRow ? 1 : 0;
-  summary_.linesRead += lines;
-  summary_.emptyLines += empty;
-  summary_.zeroLines += lines - analyses - empty;
-  analysisLine_ = inputRow;
+  for (;;) {
+    StartCountingLines();
+    PELORAN::ReadTabDelimitedRow();
+    // The end of the file after a line end is no line.
+    const long lines = LinesSinceCallStart() - (endWithoutLine_ ? 1 : 0);
+    const long empty = emptyLinesSeen_ - emptyAtCallStart_;
+    const long analyses = validRow ? 1 : 0;
+    summary_.linesRead += lines;
+    summary_.emptyLines += empty;
+    summary_.zeroLines += lines - analyses - empty;
+    analysisLine_ = inputRow;
+    if (!validRow || !PassOverLine()) break;
+    // The line is passed over as an empty line is, and the next one read.
+    --inputRecRead;
+    validRow = false;
+    Init();
+    if (lastReadResult == kEndOfFile) break;
+  }
   if (validRow) ResolveOwnIron();
+}
+
+bool AnalysisRun::PassOverLine() {
+  // A line of values without a name is named, as the menu names it.
+  if (!lineNamed_) return false;
+  if (lineIsSummaryRow_) {
+    ++summary_.summaryRows;
+    std::vector<std::string>& labels = summary_.summaryLabels;
+    const std::string label = peloran_import::SummaryRowLabel(specimen.name);
+    if (std::find(labels.begin(), labels.end(), label) == labels.end()) {
+      labels.push_back(label);
+    }
+    return true;
+  }
+  if (!AllValuesZero(oxide)) return false;
+  if (lineHasValueCell_) {
+    ++summary_.zeroLines;
+    return true;
+  }
+  ++summary_.nameOnlyLines;
+  const std::string name = specimen.name;
+  std::string text =
+      "the line holds a name and no value (\"" + name + "\"): it is not named";
+  if (name.find_first_of(",;") != std::string::npos) {
+    text += "; are its columns separated by commas, not tabs?";
+  }
+  reporter_.Warning(AnalysisPlace(), text);
+  return true;
 }
 
 void AnalysisRun::ResolveOwnIron() {
@@ -330,12 +501,132 @@ bool AnalysisRun::EndOfFile() {
 
 void AnalysisRun::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
                                      int maxLen) {
-  PELORAN::GetTabDelimitedStr(input, inStr, maxLen);
-  // The first cell of a data line tells an empty line, and the end of the
-  // file where a line would start.
-  if (inputCol != 0 || !inputHeaderRead || inStr[0] != '\0') return;
+  if (inputCol == 0) lineBytes_ = 0;
+  ReadCell(input, inStr, maxLen);
+  if (readingValueCell_ && maxLen == lenValueCell) {
+    valueCell_ = inStr;
+    valueCellCopied_ = true;
+  }
+  if (inputCol != 0 || !inputHeaderRead) return;
+  // The name cell of a data line: what the line is, and an empty line, and
+  // the end of the file where a line would start.
+  lineNamed_ = inStr[0] != '\0';
+  lineIsSummaryRow_ = lineNamed_ && peloran_import::IsSummaryRowName(inStr);
+  lineHasValueCell_ = false;
+  if (lineNamed_) return;
   if (lastReadResult == kEndOfLine) ++emptyLinesSeen_;
   if (lastReadResult == kEndOfFile) endWithoutLine_ = true;
+}
+
+void AnalysisRun::ReadCell(AnalysisFile& input, char* inStr, int maxLen) {
+  // The menu's reader keeps the head of a name or header cell and passes
+  // over its rest; a value cell too long for its buffer is its caller's
+  // data error.
+  const bool keepsHead = maxLen >= lenSpecName;
+  char* text = inStr;
+  char* const full = inStr + maxLen - 1;
+  bool cut = false;
+  for (;;) {
+    // Bytes above the carriage return are taken in runs, as the menu's
+    // reader takes them.
+    const std::string_view ahead = input.Buffered();
+    const std::size_t room =
+        cut ? ahead.size() : static_cast<std::size_t>(full - text);
+    const std::size_t run = OrdinaryRunLength(ahead, room);
+    if (!cut && run > 0) {
+      std::memcpy(text, ahead.data(), run);
+      text += run;
+    }
+    input.Skip(run);
+    *text = '\0';
+    CountLineBytes(run + 1);
+    const int c = input.Get();
+    if (c <= '\r' && EndsCell(*this, input, c, inStr)) return;
+    if (cut) continue;
+    if (text == full) {
+      if (!keepsHead) {
+        input.GiveBack(std::string(1, static_cast<char>(c)));
+        lastReadResult = kDataTruncated;
+        return;
+      }
+      cut = true;
+      continue;
+    }
+    *text++ = c == '\0' ? kNulStandIn : static_cast<char>(c);
+  }
+}
+
+void AnalysisRun::CountLineBytes(std::size_t bytes) {
+  lineBytes_ += bytes;
+  if (lineBytes_ > kLongestLineBytes) AbortDataError("", kLineTooLong);
+}
+
+void AnalysisRun::GetDouble(AnalysisFile& input, double& f) {
+  // A plain cell is read in place, from the bytes at hand: its text is
+  // theirs.  Any other is read through GetTabDelimitedStr, which copies it.
+  const std::string_view ahead = input.Buffered();
+  readingValueCell_ = true;
+  valueCellCopied_ = false;
+  PELORAN::GetDouble(input, f);
+  readingValueCell_ = false;
+  // A line with a name is judged as a whole once it is read (PassOverLine).
+  if (lineNamed_) validRow = true;
+  if (inputCol < 1 || inputCol > numOxides || oxOrder[inputCol - 1] == -1) {
+    return;
+  }
+  const std::string cell =
+      valueCellCopied_ ? valueCell_
+                       : std::string(ahead.substr(
+                             0, static_cast<std::size_t>(
+                                    input.Buffered().data() - ahead.data()) -
+                                    1));
+  if (!cell.empty()) lineHasValueCell_ = true;
+  if (f > kMostWeightPercent && !lineIsSummaryRow_) {
+    AbortDataError(cell.c_str(), kValueAboveHundred);
+  }
+}
+
+void AnalysisRun::ReadHeader(AnalysisFile& input) {
+  PELORAN::ReadHeader(input);
+  WarnOfIgnoredColumns();
+  // An empty file has no header to judge.
+  if (inputEmpty_ || std::find(oxOrder, oxOrder + numOxides, kSiO2Field) !=
+                         oxOrder + numOxides) {
+    return;
+  }
+  std::string labels;
+  for (const HeaderColumn& column : header_) {
+    labels += (labels.empty() ? "\"" : ", \"") + column.text + "\"";
+  }
+  const std::string where = displayName_ + ":1";
+  const std::string text =
+      "the header names no SiO2 column, so no rock can be named (its labels: " +
+      labels + ")";
+  reporter_.Error(where, text);
+  if (firstError_.empty()) firstError_ = where + ": " + text;
+  stop_ = Stop::kNoSiO2Column;
+  Abort();
+}
+
+void AnalysisRun::WarnOfIgnoredColumns() const {
+  for (const HeaderColumn& column : header_) {
+    if (column.field >= 0 || column.text.empty()) continue;
+    const std::string quoted = "\"" + column.text + "\"";
+    const std::string number = std::to_string(column.column);
+    std::string text;
+    if (column.column > numOxides + 1) {
+      text = quoted + " is beyond the 29 value columns: column " + number +
+             " is ignored";
+    } else {
+      text = quoted + " is no label of the program's own format: column " +
+             number + " is ignored";
+      if (const std::string likely = LikelyLabel(column.text, oxUsed);
+          !likely.empty()) {
+        text += " (did you mean " + likely + "?)";
+      }
+    }
+    reporter_.Warning(displayName_ + ":1:" + number, text);
+  }
 }
 
 int AnalysisRun::IsValidOxide(const char* inStr) {
@@ -370,16 +661,6 @@ void AnalysisRun::CountRootName() {
 
 void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
   specimenAsRead_ = specimen.name;
-  if (AllValuesZero(oxide)) {
-    ++summary_.nameOnlyLines;
-    std::string text = "the line holds a name and no value (\"" +
-                       specimenAsRead_ +
-                       "\"): it is named as an all-zero analysis";
-    if (specimenAsRead_.find_first_of(",;") != std::string::npos) {
-      text += "; are its columns separated by commas, not tabs?";
-    }
-    reporter_.Warning(AnalysisPlace(), text);
-  }
   AnalysisToBeNamed();
   for (AnalysisAdjuster* adjuster : adjusters_) {
     adjuster->Adjust(oxide, specimen, analysisLine_);
@@ -445,16 +726,21 @@ std::string AnalysisRun::ColumnInReport() const {
   return std::string("column ") + oNames[field].name;
 }
 
-void AnalysisRun::AbortDataError(const char* inStr, const char* mess) {
-  // A bad header or line end leaves no line that could be passed over.
-  dataErrorRecoverable_ =
-      inputHeaderRead && std::strcmp(mess, kMenuLoneCarriageReturn) != 0;
+void AnalysisRun::ReportDataError(const char* inStr, const char* mess) {
   const std::string where = displayName_ + ":" + std::to_string(inputRow + 1) +
                             ":" + std::to_string(inputCol + 1);
   const std::string text =
       DescribeDataError(inStr, mess) + " (" + ColumnInReport() + ")";
   reporter_.Error(where, text);
   if (firstError_.empty()) firstError_ = where + ": " + text;
+}
+
+void AnalysisRun::AbortDataError(const char* inStr, const char* mess) {
+  // A bad header, or a line without an end, leaves no line that could be
+  // passed over; a carriage return without a line feed has ended its line.
+  dataErrorRecoverable_ =
+      inputHeaderRead && std::strcmp(mess, kLineTooLong) != 0;
+  ReportDataError(inStr, mess);
   stop_ = Stop::kDataError;
   Abort();
 }

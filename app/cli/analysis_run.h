@@ -20,6 +20,7 @@
 
 #include "app/cli/reports.h"
 #include "engine/batch.h"
+#include "engine/import/encoding.h"
 #include "engine/import/iron.h"
 #include "engine/import/quality.h"
 #include "engine/peloran.h"
@@ -93,7 +94,7 @@ class AnalysisAdjuster {
 struct FileSummary {
   long linesRead = 0;        // lines of data, the header not counted
   long named = 0;            // analyses named and written
-  long nameOnlyLines = 0;    // named as all-zero analyses
+  long nameOnlyLines = 0;    // skipped: a name and no value
   long emptyLines = 0;       // skipped: nothing on them
   long zeroLines = 0;        // skipped: no value above zero
   long unreadLastLines = 0;  // skipped: an unended last line below 0.1 %
@@ -120,6 +121,8 @@ enum class RunEnd {
   kReadError,    // the file could not be read to its end
   kWriteError,   // a table could not be written; the tables are to be dropped
   kEngineError,  // the engine met a state it cannot go on from
+  kNoSiO2Column,  // the header names no SiO2 column: nothing is named, and
+                  // no table is to be written
 };
 
 // The columns of the file as its header names them.
@@ -177,6 +180,8 @@ class AnalysisRun : public PELORAN {
   // The first error met, in compiler form; empty when there was none.
   const std::string& FirstError() const { return firstError_; }
   const std::string& DisplayName() const { return displayName_; }
+  // The encoding the file was read in: UTF-16 is read as its UTF-8 twin.
+  peloran_import::TextEncoding Encoding() const { return encoding_; }
   // The bytes of the input read so far and its size, -1 when not known.
   long BytesRead() const { return inputFile.FetchedBytes(); }
   long InputSize() const { return inputSize_; }
@@ -191,8 +196,10 @@ class AnalysisRun : public PELORAN {
   using PELORAN::WriteAsVertTable;
   bool CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) override;
   using PELORAN::CalcCIPW;
+  void ReadHeader(AnalysisFile& input) override;
   void GetTabDelimitedStr(AnalysisFile& input, char* inStr,
                           int maxLen) override;
+  void GetDouble(AnalysisFile& input, double& f) override;
   int IsValidOxide(const char* inStr) override;
   void AbortDataError(const char* inStr, const char* mess) override;
   void AbortProgramingError(const char* routine, const char* mess) override;
@@ -240,8 +247,30 @@ class AnalysisRun : public PELORAN {
   friend class RunBatchHooks;
 
   // Reads past the rest of the line on which a data error stopped the
-  // reader, so that reading goes on at the next line.
-  void SkipRestOfLine();
+  // reader, so that reading goes on at the next line; false, reported, when
+  // the line has no end within kLongestLineBytes.
+  bool SkipRestOfLine();
+  // Reads the input into memory when it is UTF-16 and has the reader read
+  // its UTF-8 twin instead; false, reported, when it cannot be read.
+  bool ReadUtf16AsUtf8();
+  // True when the line just read, which holds a name, is passed over: a
+  // spreadsheet's summary row, a name without a value, or values all zero.
+  bool PassOverLine();
+  // Warns of each header cell whose column the reader ignores.
+  void WarnOfIgnoredColumns() const;
+  // Reads one cell as the menu's reader reads it, but that the rest of a
+  // name or header cell too long for its buffer is passed over here, within
+  // the bound of a line, and that a carriage return without a line feed
+  // ends the line: the byte after it is left to the next line.
+  void ReadCell(AnalysisFile& input, char* inStr, int maxLen);
+  // Adds bytes to the length of the line being read; a data error once the
+  // line is longer than kLongestLineBytes.
+  void CountLineBytes(std::size_t bytes);
+  // Reports the data error mess of the cell inStr at the reader's place.
+  void ReportDataError(const char* inStr, const char* mess);
+  // Says why a file that was read to its end gave no analysis, and gives
+  // its horizontal tables their header all the same.
+  void ReportNoAnalyses();
   // Writes the analyses that a vertical table still holds back.
   void WriteHeldBackColumns();
   // Closes every table; false when one could not be written.
@@ -260,7 +289,13 @@ class AnalysisRun : public PELORAN {
   void CountLinesBeforeError();
 
   // What ended a run early.
-  enum class Stop { kNone, kDataError, kWriteError, kEngineError };
+  enum class Stop {
+    kNone,
+    kDataError,
+    kWriteError,
+    kEngineError,
+    kNoSiO2Column
+  };
 
   // The state that a reader of other formats (a subclass) keeps up.
 
@@ -291,6 +326,22 @@ class AnalysisRun : public PELORAN {
   int jobs_ = 1;
   std::ostream* csvRows_ = nullptr;
   std::size_t blockBytes_ = 0;
+  // The encoding of the input, and the UTF-8 twin of a UTF-16 input, which
+  // the reader reads.
+  peloran_import::TextEncoding encoding_ = peloran_import::TextEncoding::kBytes;
+  std::string decoded_;
+  bool inputEmpty_ = false;  // the input holds no byte at all
+  // The line being read: its bytes so far, and what its cells showed.
+  std::size_t lineBytes_ = 0;
+  bool lineNamed_ = false;         // its name cell is not empty
+  bool lineIsSummaryRow_ = false;  // its name is a summary row's label
+  bool lineHasValueCell_ =
+      false;  // a column read holds a cell that is not empty
+  // The text of the value cell being read, when the reader took it cell by
+  // cell rather than in place.
+  bool readingValueCell_ = false;
+  bool valueCellCopied_ = false;
+  std::string valueCell_;
 };
 
 #endif  // PELORAN_APP_CLI_ANALYSIS_RUN_H_

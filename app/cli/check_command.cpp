@@ -62,6 +62,10 @@ int CheckFile(const std::string& input, int fileIndex,
   if (args.read.quiet) return ExitStatusOf(end, run.Summary());
   const std::string& source = run.DisplayName();
   const FileSummary& summary = run.Summary();
+  // Only a file not read as its bytes are says how it was read.
+  if (run.Encoding() != peloran_import::TextEncoding::kBytes) {
+    std::cout << source << ": read as " << EncodingName(run.Encoding()) << '\n';
+  }
   ListColumns(run, std::cout);
   std::cout << source << ": " << summary.linesRead
             << " lines read: " << DescribeCounts(summary, "would be named")

@@ -238,7 +238,8 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
     }
   }
   const std::string& source = run.DisplayName();
-  if (end == RunEnd::kWriteError || end == RunEnd::kEngineError) {
+  if (end == RunEnd::kWriteError || end == RunEnd::kEngineError ||
+      end == RunEnd::kNoSiO2Column) {
     reporter.Note(source + ": no table written");
     return kExitUsage;  // the temporary tables go with `open`
   }

@@ -32,7 +32,10 @@ void AddReadOptions(CLI::App& command, ReadOptions& options) {
       options.onError, "stop",
       "A bad cell: stop ends the file with its report (what is written "
       "holds every analysis before it); skip reports the line and reads on "
-      "without it");
+      "without it.  A carriage return without a line feed ends its line "
+      "there, and what follows it is read as the next line; a bad header "
+      "line, or a line without an end within 1 MiB, ends the file even "
+      "with skip");
   command.add_flag("-q,--quiet", options.quiet,
                    "Errors only: no warnings, summary or progress line");
   AddImportOptions(command, options);
@@ -41,7 +44,9 @@ void AddReadOptions(CLI::App& command, ReadOptions& options) {
 int ExitStatusOf(RunEnd end, const FileSummary& summary) {
   switch (end) {
     case RunEnd::kAllRead:
-      return summary.refusedLines > 0 ? kExitDataError : kExitAllNamed;
+      // A file that gave nothing to name is no success for a script either.
+      return summary.refusedLines > 0 || summary.named == 0 ? kExitDataError
+                                                            : kExitAllNamed;
     case RunEnd::kDataError:
       return kExitDataError;
     default:
@@ -72,7 +77,7 @@ std::string DescribeCounts(const FileSummary& summary, const char* verb) {
   }
   if (summary.nameOnlyLines > 0) {
     text += "; " + Plural(summary.nameOnlyLines, "line", "lines") +
-            " with only a name, named as all-zero analyses";
+            " with a name and no value, not named";
   }
   if (summary.unbalancedNorms > 0) {
     text += "; " + Plural(summary.unbalancedNorms, "norm", "norms") +

@@ -121,11 +121,24 @@ std::string RegressionFile() {
   return ReadFile(fs::path(kSourceDir) / "examples" / "TestTAS");
 }
 
+// The file without its lines that hold a name and no cell after it, which
+// the menu names as all-zero analyses and the command line does not name.
+std::string WithoutNameOnlyLines(const std::string& file) {
+  std::istringstream lines(file);
+  std::string kept, line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.find('\t') == std::string::npos) continue;
+    kept += line + '\n';
+  }
+  return kept;
+}
+
 // ---------------------------------------------------------------------------
 // The tables against the menu's.
 
 TEST_F(CommandLineTest, TablesMatchTheMenuForEveryOptionSet) {
   Place("TestTAS", RegressionFile());
+  WriteFile(menu_ / "TestTAS", WithoutNameOnlyLines(RegressionFile()));
   Place("mix.txt", GeneratedAnalyses(2000));
   for (const char* file : {"TestTAS", "mix.txt"}) {
     for (const OptionSet& set : kOptionSets) {
@@ -434,12 +447,11 @@ TEST_F(CommandLineTest, SkippedLinesAndNameOnlyLinesAreCountedAndWarned) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err.substr(0, run.err.find("odd.txt: wrote")),
             "odd.txt:5: warning: the line holds a name and no value "
-            "(\"a,48,15,3\"): it is named as an all-zero analysis; are its "
+            "(\"a,48,15,3\"): it is not named; are its "
             "columns separated by commas, not tabs?\n"
-            "odd.txt: 3 analyses named; 2 lines skipped (1 empty, 1 with no "
-            "value above zero); 1 line with only a name, named as all-zero "
-            "analyses\n"
-            "odd.txt: flags: 3 total outside 97 to 103 %\n");
+            "odd.txt: 2 analyses named; 2 lines skipped (1 empty, 1 with no "
+            "value above zero); 1 line with a name and no value, not named\n"
+            "odd.txt: flags: 2 total outside 97 to 103 %\n");
 }
 
 // ---------------------------------------------------------------------------
