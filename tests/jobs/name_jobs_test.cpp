@@ -253,6 +253,68 @@ TEST(IronThroughTheProgram, OnlyTheAnalysesNamedAreCounted) {
   EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3) << rows;
 }
 
+// ---------------------------------------------------------------------------
+// The faults of real files of the program's own format.
+
+// A file of count lines around the templates with, at random lines, the
+// faults the command line passes over or refuses: a spreadsheet's summary
+// rows, names without values (bare and before empty cells), values above
+// 100 wt %, carriage returns without a line feed (inside a line and as its
+// end), CR LF ends, and a header with a misspelt label.
+std::string FaultyFile(unsigned seed, int count) {
+  static const char* const kSummaryNames[] = {"Total", "Average", "Std. dev.",
+                                              "MEAN", "min"};
+  std::mt19937 random(seed);
+  std::string text =
+      "Name\tSiO2\tTiO2\tAl2O3\tFe2O3\tFeO\tMn0\tMgO\tCaO\tNa2O"
+      "\tK2O\tLab no.\n";
+  for (int line = 0; line < count; ++line) {
+    const std::string name = "R" + std::to_string(line);
+    switch (random() % 12) {
+      case 0:
+        text += std::string(kSummaryNames[random() % 5]) + "\t512\t3\t99\n";
+        continue;
+      case 1:
+        text += name + (random() % 2 == 0 ? "\n" : "\t\t\t\n");
+        continue;
+      case 2:
+        text +=
+            name + "\t49\t1\t" + std::to_string(101 + random() % 900) + "\n";
+        continue;
+      case 3:
+        text += name + "\t50\t1\r" + (random() % 2 == 0 ? "x\t15\n" : "");
+        continue;
+      default:
+        break;
+    }
+    const double* base = kTemplates[random() % kTemplateCount];
+    text += name;
+    for (int c = 0; c < kMajors; ++c) {
+      char cell[32];
+      std::snprintf(cell, sizeof cell, "\t%.2f", base[c]);
+      text += cell;
+    }
+    text += random() % 5 == 0 ? "\t7\r\n" : "\t7\n";
+  }
+  return text;
+}
+
+TEST(OwnFormatFaultsThroughTheProgram, EveryJobCountSkipsAndRefusesAsOneDoes) {
+  const TempFolder folder;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::ofstream(fs::path(folder.path()) / "faulty.txt", std::ios::binary)
+        << FaultyFile(seed, 240);
+    for (const auto& tables : kTableChoices) {
+      const auto args =
+          NameArgs(kIronChoices[0], tables, seed % 2 == 0 ? "stop" : "skip");
+      SCOPED_TRACE("seed " + std::to_string(seed) + ": " +
+                   ::testing::PrintToString(args));
+      ExpectSameOnEveryJobCount(fs::path(folder.path()), args, "faulty.txt");
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 // The files of the importer and the real GEOROC file with the same file of
 // the program's own format, converted by hand (total iron only in most of
 // its analyses).
