@@ -148,6 +148,21 @@ bool EndsCell(PELORAN& pel, AnalysisFile& input, int c, const char* text) {
   }
 }
 
+// The letters and digits of the longest label of a summary row ("average",
+// "maximum"): a name with more is a specimen's, and is told so without the
+// full test, on every line of a file.
+constexpr int kLongestSummaryLabel = 7;
+
+bool MayBeSummaryRowName(const char* name) {
+  int letters = 0;
+  for (const char* c = name; *c != '\0'; ++c) {
+    const bool letter =
+        (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || IsDigit(*c);
+    if (letter && ++letters > kLongestSummaryLabel) return false;
+  }
+  return true;
+}
+
 // The label of the program's own format that an ignored header cell most
 // likely stands for: the same label with a unit or a method after it, with
 // spaces around it, or with the digit 0 for the letter O ("Si02"); empty
@@ -511,7 +526,8 @@ void AnalysisRun::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
   // The name cell of a data line: what the line is, and an empty line, and
   // the end of the file where a line would start.
   lineNamed_ = inStr[0] != '\0';
-  lineIsSummaryRow_ = lineNamed_ && peloran_import::IsSummaryRowName(inStr);
+  lineIsSummaryRow_ = lineNamed_ && MayBeSummaryRowName(inStr) &&
+                      peloran_import::IsSummaryRowName(inStr);
   lineHasValueCell_ = false;
   if (lineNamed_) return;
   if (lastReadResult == kEndOfLine) ++emptyLinesSeen_;
@@ -574,15 +590,14 @@ void AnalysisRun::GetDouble(AnalysisFile& input, double& f) {
   if (inputCol < 1 || inputCol > numOxides || oxOrder[inputCol - 1] == -1) {
     return;
   }
-  const std::string cell =
-      valueCellCopied_ ? valueCell_
-                       : std::string(ahead.substr(
-                             0, static_cast<std::size_t>(
-                                    input.Buffered().data() - ahead.data()) -
-                                    1));
+  // The cell in place is the bytes taken, but its end.
+  const std::size_t taken =
+      static_cast<std::size_t>(input.Buffered().data() - ahead.data());
+  const std::string_view cell = valueCellCopied_ ? std::string_view(valueCell_)
+                                                 : ahead.substr(0, taken - 1);
   if (!cell.empty()) lineHasValueCell_ = true;
   if (f > kMostWeightPercent && !lineIsSummaryRow_) {
-    AbortDataError(cell.c_str(), kValueAboveHundred);
+    AbortDataError(std::string(cell).c_str(), kValueAboveHundred);
   }
 }
 

@@ -87,9 +87,7 @@ class OwnFormatFaultsTest : public ::testing::Test {
     signal(SIGPIPE, SIG_IGN);  // a pipe whose reader has ended
   }
 
-  fs::path Path(const std::string& name) const {
-    return folder_.PathOf(name);
-  }
+  fs::path Path(const std::string& name) const { return folder_.PathOf(name); }
   void Write(const std::string& name, const std::string& text) const {
     WriteFile(Path(name), text);
   }
@@ -163,9 +161,9 @@ TEST_F(OwnFormatFaultsTest, Utf16IsReadAsItsUtf8Twin) {
       {"le-nomark", true, false, "UTF-16 LE"},
       {"be-nomark", false, false, "UTF-16 BE"},
   };
-  for (const auto& [stem, text] : {std::pair<std::string, std::string>{
-                                       "lavas", own},
-                                   {"spreadsheet", csv}}) {
+  for (const auto& [stem, text] :
+       {std::pair<std::string, std::string>{"lavas", own},
+        {"spreadsheet", csv}}) {
     const std::string twin = stem + ".utf8";
     Write(twin, text);
     const ProgramRun expected = Run({"name", "-q", "-o", "-", twin});
@@ -183,8 +181,8 @@ TEST_F(OwnFormatFaultsTest, Utf16IsReadAsItsUtf8Twin) {
                 file + ": read as " + form.encoding + "\n");
     }
     // Standard input too.
-    const ProgramRun piped = Run({"name", "-q", "-o", "-", "-"},
-                                 Utf16(text, false, true));
+    const ProgramRun piped =
+        Run({"name", "-q", "-o", "-", "-"}, Utf16(text, false, true));
     EXPECT_EQ(piped.out, expected.out) << stem;
   }
   // A file read as its bytes says nothing of its encoding.
@@ -211,9 +209,9 @@ TEST_F(OwnFormatFaultsTest, AValueAbove100PercentIsADataErrorAtItsCell) {
       "format: column 5 is ignored\n";
   const ProgramRun stop = NameOnEveryJobCount("over.txt");
   EXPECT_EQ(stop.status, 1);
-  EXPECT_EQ(stop.err.substr(0, stop.err.find("over.txt: 1 analysis")),
-            ignored +
-                "over.txt:3:2: \"1000\" is above 100 wt % (column SiO2)\n");
+  EXPECT_EQ(
+      stop.err.substr(0, stop.err.find("over.txt: 1 analysis")),
+      ignored + "over.txt:3:2: \"1000\" is above 100 wt % (column SiO2)\n");
   const ProgramRun skip =
       NameOnEveryJobCount("over.txt", {"--on-error", "skip"});
   EXPECT_EQ(skip.status, 1);
@@ -343,11 +341,11 @@ TEST_F(OwnFormatFaultsTest, AFileOfNulBytesEndsWithADataError) {
     SCOPED_TRACE(jobs);
     const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
     std::string err;
-    EXPECT_EQ(RunGuarded({"name", "--on-error", "skip", "--force", "--jobs",
-                          jobs, "--block-size", "40", "-o", "tail.tsv",
-                          "tail.txt"},
-                         none, err),
-              1);
+    EXPECT_EQ(
+        RunGuarded({"name", "--on-error", "skip", "--force", "--jobs", jobs,
+                    "--block-size", "40", "-o", "tail.tsv", "tail.txt"},
+                   none, err),
+        1);
     close(none);
     EXPECT_EQ(err.substr(0, err.find("tail.txt: 1 analysis")),
               "tail.txt:3:2: \"1,5\" is not a number (column SiO2)\n"
@@ -449,7 +447,8 @@ TEST_F(OwnFormatFaultsTest, AFileWithoutAnalysesSaysWhyAndEndsWithStatus1) {
       {"empty.txt", "the file is empty", {}},
       {"header.txt", "only a header line", {}},
       {"skipped.txt", "every line was skipped", {}},
-      {"refused.txt", "every line was refused or skipped",
+      {"refused.txt",
+       "every line was refused or skipped",
        {"--on-error", "skip"}},
       {"empty.csv", "only a header line", {}},
   };
