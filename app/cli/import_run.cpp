@@ -160,7 +160,9 @@ void ImportRun::ReadDelimitedRow() {
       if (firstError_.empty())
         firstError_ = displayName_ + ": " + error.message;
       dataErrorRecoverable_ = false;
-      stop_ = Stop::kDataError;
+      // A header that names its columns, but not one that --keep-columns
+      // asks for, is a fault of the options, not of the data.
+      stop_ = source_->Columns().empty() ? Stop::kDataError : Stop::kUsageError;
       --summary_.linesRead;  // the run counts the line of the error
       Abort();
     }
