@@ -80,7 +80,9 @@ std::string DescribeCounts(const FileSummary& summary, const char* verb) {
   }
   if (summary.nameOnlyLines > 0) {
     text += "; " + Plural(summary.nameOnlyLines, "line", "lines") +
-            " with only a name, named as all-zero analyses";
+            (summary.nameOnlyLines == 1
+                 ? " with only a name, named as an all-zero analysis"
+                 : " with only a name, named as all-zero analyses");
   }
   if (summary.unbalancedNorms > 0) {
     text += "; " + Plural(summary.unbalancedNorms, "norm", "norms") +

@@ -438,8 +438,8 @@ TEST_F(CommandLineTest, SkippedLinesAndNameOnlyLinesAreCountedAndWarned) {
             "(\"a,48,15,3\"): it is named as an all-zero analysis; are its "
             "columns separated by commas, not tabs?\n"
             "odd.txt: 3 analyses named; 2 lines skipped (1 empty, 1 with no "
-            "value above zero); 1 line with only a name, named as all-zero "
-            "analyses\n"
+            "value above zero); 1 line with only a name, named as an "
+            "all-zero analysis\n"
             "odd.txt: flags: 3 total outside 97 to 103 %\n");
 }
 
