@@ -383,8 +383,10 @@ Subcommand AddNameCommand(CLI::App& app) {
       "The table, for one input file and one table (- for standard output)");
   CLI::Option* folder = command->add_option(
       "--output-dir", args->outputFolder,
-      "Folder of the tables; by default each table is written beside its "
-      "input, named after it with _S, _V or _H before the extension");
+      "Folder of the tables, made with the folders above it when it does "
+      "not exist; by default each table is written beside its input, named "
+      "after it with _S, _V or _H before the extension (the CSV table ends "
+      "in .csv)");
   output->excludes(folder);
   command
       ->add_option("--format", args->format,

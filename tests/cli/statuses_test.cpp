@@ -112,8 +112,8 @@ TEST_F(StatusesTest, AFullDiskIsReportedOnceWithItsReason) {
     EXPECT_EQ(run.err, c.report);
     EXPECT_EQ(NamesIn(folder_), before);
   }
-  const ProgramRun imported = Run({"import", "-o", "own.txt", "many.txt"},
-                                  kDiskBytes);
+  const ProgramRun imported =
+      Run({"import", "-o", "own.txt", "many.txt"}, kDiskBytes);
   EXPECT_EQ(imported.status, 2);
   EXPECT_EQ(Occurrences(imported.err, "cannot be written"), 1u);
   EXPECT_NE(imported.err.find("own.txt: cannot be written: File too large\n"
@@ -311,9 +311,9 @@ TEST_F(StatusesTest, OptionsThatCannotBeMetAreUsageErrors) {
     EXPECT_TRUE(fs::exists(folder_ / "-dash_H.txt"));
   }
   // A label that the header has is kept.
-  const ProgramRun kept = Run({"name", "-q", "--format", "csv",
-                               "--keep-columns", "sample", "-o", "-",
-                               "rocks.csv"});
+  const ProgramRun kept =
+      Run({"name", "-q", "--format", "csv", "--keep-columns", "sample", "-o",
+           "-", "rocks.csv"});
   EXPECT_EQ(kept.status, 0) << kept.err;
   EXPECT_EQ(kept.out.substr(0, 34), "specimen,root,field,qualifier,samp");
 }
@@ -325,8 +325,8 @@ TEST_F(StatusesTest, OutputsHaveDefaultNamesBesideTheirInput) {
   fs::create_directory(folder_ / "data");
   WriteFile(folder_ / "data" / "rocks.tsv", lavas_);
   WriteFile(folder_ / "data" / "lavas.csv", lavas_);
-  const ProgramRun tables = Run(
-      {"name", "-q", "-t", "SH", "--format", "csv", "data/rocks.tsv"});
+  const ProgramRun tables =
+      Run({"name", "-q", "-t", "SH", "--format", "csv", "data/rocks.tsv"});
   EXPECT_EQ(tables.status, 0) << tables.err;
   // The comma-separated table ends in .csv whatever its input's extension;
   // the single table keeps it.
@@ -341,8 +341,7 @@ TEST_F(StatusesTest, OutputsHaveDefaultNamesBesideTheirInput) {
                           "data/rocks_TAS.svg\n"),
             std::string::npos)
       << plot.err;
-  EXPECT_EQ(ReadFile(folder_ / "data" / "rocks_TAS.svg").substr(0, 5),
-            "<?xml");
+  EXPECT_EQ(ReadFile(folder_ / "data" / "rocks_TAS.svg").substr(0, 5), "<?xml");
 
   const ProgramRun imported = Run({"import", "data/lavas.csv"});
   EXPECT_EQ(imported.status, 0) << imported.err;
@@ -392,8 +391,9 @@ TEST_F(StatusesTest, AMissingOutputFolderIsMadeWithItsParents) {
   const ProgramRun blocked =
       Run({"name", "-q", "--output-dir", "lavas.txt/run", "lavas.txt"});
   EXPECT_EQ(blocked.status, 2);
-  EXPECT_EQ(blocked.err,
-            "peloran name: \"lavas.txt/run\" cannot be made: Not a directory\n");
+  EXPECT_EQ(
+      blocked.err,
+      "peloran name: \"lavas.txt/run\" cannot be made: Not a directory\n");
 }
 
 // ---------------------------------------------------------------------------
