@@ -457,8 +457,7 @@ TEST_F(CommandLineTest, CheckListsColumnsLinesAndTheFirstError) {
             "bad.txt: 0 columns ignored\n"
             "bad.txt: 3 lines read: 2 analyses would be named\n"
             "bad.txt: flags: 2 total outside 97 to 103 %\n"
-            "bad.txt:2: iron none\n"
-            "bad.txt:3: iron none\n"
+            "bad.txt: iron none: 2 analyses, at lines 2 and 3\n"
             "bad.txt: first error: bad.txt:4:4: \"1,5\" is not a number "
             "(column Al2O3) (reading stopped there)\n"
             "bad.txt: root names: Dacite 1, Rhyolite 1\n");
