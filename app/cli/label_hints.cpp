@@ -20,8 +20,9 @@ std::string MatchForm(std::string_view label) {
   const auto last = label.find_last_not_of(" \t");
   std::string form(label.substr(first, last - first + 1));
   for (char& c : form) {
-    c = c == '0' ? 'O'
-                 : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    c = c == '0'
+            ? 'O'
+            : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   return form;
 }

@@ -44,7 +44,8 @@ long LinesOf(const std::string& text) {
 // count basalts in the program's own format, every third with FeO and
 // Fe2O3, the others with FeO alone, which the default rule splits.
 std::string Basalts(long count) {
-  std::string file = "Name\tSiO2\tTiO2\tAl2O3\tFe2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n";
+  std::string file =
+      "Name\tSiO2\tTiO2\tAl2O3\tFe2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n";
   for (long i = 0; i < count; ++i) {
     file += "B" + std::to_string(i) + "\t49.5\t2.7\t13.4\t" +
             (i % 3 == 0 ? "2.1" : "") + "\t9.8\t7.2\t11.4\t2.2\t0.5\n";
@@ -88,9 +89,10 @@ TEST_F(CheckReportTest, AReportOfALargeFileIsASummaryAndVerboseAddsEachLine) {
   Write("bad.txt", "Name\tSiO2\tTiO2\nA\t50\t1\nB\t5,1\t1\n");
   const ProgramRun quiet = Run({"check", "-q", "big.txt", "bad.txt"});
   EXPECT_EQ(quiet.status, 1);
-  EXPECT_EQ(quiet.out,
-            "big.txt: 20000 analyses would be named\n"
-            "bad.txt: 1 analysis would be named; reading stopped at an error\n");
+  EXPECT_EQ(
+      quiet.out,
+      "big.txt: 20000 analyses would be named\n"
+      "bad.txt: 1 analysis would be named; reading stopped at an error\n");
   EXPECT_EQ(quiet.err, "bad.txt:3:2: \"5,1\" is not a number (column SiO2)\n");
 }
 
@@ -146,7 +148,8 @@ TEST_F(CheckReportTest, IgnoredLabelsCellsNotReadAndControlCharactersAreShown) {
       << exported.out;
 }
 
-TEST_F(CheckReportTest, AReportThatCannotBeWrittenEndsWithStatusTwoAndItsReason) {
+TEST_F(CheckReportTest,
+       AReportThatCannotBeWrittenEndsWithStatusTwoAndItsReason) {
   Write("rocks.txt", Basalts(3));
   const std::string message = "peloran check: cannot write the report: ";
   {
@@ -175,9 +178,8 @@ TEST_F(CheckReportTest, AReportThatCannotBeWrittenEndsWithStatusTwoAndItsReason)
     StreamFile in, err;
     ChildStreams streams{in.fd(), ends[1], err.fd()};
     streams.brokenPipeIgnored = true;
-    const int status = WaitFor(StartProgram(kProgram, folder_.path(),
-                                            {"check", "-q", "rocks.txt"},
-                                            streams));
+    const int status = WaitFor(StartProgram(
+        kProgram, folder_.path(), {"check", "-q", "rocks.txt"}, streams));
     close(ends[1]);
     EXPECT_EQ(status, 2);
     EXPECT_EQ(err.Text(), message + "Broken pipe\n");
@@ -186,9 +188,9 @@ TEST_F(CheckReportTest, AReportThatCannotBeWrittenEndsWithStatusTwoAndItsReason)
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   if (full < 0) GTEST_SKIP() << "no /dev/full on this system";
   StreamFile in, err;
-  const int status = WaitFor(StartProgram(
-      kProgram, folder_.path(), {"check", "rocks.txt", "rocks.txt"},
-      {in.fd(), full, err.fd()}));
+  const int status = WaitFor(StartProgram(kProgram, folder_.path(),
+                                          {"check", "rocks.txt", "rocks.txt"},
+                                          {in.fd(), full, err.fd()}));
   close(full);
   EXPECT_EQ(status, 2);
   EXPECT_EQ(err.Text(), message + "No space left on device\n");
