@@ -114,6 +114,18 @@ TEST_F(CheckReportTest, IgnoredLabelsCellsNotReadAndControlCharactersAreShown) {
             "typo.txt: flags: 1 total outside 97 to 103 %\n"
             "typo.txt: iron none: 1 analysis, at line 2\n"
             "typo.txt: root names: Rhyolite 1\n");
+  // Hints only where a label is one slip from a field's: never for the
+  // short labels of trace elements, one letter from S or F.  (Sr and LOI
+  // make it a file for the importer.)
+  Write("labels.txt",
+        "Name\tSiO2\tSr\tY\tMnO2\tTiO\tLOI\tP205\n"
+        "R\t70\t1\t1\t0.1\t0.3\t1\t0.1\n");
+  EXPECT_NE(Run({"check", "labels.txt"})
+                .out.find("labels.txt: 4 columns not used: \"Y\" (column 4), "
+                          "\"MnO2\" (column 5, did you mean MnO?), \"TiO\" "
+                          "(column 6, did you mean TiO2?), \"P205\" (column "
+                          "8, did you mean P2O5?)\n"),
+            std::string::npos);
   // A line break in a file name stays on its report line.
   Write("two\nlines.txt", "Name\tSiO2\tK2O\nR\t70\t4\n");
   EXPECT_EQ(Run({"check", "-q", "two\nlines.txt"}).out,
