@@ -26,18 +26,6 @@ constexpr char kProgram[] = PELORAN_PROGRAM;
 constexpr char kRenameShim[] = PELORAN_RENAME_SHIM;
 constexpr char kTableTypes[] = "SVH";
 
-// The program's own file of count generated analyses.
-std::string GeneratedAnalyses(long count) {
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  WriteAnalysisFile(out, count);
-  std::fclose(out);
-  std::string file(text, size);
-  std::free(text);
-  return file;
-}
-
 // Two versions of one input file, whose tables tell them apart.
 const char kFirstVersion[] =
     "Specimen Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n"
@@ -164,7 +152,7 @@ TEST_F(CommitTest, TemporaryNamesKeepWithinTheLimitOfAFileName) {
 }
 
 TEST_F(CommitTest, TheLeftoversOfAKilledRunAreRemovedByTheNext) {
-  WriteFile(folder_ / "rocks.txt", GeneratedAnalyses(200000));
+  WriteFile(folder_ / "rocks.txt", AnalysisFileText(200000));
   StreamFile in, out, err;
   const pid_t pid = StartProgram(kProgram, folder_,
                                  {"name", "-q", "--jobs", "1", "rocks.txt"},
