@@ -83,6 +83,11 @@ class ImportRun : public AnalysisRun {
   // The next analysis from the importer, with its data errors reported and
   // skipped or stopped at as --on-error says.
   void ReadDelimitedRow();
+  // Warns of each header label that looks like a field's with a digit zero
+  // for the letter O ("Si02"), whose column is not used.
+  void WarnOfLookalikeLabels();
+  // Counts a spreadsheet's summary row named name, its label once.
+  void CountSummaryRow(const std::string& name);
 
   std::unique_ptr<peloran_import::DelimitedSource> source_;
   peloran_import::ImportedAnalysis imported_;
