@@ -95,7 +95,19 @@ bool CsvRows::Next() {
   for (;;) {
     std::size_t end;
     long breaks;
-    switch (ParseRow(endOfFile_, end, breaks)) {
+    const Parse parse = ParseRow(endOfFile_, end, breaks);
+    // A row is too long whether or not its end is at hand.
+    const std::size_t rowEnd =
+        parse == Parse::kRow ? end : buffer_.size() - kCellPadding;
+    if ((parse == Parse::kRow || parse == Parse::kNeedMore) &&
+        rowEnd - pos_ > kMaxRowBytes) {
+      fault_ = Fault::kRowTooLong;
+      faultLine_ = line_;
+      faultColumn_ = 1;  // the fault is the line's
+      resumePos_ = kNoResume;
+      return false;
+    }
+    switch (parse) {
       case Parse::kRow:
         rowLine_ = line_;
         line_ += 1 + breaks;
@@ -105,13 +117,6 @@ bool CsvRows::Next() {
       case Parse::kFault:
         return false;
       case Parse::kNeedMore:
-        if (buffer_.size() - kCellPadding - pos_ >= kMaxRowBytes) {
-          fault_ = Fault::kRowTooLong;
-          faultLine_ = line_;
-          faultColumn_ = static_cast<int>(cells_.size()) + 1;
-          resumePos_ = kNoResume;
-          return false;
-        }
         Fill();
         break;
     }

@@ -62,7 +62,7 @@ class CsvRows {
   // The fault that stopped Next, kNone at the end of the file.
   Fault FaultMet() const { return fault_; }
   // The line (from 1) and column (from 1) where the faulty cell or row
-  // starts: for a quote, where the quote opened.
+  // starts: for a quote, where the quote opened; for a row, its column 1.
   long FaultLine() const { return faultLine_; }
   int FaultColumn() const { return faultColumn_; }
   // True when the rows can go on after the fault: at the line after the one
