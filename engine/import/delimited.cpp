@@ -411,7 +411,9 @@ DataError DelimitedSource::Parser::RowFault() const {
   error.fileName = fileName;
   error.line = csv->FaultLine();
   error.column = csv->FaultColumn();
-  if (static_cast<std::size_t>(error.column) <= columns.size()) {
+  // A quote is in a cell of a column; a row too long is the line's fault.
+  const bool inCell = csv->FaultMet() != CsvRows::Fault::kRowTooLong;
+  if (inCell && static_cast<std::size_t>(error.column) <= columns.size()) {
     error.label = columns[error.column - 1].label;
   }
   switch (csv->FaultMet()) {
