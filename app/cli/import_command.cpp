@@ -59,8 +59,18 @@ int ImportFile(const std::string& input, int fileIndex,
   ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   long rounded = 0;
+  long unwritable = 0;
   run.OnRead([&](const ReadAnalysis& a) {
-    rounded += peloran_import::WriteOwnRow(out, a.specimen, a.oxide);
+    const int inexact = peloran_import::WriteOwnRow(out, a.specimen, a.oxide);
+    if (inexact >= 0) {
+      rounded += inexact;
+      return;
+    }
+    // No cell of 15 characters holds one of its values: refused whole.
+    ++unwritable;
+    reporter.Error(run.DisplayName() + ":" + std::to_string(a.line),
+                   "a value has no cell of 15 characters that the menu "
+                   "reads: the analysis is not imported");
   });
   const RunEnd end = RunWithProgress(run, reporter);
   const std::string& source = run.DisplayName();
@@ -77,7 +87,8 @@ int ImportFile(const std::string& input, int fileIndex,
                   std::to_string(run.Summary().named) +
                   " analyses before it are imported");
   }
-  return ExitStatusOf(end, run.Summary());
+  const int status = ExitStatusOf(end, run.Summary());
+  return unwritable > 0 ? std::max(status, kExitDataError) : status;
 }
 
 int RunImport(const ImportArguments& args) {

@@ -262,10 +262,12 @@ TEST_F(ImportFaultsTest, NoSiO2ColumnIsAUsageErrorNamingTheLabels) {
 }
 
 TEST_F(ImportFaultsTest, ByteOrderMarkIsReadAsUtf8) {
-  const std::string own = "Name\tSiO2\tAl2O3\tNa2O\tK2O\nL1\t49.6\t13.4\t3\t1\n";
+  const std::string own =
+      "Name\tSiO2\tAl2O3\tNa2O\tK2O\nL1\t49.6\t13.4\t3\t1\n";
   Write("plain.txt", own);
   Write("marked.txt", "\xEF\xBB\xBF" + own);
-  Write("marked.csv", "\xEF\xBB\xBFName,SiO2,Al2O3,Na2O,K2O\nL1,49.6,13.4,3,1\n");
+  Write("marked.csv",
+        "\xEF\xBB\xBFName,SiO2,Al2O3,Na2O,K2O\nL1,49.6,13.4,3,1\n");
   const auto plain = RootNames(NameToCsv("plain.txt").out);
   ASSERT_EQ(plain.size(), 1u);
   for (const char* file : {"marked.txt", "marked.csv"}) {
