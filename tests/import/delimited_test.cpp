@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/import/csv_rows.h"
+#include "engine/import/encoding.h"
 
 namespace peloran_import {
 namespace {
@@ -658,6 +659,27 @@ TEST(TotalFlag, FieldsAloneOrWithLoss) {
   EXPECT_EQ(r.Named("ignited").flags & kTotalOutOfRange, 0u);
   EXPECT_NE(r.Named("short").flags & kTotalOutOfRange, 0u);
   EXPECT_NE(r.Named("over").flags & kTotalOutOfRange, 0u);
+}
+
+// A spreadsheet's "Unicode text" is read as its UTF-8 twin: the twin has
+// no byte-order mark, is told delimited by its first line, and gives the
+// analyses of the UTF-8 file.
+TEST(Utf16Twin, ReadAsTheUtf8File) {
+  const std::string utf8 = "Sample,SiO2,Al2O3\nA,50,15\nB,60,16\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : utf8) utf16 += std::string{c, '\0'};
+  ASSERT_EQ(DetectTextEncoding(utf16), TextEncoding::kUtf16LE);
+  const std::string twin = DecodeUtf16(utf16, TextEncoding::kUtf16LE);
+  EXPECT_EQ(twin, utf8);
+  EXPECT_EQ(FormatOfFirstLine(twin.substr(0, twin.find('\n') + 1)),
+            InputFormat::kDelimited);
+  const FileRead r = ReadBytes(twin);
+  ASSERT_EQ(r.analyses.size(), 2u);
+  EXPECT_EQ(r.analyses[1].name, "B");
+  // Read as bytes, without the decoding, the NUL bytes of its header stop
+  // it: no file of NULs passes for a table without analyses.
+  const FileRead raw = ReadBytes(utf16);
+  EXPECT_TRUE(raw.headerFailed);
 }
 
 }  // namespace
