@@ -177,15 +177,11 @@ bool ImportRun::Open(const std::string& name) {
     // The importer reads the header itself; the engine's reader is told so
     // that its counts of lines stay at rest.
     inputHeaderRead = false;
-    // A header that gives no analyses at all is an error of the command;
-    // one that cannot be read is the data error of the run.
+    // The header is read at once for its warnings; its error, if any, is
+    // reported by the run.
     peloran_import::DataError error;
-    const bool headerRead = source_->ReadHeader(error);
+    source_->ReadHeader(error);
     WarnOfLookalikeLabels();
-    if (!headerRead && error.unusable) {
-      reporter_.Error(displayName_, error.message);
-      return false;
-    }
   }
   return true;
 }
@@ -238,7 +234,9 @@ void ImportRun::ReadDelimitedRow() {
       reporter_.Error(where, error.Text());
       if (firstError_.empty()) firstError_ = where + ": " + error.Text();
       dataErrorRecoverable_ = false;
-      stop_ = Stop::kDataError;
+      // A header without SiO2 column, or without one that --keep-columns
+      // asks for, is a fault of the command, not of the data.
+      stop_ = error.unusable ? Stop::kUsageError : Stop::kDataError;
       Abort();  // no data line was read
     }
     ++summary_.linesRead;
