@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/cell_scanners.h"
+#include "engine/import/csv_rows.h"
 #include "engine/import/labels.h"
 #include "engine/import/summary_rows.h"
 
@@ -43,8 +44,8 @@ constexpr double kMostWeightPercent = 100.0;
 constexpr char kValueAboveHundred[] = "The value is above 100 wt %.";
 // Far beyond any line of 29 values and notes: a longer line is taken to
 // have no end at all (a device, a binary file), which would be read for
-// ever.
-constexpr std::size_t kLongestLineBytes = std::size_t{1} << 20;
+// ever.  The importer bounds its rows alike.
+constexpr std::size_t kLongestLineBytes = peloran_import::CsvRows::kMaxRowBytes;
 constexpr char kLineTooLong[] = "The line has no end within the bound.";
 
 // A NUL byte of a cell reads as a space, as the menu's reader reads it.
@@ -88,8 +89,10 @@ std::string DescribeDataError(const char* cell, const char* menuText) {
     return quoted + " is above 100 wt %";
   }
   if (std::strcmp(menuText, kLineTooLong) == 0) {
-    return "the line goes on for more than " +
-           std::to_string(kLongestLineBytes) + " bytes without a line end";
+    return "the line is longer than " +
+           std::to_string(kLongestLineBytes >> 20) +
+           " MiB: no table of analyses has such lines, and the rest of the "
+           "file is not read";
   }
   return quoted + ": " + menuText;
 }
@@ -329,9 +332,9 @@ RunEnd AnalysisRun::NameLines(const StopTest& progress, const BatchLoop& loop) {
       break;
     } catch (const RunStopped&) {
       if (stop_ != Stop::kDataError) {
-        end = stop_ == Stop::kWriteError     ? RunEnd::kWriteError
-              : stop_ == Stop::kNoSiO2Column ? RunEnd::kNoSiO2Column
-                                             : RunEnd::kEngineError;
+        end = stop_ == Stop::kWriteError   ? RunEnd::kWriteError
+              : stop_ == Stop::kUsageError ? RunEnd::kUsageError
+                                           : RunEnd::kEngineError;
         break;
       }
       CountLinesBeforeError();
@@ -393,12 +396,14 @@ bool AnalysisRun::CloseTables() {
     std::ofstream& file = outputFile[slot];
     file.flush();
     const bool flushed = file.good();
+    const int flushError = errno;
     file.close();
     if (!flushed || file.fail()) {
-      if (written) {
-        reporter_.Error(kProgramName, std::string("cannot write a table of ") +
-                                          displayName_ + ": " +
-                                          std::strerror(errno));
+      // A write error met during the run is reported already.
+      if (written && stop_ != Stop::kWriteError) {
+        reporter_.Error(kProgramName,
+                        std::string("cannot write a table of ") + displayName_ +
+                            ": " + std::strerror(flushed ? errno : flushError));
       }
       written = false;
     }
@@ -619,7 +624,7 @@ void AnalysisRun::ReadHeader(AnalysisFile& input) {
       labels + ")";
   reporter_.Error(where, text);
   if (firstError_.empty()) firstError_ = where + ": " + text;
-  stop_ = Stop::kNoSiO2Column;
+  stop_ = Stop::kUsageError;
   Abort();
 }
 
@@ -768,8 +773,10 @@ void AnalysisRun::AbortProgramingError(const char* routine, const char* mess) {
 
 void AnalysisRun::UnexpectedWriteError(const char* /*routine*/,
                                        const char* /*analName*/) {
+  // The reason before any other call can change it.
+  const int error = errno;
   reporter_.Error(kProgramName, std::string("cannot write a table of ") +
-                                    displayName_ + ": " + std::strerror(errno));
+                                    displayName_ + ": " + std::strerror(error));
   stop_ = Stop::kWriteError;
   Abort();
 }

@@ -10,6 +10,11 @@
 #include "app/cli/reports.h"
 
 void AddReadOptions(CLI::App& command, ReadOptions& options) {
+  AddNamingOptions(command, options);
+  AddReadingOptions(command, options);
+}
+
+void AddNamingOptions(CLI::App& command, ReadOptions& options) {
   AddWordOption<ERecalculate>(
       command, "-r,--recalc",
       {{"anhydrous", kWaterCO2Free},
@@ -26,19 +31,31 @@ void AddReadOptions(CLI::App& command, ReadOptions& options) {
                            "Where the norm puts CO2 that the recalculation "
                            "keeps: na-carbonate (Na2CO3 first), carbonates "
                            "(CaCO3, MgCO3, FeCO3), other");
+}
+
+void AddReadingOptions(CLI::App& command, ReadOptions& options) {
   AddWordOption<OnDataError>(
       command, "--on-error",
       {{"stop", OnDataError::kStop}, {"skip", OnDataError::kSkip}},
       options.onError, "stop",
       "A bad cell: stop ends the file with its report (what is written "
       "holds every analysis before it); skip reports the line and reads on "
-      "without it.  A carriage return without a line feed ends its line "
-      "there, and what follows it is read as the next line; a bad header "
-      "line, or a line without an end within 1 MiB, ends the file even "
-      "with skip");
+      "without it.  In the program's own format a carriage return without "
+      "a line feed ends its line: with skip that line is refused and what "
+      "follows the return is read as the next line, even where the return "
+      "stood inside a line; a bad header line, or a line longer than 1 MiB, "
+      "ends the file even with skip");
   command.add_flag("-q,--quiet", options.quiet,
-                   "Errors only: no warnings, summary or progress line");
+                   "Errors only: no warnings, summary or progress line "
+                   "(check: one line for each file)");
   AddImportOptions(command, options);
+  // Before the footer of the program (the exit statuses) that the command
+  // takes over.
+  command.footer([] {
+    return std::string(
+        "The quality flags of the analyses (hydrous, total, iron-split, "
+        "below-detection) are explained by 'peloran help flags'.\n");
+  });
 }
 
 int ExitStatusOf(RunEnd end, const FileSummary& summary) {

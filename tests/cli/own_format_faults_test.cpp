@@ -314,28 +314,40 @@ TEST_F(OwnFormatFaultsTest, ALoneCarriageReturnEndsItsLineWithSkip) {
 // ---------------------------------------------------------------------------
 // Input that never ends a line.
 
+// The own reader's report of a line past its bound.
+std::string LineTooLong(const std::string& where, const std::string& column) {
+  return where +
+         ": the line is longer than 1 MiB: no table of analyses has such "
+         "lines, and the rest of the file is not read (" +
+         column + ")\n";
+}
+
 TEST_F(OwnFormatFaultsTest, AFileOfNulBytesEndsWithADataError) {
   Write("zeros.bin", std::string(kNulFileBytes, '\0'));
   // A good line, then a line that never ends, read on after a refused line.
   Write("tail.txt", "Name\tSiO2\tAl2O3\nS1\t50\t15\nS2\t1,5\t" +
                         std::string(kNulFileBytes, '\0'));
-  const std::string header =
-      "zeros.bin:1:1: the line goes on for more than 1048576 bytes without a "
-      "line end (header)\n";
+  // The program's own reader, and the reader the first line calls for.
   const std::vector<std::vector<std::string>> kCommands = {
       {"check", "zeros.bin"},
-      {"name", "-o", "zeros.tsv", "zeros.bin"},
-      {"plot", "-o", "zeros.svg", "zeros.bin"},
-      {"import", "-o", "zeros.txt", "zeros.bin"},
-      {"name", "--jobs", "4", "-o", "zeros.tsv", "--force", "zeros.bin"},
+      {"name", "--force", "-o", "zeros.tsv", "zeros.bin"},
+      {"plot", "--force", "-o", "zeros.svg", "zeros.bin"},
+      {"import", "--force", "-o", "zeros.txt", "zeros.bin"},
+      {"name", "--force", "--jobs", "4", "-o", "zeros.tsv", "zeros.bin"},
   };
-  for (const auto& args : kCommands) {
-    SCOPED_TRACE(CommandLine(args));
-    const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    std::string err;
-    EXPECT_EQ(RunGuarded(args, none, err), 1);
-    close(none);
-    EXPECT_EQ(err.substr(0, err.find('\n') + 1), header);
+  for (const bool own : {true, false}) {
+    for (std::vector<std::string> args : kCommands) {
+      if (own) args.insert(args.begin() + 1, {"--input-format", "peloran"});
+      SCOPED_TRACE(CommandLine(args));
+      const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      std::string err;
+      EXPECT_EQ(RunGuarded(args, none, err), 1);
+      close(none);
+      if (own) {
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+                  LineTooLong("zeros.bin:1:1", "header"));
+      }
+    }
   }
   for (const char* jobs : {"1", "4"}) {
     SCOPED_TRACE(jobs);
@@ -348,9 +360,8 @@ TEST_F(OwnFormatFaultsTest, AFileOfNulBytesEndsWithADataError) {
         1);
     close(none);
     EXPECT_EQ(err.substr(0, err.find("tail.txt: 1 analysis")),
-              "tail.txt:3:2: \"1,5\" is not a number (column SiO2)\n"
-              "tail.txt:3:2: the line goes on for more than 1048576 bytes "
-              "without a line end (column SiO2)\n");
+              "tail.txt:3:2: \"1,5\" is not a number (column SiO2)\n" +
+                  LineTooLong("tail.txt:3:2", "column SiO2"));
   }
 }
 
@@ -367,14 +378,13 @@ TEST_F(OwnFormatFaultsTest, APipeOfNulBytesEndsWithADataError) {
       close(writeEnd);
     });
     std::string err;
-    const int status = RunGuarded({"check", "-"}, pipeEnds[0], err);
+    const int status = RunGuarded({"check", "--input-format", "peloran", "-"},
+                                  pipeEnds[0], err);
     close(pipeEnds[0]);
     feeder.join();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err, "<stdin>:" + std::string(head.empty() ? "1" : "2") +
-                       ":1: the line goes on for more than 1048576 bytes "
-                       "without a line end (" +
-                       (head.empty() ? "header" : "specimen name") + ")\n");
+    EXPECT_EQ(err, head.empty() ? LineTooLong("<stdin>:1:1", "header")
+                                : LineTooLong("<stdin>:2:1", "specimen name"));
   }
 }
 
