@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/cli/label_hints.h"
 #include "engine/cell_scanners.h"
 #include "engine/import/csv_rows.h"
-#include "engine/import/labels.h"
 #include "engine/import/summary_rows.h"
 
 namespace {
@@ -164,22 +164,6 @@ bool MayBeSummaryRowName(const char* name) {
     if (letter && ++letters > kLongestSummaryLabel) return false;
   }
   return true;
-}
-
-// The label of the program's own format that an ignored header cell most
-// likely stands for: the same label with a unit or a method after it, with
-// spaces around it, or with the digit 0 for the letter O ("Si02"); empty
-// when none is close, or when the field has a column already.
-std::string LikelyLabel(const std::string& cell, const bool* fieldUsed) {
-  std::string text = cell;
-  std::replace(text.begin(), text.end(), '0', 'O');
-  const peloran_import::LabelMeaning meaning =
-      peloran_import::MeaningOfLabel(text);
-  if (meaning.use != peloran_import::ColumnUse::kField || meaning.inPpm ||
-      fieldUsed[meaning.field]) {
-    return "";
-  }
-  return oNames[meaning.field].name;
 }
 
 }  // namespace
@@ -465,12 +449,7 @@ bool AnalysisRun::PassOverLine() {
   // A line of values without a name is named, as the menu names it.
   if (!lineNamed_) return false;
   if (lineIsSummaryRow_) {
-    ++summary_.summaryRows;
-    std::vector<std::string>& labels = summary_.summaryLabels;
-    const std::string label = peloran_import::SummaryRowLabel(specimen.name);
-    if (std::find(labels.begin(), labels.end(), label) == labels.end()) {
-      labels.push_back(label);
-    }
+    CountSummaryRow(specimen.name);
     return true;
   }
   if (!AllValuesZero(oxide)) return false;
@@ -628,6 +607,15 @@ void AnalysisRun::ReadHeader(AnalysisFile& input) {
   Abort();
 }
 
+void AnalysisRun::CountSummaryRow(const std::string& name) {
+  ++summary_.summaryRows;
+  const std::string label = peloran_import::SummaryRowLabel(name);
+  std::vector<std::string>& labels = summary_.summaryLabels;
+  if (std::find(labels.begin(), labels.end(), label) == labels.end()) {
+    labels.push_back(label);
+  }
+}
+
 void AnalysisRun::WarnOfIgnoredColumns() const {
   for (const HeaderColumn& column : header_) {
     if (column.field >= 0 || column.text.empty()) continue;
@@ -640,7 +628,7 @@ void AnalysisRun::WarnOfIgnoredColumns() const {
     } else {
       text = quoted + " is no label of the program's own format: column " +
              number + " is ignored";
-      if (const std::string likely = LikelyLabel(column.text, oxUsed);
+      if (const std::string likely = LikelyOwnLabel(column.text);
           !likely.empty()) {
         text += " (did you mean " + likely + "?)";
       }

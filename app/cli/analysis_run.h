@@ -257,6 +257,8 @@ class AnalysisRun : public PELORAN {
   // True when the line just read, which holds a name, is passed over: a
   // spreadsheet's summary row, a name without a value, or values all zero.
   bool PassOverLine();
+  // Counts a spreadsheet's summary row named name, its label once.
+  void CountSummaryRow(const std::string& name);
   // Warns of each header cell whose column the reader ignores.
   void WarnOfIgnoredColumns() const;
   // Reads one cell as the menu's reader reads it, but that the rest of a

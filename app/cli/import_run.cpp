@@ -273,15 +273,6 @@ void ImportRun::ReadDelimitedRow() {
   }
 }
 
-void ImportRun::CountSummaryRow(const std::string& name) {
-  ++summary_.summaryRows;
-  const std::string label = peloran_import::SummaryRowLabel(name);
-  std::vector<std::string>& labels = summary_.summaryLabels;
-  if (std::find(labels.begin(), labels.end(), label) == labels.end()) {
-    labels.push_back(label);
-  }
-}
-
 void ImportRun::AnalysisToBeNamed() {
   if (keepIronKinds_) KeepIronOfAnalysis();
   if (listener_) {

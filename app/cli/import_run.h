@@ -119,8 +119,6 @@ class ImportRun : public AnalysisRun {
   // Warns of each header label that looks like a field's with a digit zero
   // for the letter O ("Si02"), whose column is not used.
   void WarnOfLookalikeLabels();
-  // Counts a spreadsheet's summary row named name, its label once.
-  void CountSummaryRow(const std::string& name);
   // Counts the iron of the analysis being named by kind, and keeps its line.
   void KeepIronOfAnalysis();
 

@@ -393,7 +393,8 @@ TEST_F(OwnFormatFaultsTest, APipeOfNulBytesEndsWithADataError) {
 
 TEST_F(OwnFormatFaultsTest, IgnoredLabelsAreWarnedOfWithTheLikelyLabel) {
   // A label with a unit is the importer's, unless the own format is asked
-  // for; letter case is no fault.
+  // for; letter case is no fault; a hint is given for a slip of one
+  // character.
   Write("labels.txt",
         "Name\tSiO2\tAL2O3\tNa20\tK2O (wt%)\tLab no.\n"
         "a\t50\t15\t3\t1\t17\n");
@@ -404,7 +405,7 @@ TEST_F(OwnFormatFaultsTest, IgnoredLabelsAreWarnedOfWithTheLikelyLabel) {
             "labels.txt:1:4: warning: \"Na20\" is no label of the program's "
             "own format: column 4 is ignored (did you mean Na2O?)\n"
             "labels.txt:1:5: warning: \"K2O (wt%)\" is no label of the "
-            "program's own format: column 5 is ignored (did you mean K2O?)\n"
+            "program's own format: column 5 is ignored\n"
             "labels.txt:1:6: warning: \"Lab no.\" is no label of the "
             "program's own format: column 6 is ignored\n");
   Write("zero.txt", "Name\tSiO2\tAl2O3\tNa20\tNotes\na\t50\t15\t3\t7\n");
