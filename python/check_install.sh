@@ -32,6 +32,6 @@ trap 'rm -rf "$work"' EXIT
 # the one imported.
 cd "$work"
 "$venv/bin/python" -c 'import peloran; print("installed", peloran.__file__)'
-PELORAN_PROGRAM=$program "$venv/bin/python" -m pytest -q \
+PELORAN_PROGRAM=$program "$venv/bin/python" -m pytest -q -rs \
   -p no:cacheprovider "$repository/tests/python"
 echo "The module stays installed: $venv/bin/python, or . $venv/bin/activate"
