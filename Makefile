@@ -129,20 +129,19 @@ fuzz-import: $(FUZZ_DIR)/CMakeCache.txt
 install: build
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)'
 
-# Removes exactly the files that the list of an install under PREFIX
-# names, the byte code Python compiled from them and the folders of
-# PELORAN's own that are left empty; nothing else.
+# Removes exactly what the list of an install under PREFIX names: its
+# files, the byte code Python compiled from them, and the folders it
+# created, those left empty; nothing else.
 uninstall:
 	@root='$(DESTDIR)'; list="$$root$(PREFIX)/share/peloran/install_manifest.txt"; \
 	if [ ! -f "$$list" ]; then echo "No PELORAN installed under $$root$(PREFIX)"; exit 0; fi; \
-	while IFS= read -r file; do \
-	  folder=$${file%/*}; \
-	  case $$file in *.py) \
-	    stem=$${file##*/}; rm -f "$$root$$folder/__pycache__/$${stem%.py}".*.pyc;; \
-	  esac; \
-	  rm -f "$$root$$file" && echo "Removed $$root$$file"; \
-	  case $$folder in */peloran) \
-	    rmdir "$$root$$folder/__pycache__" 2>/dev/null; rmdir "$$root$$folder" 2>/dev/null;; \
+	while IFS= read -r path; do \
+	  case $$path in \
+	    */) rmdir "$$root$$path" 2>/dev/null && echo "Removed $$root$$path";; \
+	    *.py) cache=$${path%/*}/__pycache__; stem=$${path##*/}; \
+	      rm -f "$$root$$path" "$$root$$cache/$${stem%.py}".*.pyc && echo "Removed $$root$$path"; \
+	      rmdir "$$root$$cache" 2>/dev/null;; \
+	    *) rm -f "$$root$$path" && echo "Removed $$root$$path";; \
 	  esac; \
 	done <"$$list"; true
 

@@ -3,8 +3,9 @@
 # prefixes /usr and /usr/local: the program, its manual page, the Python
 # module where Debian's python3 looks for it under that prefix, and the list
 # of what was installed; the installed program runs and the installed module
-# imports and names a rock; `make uninstall` removes every file installed
-# and the Python byte code, and nothing else.  The install is CMake's rules
+# imports and names a rock; `make uninstall` removes every file installed,
+# the Python byte code and the folders the install created, and nothing
+# else.  The install is CMake's rules
 # (what `make install` runs after its build), so that the test builds
 # nothing.
 #
@@ -49,13 +50,24 @@ user_make -n install BUILD_DIR="$build_dir" PREFIX=/opt/x DESTDIR=/stage 2>/dev/
   grep -qF "DESTDIR='/stage' cmake --install $build_dir --prefix '/opt/x'" ||
   fail "make install does not pass PREFIX and DESTDIR to cmake --install"
 
+# The files and folders under a staging folder.
+contents() { find "$1" -mindepth 1 -printf '%P\n' | sort; }
+
+# Under /usr/local twice, as an update does: the second install keeps the
+# folders the first created on its list.
 for prefix in /usr /usr/local; do
   stage=$work/stage${prefix//\//_}
-  if ! DESTDIR=$stage cmake --install "$build_dir" --prefix "$prefix" \
-    >"$work/install.log" 2>&1; then
-    fail "install under $prefix: $(tail -3 "$work/install.log")"
-    continue
-  fi
+  # A program of another package, in a folder that was there before.
+  mkdir -p "$stage$prefix/bin"
+  touch "$stage$prefix/bin/other-program"
+  before=$(contents "$stage")
+  installs=1
+  [ "$prefix" = /usr ] || installs=2
+  for _ in $(seq $installs); do
+    DESTDIR=$stage cmake --install "$build_dir" --prefix "$prefix" \
+      >"$work/install.log" 2>&1 ||
+      fail "install under $prefix: $(tail -3 "$work/install.log")"
+  done
   expected=("$prefix/bin/peloran" "$prefix/share/man/man1/peloran.1"
     "$prefix/share/peloran/install_manifest.txt")
   site=
@@ -94,17 +106,14 @@ print(rocks.loc[0, "root"])') || fail "$prefix: the installed module failed"
     [ -d "$stage$site/peloran/__pycache__" ] || fail "$prefix: no byte code written"
   fi
 
-  # A file that is not PELORAN's stays; every file that is goes.
-  touch "$stage$prefix/bin/other-program"
+  # What was there before stays; all else goes.
   user_make uninstall DESTDIR="$stage" PREFIX="$prefix" >"$work/uninstall.log" ||
     fail "$prefix: make uninstall ended with $?"
-  [ -f "$stage$prefix/bin/other-program" ] || fail "$prefix: uninstall removed a file not its own"
-  rm "$stage$prefix/bin/other-program"
-  left=$(find "$stage" \( -type f -o -type l \) -printf '%P\n')
-  [ -z "$left" ] || fail "$prefix: left after uninstall: $left"
-  for folder in "$prefix/share/peloran" ${site:+"$site/peloran"}; do
-    [ ! -e "$stage$folder" ] || fail "$prefix: $folder left after uninstall"
-  done
+  after=$(contents "$stage")
+  [ "$after" = "$before" ] ||
+    fail "$prefix: after uninstall the staging folder holds, beside what was there before:" \
+      "$(comm -13 <(echo "$before") <(echo "$after"))" \
+      "and lacks: $(comm -23 <(echo "$before") <(echo "$after"))"
   # Nothing installed: nothing to do, and no failure.
   user_make uninstall DESTDIR="$stage" PREFIX="$prefix" >/dev/null ||
     fail "$prefix: make uninstall of nothing ended with $?"
