@@ -2,8 +2,10 @@
 
 #include "app/cli/cli.h"
 
+#include <filesystem>
 #include <iostream>
 #include <ostream>
+#include <system_error>
 #include <vector>
 
 #include "app/cli/check_command.h"
@@ -32,6 +34,42 @@ constexpr char kExitStatuses[] =
     "\n"
     "Run 'peloran help COMMAND' for the options of a command.";
 
+// The topic of `peloran help flags`.
+constexpr char kFlagsTopic[] = "flags";
+
+// What each quality flag says of an analysis.
+constexpr char kFlagsHelp[] =
+    "Quality flags: the checks made by hand before a TAS name is trusted.\n"
+    "Each analysis named gets the flags that apply to it.  They are counted\n"
+    "in the summary of name, plot and import and in the report of check,\n"
+    "given for each analysis by 'check --verbose', and written in the flags\n"
+    "column at the end of the CSV table (name --format csv), separated by\n"
+    "spaces.  A flag changes neither the norm nor the name.\n"
+    "\n"
+    "  hydrous          H2O+ above 2 % or CO2 above 0.5 % (weight %, as\n"
+    "                   given): more than the TAS classification admits for\n"
+    "                   a fresh rock.  A loss on ignition does not count.\n"
+    "  total            the analysed total before recalculation is outside\n"
+    "                   97 to 103 % both for the oxides alone (SiO2 to S,\n"
+    "                   with H2O+, H2O- and CO2 where given and the total\n"
+    "                   iron as given) and for the oxides with the volatiles\n"
+    "                   given beside them (a loss on ignition or total water:\n"
+    "                   LOI, H2O, H2OT); a total that reaches 97 to 103 %\n"
+    "                   either way raises no flag.\n"
+    "  iron-split       the analysis gives total iron only (FeOT, Fe2O3T, or\n"
+    "                   one of FeO and Fe2O3 without a total), and its FeO "
+    "and\n"
+    "                   Fe2O3 come from the --iron rule (le-maitre-volcanic\n"
+    "                   by default; --adjust-all-iron: every analysis with\n"
+    "                   iron).  Never with --iron measured.\n"
+    "  below-detection  a field is given only as below detection (\"bdl\",\n"
+    "                   \"<0.01\") or as a negative number, and is taken as "
+    "0.\n"
+    "                   An empty or not determined cell (\"n.d.\", \"NA\") "
+    "sets\n"
+    "                   no flag; files of the program's own format hold no\n"
+    "                   such cells.\n";
+
 // The engine's own reports (its progress lines, summaries, warnings) are
 // for the menu's console; the command line reports in its own form.
 std::ostream& DiscardedReports() {
@@ -39,9 +77,39 @@ std::ostream& DiscardedReports() {
   return discarded;
 }
 
+constexpr char kMoreInformation[] =
+    "Run 'peloran --help' for more information.\n";
+
 std::string UsageErrorMessage(const CLI::App* /*app*/, const CLI::Error& e) {
-  return std::string(kProgramName) + ": " + e.what() +
-         "\nRun 'peloran --help' for more information.\n";
+  return std::string(kProgramName) + ": " + Escaped(e.what()) + "\n" +
+         kMoreInformation;
+}
+
+// True for a word of the command line that the parser takes for an option.
+bool LooksLikeOption(const std::string& word) {
+  return word.size() > 1 && word[0] == '-';
+}
+
+// Reports the first word that command took for an option it does not know,
+// with the way to give a file whose name starts with a dash; false when
+// there is none.  The parser itself would call it an unexpected argument,
+// or only say that FILE is missing.
+bool ReportUnknownOption(const CLI::App& command) {
+  for (const std::string& word : command.remaining()) {
+    if (!LooksLikeOption(word)) continue;
+    std::error_code ignored;
+    const bool singleDash = word[1] != '-';
+    std::cerr << kProgramName << ' ' << command.get_name()
+              << ": unknown option \"" << Escaped(word) << '"';
+    if ((singleDash && word.size() > 2) ||
+        std::filesystem::exists(word, ignored)) {
+      std::cerr << ": a file whose name starts with a dash is given as \"./"
+                << Escaped(word) << "\" or after \"--\"";
+    }
+    std::cerr << '\n' << kMoreInformation;
+    return true;
+  }
+  return false;
 }
 
 // Prints the help of the subcommand named topic, or of the program.
@@ -50,13 +118,18 @@ int ShowHelp(const CLI::App& app, const std::string& topic) {
     std::cout << app.help();
     return kExitAllNamed;
   }
+  if (topic == kFlagsTopic) {
+    std::cout << kFlagsHelp;
+    return kExitAllNamed;
+  }
   for (const CLI::App* command : app.get_subcommands({})) {
     if (command->get_name() == topic) {
       std::cout << command->help(kProgramName);
       return kExitAllNamed;
     }
   }
-  std::cerr << kProgramName << ": no command named \"" << topic << "\"\n";
+  std::cerr << kProgramName << ": no command named \"" << Escaped(topic)
+            << "\"\n";
   return kExitUsage;
 }
 
@@ -84,9 +157,10 @@ int RunCommandLine(int argc, char** argv) {
   std::vector<Subcommand> commands = {AddNameCommand(app), AddCheckCommand(app),
                                       AddImportCommand(app),
                                       AddPlotCommand(app)};
-  CLI::App* help = app.add_subcommand("help", "Show the help of a command");
+  CLI::App* help = app.add_subcommand(
+      "help", "Show the help of a command, or of the quality flags (flags)");
   std::string topic;
-  help->add_option("command", topic, "name, check, import or plot");
+  help->add_option("command", topic, "name, check, import, plot or flags");
 
   // The parser would call an unknown word only a missing command.
   const std::string first = argv[1];
@@ -94,13 +168,16 @@ int RunCommandLine(int argc, char** argv) {
     return command->get_name() == first;
   });
   if (first[0] != '-' && known.empty()) {
-    std::cerr << kProgramName << ": there is no command \"" << first
+    std::cerr << kProgramName << ": there is no command \"" << Escaped(first)
               << "\": the commands are " << CommandNames(app) << '\n';
     return kExitUsage;
   }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    for (const Subcommand& command : commands) {
+      if (ReportUnknownOption(*command.parser)) return kExitUsage;
+    }
     // Help and version are asked for and end well; every other fault of
     // the arguments is a usage error.
     const int status = app.exit(e, std::cout, std::cerr);

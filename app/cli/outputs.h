@@ -5,8 +5,12 @@
 #ifndef PELORAN_APP_CLI_OUTPUTS_H_
 #define PELORAN_APP_CLI_OUTPUTS_H_
 
+#include <fstream>
 #include <ios>
 #include <string>
+#include <vector>
+
+#include "app/cli/reports.h"
 
 // The name that stands for standard input or standard output.
 inline constexpr char kStandardStream[] = "-";
@@ -18,12 +22,21 @@ bool NamesOneFile(const std::string& name, const std::string& other);
 // True when name is standard output or a file that standard output writes.
 bool IsStandardOutput(const std::string& name);
 
-// The default name of the table of type (S, V or H) for the file input: the
-// input's file name with "_S", "_V" or "_H" before its extension (the last
-// full stop of the file name itself, never one in a folder name or a leading
-// one), in folder when it is not empty, otherwise beside the input.  A
-// table that is not comma-separated takes ".txt" for an input's ".csv", so
-// that a spreadsheet does not open a tab-delimited table as a CSV file.
+// The name of an output made from the file input: the input's file name
+// with suffix before its extension (the last full stop of the file name
+// itself, never one in a folder name or a leading one), and extension in
+// place of the input's unless it is empty; in folder when it is not empty,
+// otherwise beside the input.
+std::string DefaultOutputName(const std::string& input,
+                              const std::string& suffix,
+                              const std::string& extension,
+                              const std::string& folder);
+
+// The default name of the table of type (S, V or H) for the file input:
+// DefaultOutputName with "_S", "_V" or "_H".  A comma-separated table ends
+// in ".csv", whatever the input's extension; one that is not takes ".txt"
+// for an input's ".csv", so that a spreadsheet does not open a
+// tab-delimited table as a CSV file.
 std::string DefaultTableName(const std::string& input, char type,
                              const std::string& folder, bool commaSeparated);
 
@@ -90,11 +103,40 @@ class PendingTable {
   // Removes the temporary file.
   void Discard();
 
+  // The temporary files of earlier runs, ended before they could remove
+  // them, that Create removed beside this table.
+  const std::vector<std::string>& StaleRemoved() const { return staleRemoved_; }
+
+  // For CommitTogether: keeps an existing file of the final name under a
+  // second name (false when the disk cannot), gives it back after a
+  // Commit, or removes it once every table of the set is committed.
+  bool KeepReplacedTable();
+  void UndoCommit();
+  void ForgetReplacedTable();
+
  private:
   std::string finalName_;
   OutputTarget target_;
   std::string writeName_;
+  std::string replacedTable_;  // the old table under its second name
+  std::vector<std::string> staleRemoved_;
   int slot_ = -1;  // the entry that the signal handler removes, -1: none
 };
+
+// Reports each temporary file of an earlier run that table's Create removed.
+void ReportStaleRemoved(const PendingTable& table, Reporter& reporter);
+
+// Commits every table of one input file, or none: when one cannot be given
+// its final name (named in failed, the reason in error), those renamed
+// before it are given back their old files, and every temporary file goes.
+// The signals that end a run wait until the set is committed or undone;
+// only SIGKILL or a stop of the machine can leave a set split.
+bool CommitTogether(const std::vector<PendingTable*>& tables, bool replace,
+                    std::string& failed, std::string& error);
+
+// Flushes and closes out, called right after its last write, so that the
+// reason of a failed write is still in errno: 0 when everything written
+// reached the file, otherwise that reason.
+int CloseWritten(std::ofstream& out);
 
 #endif  // PELORAN_APP_CLI_OUTPUTS_H_
