@@ -83,10 +83,20 @@ int ImportFile(const std::string& input, int fileIndex,
   ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   long rounded = 0;
+  long unwritable = 0;
   run.OnRead([&](const ReadAnalysis& a) {
-    rounded += peloran_import::WriteOwnRow(out, a.specimen, a.oxide);
+    const int inexact = peloran_import::WriteOwnRow(out, a.specimen, a.oxide);
     // Taken at once: a later call may change errno.
     if (writeError == 0 && out.fail()) writeError = errno != 0 ? errno : EIO;
+    if (inexact >= 0) {
+      rounded += inexact;
+      return;
+    }
+    // No cell of 15 characters holds one of its values: refused whole.
+    ++unwritable;
+    reporter.Error(run.DisplayName() + ":" + std::to_string(a.line),
+                   "a value has no cell of 15 characters that the menu "
+                   "reads: the analysis is not imported");
   });
   const RunEnd end = RunWithProgress(run, reporter);
   const std::string& source = run.DisplayName();
@@ -104,7 +114,8 @@ int ImportFile(const std::string& input, int fileIndex,
                   Plural(imported, "analysis", "analyses") + " before it " +
                   (imported == 1 ? "is" : "are") + " imported");
   }
-  return ExitStatusOf(end, run.Summary());
+  const int status = ExitStatusOf(end, run.Summary());
+  return unwritable > 0 ? std::max(status, kExitDataError) : status;
 }
 
 int RunImport(const ImportArguments& args) {

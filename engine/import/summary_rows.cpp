@@ -17,9 +17,16 @@ constexpr std::array<std::string_view, 15> kSummaryLabels = {
     "stdev", "sd",     "min", "minimum", "max", "maximum", "count",
 };
 
+// No summary label, with all the punctuation and spaces a spreadsheet
+// puts around it, is longer.
+constexpr std::size_t kLongestSummaryName = 40;
+
 }  // namespace
 
 bool IsSummaryRowName(std::string_view name) {
+  // Nearly every name of a long file is a specimen's, longer than any
+  // label with its punctuation, and is passed over without a copy.
+  if (name.size() > kLongestSummaryName) return false;
   std::string letters;
   for (const char c : name) {
     if (c >= 'A' && c <= 'Z') {
