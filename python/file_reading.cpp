@@ -23,8 +23,13 @@ class OwnFileReader : public PELORAN {
  public:
   explicit OwnFileReader(const std::string& path) : path_(path) {}
 
-  void AbortDataError(const char* inStr, const char* mess) override {
-    const DataError error{path_, inputRow + 1, inputCol + 1, inStr, "", mess};
+  void AbortDataError(const char* inStr, DataErrorKind kind) override {
+    DataError error;
+    error.fileName = path_;
+    error.line = inputRow + 1;
+    error.column = inputCol + 1;
+    error.message =
+        DescribeDataError(kind, inStr) + " (" + ColumnInReport() + ")";
     throw ReadError(error.Describe());
   }
   void Abort() override { throw ReadError(path_ + ": the reading stopped"); }

@@ -19,52 +19,6 @@ constexpr char kStandardOutputName[] = "-";
 // tables are: fewer system calls for gigabytes of tables.
 constexpr std::size_t kTableBlockChars = std::size_t{1} << 17;
 
-// The reader's texts for its data errors, and what the command line says
-// instead: the cell goes in front, the column behind.
-constexpr char kMenuNotPositiveNumber[] =
-    "Oxide values must be positive numbers.";
-constexpr char kMenuOxideValueTooLong[] =
-    "Oxide values may have at most 15 characters.";
-constexpr char kMenuSurplusValueTooLong[] =
-    "Values after the 29 oxide columns may have at most 63 characters.";
-constexpr char kMenuLoneCarriageReturn[] =
-    "String terminated with Carriage Return not followed by Line Feed.";
-constexpr char kMenuOxideUsedTwice[] = "Oxide name has already been used.";
-
-// A value that the reader refuses: negative, or a number written in a form
-// it does not take (exponent, sign), or no number at all.
-std::string DescribeRefusedValue(const std::string& quoted, const char* cell) {
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(cell, &end);
-  const bool isNumber = end != cell && *end == '\0' && errno == 0;
-  if (isNumber && value < 0) return quoted + " is not a positive number";
-  if (isNumber) {
-    return quoted + " is not written as digits with at most one point";
-  }
-  return quoted + " is not a number";
-}
-
-std::string DescribeDataError(const char* cell, const char* menuText) {
-  const std::string quoted = std::string("\"") + cell + "\"";
-  if (std::strcmp(menuText, kMenuNotPositiveNumber) == 0) {
-    return DescribeRefusedValue(quoted, cell);
-  }
-  if (std::strcmp(menuText, kMenuOxideValueTooLong) == 0) {
-    return "value " + quoted + "... is longer than 15 characters";
-  }
-  if (std::strcmp(menuText, kMenuSurplusValueTooLong) == 0) {
-    return "cell " + quoted + "... is longer than 63 characters";
-  }
-  if (std::strcmp(menuText, kMenuLoneCarriageReturn) == 0) {
-    return "carriage return without a line feed after " + quoted;
-  }
-  if (std::strcmp(menuText, kMenuOxideUsedTwice) == 0) {
-    return quoted + " names a column that an earlier header cell names";
-  }
-  return quoted + ": " + menuText;
-}
-
 // The first text.size() characters that a name buffer of the engine holds.
 template <std::size_t N>
 void CopyName(char (&buffer)[N], const std::string& text) {
@@ -439,23 +393,13 @@ bool AnalysisRun::CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) {
 // ---------------------------------------------------------------------------
 // Reports.
 
-std::string AnalysisRun::ColumnInReport() const {
-  if (!inputHeaderRead) return "header";
-  if (inputCol == 0) return "specimen name";
-  if (inputCol > numOxides) return "beyond the 29 value columns";
-  const int field = oxOrder[inputCol - 1];
-  if (field < 0) return "ignored column";
-  return std::string("column ") + oNames[field].name;
-}
-
-void AnalysisRun::AbortDataError(const char* inStr, const char* mess) {
+void AnalysisRun::AbortDataError(const char* inStr, DataErrorKind kind) {
   // A bad header or line end leaves no line that could be passed over.
-  dataErrorRecoverable_ =
-      inputHeaderRead && std::strcmp(mess, kMenuLoneCarriageReturn) != 0;
+  dataErrorRecoverable_ = inputHeaderRead && LineCanBePassedOver(kind);
   const std::string where = displayName_ + ":" + std::to_string(inputRow + 1) +
                             ":" + std::to_string(inputCol + 1);
   const std::string text =
-      DescribeDataError(inStr, mess) + " (" + ColumnInReport() + ")";
+      DescribeDataError(kind, inStr) + " (" + ColumnInReport() + ")";
   reporter_.Error(where, text);
   if (firstError_.empty()) firstError_ = where + ": " + text;
   stop_ = Stop::kDataError;

@@ -197,7 +197,7 @@ class AnalysisRun : public PELORAN {
   void GetTabDelimitedStr(AnalysisFile& input, char* inStr,
                           int maxLen) override;
   int IsValidOxide(const char* inStr) override;
-  void AbortDataError(const char* inStr, const char* mess) override;
+  void AbortDataError(const char* inStr, DataErrorKind kind) override;
   void AbortProgramingError(const char* routine, const char* mess) override;
   using PELORAN::AbortProgramingError;
   void UnexpectedWriteError(const char* routine, const char* analName) override;
@@ -253,8 +253,6 @@ class AnalysisRun : public PELORAN {
   std::string AnalysisPlace() const;
   // Counts the root name of the analysis just named.
   void CountRootName();
-  // The column that the reader stands in, for a report.
-  std::string ColumnInReport() const;
   // The lines that one call of the reader passes: where the call started,
   // and how many lines it has passed since.
   void StartCountingLines();

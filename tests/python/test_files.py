@@ -40,7 +40,7 @@ def test_data_error_in_own_file_names_file_line_and_column(tmp_path):
     with pytest.raises(ValueError) as raised:
         peloran.read(path)
     assert str(raised.value) == (
-        f'{path}:3:3: "1,5" Oxide values must be positive numbers.')
+        f'{path}:3:3: "1,5" is not a number (column TiO2)')
 
 
 def test_spreadsheet_csv_with_quotes_and_a_bad_row(tmp_path):
