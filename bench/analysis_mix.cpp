@@ -2,6 +2,7 @@
 
 #include "bench/analysis_mix.h"
 
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -108,4 +109,15 @@ bool WriteAnalysisFile(std::FILE* out, long count, unsigned long seed) {
     std::fputc('\n', out);
   }
   return std::fflush(out) == 0 && std::ferror(out) == 0;
+}
+
+std::string AnalysisFileText(long count, unsigned long seed) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  WriteAnalysisFile(out, count, seed);
+  std::fclose(out);
+  std::string file(text, size);
+  std::free(text);
+  return file;
 }

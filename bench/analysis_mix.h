@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/peloran.h"
@@ -24,5 +25,8 @@ std::vector<SOxidepc> AnalysisMix(std::size_t count,
 // cells.  False when a write failed.
 bool WriteAnalysisFile(std::FILE* out, long count,
                        unsigned long seed = kDefaultMixSeed);
+
+// The text of the file that WriteAnalysisFile writes.
+std::string AnalysisFileText(long count, unsigned long seed = kDefaultMixSeed);
 
 #endif  // PELORAN_BENCH_ANALYSIS_MIX_H_

@@ -1,11 +1,19 @@
-// `peloran check`: the columns, lines and first error of each file.
+// `peloran check`: the columns, lines and first error of each file, in a
+// summary of a few lines for a file of any size.
 
 #include "app/cli/check_command.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/import_run.h"
@@ -15,81 +23,222 @@ namespace {
 
 constexpr char kCommandName[] = "check";
 
+// The report is written out once this much of it is held.
+constexpr std::size_t kReportBlockBytes = 64 * 1024;
+
 struct CheckArguments {
   std::vector<std::string> files;
   ReadOptions read;
+  bool verbose = false;
 };
 
-// The columns recognised and ignored, as the header names them.
-void ListColumns(const ImportRun& run, std::ostream& out) {
-  const std::string& source = run.DisplayName();
-  if (run.Delimited()) {
-    ListImportedColumns(*run.Source(), source, out);
-    return;
+// text with its control characters written as escapes (\n, \t, \r,
+// \x1B ...), so that names and labels of a file cannot move the cursor,
+// retitle or recolour the terminal that shows the report.
+std::string ReportText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      shown += escape;
+    } else {
+      shown += c;
+    }
   }
+  return shown;
+}
+
+// The report on standard output, written by the program itself so that a
+// write that fails (a full disk, a closed pipe) is known, with its reason.
+class Report {
+ public:
+  // Adds one line of the report; the text may hold what the file holds.
+  void Line(std::string_view text) {
+    held_ += ReportText(text);
+    held_ += '\n';
+    if (held_.size() >= kReportBlockBytes) Flush();
+  }
+
+  // Writes what is held.  False once a write has failed; the rest of the
+  // report is then dropped.
+  bool Flush() {
+    std::size_t written = 0;
+    while (failure_ == 0 && written < held_.size()) {
+      const ssize_t n =
+          write(STDOUT_FILENO, held_.data() + written, held_.size() - written);
+      if (n >= 0) {
+        written += static_cast<std::size_t>(n);
+      } else if (errno != EINTR) {
+        failure_ = errno;
+      }
+    }
+    held_.clear();
+    return failure_ == 0;
+  }
+
+  // The reason of the write that failed, 0 while none has.
+  int Failure() const { return failure_; }
+
+ private:
+  std::string held_;
+  int failure_ = 0;
+};
+
+// The columns recognised and ignored in a file of the program's own format,
+// as the header names them.
+void ListOwnColumns(const ImportRun& run, Report& report) {
+  const std::string& source = run.DisplayName();
   if (!run.HasHeader()) {
-    out << source << ": no header line: the values are read in the order";
-    for (const CStr6& label : oNames) out << ' ' << label.name;
-    out << '\n';
+    std::string order;
+    for (const CStr6& label : oNames) order += std::string(" ") + label.name;
+    report.Line(source + ": no header line: the values are read in the order" +
+                order);
     return;
   }
   std::string recognised, ignored;
   long numRecognised = 0, numIgnored = 0;
   for (const HeaderColumn& column : run.Header()) {
-    const std::string place = " (column " + std::to_string(column.column) + ")";
     if (column.field >= 0) {
       recognised += (numRecognised++ > 0 ? ", " : "") +
-                    std::string(oNames[column.field].name) + place;
+                    std::string(oNames[column.field].name) + " (column " +
+                    std::to_string(column.column) + ")";
     } else {
-      ignored +=
-          (numIgnored++ > 0 ? ", " : "") + ("\"" + column.text + "\"") + place;
+      ignored += (numIgnored++ > 0 ? ", " : "") + ("\"" + column.text + "\" ") +
+                 IgnoredColumnPlace(column.column, column.text);
     }
   }
-  out << source << ": " << numRecognised
-      << (numRecognised == 1 ? " column" : " columns") << " recognised"
-      << (numRecognised > 0 ? ": " + recognised : "") << '\n';
-  out << source << ": " << numIgnored
-      << (numIgnored == 1 ? " column" : " columns") << " ignored"
-      << (numIgnored > 0 ? ": " + ignored : "") << '\n';
+  report.Line(source + ": " + Plural(numRecognised, "column", "columns") +
+              " recognised" + (numRecognised > 0 ? ": " + recognised : ""));
+  report.Line(source + ": " + Plural(numIgnored, "column", "columns") +
+              " ignored" + (numIgnored > 0 ? ": " + ignored : ""));
+}
+
+// The columns of the file, by the reader that reads it.
+void ListColumns(const ImportRun& run, Report& report) {
+  if (!run.Delimited()) {
+    ListOwnColumns(run, report);
+    return;
+  }
+  std::ostringstream listing;
+  ListImportedColumns(*run.Source(), run.DisplayName(), listing);
+  std::string_view lines = listing.view();
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    report.Line(lines.substr(0, end));
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+  }
+}
+
+// "2, 5 and 9": the line numbers.
+std::string LineList(const std::vector<long>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += i + 1 == lines.size() ? " and " : ", ";
+    text += std::to_string(lines[i]);
+  }
+  return text;
+}
+
+// "iron FeOT, split by ...: 197 analyses, the first at lines 4, 5 and 9":
+// one line for each kind of iron.
+void ListIronKinds(const ImportRun& run, Report& report) {
+  for (const ImportRun::IronKind& kind : run.IronKinds()) {
+    const bool allShown =
+        kind.analyses == static_cast<long>(kind.firstLines.size());
+    report.Line(run.DisplayName() + ": iron " + kind.iron + ": " +
+                Plural(kind.analyses, "analysis", "analyses") +
+                (allShown ? ", at " : ", the first at ") +
+                (kind.firstLines.size() == 1 ? "line " : "lines ") +
+                LineList(kind.firstLines));
+  }
+}
+
+// The cells of the own format that the reader passes over unread, when
+// there are any.
+void ReportCellsNotRead(const ImportRun& run, Report& report) {
+  const ImportRun::UnreadCells& unread = run.CellsNotRead();
+  if (unread.cells == 0) return;
+  report.Line(run.DisplayName() + ": " + Plural(unread.cells, "cell", "cells") +
+              " beyond the " + std::to_string(numOxides) + " value columns " +
+              (unread.cells == 1 ? "is" : "are") + " not read (on " +
+              Plural(unread.lines, "line", "lines") +
+              (unread.lines == 1 ? ", line " : ", from line ") +
+              std::to_string(unread.firstLine) + ")");
+}
+
+// The whole report of one file read to its end or to its first error.
+void ReportFile(const ImportRun& run, RunEnd end, bool verbose,
+                Report& report) {
+  const std::string& source = run.DisplayName();
+  const FileSummary& summary = run.Summary();
+  ListColumns(run, report);
+  ReportCellsNotRead(run, report);
+  report.Line(source + ": " + Plural(summary.linesRead, "line", "lines") +
+              " read: " + DescribeCounts(summary, "would be named"));
+  for (const std::string& note : run.Notes()) report.Line(source + ": " + note);
+  ListIronKinds(run, report);
+  if (verbose) {
+    for (const std::string& line : run.IronLines()) {
+      report.Line(source + ":" + line);
+    }
+  }
+  if (!run.FirstError().empty()) {
+    report.Line(source + ": first error: " + run.FirstError() +
+                (end == RunEnd::kDataError ? " (reading stopped there)" : ""));
+  }
+  if (!summary.rootNames.empty()) {
+    report.Line(source + ": root names: " + DescribeRootNames(summary));
+  }
+}
+
+// The one line of a quiet check: what would be named, and whether reading
+// stopped early.
+void ReportVerdict(const ImportRun& run, RunEnd end, Report& report) {
+  const char* stop = end == RunEnd::kDataError ? "; reading stopped at an error"
+                     : end == RunEnd::kAllRead
+                         ? ""
+                         : "; the file was not read to its end";
+  report.Line(run.DisplayName() + ": " +
+              DescribeCounts(run.Summary(), "would be named") + stop);
 }
 
 int CheckFile(const std::string& input, int fileIndex,
-              const CheckArguments& args, Reporter& reporter) {
+              const CheckArguments& args, Reporter& reporter, Report& report) {
   ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
-  run.KeepIronLines();
+  run.KeepIron(args.verbose);
   const RunEnd end = RunWithProgress(run, reporter);
-  if (args.read.quiet) return ExitStatusOf(end, run.Summary());
-  const std::string& source = run.DisplayName();
-  const FileSummary& summary = run.Summary();
-  ListColumns(run, std::cout);
-  std::cout << source << ": " << summary.linesRead
-            << " lines read: " << DescribeCounts(summary, "would be named")
-            << '\n';
-  for (const std::string& note : run.Notes()) {
-    std::cout << source << ": " << note << '\n';
+  if (args.read.quiet) {
+    ReportVerdict(run, end, report);
+  } else {
+    ReportFile(run, end, args.verbose, report);
   }
-  for (const std::string& line : run.IronLines()) {
-    std::cout << source << ":" << line << '\n';
-  }
-  if (!run.FirstError().empty()) {
-    std::cout << source << ": first error: " << run.FirstError()
-              << (end == RunEnd::kDataError ? " (reading stopped there)" : "")
-              << '\n';
-  }
-  if (!summary.rootNames.empty()) {
-    std::cout << source << ": root names: " << DescribeRootNames(summary)
-              << '\n';
-  }
-  return ExitStatusOf(end, summary);
+  return ExitStatusOf(end, run.Summary());
 }
 
 int RunCheck(const CheckArguments& args) {
   Reporter reporter(std::cerr, args.read.quiet);
+  Report report;
   int status = kExitAllNamed;
   for (std::size_t i = 0; i < args.files.size(); ++i) {
-    status = std::max(
-        status, CheckFile(args.files[i], static_cast<int>(i), args, reporter));
+    status = std::max(status, CheckFile(args.files[i], static_cast<int>(i),
+                                        args, reporter, report));
+    // Each file's report is out before the next file is read.
+    if (!report.Flush()) {
+      reporter.Error(std::string(kProgramName) + " " + kCommandName,
+                     std::string("cannot write the report: ") +
+                         std::strerror(report.Failure()));
+      return kExitUsage;
+    }
   }
   return status;
 }
@@ -100,13 +249,16 @@ Subcommand AddCheckCommand(CLI::App& app) {
   auto args = std::make_shared<CheckArguments>();
   CLI::App* command = app.add_subcommand(
       kCommandName,
-      "Read each FILE as 'name' would and list its columns, lines and first "
-      "error; write nothing");
+      "Read each FILE as 'name' would and sum up its columns, lines, iron, "
+      "flags and first error; write nothing");
   command
       ->add_option("FILE", args->files,
                    "Analysis files (- for standard input): the program's "
                    "own, database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  command->add_flag("--verbose", args->verbose,
+                    "Also a line for each analysis: its line, its iron and "
+                    "its flags");
   return {command, [args] { return RunCheck(*args); }};
 }

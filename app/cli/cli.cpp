@@ -32,6 +32,42 @@ constexpr char kExitStatuses[] =
     "\n"
     "Run 'peloran help COMMAND' for the options of a command.";
 
+// The topic of `peloran help flags`.
+constexpr char kFlagsTopic[] = "flags";
+
+// What each quality flag says of an analysis.
+constexpr char kFlagsHelp[] =
+    "Quality flags: the checks made by hand before a TAS name is trusted.\n"
+    "Each analysis named gets the flags that apply to it.  They are counted\n"
+    "in the summary of name, plot and import and in the report of check,\n"
+    "given for each analysis by 'check --verbose', and written in the flags\n"
+    "column at the end of the CSV table (name --format csv), separated by\n"
+    "spaces.  A flag changes neither the norm nor the name.\n"
+    "\n"
+    "  hydrous          H2O+ above 2 % or CO2 above 0.5 % (weight %, as\n"
+    "                   given): more than the TAS classification admits for\n"
+    "                   a fresh rock.  A loss on ignition does not count.\n"
+    "  total            the analysed total before recalculation is outside\n"
+    "                   97 to 103 % both for the oxides alone (SiO2 to S,\n"
+    "                   with H2O+, H2O- and CO2 where given and the total\n"
+    "                   iron as given) and for the oxides with the volatiles\n"
+    "                   given beside them (a loss on ignition or total water:\n"
+    "                   LOI, H2O, H2OT); a total that reaches 97 to 103 %\n"
+    "                   either way raises no flag.\n"
+    "  iron-split       the analysis gives total iron only (FeOT, Fe2O3T, or\n"
+    "                   one of FeO and Fe2O3 without a total), and its FeO "
+    "and\n"
+    "                   Fe2O3 come from the --iron rule (le-maitre-volcanic\n"
+    "                   by default; --adjust-all-iron: every analysis with\n"
+    "                   iron).  Never with --iron measured.\n"
+    "  below-detection  a field is given only as below detection (\"bdl\",\n"
+    "                   \"<0.01\") or as a negative number, and is taken as "
+    "0.\n"
+    "                   An empty or not determined cell (\"n.d.\", \"NA\") "
+    "sets\n"
+    "                   no flag; files of the program's own format hold no\n"
+    "                   such cells.\n";
+
 // The engine's own reports (its progress lines, summaries, warnings) are
 // for the menu's console; the command line reports in its own form.
 std::ostream& DiscardedReports() {
@@ -48,6 +84,10 @@ std::string UsageErrorMessage(const CLI::App* /*app*/, const CLI::Error& e) {
 int ShowHelp(const CLI::App& app, const std::string& topic) {
   if (topic.empty()) {
     std::cout << app.help();
+    return kExitAllNamed;
+  }
+  if (topic == kFlagsTopic) {
+    std::cout << kFlagsHelp;
     return kExitAllNamed;
   }
   for (const CLI::App* command : app.get_subcommands({})) {
@@ -84,9 +124,10 @@ int RunCommandLine(int argc, char** argv) {
   std::vector<Subcommand> commands = {AddNameCommand(app), AddCheckCommand(app),
                                       AddImportCommand(app),
                                       AddPlotCommand(app)};
-  CLI::App* help = app.add_subcommand("help", "Show the help of a command");
+  CLI::App* help = app.add_subcommand(
+      "help", "Show the help of a command, or of the quality flags (flags)");
   std::string topic;
-  help->add_option("command", topic, "name, check, import or plot");
+  help->add_option("command", topic, "name, check, import, plot or flags");
 
   // The parser would call an unknown word only a missing command.
   const std::string first = argv[1];

@@ -90,6 +90,7 @@ int RunImport(const ImportArguments& args) {
     reporter.Error(args.output, "cannot be written: " + error);
     return kExitUsage;
   }
+  ReportStaleRemoved(pending, reporter);
   std::ofstream out(pending.WriteName(), pending.OpenMode());
   if (!out.is_open()) {
     reporter.Error(args.output, "cannot be written");

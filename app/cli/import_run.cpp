@@ -2,9 +2,11 @@
 
 #include "app/cli/import_run.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
+#include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
 
 namespace {
@@ -44,6 +46,52 @@ std::string DescribeIron(const peloran_import::IronResult& iron,
       return iron.given + ", kept as given";
   }
   return "";
+}
+
+// A form of value cells that the importer counts, by column.
+struct ValueForm {
+  const char* what;
+  long peloran_import::ValueCounts::*count;
+};
+using peloran_import::ValueCounts;
+constexpr ValueForm kFormsTakenAsZero[] = {
+    {"not determined", &ValueCounts::notDetermined},
+    {"below detection", &ValueCounts::belowDetection},
+    {"negative, taken as below detection", &ValueCounts::negative}};
+constexpr ValueForm kFormsReadInFull[] = {
+    {"with two values (the first taken)", &ValueCounts::twoValues},
+    {"with a decimal comma", &ValueCounts::decimalComma},
+    {"with an exponent", &ValueCounts::exponent},
+    {"longer than 15 characters", &ValueCounts::longNumber}};
+// The columns are named in a note when they are this few.
+constexpr std::size_t kColumnsNamed = 3;
+
+// Adds "heading: 12 not determined ("MNO(WT%)") and ..." to notes, for the
+// forms that occur in columns; nothing when none does.
+template <std::size_t N>
+void AddValueFormsNote(std::vector<std::string>& notes,
+                       const std::vector<ColumnInfo>& columns,
+                       const char* heading, const ValueForm (&forms)[N]) {
+  std::vector<std::string> found;
+  for (const ValueForm& form : forms) {
+    long total = 0;
+    std::vector<std::string> labels;
+    for (const ColumnInfo& column : columns) {
+      const long n = column.counts.*form.count;
+      if (n == 0) continue;
+      total += n;
+      labels.push_back("\"" + column.label + "\"");
+    }
+    if (total == 0) continue;
+    const std::string where =
+        labels.size() <= kColumnsNamed
+            ? ListOf(labels)
+            : Plural(static_cast<long>(labels.size()), "column", "columns");
+    found.push_back(std::to_string(total) + " " + form.what + " (" + where +
+                    ")");
+  }
+  if (!found.empty())
+    notes.push_back(std::string(heading) + ": " + ListOf(found));
 }
 
 template <std::size_t N>
@@ -196,14 +244,48 @@ void ImportRun::ReadDelimitedRow() {
 }
 
 void ImportRun::AnalysisToBeNamed() {
-  if (keepIronLines_) {
-    ironLines_.push_back(std::to_string(analysisLine_) + ": iron " +
-                         DescribeIron(currentIron_, options_.iron));
-  }
+  if (keepIronKinds_) KeepIronOfAnalysis();
   if (listener_) {
     listener_(
         {specimen.name, oxide, currentIron_, currentFlags_, analysisLine_});
   }
+}
+
+void ImportRun::KeepIronOfAnalysis() {
+  std::string iron = DescribeIron(currentIron_, options_.iron);
+  if (keepIronLines_) {
+    const std::string flags = peloran_import::FlagsText(currentFlags_);
+    ironLines_.push_back(std::to_string(analysisLine_) + ": iron " + iron +
+                         (flags.empty() ? "" : "; flags: " + flags));
+  }
+  // The kinds are few (the iron given and what became of it).
+  auto kind = std::find_if(
+      ironKinds_.begin(), ironKinds_.end(),
+      [&iron](const IronKind& known) { return known.iron == iron; });
+  if (kind == ironKinds_.end()) {
+    kind =
+        ironKinds_.insert(ironKinds_.end(), IronKind{std::move(iron), 0, {}});
+  }
+  ++kind->analyses;
+  if (kind->firstLines.size() < kIronExampleLines) {
+    kind->firstLines.push_back(analysisLine_);
+  }
+}
+
+void ImportRun::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
+                                   int maxLen) {
+  AnalysisRun::GetTabDelimitedStr(input, inStr, maxLen);
+  // The reader asks for a cell past the value columns only to pass it
+  // over; one under a header label is listed with the ignored columns.
+  const bool unlabelled =
+      inputCol > numOxides && inputCol > static_cast<int>(header_.size());
+  if (!inputHeaderRead || !unlabelled || inStr[0] == '\0') return;
+  ++unreadCells_.cells;
+  const long line = inputRow + 1;  // the row is counted once it is read
+  if (line == lastUnreadLine_) return;
+  lastUnreadLine_ = line;
+  ++unreadCells_.lines;
+  if (unreadCells_.firstLine == 0) unreadCells_.firstLine = line;
 }
 
 std::vector<std::string> ImportRun::Notes() const {
@@ -220,44 +302,13 @@ std::vector<std::string> ImportRun::Notes() const {
                       ")");
     }
     // The values in forms of their own, form by form, with the columns
-    // that hold them (named when they are few).
-    struct Form {
-      const char* what;
-      long peloran_import::ValueCounts::*count;
-    };
-    static constexpr Form kForms[] = {
-        {"not determined", &peloran_import::ValueCounts::notDetermined},
-        {"below detection", &peloran_import::ValueCounts::belowDetection},
-        {"negative, taken as below detection",
-         &peloran_import::ValueCounts::negative},
-        {"with two values (the first taken)",
-         &peloran_import::ValueCounts::twoValues},
-        {"with a decimal comma", &peloran_import::ValueCounts::decimalComma},
-        {"with an exponent", &peloran_import::ValueCounts::exponent},
-        {"longer than 15 characters",
-         &peloran_import::ValueCounts::longNumber}};
-    constexpr std::size_t kColumnsNamed = 3;
-    std::vector<std::string> forms;
-    for (const Form& form : kForms) {
-      long total = 0;
-      std::vector<std::string> labels;
-      for (const ColumnInfo& column : source_->Columns()) {
-        const long n = column.counts.*form.count;
-        if (n == 0) continue;
-        total += n;
-        labels.push_back("\"" + column.label + "\"");
-      }
-      if (total == 0) continue;
-      const std::string where =
-          labels.size() <= kColumnsNamed
-              ? ListOf(labels)
-              : Plural(static_cast<long>(labels.size()), "column", "columns");
-      forms.push_back(std::to_string(total) + " " + form.what + " (" + where +
-                      ")");
-    }
-    if (!forms.empty()) {
-      notes.push_back("values read as 0 or in other forms: " + ListOf(forms));
-    }
+    // that hold them (named when they are few): those taken as 0, and
+    // those read as the number they stand for.
+    AddValueFormsNote(notes, source_->Columns(), "values taken as 0",
+                      kFormsTakenAsZero);
+    AddValueFormsNote(notes, source_->Columns(),
+                      "values in other forms, read as the numbers they give",
+                      kFormsReadInFull);
     if (c.footerLine > 0) {
       notes.push_back("the data end at line " + std::to_string(c.footerLine) +
                       " (the footer is not read)");
@@ -286,6 +337,12 @@ std::vector<std::string> ImportRun::Notes() const {
   return notes;
 }
 
+std::string IgnoredColumnPlace(std::size_t column, std::string_view label) {
+  const std::string hint = LikelyOwnLabel(label);
+  return "(column " + std::to_string(column) +
+         (hint.empty() ? "" : ", did you mean " + hint + "?") + ")";
+}
+
 void ListImportedColumns(const peloran_import::DelimitedSource& source,
                          const std::string& fileName, std::ostream& out) {
   std::string used, unused;
@@ -311,7 +368,8 @@ void ListImportedColumns(const peloran_import::DelimitedSource& source,
       used += (numUsed++ > 0 ? ", " : "") + ("\"" + c.label + "\" as ") + as +
               place;
     } else if (!c.label.empty()) {
-      unused += (numUnused++ > 0 ? ", " : "") + ("\"" + c.label + "\"") + place;
+      unused += (numUnused++ > 0 ? ", " : "") + ("\"" + c.label + "\" ") +
+                IgnoredColumnPlace(i + 1, m.stem.empty() ? c.label : m.stem);
     }
   }
   const char delimiter = source.Delimiter();

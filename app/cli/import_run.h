@@ -26,6 +26,10 @@ void AddKeepColumnsOption(CLI::App& command, ReadOptions& options);
 void ListImportedColumns(const peloran_import::DelimitedSource& source,
                          const std::string& fileName, std::ostream& out);
 
+// "(column 2, did you mean SiO2?)": the place of an ignored column, with
+// the field its label was likely meant to name.
+std::string IgnoredColumnPlace(std::size_t column, std::string_view label);
+
 // One analysis as read, its iron resolved, before recalculation.
 struct ReadAnalysis {
   const char* specimen;
@@ -62,33 +66,68 @@ class ImportRun : public AnalysisRun {
   // and the footer.
   std::vector<std::string> Notes() const;
 
-  // Keeps, for each analysis, which iron it has ("N: iron FeOT, split by
-  // ..."), for IronLines; a long file is better read without.
-  void KeepIronLines() { keepIronLines_ = true; }
+  // The analyses of one kind of iron ("FeOT, split by ..."): how many, and
+  // the lines of the first few.
+  struct IronKind {
+    std::string iron;
+    long analyses = 0;
+    std::vector<long> firstLines;
+  };
+  // The lines of the first analyses of each kind kept.
+  static constexpr std::size_t kIronExampleLines = 3;
+
+  // Keeps the iron of the analyses by kind, for IronKinds, and with
+  // everyAnalysis also a line for each analysis ("N: iron FeOT, split by
+  // ..."; the flags after it), for IronLines.  Either keeps the file on one
+  // thread.
+  void KeepIron(bool everyAnalysis) {
+    keepIronKinds_ = true;
+    keepIronLines_ = everyAnalysis;
+  }
+  const std::vector<IronKind>& IronKinds() const { return ironKinds_; }
   const std::vector<std::string>& IronLines() const { return ironLines_; }
 
+  // The cells that a data line of the program's own format holds beyond
+  // its value columns and beyond the columns that its header names: the
+  // reader passes them over unread.  Counted, with the lines that hold them
+  // and the first of those lines.
+  struct UnreadCells {
+    long cells = 0;
+    long lines = 0;
+    long firstLine = 0;
+  };
+  const UnreadCells& CellsNotRead() const { return unreadCells_; }
+
   void ReadTabDelimitedRow() override;
+  void GetTabDelimitedStr(AnalysisFile& input, char* inStr,
+                          int maxLen) override;
 
  protected:
   // The own format names in parts, unless each analysis is to be handed on
-  // as it is read (OnRead, KeepIronLines).
+  // as it is read (OnRead, KeepIron).
   bool NamesInParts() const override {
-    return source_ == nullptr && !listener_ && !keepIronLines_;
+    return source_ == nullptr && !listener_ && !keepIronKinds_;
   }
   const std::vector<std::string>* CurrentKeptCells() const override;
-  // Keeps the iron line of the analysis and hands it to the listener.
+  // Keeps the iron of the analysis and hands it to the listener.
   void AnalysisToBeNamed() override;
 
  private:
   // The next analysis from the importer, with its data errors reported and
   // skipped or stopped at as --on-error says.
   void ReadDelimitedRow();
+  // Counts the iron of the analysis being named by kind, and keeps its line.
+  void KeepIronOfAnalysis();
 
   std::unique_ptr<peloran_import::DelimitedSource> source_;
   peloran_import::ImportedAnalysis imported_;
   std::function<void(const ReadAnalysis&)> listener_;
+  std::vector<IronKind> ironKinds_;
   std::vector<std::string> ironLines_;
+  bool keepIronKinds_ = false;
   bool keepIronLines_ = false;
+  UnreadCells unreadCells_;
+  long lastUnreadLine_ = 0;  // the line of the last cell counted there
   bool dataEnded_ = false;
 };
 

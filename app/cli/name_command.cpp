@@ -190,6 +190,7 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
       reporter.Error(table.name, "cannot be written: " + error);
       return false;
     }
+    ReportStaleRemoved(*pending, reporter);
     bool opened;
     if (table.type == 'H' && args.format == "csv") {
       open.csvFile.open(pending->WriteName(), pending->OpenMode());
@@ -243,17 +244,19 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
     return kExitUsage;  // the temporary tables go with `open`
   }
   int status = ExitStatusOf(end, run.Summary());
-  std::string written;
-  for (const auto& pending : open.pending) {
-    std::string error;
-    if (!pending->Commit(args.force, error)) {
-      reporter.Error(pending->FinalName(), "cannot be written: " + error);
-      status = kExitUsage;
-      continue;
+  std::vector<PendingTable*> tables;
+  for (const auto& pending : open.pending) tables.push_back(pending.get());
+  std::string written, failed, error;
+  if (CommitTogether(tables, args.force, failed, error)) {
+    for (const PendingTable* table : tables) {
+      written += (written.empty() ? "" : ", ") +
+                 (table->ToStandardOutput() ? std::string("standard output")
+                                            : table->FinalName());
     }
-    written += (written.empty() ? "" : ", ") +
-               (pending->ToStandardOutput() ? std::string("standard output")
-                                            : pending->FinalName());
+  } else {
+    reporter.Error(failed, "cannot be written: " + error);
+    if (tables.size() > 1) reporter.Note(source + ": no table written");
+    status = kExitUsage;
   }
   const FileSummary& summary = run.Summary();
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));

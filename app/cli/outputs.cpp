@@ -2,6 +2,7 @@
 
 #include "app/cli/outputs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -12,9 +13,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,6 +29,8 @@ constexpr char kStandardOutputFile[] = "/dev/stdout";
 // The temporary files that a signal must remove: a few tables of one input
 // file at a time.  Fixed storage, because the handler may not allocate.
 constexpr int kMaxTemporaryTables = 8;
+// The signals that end a run and remove its temporary tables.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 struct TemporarySlot {
   char name[PATH_MAX];
   volatile sig_atomic_t inUse;
@@ -71,6 +78,112 @@ mode_t NewFileMode() {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
+// Temporary tables are hidden files named after their table, marked as the
+// program's and by the process that writes them:
+// ".lavas_H.txt.peloran-4711.a8Xk2q".  A later run into the same folder
+// knows them by the mark and removes those whose process is gone (killed
+// with SIGKILL, or the machine stopped).
+constexpr char kTemporaryMark[] = ".peloran-";
+// The random part that mkstemp fills in, and the end of a kept old table.
+constexpr char kRandomPart[] = "XXXXXX";
+constexpr char kOldTableEnd[] = "old";
+// The longest file name the system takes (NAME_MAX of Linux file systems),
+// and the bytes of a temporary name beyond its table's name: the leading
+// full stop, the mark, a process number of up to 10 digits, a full stop
+// and the random part.
+constexpr std::size_t kMostNameBytes = 255;
+constexpr std::size_t kTemporaryNameBytes =
+    1 + sizeof kTemporaryMark - 1 + 10 + 1 + sizeof kRandomPart - 1;
+// A table name too long to be kept whole in its temporary name keeps its
+// start and a hash of the whole, 8 hexadecimal digits after a tilde.
+constexpr std::size_t kHashBytes = 1 + 8;
+
+// The 32-bit FNV-1a hash of text.
+std::uint32_t NameHash(const std::string& text) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return hash;
+}
+
+// The folder of path with its slash ("" for the current folder), and the
+// file name.
+std::pair<std::string, std::string> SplitFolder(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  return {path.substr(0, nameStart), path.substr(nameStart)};
+}
+
+// ".lavas_H.txt.peloran-": how every temporary name of the table whose
+// file name is fileName starts, within the system's limit.
+std::string TemporaryPrefix(const std::string& fileName) {
+  std::string stem = fileName;
+  if (1 + stem.size() + kTemporaryNameBytes > kMostNameBytes) {
+    char hash[kHashBytes + 1];
+    std::snprintf(hash, sizeof hash, "~%08x",
+                  static_cast<unsigned>(NameHash(fileName)));
+    stem = fileName.substr(
+               0, kMostNameBytes - kTemporaryNameBytes - 1 - kHashBytes) +
+           hash;
+  }
+  return '.' + stem + kTemporaryMark;
+}
+
+// The process that wrote the temporary file of this name, which starts
+// with prefix; 0 when the name is not one of the program's.
+pid_t WriterOf(const std::string& name, const std::string& prefix) {
+  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const char* digits = name.c_str() + prefix.size();
+  char* end = nullptr;
+  const long pid = std::strtol(digits, &end, 10);
+  if (end == digits || *end != '.' || pid <= 0) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes the temporary files of the table at path that runs ended by
+// SIGKILL or a stop of the machine left behind; returns their names.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& path) {
+  const auto [folder, fileName] = SplitFolder(path);
+  const std::string prefix = TemporaryPrefix(fileName);
+  std::vector<std::string> removed;
+  DIR* const entries = opendir(folder.empty() ? "." : folder.c_str());
+  if (entries == nullptr) return removed;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string name = entry->d_name;
+    const pid_t writer = WriterOf(name, prefix);
+    if (writer == 0 || writer == getpid() || !ProcessIsGone(writer)) continue;
+    struct stat status;
+    const std::string stale = folder + name;
+    if (lstat(stale.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        unlink(stale.c_str()) == 0) {
+      removed.push_back(stale);
+    }
+  }
+  closedir(entries);
+  return removed;
+}
+
+// The signals that end a run blocked while they live: a set of tables is
+// given its names whole, the signal then comes after.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signalNumber : kEndingSignals) sigaddset(&held, signalNumber);
+    sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 // Symbolic links followed before a name is taken as it stands, as the
 // system's own limit (ELOOP) has it.
 constexpr int kMostLinksFollowed = 40;
@@ -93,6 +206,40 @@ bool IsDescriptorLink(const std::filesystem::path& link) {
 }
 
 }  // namespace
+
+void ReportStaleRemoved(const PendingTable& table, Reporter& reporter) {
+  for (const std::string& stale : table.StaleRemoved()) {
+    reporter.Warning(stale,
+                     "removed: the temporary file of a run that was ended "
+                     "before it could remove it");
+  }
+}
+
+bool CommitTogether(const std::vector<PendingTable*>& tables, bool replace,
+                    std::string& failed, std::string& error) {
+  const SignalsHeldBack heldBack;
+  // 1. The tables to be replaced keep a second name meanwhile; where one
+  //    cannot be kept (a disk without hard links), it is replaced as the
+  //    others are, and a failure cannot give it back.
+  for (PendingTable* table : tables) table->KeepReplacedTable();
+  // 2. The renames, the first failure undoing those before it.
+  bool committed = true;
+  std::size_t done = 0;
+  for (; done < tables.size(); ++done) {
+    if (!tables[done]->Commit(replace, error)) {
+      failed = tables[done]->FinalName();
+      committed = false;
+      break;
+    }
+  }
+  if (!committed) {
+    for (std::size_t i = 0; i < done; ++i) tables[i]->UndoCommit();
+    for (PendingTable* table : tables) table->Discard();
+  }
+  // 3. The old tables go.
+  for (PendingTable* table : tables) table->ForgetReplacedTable();
+  return committed;
+}
 
 bool NamesOneFile(const std::string& name, const std::string& other) {
   if (other.empty()) return false;
@@ -184,7 +331,7 @@ void RemoveTemporaryTablesOnSignals() {
   struct sigaction action = {};
   action.sa_handler = RemoveTemporaryTablesAndEnd;
   sigemptyset(&action.sa_mask);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+  for (int signalNumber : kEndingSignals) {
     sigaction(signalNumber, &action, nullptr);
   }
 }
@@ -200,16 +347,15 @@ bool PendingTable::Create(std::string& error) {
   if (WritesStraight()) return true;
   // A hidden name beside the file that takes the final name (the target of
   // a link): the rename then stays on one disk and leaves the link.
-  const std::string& renamed = target_.path;
-  const std::size_t slash = renamed.find_last_of('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  std::string name = renamed.substr(0, nameStart) + '.' +
-                     renamed.substr(nameStart) + ".XXXXXX";
+  staleRemoved_ = RemoveStaleTemporaries(target_.path);
+  const auto [folder, fileName] = SplitFolder(target_.path);
+  const std::string name = folder + TemporaryPrefix(fileName) +
+                           std::to_string(getpid()) + '.' + kRandomPart;
   // The slot is taken before the file exists, so that no signal can come
   // between its creation and its registration.
   slot_ = TakeSlot(name);
   if (slot_ < 0) {
-    error = "name too long";
+    error = ErrorText(ENAMETOOLONG);
     return false;
   }
   char* const pattern = temporaryTables[slot_].name;
@@ -263,6 +409,39 @@ bool PendingTable::Commit(bool replace, std::string& error) {
   }
   ReleaseSlot(slot_);
   return true;
+}
+
+bool PendingTable::KeepReplacedTable() {
+  if (WritesStraight() || slot_ < 0) return true;
+  struct stat existing;
+  if (lstat(target_.path.c_str(), &existing) != 0) return true;
+  const auto [folder, fileName] = SplitFolder(target_.path);
+  const std::string old = folder + TemporaryPrefix(fileName) +
+                          std::to_string(getpid()) + '.' + kOldTableEnd;
+  unlink(old.c_str());
+  if (link(target_.path.c_str(), old.c_str()) != 0) return false;
+  replacedTable_ = old;
+  return true;
+}
+
+void PendingTable::UndoCommit() {
+  if (WritesStraight()) return;
+  if (!replacedTable_.empty()) {
+    rename(replacedTable_.c_str(), target_.path.c_str());
+    replacedTable_.clear();
+    return;
+  }
+  // The table had no file before it: the file is this run's own.
+  struct stat written;
+  if (lstat(target_.path.c_str(), &written) == 0 && S_ISREG(written.st_mode)) {
+    unlink(target_.path.c_str());
+  }
+}
+
+void PendingTable::ForgetReplacedTable() {
+  if (replacedTable_.empty()) return;
+  unlink(replacedTable_.c_str());
+  replacedTable_.clear();
 }
 
 void PendingTable::Discard() {

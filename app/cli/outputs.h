@@ -7,6 +7,9 @@
 
 #include <ios>
 #include <string>
+#include <vector>
+
+#include "app/cli/reports.h"
 
 // The name that stands for standard input or standard output.
 inline constexpr char kStandardStream[] = "-";
@@ -90,11 +93,35 @@ class PendingTable {
   // Removes the temporary file.
   void Discard();
 
+  // The temporary files of earlier runs, ended before they could remove
+  // them, that Create removed beside this table.
+  const std::vector<std::string>& StaleRemoved() const { return staleRemoved_; }
+
+  // For CommitTogether: keeps an existing file of the final name under a
+  // second name (false when the disk cannot), gives it back after a
+  // Commit, or removes it once every table of the set is committed.
+  bool KeepReplacedTable();
+  void UndoCommit();
+  void ForgetReplacedTable();
+
  private:
   std::string finalName_;
   OutputTarget target_;
   std::string writeName_;
+  std::string replacedTable_;  // the old table under its second name
+  std::vector<std::string> staleRemoved_;
   int slot_ = -1;  // the entry that the signal handler removes, -1: none
 };
+
+// Reports each temporary file of an earlier run that table's Create removed.
+void ReportStaleRemoved(const PendingTable& table, Reporter& reporter);
+
+// Commits every table of one input file, or none: when one cannot be given
+// its final name (named in failed, the reason in error), those renamed
+// before it are given back their old files, and every temporary file goes.
+// The signals that end a run wait until the set is committed or undone;
+// only SIGKILL or a stop of the machine can leave a set split.
+bool CommitTogether(const std::vector<PendingTable*>& tables, bool replace,
+                    std::string& failed, std::string& error);
 
 #endif  // PELORAN_APP_CLI_OUTPUTS_H_

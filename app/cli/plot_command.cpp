@@ -165,6 +165,7 @@ bool WriteDiagramFile(const diagram::TASDiagram& diagram,
     reporter.Error(where, "cannot be written: " + error);
     return false;
   }
+  ReportStaleRemoved(file, reporter);
   std::ofstream out(file.WriteName(), file.OpenMode() | std::ios::binary);
   if (out.is_open()) {
     diagram.WriteSVG(out);

@@ -34,8 +34,16 @@ void AddReadOptions(CLI::App& command, ReadOptions& options) {
       "holds every analysis before it); skip reports the line and reads on "
       "without it");
   command.add_flag("-q,--quiet", options.quiet,
-                   "Errors only: no warnings, summary or progress line");
+                   "Errors only: no warnings, summary or progress line "
+                   "(check: one line for each file)");
   AddImportOptions(command, options);
+  // Before the footer of the program (the exit statuses) that the command
+  // takes over.
+  command.footer([] {
+    return std::string(
+        "The quality flags of the analyses (hydrous, total, iron-split, "
+        "below-detection) are explained by 'peloran help flags'.\n");
+  });
 }
 
 int ExitStatusOf(RunEnd end, const FileSummary& summary) {

@@ -45,17 +45,6 @@ constexpr char kSourceDir[] = PELORAN_SOURCE_DIR;
          << "\" against \"" << expected.substr(at, 40) << "\"";
 }
 
-std::string GeneratedAnalyses(long count) {
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  WriteAnalysisFile(out, count);
-  std::fclose(out);
-  std::string file(text, size);
-  std::free(text);
-  return file;
-}
-
 // The console answers of the batch task: the recalculation (and CO2)
 // answers, the file, the tables, RETURN to take each proposed name, then
 // RETURN to leave the task and the program.
@@ -126,7 +115,7 @@ std::string RegressionFile() {
 
 TEST_F(CommandLineTest, TablesMatchTheMenuForEveryOptionSet) {
   Place("TestTAS", RegressionFile());
-  Place("mix.txt", GeneratedAnalyses(2000));
+  Place("mix.txt", AnalysisFileText(2000));
   for (const char* file : {"TestTAS", "mix.txt"}) {
     for (const OptionSet& set : kOptionSets) {
       SCOPED_TRACE(std::string(file) + " with " + set.menuAnswers);
@@ -152,7 +141,7 @@ TEST_F(CommandLineTest, TablesMatchTheMenuForEveryOptionSet) {
 }
 
 TEST_F(CommandLineTest, StandardInputToStandardOutputInAPipeline) {
-  Place("mix.txt", GeneratedAnalyses(3000));
+  Place("mix.txt", AnalysisFileText(3000));
   ASSERT_EQ(MenuBatch("1\n", "mix.txt", "H").status, 1);
   const ProgramRun run =
       RunProgram(kProgram, cli_, {"name", "-q", "-o", "-", "-"},
@@ -175,7 +164,7 @@ TEST_F(CommandLineTest, StandardInputToStandardOutputInAPipeline) {
 }
 
 TEST_F(CommandLineTest, AReaderThatClosesEarlyEndsTheRunQuietly) {
-  WriteFile(cli_ / "mix.txt", GeneratedAnalyses(50000));
+  WriteFile(cli_ / "mix.txt", AnalysisFileText(50000));
   // Also when the program is started with the signal ignored, as some
   // shells and job runners start their commands.
   for (const bool brokenPipeIgnored : {false, true}) {
@@ -457,8 +446,7 @@ TEST_F(CommandLineTest, CheckListsColumnsLinesAndTheFirstError) {
             "bad.txt: 0 columns ignored\n"
             "bad.txt: 3 lines read: 2 analyses would be named\n"
             "bad.txt: flags: 2 total outside 97 to 103 %\n"
-            "bad.txt:2: iron none\n"
-            "bad.txt:3: iron none\n"
+            "bad.txt: iron none: 2 analyses, at lines 2 and 3\n"
             "bad.txt: first error: bad.txt:4:4: \"1,5\" is not a number "
             "(column Al2O3) (reading stopped there)\n"
             "bad.txt: root names: Dacite 1, Rhyolite 1\n");
@@ -509,7 +497,7 @@ TEST_F(CommandLineTest, CsvSplitsTheNameAndQuotesAsRfc4180Asks) {
 // Failed writes.
 
 TEST_F(CommandLineTest, ATableThatCannotBeWrittenWholeIsNotWritten) {
-  WriteFile(cli_ / "mix.txt", GeneratedAnalyses(2000));
+  WriteFile(cli_ / "mix.txt", AnalysisFileText(2000));
   const auto before = FolderContents(cli_);
   // The tables of 2000 analyses are far beyond this size; the input is read.
   constexpr rlim_t kFullDiskBytes = 64 * 1024;
@@ -552,7 +540,7 @@ std::set<std::string> FilesOf(const fs::path& folder) {
 TEST_F(CommandLineTest, AnInterruptedRunLeavesNoTable) {
   // The analyses come through a pipe that stays open, so the run is still
   // naming whenever the signal comes.
-  const std::string analyses = GeneratedAnalyses(20000);
+  const std::string analyses = AnalysisFileText(20000);
   for (int signalNumber : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signalNumber);
     int toProgram[2];
@@ -603,7 +591,7 @@ TEST_F(CommandLineTest, AProgressLineShowsOnATerminalAndIsClearedAtTheEnd) {
   close(reports);
   // The analyses come in blocks until the line has been drawn: it is drawn
   // a while after the start, and only while analyses are being named.
-  const std::string file = GeneratedAnalyses(1024);
+  const std::string file = AnalysisFileText(1024);
   const std::string block = file.substr(file.find('\n') + 1);
   std::string screen;
   ASSERT_EQ(write(toProgram[1], file.data(), file.size()),

@@ -1,0 +1,192 @@
+// The temporary tables of the command line: the S, V and H tables of one
+// input given their names as a set, temporary names within the system's
+// limit, and the leftovers of a killed run removed by the next.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/analysis_mix.h"
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kProgram[] = PELORAN_PROGRAM;
+constexpr char kRenameShim[] = PELORAN_RENAME_SHIM;
+constexpr char kTableTypes[] = "SVH";
+
+// Two versions of one input file, whose tables tell them apart.
+const char kFirstVersion[] =
+    "Specimen Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n"
+    "first\t50.1\t1.1\t15.2\t9.8\t7.4\t10.6\t2.7\t0.5\n";
+const char kSecondVersion[] =
+    "Specimen Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n"
+    "second\t72.5\t0.3\t13.9\t1.8\t0.4\t1.2\t3.9\t4.6\n";
+
+class CommitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/peloran_commitXXXXXX";
+    folder_ = mkdtemp(name);
+  }
+  void TearDown() override {
+    for (const char* variable :
+         {"LD_PRELOAD", "PELORAN_TEST_RENAME_DELAY_MS",
+          "PELORAN_TEST_FAILING_RENAME", "ASAN_OPTIONS"}) {
+      unsetenv(variable);
+    }
+    fs::remove_all(folder_);
+  }
+
+  // The program's runs from now on load the rename shim.
+  void LoadShim(const char* variable, const char* value) {
+    setenv("LD_PRELOAD", kRenameShim, 1);
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    setenv(variable, value, 1);
+  }
+
+  std::vector<std::string> AllTables() const {
+    return {"rocks_S.txt", "rocks_V.txt", "rocks_H.txt"};
+  }
+
+  // True when every table of rocks.txt holds the analysis specimen.
+  bool EveryTableHolds(const std::string& specimen) const {
+    for (const std::string& table : AllTables()) {
+      if (ReadFile(folder_ / table).find(specimen) == std::string::npos) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The hidden files of the folder: temporary tables left behind.
+  std::vector<std::string> HiddenFiles() const {
+    std::vector<std::string> hidden;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename();
+      if (name[0] == '.') hidden.push_back(name);
+    }
+    return hidden;
+  }
+
+  ProgramRun NameTables(bool force) {
+    std::vector<std::string> args = {"name", "-q", "-t", kTableTypes};
+    if (force) args.push_back("--force");
+    args.push_back("rocks.txt");
+    return RunProgram(kProgram, folder_, args);
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(CommitTest, AFailedRenameGivesBackEveryTableOfTheSet) {
+  WriteFile(folder_ / "rocks.txt", kFirstVersion);
+  ASSERT_EQ(NameTables(false).status, 0);
+  WriteFile(folder_ / "rocks.txt", kSecondVersion);
+  // The first and second tables are renamed, the third fails: the first
+  // two are given back their tables of the first run.
+  LoadShim("PELORAN_TEST_FAILING_RENAME", "3");
+  const ProgramRun run = NameTables(true);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("rocks_H.txt: cannot be written: Input/output error"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(EveryTableHolds("first"));
+  EXPECT_TRUE(HiddenFiles().empty());
+
+  // New tables that fail as a set leave no table at all.
+  for (const std::string& table : AllTables()) fs::remove(folder_ / table);
+  const ProgramRun fresh = NameTables(false);
+  EXPECT_EQ(fresh.status, 2);
+  for (const std::string& table : AllTables()) {
+    EXPECT_FALSE(fs::exists(folder_ / table)) << table;
+  }
+  EXPECT_TRUE(HiddenFiles().empty());
+}
+
+TEST_F(CommitTest, ASignalDuringTheRenamesWaitsForTheWholeSet) {
+  WriteFile(folder_ / "rocks.txt", kFirstVersion);
+  ASSERT_EQ(NameTables(false).status, 0);
+  WriteFile(folder_ / "rocks.txt", kSecondVersion);
+  LoadShim("PELORAN_TEST_RENAME_DELAY_MS", "300");
+  StreamFile in, out, err;
+  const pid_t pid =
+      StartProgram(kProgram, folder_,
+                   {"name", "-q", "--force", "-t", kTableTypes, "rocks.txt"},
+                   {in.fd(), out.fd(), err.fd()});
+  // SIGTERM once the first table has its new contents, the others still
+  // to be renamed.
+  const auto giveUp =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ReadFile(folder_ / "rocks_S.txt").find("second") ==
+             std::string::npos &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitFor(pid), 128 + SIGTERM);
+  EXPECT_TRUE(EveryTableHolds("second"));
+  EXPECT_TRUE(HiddenFiles().empty());
+}
+
+TEST_F(CommitTest, TemporaryNamesKeepWithinTheLimitOfAFileName) {
+  // A table name of 254 bytes, one below the longest file name.
+  const std::string stem(254 - std::string("_H.txt").size(), 'b');
+  WriteFile(folder_ / (stem + ".txt"), kFirstVersion);
+  const ProgramRun run =
+      RunProgram(kProgram, folder_, {"name", "-q", stem + ".txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(folder_ / (stem + "_H.txt")));
+  EXPECT_TRUE(HiddenFiles().empty());
+}
+
+TEST_F(CommitTest, TheLeftoversOfAKilledRunAreRemovedByTheNext) {
+  WriteFile(folder_ / "rocks.txt", AnalysisFileText(200000));
+  StreamFile in, out, err;
+  const pid_t pid = StartProgram(kProgram, folder_,
+                                 {"name", "-q", "--jobs", "1", "rocks.txt"},
+                                 {in.fd(), out.fd(), err.fd()});
+  // SIGKILL once the table is on its way.
+  const auto giveUp =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (HiddenFiles().empty() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(pid, SIGKILL);
+  ASSERT_EQ(WaitFor(pid), 128 + SIGKILL);
+  const std::vector<std::string> left = HiddenFiles();
+  ASSERT_EQ(left.size(), 1u);
+  // Named after its table and marked as the program's, by its process.
+  EXPECT_EQ(
+      left[0].rfind(".rocks_H.txt.peloran-" + std::to_string(pid) + ".", 0), 0u)
+      << left[0];
+
+  // A later run into the same folder removes it and says so; the
+  // temporary file of a run still going (this test's own process number)
+  // is left alone.
+  const std::string living =
+      ".rocks_H.txt.peloran-" + std::to_string(getpid()) + ".aaaaaa";
+  WriteFile(folder_ / living, "");
+  const ProgramRun next = RunProgram(
+      kProgram, folder_, {"name", "--iron", "measured", "rocks.txt"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_NE(next.err.find(left[0] + ": warning: removed: the temporary file of "
+                                    "a run that was ended before it could "
+                                    "remove it"),
+            std::string::npos)
+      << next.err;
+  EXPECT_EQ(HiddenFiles(), std::vector<std::string>{living});
+}
+
+}  // namespace
