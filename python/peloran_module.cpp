@@ -720,18 +720,28 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("title"), py::arg("labels"), py::arg("density"),
         py::arg("width"), py::arg("height"),
         "Draws named analyses as the TAS diagram; see peloran.tas_svg.");
-  py::register_exception<peloran_python::ReadError>(m, "ReadError",
-                                                    PyExc_ValueError);
+  static const py::exception<peloran_python::ReadError> readError(
+      m, "ReadError", PyExc_ValueError);
   // A file that cannot be opened or read is an OSError of the system's kind
-  // (FileNotFoundError, IsADirectoryError ...), with errno and file name.
+  // (FileNotFoundError, IsADirectoryError ...), with errno and file name;
+  // any other ReadError names its cell as valid UTF-8.
   py::register_exception_translator([](std::exception_ptr raised) {
     try {
       if (raised) std::rethrow_exception(raised);
     } catch (const peloran_python::FileError& error) {
       const py::object kind = py::reinterpret_borrow<py::object>(PyExc_OSError);
+      // The name as the system gave it, bytes that are no UTF-8 included.
+      const py::object path =
+          py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
+              error.path().data(),
+              static_cast<Py_ssize_t>(error.path().size())));
+      if (!path) throw py::error_already_set();
       const py::object instance =
-          kind(error.code(), std::strerror(error.code()), error.path());
+          kind(error.code(), std::strerror(error.code()), path);
       PyErr_SetObject(PyExc_OSError, instance.ptr());
+    } catch (const peloran_python::ReadError& error) {
+      // The message quotes cells of the file, which may be Latin-1.
+      PyErr_SetObject(readError.ptr(), TextOf(error.what()).ptr());
     }
   });
 }

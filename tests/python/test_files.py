@@ -329,3 +329,12 @@ def test_dev_zero_ends_with_a_read_error():
         pytest.skip("no /dev/zero on this system")
     with pytest.raises(peloran.ReadError, match="^/dev/zero:1: the line is "):
         peloran.read("/dev/zero")
+
+
+def test_data_error_quotes_a_latin1_cell_as_text(tmp_path):
+    path = tmp_path / "rocks.csv"
+    path.write_bytes(b"Sample,SiO2,MgO\nS1,4\xe9,7\n")
+    with pytest.raises(peloran.ReadError) as raised:
+        peloran.read(path)
+    assert str(raised.value) == (
+        f'{path}:2:2: "4\u00e9" is not a number (column SiO2)')
