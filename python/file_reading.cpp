@@ -16,6 +16,7 @@
 
 #include "engine/import/encoding.h"
 #include "engine/import/summary_rows.h"
+#include "python/array_naming.h"
 
 namespace peloran_python {
 
@@ -58,10 +59,6 @@ void AddAnalysis(std::string_view name, const SOxidepc& ox, long line,
   out.iron.push_back(static_cast<int>(known - out.ironTexts.begin()));
   if (known == out.ironTexts.end()) out.ironTexts.push_back(iron);
 }
-
-// The largest value of an analysis, in weight %: a larger one is no
-// analysis but a slip (a value in ppm under a weight % label, an overflow).
-constexpr double kMostWeightPercent = 100.0;
 
 // True when no field of ox holds a value.
 bool HoldsNoValue(const SOxidepc& ox) {

@@ -97,7 +97,6 @@ class _Plan:
 # What is wrong with a cell that sets its row aside.
 NOT_A_NUMBER = "is not a number"
 ABOVE_100 = "is above 100 wt %"
-ABOVE_100_CONVERTED = "is above 100 wt % once converted from ppm"
 
 # The largest value of an analysis, weight %.
 MOST_WEIGHT_PERCENT = 100.0
@@ -126,7 +125,7 @@ class _CellErrors:
                 f'"{text}" {reason}')
 
 
-def _column_values(series, position, factor, errors):
+def _column_values(series, position, field, factor, errors):
     """The values of one column as float64: NaN for a missing value.
 
     Numbers in a text column are read as the program's importer reads
@@ -143,21 +142,26 @@ def _column_values(series, position, factor, errors):
     else:
         values = None
     if values is not None:
-        for row in np.flatnonzero(np.isinf(values)):
+        not_numbers = np.flatnonzero(np.isinf(values))
+        for row in not_numbers:
             errors.add(int(row), position, repr(float(values[row])))
         texts = None
     else:
         texts = np.ascontiguousarray(series.to_numpy(dtype=object))
         missing = np.ascontiguousarray(pd.isna(texts), dtype=bool)
         values, invalid, _ = _engine.read_cells(texts, missing)
+        not_numbers = [row for row, _ in invalid]
         for row, text in invalid:
             errors.add(row, position, text)
+    # A number too large for a double is infinite: above 100 % as well.
     with np.errstate(over="ignore", invalid="ignore"):
-        above = np.isfinite(values) & (values * factor > MOST_WEIGHT_PERCENT)
+        above = values * factor > MOST_WEIGHT_PERCENT
+    above[not_numbers] = False
+    reason = ABOVE_100 if factor == 1 else (
+        f"{ABOVE_100} of {OXIDE_LABELS[field]}")
     for row in np.flatnonzero(above):
         text = repr(float(values[row])) if texts is None else str(texts[row])
-        errors.add(int(row), position, text,
-                   ABOVE_100 if factor == 1 else ABOVE_100_CONVERTED)
+        errors.add(int(row), position, text, reason)
     return values
 
 
@@ -196,8 +200,9 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names):
     plan = _Plan(frame)
     cell_errors = _CellErrors()
     values = [
-        _column_values(frame.iloc[:, p], p, factor, cell_errors)
-        for p, factor in zip(plan.positions, plan.factors)
+        _column_values(frame.iloc[:, p], p, field, factor, cell_errors)
+        for p, field, factor in zip(plan.positions, plan.fields,
+                                    plan.factors)
     ]
     # The names tell the summary rows, which are skipped, even for the norm.
     names, names_missing = _specimen_names(frame, plan)

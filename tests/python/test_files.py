@@ -242,13 +242,16 @@ def test_file_without_analyses_gives_an_empty_frame_and_says_why(
     assert len(peloran.name(rocks)) == 0
 
 
-@pytest.mark.parametrize("header,cells", [
-    (HEADER, lambda name, values: name + values),
+@pytest.mark.parametrize("header,cells,without", [
+    # The program's own file: names without values are rows of their own.
+    (HEADER, lambda name, values: name + values,
+     "2 rows with a name and no values skipped"),
+    # The importer counts them among the rows without a major oxide.
     (HEADER.replace("\t", ","), lambda name, values: (
-        name + values).replace("\t", ",")),
+        name + values).replace("\t", ","), "2 rows without SiO2 skipped"),
 ])
 def test_summary_rows_and_names_without_values_are_skipped_and_counted(
-        tmp_path, header, cells):
+        tmp_path, header, cells, without):
     lines = [cells("S1\t", BASALT_CELLS), cells("Total\t", BASALT_CELLS),
              cells(" average \t", BASALT_CELLS), "Bare name",
              cells("Followed by empties\t", "\t\t"),
@@ -259,11 +262,12 @@ def test_summary_rows_and_names_without_values_are_skipped_and_counted(
     assert rocks["name"].tolist() == ["S1", "S2"]
     assert rocks["line"].tolist() == [2, 7]
     assert message.startswith("2 summary rows skipped: Total, average; "
-                              "2 rows with a name and no values skipped")
+                              + without)
     assert rocks.attrs["summary_rows"] == ["Total", "average"]
     counts = rocks.attrs["counts"]
     assert (counts["rows"], counts["analyses"], counts["summary_rows"],
-            counts["rows_without_values"]) == (6, 2, 2, 2)
+            counts["rows_without_values"] + counts["no_major_oxide"]) == (
+                6, 2, 2, 2)
 
 
 def test_value_above_100_percent_in_own_file_is_a_data_error(tmp_path):

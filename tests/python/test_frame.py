@@ -322,8 +322,8 @@ def test_truth_values_are_no_numbers(truth):
     ("SiO2", "1e308", object, 'column SiO2: "1e308" is above 100 wt %'),
     ("FeO", 100.5, float, 'column FeO: "100.5" is above 100 wt %'),
     ("SiO2", 1e400, float, 'column SiO2: "inf" is not a number'),
-    ("Cr", 1.5e6, float, 'column Cr: "1500000.0" is above 100 wt % once '
-     "converted from ppm"),
+    ("Cr", 1.5e6, float, 'column Cr: "1500000.0" is above 100 wt % of Cr2O3'),
+    ("SiO2", "1e400", object, 'column SiO2: "1e400" is above 100 wt %'),
 ])
 def test_value_above_100_percent_is_a_data_error(column, value, dtype,
                                                  message):
