@@ -103,10 +103,11 @@ MOST_WEIGHT_PERCENT = 100.0
 
 
 class _CellErrors:
-    """The cells that are no number, by row position and column."""
+    """The cells that set their rows aside (no number, above 100 wt %),
+    by row position and column."""
 
     def __init__(self):
-        self.cells = []  # (row position, column position, text)
+        self.cells = []  # (row position, column position, text, reason)
 
     def add(self, row, column, text, reason=NOT_A_NUMBER):
         self.cells.append((row, column, text, reason))
