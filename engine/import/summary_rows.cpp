@@ -20,15 +20,21 @@ constexpr std::array<std::string_view, 15> kSummaryLabels = {
 }  // namespace
 
 bool IsSummaryRowName(std::string_view name) {
-  std::string letters;
+  // The letters are gathered until they outnumber the longest label's: a
+  // specimen's name is nearly always longer, and is then told at once.
+  constexpr std::size_t kLongestLabel = 7;  // "average", "minimum" ...
+  char letters[kLongestLabel];
+  std::size_t count = 0;
   for (const char c : name) {
-    if (c >= 'A' && c <= 'Z') {
-      letters += static_cast<char>(c - 'A' + 'a');
-    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      letters += c;
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (!upper && !(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9')) {
+      continue;
     }
+    if (count == kLongestLabel) return false;
+    letters[count++] = upper ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  return std::find(kSummaryLabels.begin(), kSummaryLabels.end(), letters) !=
+  const std::string_view gathered(letters, count);
+  return std::find(kSummaryLabels.begin(), kSummaryLabels.end(), gathered) !=
          kSummaryLabels.end();
 }
 
