@@ -191,8 +191,9 @@ RunEnd AnalysisRun::NameLines(const StopTest& progress, const BatchLoop& loop) {
       break;
     } catch (const RunStopped&) {
       if (stop_ != Stop::kDataError) {
-        end = stop_ == Stop::kWriteError ? RunEnd::kWriteError
-                                         : RunEnd::kEngineError;
+        end = stop_ == Stop::kWriteError   ? RunEnd::kWriteError
+              : stop_ == Stop::kUsageError ? RunEnd::kUsageError
+                                           : RunEnd::kEngineError;
         break;
       }
       CountLinesBeforeError();
@@ -243,12 +244,14 @@ bool AnalysisRun::CloseTables() {
     std::ofstream& file = outputFile[slot];
     file.flush();
     const bool flushed = file.good();
+    const int flushError = errno;
     file.close();
     if (!flushed || file.fail()) {
-      if (written) {
-        reporter_.Error(kProgramName, std::string("cannot write a table of ") +
-                                          displayName_ + ": " +
-                                          std::strerror(errno));
+      // A write error met during the run is reported already.
+      if (written && stop_ != Stop::kWriteError) {
+        reporter_.Error(kProgramName,
+                        std::string("cannot write a table of ") + displayName_ +
+                            ": " + std::strerror(flushed ? errno : flushError));
       }
       written = false;
     }
@@ -467,8 +470,10 @@ void AnalysisRun::AbortProgramingError(const char* routine, const char* mess) {
 
 void AnalysisRun::UnexpectedWriteError(const char* /*routine*/,
                                        const char* /*analName*/) {
+  // The reason before any other call can change it.
+  const int error = errno;
   reporter_.Error(kProgramName, std::string("cannot write a table of ") +
-                                    displayName_ + ": " + std::strerror(errno));
+                                    displayName_ + ": " + std::strerror(error));
   stop_ = Stop::kWriteError;
   Abort();
 }

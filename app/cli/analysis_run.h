@@ -120,6 +120,9 @@ enum class RunEnd {
   kReadError,    // the file could not be read to its end
   kWriteError,   // a table could not be written; the tables are to be dropped
   kEngineError,  // the engine met a state it cannot go on from
+  // The file cannot give what the options ask for (a column to keep that
+  // its header lacks): a usage error, and nothing is written.
+  kUsageError,
 };
 
 // The columns of the file as its header names them.
@@ -260,7 +263,7 @@ class AnalysisRun : public PELORAN {
   void CountLinesBeforeError();
 
   // What ended a run early.
-  enum class Stop { kNone, kDataError, kWriteError, kEngineError };
+  enum class Stop { kNone, kDataError, kWriteError, kEngineError, kUsageError };
 
   // The state that a reader of other formats (a subclass) keeps up.
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -32,38 +31,13 @@ struct CheckArguments {
   bool verbose = false;
 };
 
-// text with its control characters written as escapes (\n, \t, \r,
-// \x1B ...), so that names and labels of a file cannot move the cursor,
-// retitle or recolour the terminal that shows the report.
-std::string ReportText(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 // The report on standard output, written by the program itself so that a
 // write that fails (a full disk, a closed pipe) is known, with its reason.
 class Report {
  public:
   // Adds one line of the report; the text may hold what the file holds.
   void Line(std::string_view text) {
-    held_ += ReportText(text);
+    held_ += Escaped(text);
     held_ += '\n';
     if (held_.size() >= kReportBlockBytes) Flush();
   }

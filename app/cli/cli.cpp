@@ -2,8 +2,10 @@
 
 #include "app/cli/cli.h"
 
+#include <filesystem>
 #include <iostream>
 #include <ostream>
+#include <system_error>
 #include <vector>
 
 #include "app/cli/check_command.h"
@@ -75,9 +77,39 @@ std::ostream& DiscardedReports() {
   return discarded;
 }
 
+constexpr char kMoreInformation[] =
+    "Run 'peloran --help' for more information.\n";
+
 std::string UsageErrorMessage(const CLI::App* /*app*/, const CLI::Error& e) {
-  return std::string(kProgramName) + ": " + e.what() +
-         "\nRun 'peloran --help' for more information.\n";
+  return std::string(kProgramName) + ": " + Escaped(e.what()) + "\n" +
+         kMoreInformation;
+}
+
+// True for a word of the command line that the parser takes for an option.
+bool LooksLikeOption(const std::string& word) {
+  return word.size() > 1 && word[0] == '-';
+}
+
+// Reports the first word that command took for an option it does not know,
+// with the way to give a file whose name starts with a dash; false when
+// there is none.  The parser itself would call it an unexpected argument,
+// or only say that FILE is missing.
+bool ReportUnknownOption(const CLI::App& command) {
+  for (const std::string& word : command.remaining()) {
+    if (!LooksLikeOption(word)) continue;
+    std::error_code ignored;
+    const bool singleDash = word[1] != '-';
+    std::cerr << kProgramName << ' ' << command.get_name()
+              << ": unknown option \"" << Escaped(word) << '"';
+    if ((singleDash && word.size() > 2) ||
+        std::filesystem::exists(word, ignored)) {
+      std::cerr << ": a file whose name starts with a dash is given as \"./"
+                << Escaped(word) << "\" or after \"--\"";
+    }
+    std::cerr << '\n' << kMoreInformation;
+    return true;
+  }
+  return false;
 }
 
 // Prints the help of the subcommand named topic, or of the program.
@@ -96,7 +128,8 @@ int ShowHelp(const CLI::App& app, const std::string& topic) {
       return kExitAllNamed;
     }
   }
-  std::cerr << kProgramName << ": no command named \"" << topic << "\"\n";
+  std::cerr << kProgramName << ": no command named \"" << Escaped(topic)
+            << "\"\n";
   return kExitUsage;
 }
 
@@ -135,13 +168,16 @@ int RunCommandLine(int argc, char** argv) {
     return command->get_name() == first;
   });
   if (first[0] != '-' && known.empty()) {
-    std::cerr << kProgramName << ": there is no command \"" << first
+    std::cerr << kProgramName << ": there is no command \"" << Escaped(first)
               << "\": the commands are " << CommandNames(app) << '\n';
     return kExitUsage;
   }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    for (const Subcommand& command : commands) {
+      if (ReportUnknownOption(*command.parser)) return kExitUsage;
+    }
     // Help and version are asked for and end well; every other fault of
     // the arguments is a usage error.
     const int status = app.exit(e, std::cout, std::cerr);

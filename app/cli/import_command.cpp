@@ -4,6 +4,8 @@
 #include "app/cli/import_command.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -19,6 +21,9 @@ namespace {
 
 constexpr char kCommandName[] = "import";
 constexpr char kReportPrefix[] = "peloran import";
+// What the default name of the file written puts after the input's name.
+constexpr char kImportedSuffix[] = "_imported";
+constexpr char kImportedExtension[] = ".txt";
 
 struct ImportArguments {
   std::vector<std::string> files;
@@ -27,25 +32,43 @@ struct ImportArguments {
   ReadOptions read;
 };
 
+// The file written: the one given, or for a single input file the input's
+// name with "_imported.txt" for its extension, beside it.  "" when there
+// is none to choose.
+std::string OutputName(const ImportArguments& args) {
+  if (!args.output.empty()) return args.output;
+  if (args.files.size() != 1 || args.files[0] == kStandardStream) return "";
+  return DefaultOutputName(args.files[0], kImportedSuffix, kImportedExtension,
+                           "");
+}
+
 // The faults of the arguments that the parser cannot see; true when none.
-bool CheckArguments(const ImportArguments& args) {
+bool CheckArguments(const ImportArguments& args, const std::string& output) {
   bool sound = true;
   auto fault = [&sound](const std::string& text) {
-    std::cerr << kReportPrefix << ": " << text << '\n';
+    std::cerr << kReportPrefix << ": " << Escaped(text) << '\n';
     sound = false;
   };
   if (std::count(args.files.begin(), args.files.end(), kStandardStream) > 1) {
     fault("standard input can be read only once");
   }
+  if (output.empty()) {
+    fault(args.files.size() > 1
+              ? std::to_string(args.files.size()) +
+                    " input files make one file: give its name with -o"
+              : "standard input has no file name to name the file written "
+                "after: give -o (- for standard output)");
+    return false;
+  }
   for (const std::string& input : args.files) {
     if (input == kStandardStream) continue;
-    if (args.output == kStandardStream ? IsStandardOutput(input)
-                                       : NamesOneFile(args.output, input)) {
-      fault("\"" + args.output + "\" is the input file \"" + input +
+    if (output == kStandardStream ? IsStandardOutput(input)
+                                  : NamesOneFile(output, input)) {
+      fault("\"" + output + "\" is the input file \"" + input +
             "\": an input file is never written");
     }
   }
-  if (const std::string text = OutputNameFault(args.output, args.force);
+  if (const std::string text = OutputNameFault(output, args.force);
       !text.empty()) {
     fault(text);
   }
@@ -53,14 +76,27 @@ bool CheckArguments(const ImportArguments& args) {
 }
 
 // Reads one input file into out; returns the exit status of the file.
+// writeError keeps the reason of the first write to out that failed.
 int ImportFile(const std::string& input, int fileIndex,
-               const ImportArguments& args, std::ostream& out,
+               const ImportArguments& args, std::ostream& out, int& writeError,
                Reporter& reporter) {
   ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   long rounded = 0;
+  long unwritable = 0;
   run.OnRead([&](const ReadAnalysis& a) {
-    rounded += peloran_import::WriteOwnRow(out, a.specimen, a.oxide);
+    const int inexact = peloran_import::WriteOwnRow(out, a.specimen, a.oxide);
+    // Taken at once: a later call may change errno.
+    if (writeError == 0 && out.fail()) writeError = errno != 0 ? errno : EIO;
+    if (inexact >= 0) {
+      rounded += inexact;
+      return;
+    }
+    // No cell of 15 characters holds one of its values: refused whole.
+    ++unwritable;
+    reporter.Error(run.DisplayName() + ":" + std::to_string(a.line),
+                   "a value has no cell of 15 characters that the menu "
+                   "reads: the analysis is not imported");
   });
   const RunEnd end = RunWithProgress(run, reporter);
   const std::string& source = run.DisplayName();
@@ -69,52 +105,62 @@ int ImportFile(const std::string& input, int fileIndex,
     reporter.Note(source + ": " + note);
   }
   if (rounded > 0) {
-    reporter.Note(source + ": " + std::to_string(rounded) +
-                  " values rounded to the 15 characters of a value cell");
+    reporter.Note(source + ": " + Plural(rounded, "value", "values") +
+                  " rounded to the 15 characters of a value cell");
   }
   if (end == RunEnd::kDataError) {
+    const long imported = run.Summary().named;
     reporter.Note(source + ": stopped at the data error: the " +
-                  std::to_string(run.Summary().named) +
-                  " analyses before it are imported");
+                  Plural(imported, "analysis", "analyses") + " before it " +
+                  (imported == 1 ? "is" : "are") + " imported");
   }
-  return ExitStatusOf(end, run.Summary());
+  const int status = ExitStatusOf(end, run.Summary());
+  return unwritable > 0 ? std::max(status, kExitDataError) : status;
 }
 
 int RunImport(const ImportArguments& args) {
-  if (!CheckArguments(args)) return kExitUsage;
+  const std::string output = OutputName(args);
+  if (!CheckArguments(args, output)) return kExitUsage;
+  const std::string where =
+      output == kStandardStream ? std::string("standard output") : output;
   RemoveTemporaryTablesOnSignals();
   Reporter reporter(std::cerr, args.read.quiet);
-  PendingTable pending(args.output);
+  PendingTable pending(output);
   std::string error;
   if (!pending.Create(error)) {
-    reporter.Error(args.output, "cannot be written: " + error);
+    reporter.Error(where, "cannot be written: " + error);
     return kExitUsage;
   }
   ReportStaleRemoved(pending, reporter);
   std::ofstream out(pending.WriteName(), pending.OpenMode());
   if (!out.is_open()) {
-    reporter.Error(args.output, "cannot be written");
+    reporter.Error(where,
+                   std::string("cannot be written: ") + std::strerror(errno));
     return kExitUsage;
   }
   peloran_import::WriteOwnHeader(out);
+  int writeError = out.fail() ? errno : 0;
   int status = kExitAllNamed;
   for (std::size_t i = 0; i < args.files.size(); ++i) {
     status = std::max(status, ImportFile(args.files[i], static_cast<int>(i),
-                                         args, out, reporter));
+                                         args, out, writeError, reporter));
   }
-  out.close();
-  if (out.fail()) {
-    reporter.Error(args.output, "cannot be written");
-    return kExitUsage;
+  const int closeError = CloseWritten(out);
+  if (writeError == 0) writeError = closeError;
+  if (writeError != 0) {
+    reporter.Error(
+        where, std::string("cannot be written: ") + std::strerror(writeError));
+    status = kExitUsage;
   }
   if (status == kExitUsage) {
     reporter.Note(std::string(kReportPrefix) + ": nothing written");
     return status;
   }
   if (!pending.Commit(args.force, error)) {
-    reporter.Error(args.output, "cannot be written: " + error);
+    reporter.Error(where, "cannot be written: " + error);
     return kExitUsage;
   }
+  reporter.Note("wrote " + where);
   return status;
 }
 
@@ -131,11 +177,15 @@ Subcommand AddImportCommand(CLI::App& app) {
                    "Analysis files: the program's own, database exports "
                    "(GEOROC, EarthChem) or spreadsheets saved as text")
       ->required();
-  command
-      ->add_option("-o,--output", args->output,
-                   "The file written (- for standard output)")
-      ->required();
+  command->add_option(
+      "-o,--output", args->output,
+      "The file written (- for standard output); by default, for one input "
+      "file, its name with _imported.txt for its extension, beside it "
+      "(lavas.csv: lavas_imported.txt); required for several input files "
+      "or standard input");
   command->add_flag("--force", args->force, "Replace an existing file");
-  AddReadOptions(*command, args->read);
+  // The analyses are written as read, before any recalculation: --recalc
+  // and --co2 would change nothing.
+  AddReadingOptions(*command, args->read);
   return {command, [args] { return RunImport(*args); }};
 }

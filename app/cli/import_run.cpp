@@ -8,6 +8,7 @@
 
 #include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
+#include "engine/import/summary_rows.h"
 
 namespace {
 
@@ -46,6 +47,13 @@ std::string DescribeIron(const peloran_import::IronResult& iron,
       return iron.given + ", kept as given";
   }
   return "";
+}
+
+// "file:line:column" of a data error, or "file" for one of the file.
+std::string PlaceOf(const peloran_import::DataError& error) {
+  if (error.column == 0) return error.fileName;
+  return error.fileName + ":" + std::to_string(error.line) + ":" +
+         std::to_string(error.column);
 }
 
 // A form of value cells that the importer counts, by column.
@@ -169,8 +177,26 @@ bool ImportRun::Open(const std::string& name) {
     // The importer reads the header itself; the engine's reader is told so
     // that its counts of lines stay at rest.
     inputHeaderRead = false;
+    // The header is read at once for its warnings; its error, if any, is
+    // reported by the run.
+    peloran_import::DataError error;
+    source_->ReadHeader(error);
+    WarnOfLookalikeLabels();
   }
   return true;
+}
+
+void ImportRun::WarnOfLookalikeLabels() {
+  const std::vector<ColumnInfo>& columns = source_->Columns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].lookalike.empty()) continue;
+    reporter_.Warning(
+        displayName_ + ":" + std::to_string(source_->HeaderLine()) + ":" +
+            std::to_string(i + 1),
+        "\"" + columns[i].label + "\" is no label the program reads: \"" +
+            columns[i].lookalike +
+            "\" with a zero for the letter O? The column is not used");
+  }
 }
 
 const std::vector<std::string>* ImportRun::CurrentKeptCells() const {
@@ -204,31 +230,35 @@ void ImportRun::ReadDelimitedRow() {
     }
     if (status == RowStatus::kDataError) {
       // The header: no line that could be passed over.
-      reporter_.Error(displayName_, error.message);
-      if (firstError_.empty())
-        firstError_ = displayName_ + ": " + error.message;
+      const std::string where = PlaceOf(error);
+      reporter_.Error(where, error.Text());
+      if (firstError_.empty()) firstError_ = where + ": " + error.Text();
       dataErrorRecoverable_ = false;
-      stop_ = Stop::kDataError;
-      --summary_.linesRead;  // the run counts the line of the error
-      Abort();
+      // A header without SiO2 column, or without one that --keep-columns
+      // asks for, is a fault of the command, not of the data.
+      stop_ = error.unusable ? Stop::kUsageError : Stop::kDataError;
+      Abort();  // no data line was read
     }
     ++summary_.linesRead;
     if (status == RowStatus::kSkipped && skipped == SkipKind::kDataError) {
-      const std::string where = error.fileName + ":" +
-                                std::to_string(error.line) + ":" +
-                                std::to_string(error.column);
-      const std::string text = "\"" + error.cell + "\" " + error.message +
-                               " (column " + error.label + ")";
+      const std::string where = PlaceOf(error);
+      const std::string text = error.Text();
       reporter_.Error(where, text);
       if (firstError_.empty()) firstError_ = where + ": " + text;
-      if (options_.onError == OnDataError::kSkip) {
+      // A row with no end cannot be passed over: the file ends there.
+      if (options_.onError == OnDataError::kSkip && !error.endsFile) {
         ++summary_.refusedLines;
         continue;
       }
-      --summary_.linesRead;  // the run counts the line of the error
+      // The bad line stays counted: the run counts no line of the
+      // importer's.
       dataErrorRecoverable_ = false;
       stop_ = Stop::kDataError;
       Abort();
+    }
+    if (status == RowStatus::kSkipped && skipped == SkipKind::kSummaryRow) {
+      CountSummaryRow(imported_.name);
+      continue;
     }
     if (status == RowStatus::kSkipped) continue;  // no SiO2: counted there
     CopyName(specimen.name, imported_.name);
@@ -240,6 +270,15 @@ void ImportRun::ReadDelimitedRow() {
     analysisLine_ = imported_.line;
     KeepQuality(imported_.iron, imported_.flags);
     return;
+  }
+}
+
+void ImportRun::CountSummaryRow(const std::string& name) {
+  ++summary_.summaryRows;
+  const std::string label = peloran_import::SummaryRowLabel(name);
+  std::vector<std::string>& labels = summary_.summaryLabels;
+  if (std::find(labels.begin(), labels.end(), label) == labels.end()) {
+    labels.push_back(label);
   }
 }
 

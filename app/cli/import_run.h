@@ -116,6 +116,11 @@ class ImportRun : public AnalysisRun {
   // The next analysis from the importer, with its data errors reported and
   // skipped or stopped at as --on-error says.
   void ReadDelimitedRow();
+  // Warns of each header label that looks like a field's with a digit zero
+  // for the letter O ("Si02"), whose column is not used.
+  void WarnOfLookalikeLabels();
+  // Counts a spreadsheet's summary row named name, its label once.
+  void CountSummaryRow(const std::string& name);
   // Counts the iron of the analysis being named by kind, and keeps its line.
   void KeepIronOfAnalysis();
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +78,7 @@ std::string CheckTableTypes(std::string& types) {
 class UsageFaults {
  public:
   void Add(const std::string& text) {
-    std::cerr << kReportPrefix << ": " << text << '\n';
+    std::cerr << kReportPrefix << ": " << Escaped(text) << '\n';
     found_ = true;
   }
   bool Found() const { return found_; }
@@ -88,9 +87,19 @@ class UsageFaults {
   bool found_ = false;
 };
 
-bool IsFolder(const fs::path& name) {
-  std::error_code ignored;
-  return fs::is_directory(name, ignored);
+// Makes the folder of the tables, with the folders above it, when it does
+// not exist yet; reports what keeps it from being one.
+void MakeOutputFolder(const std::string& folder, UsageFaults& faults) {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return;
+  if (fs::exists(fs::symlink_status(folder, error))) {
+    faults.Add("\"" + folder + "\" is not a folder");
+    return;
+  }
+  fs::create_directories(folder, error);
+  if (error) {
+    faults.Add("\"" + folder + "\" cannot be made: " + error.message());
+  }
 }
 
 // Two names of tables that would be the same file, whether it exists yet
@@ -112,18 +121,24 @@ std::vector<PlannedFile> PlanTables(const NameArguments& args,
     faults.Add("-o names one table, but " + std::to_string(args.files.size()) +
                " input files are given: use --output-dir");
   }
+  if (!args.read.keepColumns.empty() && args.format != "csv") {
+    faults.Add(
+        "--keep-columns copies columns into the CSV table: give "
+        "--format csv");
+  }
   if (toOne && args.tables.size() > 1) {
     faults.Add("-o names one table, but -t asks for " +
                std::to_string(args.tables.size()) + ": use --output-dir");
-  }
-  if (!args.outputFolder.empty() && !IsFolder(args.outputFolder)) {
-    faults.Add("\"" + args.outputFolder + "\" is not a folder");
   }
   if (std::count(args.files.begin(), args.files.end(), kStandardStream) > 1) {
     faults.Add("standard input can be read only once");
   }
   std::vector<PlannedFile> plan;
   if (faults.Found()) return plan;
+  if (!args.outputFolder.empty()) {
+    MakeOutputFolder(args.outputFolder, faults);
+    if (faults.Found()) return plan;
+  }
   for (const std::string& input : args.files) {
     PlannedFile file = {input, {}};
     if (input == kStandardStream && !toOne) {
@@ -220,6 +235,14 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
              DiagramSink* diagram, Reporter& reporter) {
   ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(file.input)) return kExitUsage;
+  if (!args.read.keepColumns.empty() && !run.Delimited()) {
+    reporter.Error(run.DisplayName(),
+                   "--keep-columns keeps columns of database exports and "
+                   "spreadsheets; a file of the program's own format has "
+                   "none but the name and the values");
+    reporter.Note(run.DisplayName() + ": no table written");
+    return kExitUsage;
+  }
   if (diagram != nullptr) {
     diagram->StartFile(run.DisplayName());
     run.AddSink(*diagram);
@@ -230,16 +253,17 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
                  args.blockBytes);
   RunEnd end = RunWithProgress(run, reporter);
   if (open.csv != nullptr) {
-    open.csvFile.close();
-    if (open.csvFile.fail() && end != RunEnd::kWriteError) {
+    const int error = CloseWritten(open.csvFile);
+    if (error != 0 && end != RunEnd::kWriteError) {
       reporter.Error(kProgramName, "cannot write a table of " +
                                        run.DisplayName() + ": " +
-                                       std::strerror(errno));
+                                       std::strerror(error));
       end = RunEnd::kWriteError;
     }
   }
   const std::string& source = run.DisplayName();
-  if (end == RunEnd::kWriteError || end == RunEnd::kEngineError) {
+  if (end == RunEnd::kWriteError || end == RunEnd::kEngineError ||
+      end == RunEnd::kUsageError) {
     reporter.Note(source + ": no table written");
     return kExitUsage;  // the temporary tables go with `open`
   }
@@ -265,7 +289,7 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   }
   if (end == RunEnd::kDataError) {
     reporter.Note(source + ": stopped at the data error: the tables hold the " +
-                  std::to_string(summary.named) + " analyses before it");
+                  Plural(summary.named, "analysis", "analyses") + " before it");
   }
   if (!written.empty()) reporter.Note(source + ": wrote " + written);
   if (!summary.rootNames.empty()) {
@@ -320,8 +344,12 @@ int RunName(const NameArguments& args) {
     status = std::max(status, NameFile(plan[i], static_cast<int>(i), args,
                                        drawing, reporter));
   }
-  if (drawing != nullptr &&
-      !WriteDiagramFile(diagram, args.plot, args.force, reporter)) {
+  // The diagram of all the files is drawn only when every file was read:
+  // one missing would be missing without a word.
+  if (drawing != nullptr && status == kExitUsage) {
+    reporter.Note(std::string(kReportPrefix) + ": no diagram written");
+  } else if (drawing != nullptr &&
+             !WriteDiagramFile(diagram, args.plot, args.force, reporter)) {
     status = kExitUsage;
   }
   return status;
@@ -358,8 +386,10 @@ Subcommand AddNameCommand(CLI::App& app) {
       "The table, for one input file and one table (- for standard output)");
   CLI::Option* folder = command->add_option(
       "--output-dir", args->outputFolder,
-      "Folder of the tables; by default each table is written beside its "
-      "input, named after it with _S, _V or _H before the extension");
+      "Folder of the tables, made with the folders above it when it does "
+      "not exist; by default each table is written beside its input, named "
+      "after it with _S, _V or _H before the extension (the CSV table ends "
+      "in .csv)");
   output->excludes(folder);
   command
       ->add_option("--format", args->format,

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,10 @@
 #include <vector>
 
 namespace {
+
+// The extensions of comma-separated and tab-delimited tables.
+constexpr char kCommaSeparatedExtension[] = ".csv";
+constexpr char kTabDelimitedExtension[] = ".txt";
 
 // Where a table to standard output is opened.
 constexpr char kStandardOutputFile[] = "/dev/stdout";
@@ -255,8 +260,10 @@ bool IsStandardOutput(const std::string& name) {
          file.st_ino == output.st_ino;
 }
 
-std::string DefaultTableName(const std::string& input, char type,
-                             const std::string& folder, bool commaSeparated) {
+std::string DefaultOutputName(const std::string& input,
+                              const std::string& suffix,
+                              const std::string& extension,
+                              const std::string& folder) {
   const std::size_t slash = input.find_last_of('/');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const std::string fileName = input.substr(nameStart);
@@ -267,14 +274,27 @@ std::string DefaultTableName(const std::string& input, char type,
       stop < firstOther) {
     stop = fileName.size();
   }
-  std::string extension = fileName.substr(stop);
-  if (!commaSeparated && strcasecmp(extension.c_str(), ".csv") == 0) {
-    extension = ".txt";
+  const std::string outputName =
+      fileName.substr(0, stop) + suffix +
+      (extension.empty() ? fileName.substr(stop) : extension);
+  if (folder.empty()) return input.substr(0, nameStart) + outputName;
+  return folder.back() == '/' ? folder + outputName : folder + '/' + outputName;
+}
+
+std::string DefaultTableName(const std::string& input, char type,
+                             const std::string& folder, bool commaSeparated) {
+  const std::string suffix = std::string("_") + type;
+  if (commaSeparated) {
+    return DefaultOutputName(input, suffix, kCommaSeparatedExtension, folder);
   }
-  const std::string tableName =
-      fileName.substr(0, stop) + '_' + type + extension;
-  if (folder.empty()) return input.substr(0, nameStart) + tableName;
-  return folder.back() == '/' ? folder + tableName : folder + '/' + tableName;
+  std::string name = DefaultOutputName(input, suffix, "", folder);
+  const std::size_t extensionStart =
+      name.size() - std::min(name.size(), sizeof kCommaSeparatedExtension - 1);
+  if (strcasecmp(name.c_str() + extensionStart, kCommaSeparatedExtension) ==
+      0) {
+    name.replace(extensionStart, std::string::npos, kTabDelimitedExtension);
+  }
+  return name;
 }
 
 OutputTarget ResolveOutput(const std::string& name) {
@@ -448,4 +468,15 @@ void PendingTable::Discard() {
   if (slot_ < 0) return;
   unlink(writeName_.c_str());
   ReleaseSlot(slot_);
+}
+
+int CloseWritten(std::ofstream& out) {
+  // A stream that failed makes no more calls: errno is the failed write's.
+  int error = out.good() ? 0 : errno;
+  out.flush();
+  if (error == 0 && !out.good()) error = errno;
+  out.close();
+  if (error == 0 && out.fail()) error = errno;
+  // A failure that left no reason is one of the disk.
+  return error == 0 && out.fail() ? EIO : error;
 }

@@ -5,6 +5,7 @@
 #ifndef PELORAN_APP_CLI_OUTPUTS_H_
 #define PELORAN_APP_CLI_OUTPUTS_H_
 
+#include <fstream>
 #include <ios>
 #include <string>
 #include <vector>
@@ -21,12 +22,21 @@ bool NamesOneFile(const std::string& name, const std::string& other);
 // True when name is standard output or a file that standard output writes.
 bool IsStandardOutput(const std::string& name);
 
-// The default name of the table of type (S, V or H) for the file input: the
-// input's file name with "_S", "_V" or "_H" before its extension (the last
-// full stop of the file name itself, never one in a folder name or a leading
-// one), in folder when it is not empty, otherwise beside the input.  A
-// table that is not comma-separated takes ".txt" for an input's ".csv", so
-// that a spreadsheet does not open a tab-delimited table as a CSV file.
+// The name of an output made from the file input: the input's file name
+// with suffix before its extension (the last full stop of the file name
+// itself, never one in a folder name or a leading one), and extension in
+// place of the input's unless it is empty; in folder when it is not empty,
+// otherwise beside the input.
+std::string DefaultOutputName(const std::string& input,
+                              const std::string& suffix,
+                              const std::string& extension,
+                              const std::string& folder);
+
+// The default name of the table of type (S, V or H) for the file input:
+// DefaultOutputName with "_S", "_V" or "_H".  A comma-separated table ends
+// in ".csv", whatever the input's extension; one that is not takes ".txt"
+// for an input's ".csv", so that a spreadsheet does not open a
+// tab-delimited table as a CSV file.
 std::string DefaultTableName(const std::string& input, char type,
                              const std::string& folder, bool commaSeparated);
 
@@ -123,5 +133,10 @@ void ReportStaleRemoved(const PendingTable& table, Reporter& reporter);
 // only SIGKILL or a stop of the machine can leave a set split.
 bool CommitTogether(const std::vector<PendingTable*>& tables, bool replace,
                     std::string& failed, std::string& error);
+
+// Flushes and closes out, called right after its last write, so that the
+// reason of a failed write is still in errno: 0 when everything written
+// reached the file, otherwise that reason.
+int CloseWritten(std::ofstream& out);
 
 #endif  // PELORAN_APP_CLI_OUTPUTS_H_

@@ -148,7 +148,13 @@ class RunBatchHooks : public ParallelBatchHooks {
     const auto& extras = static_cast<const RunExtras&>(*block.extras);
     run_.summary_.Add(extras.summary);
     run_.reporter_.Relay(extras.reports);
-    if (run_.csvRows_ != nullptr) *run_.csvRows_ << extras.csvRows;
+    if (run_.csvRows_ != nullptr) {
+      *run_.csvRows_ << extras.csvRows;
+      // Reported now, while errno still holds the reason.
+      if (run_.csvRows_->fail()) {
+        run_.UnexpectedWriteError("BlockWritten", block.firstName.c_str());
+      }
+    }
     if (run_.firstError_.empty()) run_.firstError_ = extras.firstError;
   }
 

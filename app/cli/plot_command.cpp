@@ -4,6 +4,8 @@
 #include "app/cli/plot_command.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -16,6 +18,9 @@ namespace {
 
 constexpr char kCommandName[] = "plot";
 constexpr char kReportPrefix[] = "peloran plot";
+// What the default name of a diagram puts after the input's name.
+constexpr char kDiagramSuffix[] = "_TAS";
+constexpr char kDiagramExtension[] = ".svg";
 
 struct PlotArguments {
   std::vector<std::string> files;
@@ -35,7 +40,9 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
   const RunEnd end = RunWithProgress(run, reporter);
   const std::string& source = run.DisplayName();
   const FileSummary& summary = run.Summary();
-  if (end == RunEnd::kEngineError) return kExitUsage;
+  if (end == RunEnd::kEngineError || end == RunEnd::kUsageError) {
+    return kExitUsage;
+  }
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
   for (const std::string& note : run.Notes()) {
     reporter.Note(source + ": " + note);
@@ -43,7 +50,7 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
   if (end == RunEnd::kDataError) {
     reporter.Note(source +
                   ": stopped at the data error: the diagram holds the " +
-                  std::to_string(summary.named) + " analyses before it");
+                  Plural(summary.named, "analysis", "analyses") + " before it");
   }
   if (!summary.rootNames.empty()) {
     reporter.Note(source + ": root names: " + DescribeRootNames(summary));
@@ -51,15 +58,38 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
   return ExitStatusOf(end, summary);
 }
 
+// The diagram's file: the one given, or for a single input file the
+// input's name with "_TAS.svg" for its extension, beside it; "" when
+// there is none to choose, reported.
+std::string DiagramName(const PlotArguments& args) {
+  if (!args.output.empty()) return args.output;
+  std::string fault;
+  if (args.files.size() > 1) {
+    fault = std::to_string(args.files.size()) +
+            " input files make one diagram: give its name with -o";
+  } else if (args.files[0] == kStandardStream) {
+    fault =
+        "standard input has no file name to name the diagram after: give -o "
+        "(- for standard output)";
+  } else {
+    return DefaultOutputName(args.files[0], kDiagramSuffix, kDiagramExtension,
+                             "");
+  }
+  std::cerr << kReportPrefix << ": " << fault << '\n';
+  return "";
+}
+
 int RunPlot(const PlotArguments& args) {
   if (std::count(args.files.begin(), args.files.end(), kStandardStream) > 1) {
     std::cerr << kReportPrefix << ": standard input can be read only once\n";
     return kExitUsage;
   }
+  const std::string output = DiagramName(args);
+  if (output.empty()) return kExitUsage;
   if (const std::string fault =
-          DiagramNameFault(args.output, args.files, args.force);
+          DiagramNameFault(output, args.files, args.force);
       !fault.empty()) {
-    std::cerr << kReportPrefix << ": " << fault << '\n';
+    std::cerr << kReportPrefix << ": " << Escaped(fault) << '\n';
     return kExitUsage;
   }
   RemoveTemporaryTablesOnSignals();
@@ -71,7 +101,13 @@ int RunPlot(const PlotArguments& args) {
     status = std::max(status, PlotFile(args.files[i], static_cast<int>(i), args,
                                        sink, reporter));
   }
-  if (!WriteDiagramFile(diagram, args.output, args.force, reporter)) {
+  // A diagram that lacks a file that could not be read is not written:
+  // it would pass for the diagram of all.
+  if (status == kExitUsage) {
+    reporter.Note(std::string(kReportPrefix) + ": nothing written");
+    return status;
+  }
+  if (!WriteDiagramFile(diagram, output, args.force, reporter)) {
     return kExitUsage;
   }
   return status;
@@ -167,12 +203,15 @@ bool WriteDiagramFile(const diagram::TASDiagram& diagram,
   }
   ReportStaleRemoved(file, reporter);
   std::ofstream out(file.WriteName(), file.OpenMode() | std::ios::binary);
-  if (out.is_open()) {
-    diagram.WriteSVG(out);
-    out.close();
+  if (!out.is_open()) {
+    reporter.Error(where,
+                   std::string("cannot be written: ") + std::strerror(errno));
+    return false;
   }
-  if (!out) {
-    reporter.Error(where, "cannot be written");
+  diagram.WriteSVG(out);
+  if (const int writeError = CloseWritten(out); writeError != 0) {
+    reporter.Error(
+        where, std::string("cannot be written: ") + std::strerror(writeError));
     return false;
   }
   if (!file.Commit(replace, error)) {
@@ -198,10 +237,11 @@ Subcommand AddPlotCommand(CLI::App& app) {
                    "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
-  command
-      ->add_option("-o,--output", args->output,
-                   "The SVG file (- for standard output)")
-      ->required();
+  command->add_option("-o,--output", args->output,
+                      "The SVG file (- for standard output); by default, for "
+                      "one input file, its name with _TAS.svg for its "
+                      "extension, beside it (lavas.txt: lavas_TAS.svg); "
+                      "required for several input files or standard input");
   AddDiagramOptions(*command, args->drawing);
   command->add_flag("--force", args->force, "Replace an existing diagram");
   return {command, [args] { return RunPlot(*args); }};

@@ -10,6 +10,11 @@
 #include "app/cli/reports.h"
 
 void AddReadOptions(CLI::App& command, ReadOptions& options) {
+  AddNamingOptions(command, options);
+  AddReadingOptions(command, options);
+}
+
+void AddNamingOptions(CLI::App& command, ReadOptions& options) {
   AddWordOption<ERecalculate>(
       command, "-r,--recalc",
       {{"anhydrous", kWaterCO2Free},
@@ -26,6 +31,9 @@ void AddReadOptions(CLI::App& command, ReadOptions& options) {
                            "Where the norm puts CO2 that the recalculation "
                            "keeps: na-carbonate (Na2CO3 first), carbonates "
                            "(CaCO3, MgCO3, FeCO3), other");
+}
+
+void AddReadingOptions(CLI::App& command, ReadOptions& options) {
   AddWordOption<OnDataError>(
       command, "--on-error",
       {{"stop", OnDataError::kStop}, {"skip", OnDataError::kSkip}},
@@ -80,7 +88,9 @@ std::string DescribeCounts(const FileSummary& summary, const char* verb) {
   }
   if (summary.nameOnlyLines > 0) {
     text += "; " + Plural(summary.nameOnlyLines, "line", "lines") +
-            " with only a name, named as all-zero analyses";
+            (summary.nameOnlyLines == 1
+                 ? " with only a name, named as an all-zero analysis"
+                 : " with only a name, named as all-zero analyses");
   }
   if (summary.unbalancedNorms > 0) {
     text += "; " + Plural(summary.unbalancedNorms, "norm", "norms") +

@@ -44,9 +44,17 @@ CLI::Option* AddWordOption(CLI::App& command, const std::string& names,
       ->default_str(defaultWord);
 }
 
-// Adds to command the options that every subcommand reading analyses
-// takes: --recalc, --co2, --on-error and --quiet, parsed into options.
+// Adds to command the options that every subcommand naming analyses
+// takes: those of AddNamingOptions and of AddReadingOptions.
 void AddReadOptions(CLI::App& command, ReadOptions& options);
+
+// Adds --recalc and --co2, which only a subcommand that names analyses
+// uses, parsed into options.
+void AddNamingOptions(CLI::App& command, ReadOptions& options);
+
+// Adds the options of every subcommand that reads analyses: --on-error,
+// --quiet and those of AddImportOptions, parsed into options.
+void AddReadingOptions(CLI::App& command, ReadOptions& options);
 
 // The exit status of one file's run.
 int ExitStatusOf(RunEnd end, const FileSummary& summary);

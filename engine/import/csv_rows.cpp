@@ -91,22 +91,57 @@ std::string& CsvRows::Scratch(std::size_t& used) {
 }
 
 bool CsvRows::Next() {
+  if (fault_ != Fault::kNone) return false;
   for (;;) {
     std::size_t end;
     long breaks;
-    switch (ParseRow(endOfFile_, end, breaks)) {
+    const Parse parse = ParseRow(endOfFile_, end, breaks);
+    // A row is too long whether or not its end is at hand.
+    const std::size_t rowEnd =
+        parse == Parse::kRow ? end : buffer_.size() - kCellPadding;
+    if ((parse == Parse::kRow || parse == Parse::kNeedMore) &&
+        rowEnd - pos_ > kMaxRowBytes) {
+      fault_ = Fault::kRowTooLong;
+      faultLine_ = line_;
+      faultColumn_ = 1;  // the fault is the line's
+      resumePos_ = kNoResume;
+      return false;
+    }
+    switch (parse) {
       case Parse::kRow:
         rowLine_ = line_;
         line_ += 1 + breaks;
         pos_ = end;
         return true;
       case Parse::kEndOfFile:
+      case Parse::kFault:
         return false;
       case Parse::kNeedMore:
         Fill();
         break;
     }
   }
+}
+
+void CsvRows::Resume() {
+  if (resumePos_ == kNoResume) return;
+  pos_ = resumePos_;
+  line_ = faultLine_ + 1;
+  fault_ = Fault::kNone;
+  resumePos_ = kNoResume;
+}
+
+CsvRows::Parse CsvRows::QuoteFault(Fault fault, std::size_t quote, long line) {
+  fault_ = fault;
+  faultLine_ = line;
+  faultColumn_ = static_cast<int>(cells_.size()) + 1;
+  const char* const b = buffer_.data();
+  const std::size_t n = buffer_.size() - kCellPadding;
+  const std::size_t k = FindFirstOf(b, quote, n, '\r', '\n', '\n');
+  resumePos_ = kNoResume;
+  if (k < n)
+    resumePos_ = k + (b[k] == '\r' && k + 1 < n && b[k + 1] == '\n' ? 2 : 1);
+  return Parse::kFault;
 }
 
 CsvRows::Parse CsvRows::ParseRow(bool atEnd, std::size_t& end, long& breaks) {
@@ -131,18 +166,19 @@ CsvRows::Parse CsvRows::ParseRow(bool atEnd, std::size_t& end, long& breaks) {
       // not yet copied to own, scan where the search goes on.
       quoted = true;
       const std::size_t start = i + 1;
+      const long quoteLine = line_ + breaks;
+      const long breaksBefore = breaks;
       std::size_t from = start;
       std::size_t scan = start;
       for (;;) {
         const std::size_t k = FindFirstOf(b, scan, n, '"', '\r', '\n');
+        if (k - start > kMaxQuotedBytes ||
+            breaks - breaksBefore > kMaxQuotedLineEnds) {
+          return QuoteFault(Fault::kQuoteTooLong, i, quoteLine);
+        }
         if (k == n) {
           if (!atEnd) return Parse::kNeedMore;
-          // Never closed: the cell runs to the end of the file.
-          if (own != nullptr) own->append(b + from, b + n);
-          cell = own != nullptr ? std::string_view(*own)
-                                : std::string_view(b + start, n - start);
-          i = n;
-          break;
+          return QuoteFault(Fault::kUnclosedQuote, i, quoteLine);
         }
         if (b[k] != '"') {
           // A line break inside quotes; CR LF counts once, at its LF.

@@ -13,16 +13,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/cell_scanners.h"
 #include "engine/import/csv_rows.h"
+#include "engine/import/summary_rows.h"
 
 namespace peloran_import {
 namespace {
 
-// The first line is looked at up to this many bytes (a header of hundreds
-// of columns fits many times over).
-constexpr std::size_t kMaxFirstLineBytes = 1 << 20;
+// The first line is looked at up to this many bytes, the longest row
+// there is (a header of hundreds of columns fits many times over).
+constexpr std::size_t kMaxFirstLineBytes = CsvRows::kMaxRowBytes;
+
+// No field of an analysis can hold more than the whole rock.
+constexpr double kMaxWeightPercent = 100.0;
+
+// A value below the smallest normal double is below any detection limit,
+// and is taken as 0: its reciprocal would overflow.
+constexpr double kSmallestValue = std::numeric_limits<double>::min();
+
+// The header labels that a missing SiO2 column names, at most.
+constexpr std::size_t kLabelsNamed = 12;
 
 // The UTF-8 byte-order mark.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -157,6 +169,12 @@ InputFormat FormatOfFirstLine(std::string_view line) {
 InputFormat DetectInputFormat(AnalysisFile& input) {
   const std::string line = ReadFirstLine(input);
   if (!line.empty()) input.GiveBack(line);
+  // A first line without end within the bound is no header of the menu's:
+  // the importer says where its bound lies.
+  if (line.size() >= kMaxFirstLineBytes && line.back() != '\n' &&
+      line.back() != '\r') {
+    return InputFormat::kDelimited;
+  }
   return FormatOfFirstLine(line);
 }
 
@@ -175,12 +193,17 @@ char DelimiterOfHeader(std::string_view line) {
   return semicolons > commas ? ';' : ',';
 }
 
-std::string DataError::Describe() const {
-  if (column == 0) return fileName + ": " + message;
-  std::string text = fileName + ":" + std::to_string(line) + ":" +
-                     std::to_string(column) + ": \"" + cell + "\" " + message;
+std::string DataError::Text() const {
+  if (column == 0) return message;
+  std::string text = cell.empty() ? message : "\"" + cell + "\" " + message;
   if (!label.empty()) text += " (column " + label + ")";
   return text;
+}
+
+std::string DataError::Describe() const {
+  if (column == 0) return fileName + ": " + message;
+  return fileName + ":" + std::to_string(line) + ":" + std::to_string(column) +
+         ": " + Text();
 }
 
 // ---------------------------------------------------------------------------
@@ -223,6 +246,7 @@ struct DelimitedSource::Parser {
   std::vector<ValueColumn> valueColumns;
   std::vector<int> ppmFields;  // the fields that a ppm column fills
   int nameColumn = 0;
+  long headerLine = 0;
   std::vector<int> keptColumns;
   ImportCounts counts;
 
@@ -241,6 +265,21 @@ struct DelimitedSource::Parser {
   }
 
   bool ReadHeader(DataError& error);
+  // The data error of the fault that stopped the rows.
+  DataError RowFault() const;
+  // Gives each column whose label looks like a field's its lookalike.
+  void FindLookalikes();
+  // The data error of the cell of row in column c.
+  DataError CellError(const Row& row, int c, std::string message) const {
+    DataError error;
+    error.fileName = fileName;
+    error.line = row.line;
+    error.column = c + 1;
+    error.cell = std::string(Cell(row, c));
+    error.label = columns[c].label;
+    error.message = std::move(message);
+    return error;
+  }
   bool FillAnalysis(const Row& row, ImportedAnalysis& a, SkipKind& skipped,
                     DataError& error);
 };
@@ -265,11 +304,27 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
          Trim(header->cells[0]).empty()) {
     header = NextRow();
   }
+  headerFailed = true;
   if (header == nullptr) {
-    error.message = "the file has no header line";
-    headerFailed = true;
+    if (csv->FaultMet() != CsvRows::Fault::kNone) {
+      error = RowFault();
+      error.endsFile = true;
+    } else {
+      error.message = "the file has no header line";
+    }
     return false;
   }
+  for (std::size_t i = 0; i < header->size; ++i) {
+    if (header->cells[i].find('\0') == std::string_view::npos) continue;
+    error.line = header->line;
+    error.column = static_cast<int>(i) + 1;
+    error.message =
+        "the header holds NUL bytes: the file is not text that the program "
+        "reads";
+    error.endsFile = true;
+    return false;
+  }
+  headerLine = header->line;
   columns.clear();
   valueColumns.clear();
   ppmFields.clear();
@@ -298,6 +353,23 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
     columns.push_back(std::move(column));
   }
   nameColumn = bestName < 0 ? 0 : bestName;
+  FindLookalikes();
+  // A file without SiO2 column names no rock: every row would be skipped.
+  if (std::none_of(valueColumns.begin(), valueColumns.end(),
+                   [](const ValueColumn& v) {
+                     return v.use == ColumnUse::kField && v.field == 0;
+                   })) {
+    error.message = "no SiO2 column: the labels are ";
+    for (std::size_t i = 0; i < columns.size() && i < kLabelsNamed; ++i) {
+      error.message += (i > 0 ? ", \"" : "\"") + columns[i].label + "\"";
+    }
+    if (columns.size() > kLabelsNamed) {
+      error.message +=
+          " and " + std::to_string(columns.size() - kLabelsNamed) + " more";
+    }
+    error.unusable = true;
+    return false;
+  }
 
   // 3. The kept columns, by label in any letter case.
   keptColumns.clear();
@@ -310,12 +382,62 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
     }
     if (found < 0) {
       error.message = "no column is labelled \"" + wanted + "\"";
-      headerFailed = true;
+      error.unusable = true;
       return false;
     }
     keptColumns.push_back(found);
   }
+  headerFailed = false;
   return true;
+}
+
+void DelimitedSource::Parser::FindLookalikes() {
+  for (ColumnInfo& column : columns) {
+    if (column.meaning.use != ColumnUse::kUnused ||
+        column.label.find('0') == std::string::npos) {
+      continue;
+    }
+    std::string letters = column.label;
+    std::replace(letters.begin(), letters.end(), '0', 'O');
+    const ColumnUse use = MeaningOfLabel(letters).use;
+    if (use != ColumnUse::kUnused && use != ColumnUse::kName) {
+      column.lookalike = letters;
+    }
+  }
+}
+
+DataError DelimitedSource::Parser::RowFault() const {
+  DataError error;
+  error.fileName = fileName;
+  error.line = csv->FaultLine();
+  error.column = csv->FaultColumn();
+  // A quote is in a cell of a column; a row too long is the line's fault.
+  const bool inCell = csv->FaultMet() != CsvRows::Fault::kRowTooLong;
+  if (inCell && static_cast<std::size_t>(error.column) <= columns.size()) {
+    error.label = columns[error.column - 1].label;
+  }
+  switch (csv->FaultMet()) {
+    case CsvRows::Fault::kUnclosedQuote:
+      error.message =
+          "the quote that opens this cell is never closed: the rows below "
+          "it would be one cell";
+      break;
+    case CsvRows::Fault::kQuoteTooLong:
+      error.message = "the quote that opens this cell is not closed within " +
+                      std::to_string(CsvRows::kMaxQuotedLineEnds) +
+                      " line ends or " +
+                      std::to_string(CsvRows::kMaxQuotedBytes >> 10) +
+                      " KiB: the rows below it would be one cell";
+      break;
+    default:
+      error.message = "the line is longer than " +
+                      std::to_string(CsvRows::kMaxRowBytes >> 20) +
+                      " MiB: no table of analyses has such lines, and the "
+                      "rest of the file is not read";
+      break;
+  }
+  error.endsFile = !csv->CanResume();
+  return error;
 }
 
 // The first value of each field in the row, a weight % column before a ppm
@@ -366,15 +488,24 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
       m.counts.Add(cell);
     }
     if (cell.kind == CellKind::kInvalid) {
-      error = DataError{
-          fileName,         row.line,         c + 1, std::string(Cell(row, c)),
-          columns[c].label, "is not a number"};
+      error = CellError(row, c, "is not a number");
       skipped = SkipKind::kDataError;
       return false;
     }
     const bool below = cell.kind == CellKind::kBelowDetection ||
                        cell.kind == CellKind::kNegative;
-    const double value = cell.value * m.toWeightPercent;
+    double value = cell.value * m.toWeightPercent;
+    // An overflow, a misplaced point or a ppm value in a weight % column:
+    // no rock holds more than itself.
+    if (!(value <= kMaxWeightPercent)) {
+      error = CellError(
+          row, c,
+          m.inPpm ? "is above 100 wt % of " + std::string(oNames[m.field].name)
+                  : "is above 100 wt %");
+      skipped = SkipKind::kDataError;
+      return false;
+    }
+    if (value < kSmallestValue) value = 0;
     switch (m.use) {
       case ColumnUse::kField: {
         double& slot = m.inPpm ? v.ppm[m.field] : ox.wt[m.field];
@@ -467,7 +598,9 @@ void DelimitedSource::Attach(AnalysisFile& input, const std::string& name) {
 }
 
 bool DelimitedSource::ReadHeader(DataError& error) {
-  return parser_->ReadHeader(error);
+  const bool read = parser_->ReadHeader(parser_->headerError);
+  error = parser_->headerError;
+  return read;
 }
 
 RowStatus DelimitedSource::Next(ImportedAnalysis& analysis, SkipKind& skipped,
@@ -484,7 +617,22 @@ RowStatus DelimitedSource::Next(ImportedAnalysis& analysis, SkipKind& skipped,
   }
   for (;;) {
     if (p.dataEnded) return RowStatus::kEnd;
+    // After a faulty row the rows go on where they can, or end.
+    if (p.csv->FaultMet() != CsvRows::Fault::kNone) {
+      if (!p.csv->CanResume()) {
+        p.dataEnded = true;
+        return RowStatus::kEnd;
+      }
+      p.csv->Resume();
+    }
     const Row* row = p.NextRow();
+    if (row == nullptr && p.csv->FaultMet() != CsvRows::Fault::kNone) {
+      error = p.RowFault();
+      skipped = SkipKind::kDataError;
+      ++p.counts.rows;
+      ++p.counts.dataErrors;
+      return RowStatus::kSkipped;
+    }
     if (row == nullptr || p.input->ReadFailed()) {
       p.dataEnded = true;
       return RowStatus::kEnd;
@@ -505,6 +653,16 @@ RowStatus DelimitedSource::Next(ImportedAnalysis& analysis, SkipKind& skipped,
     }
     if (empty) continue;
     ++p.counts.rows;
+    // A spreadsheet's summary row is told by its name before its cells are
+    // read: its numbers (or its "#DIV/0!") are of no rock, and even one
+    // without SiO2 is reported as what it is.
+    const std::string_view name = p.Cell(*row, p.nameColumn);
+    if (IsSummaryRowName(name)) {
+      OneLineName(name, analysis.name);
+      skipped = SkipKind::kSummaryRow;
+      ++p.counts.summaryRows;
+      return RowStatus::kSkipped;
+    }
     if (p.FillAnalysis(*row, analysis, skipped, error)) {
       ++p.counts.analyses;
       p.counts.iron.Add(analysis.iron);
@@ -534,6 +692,8 @@ const std::vector<ColumnInfo>& DelimitedSource::Columns() const {
 }
 
 int DelimitedSource::NameColumn() const { return parser_->nameColumn; }
+
+long DelimitedSource::HeaderLine() const { return parser_->headerLine; }
 
 char DelimitedSource::Delimiter() const { return parser_->delimiter; }
 

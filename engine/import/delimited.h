@@ -51,6 +51,10 @@ struct ColumnInfo {
   std::string label;
   LabelMeaning meaning;
   ValueCounts counts;  // cells of the used columns, data rows only
+  // For an unused label that reads as a field once each digit zero is
+  // taken for the letter O ("Si02", "Al203", "Mg0"): the field's label, for
+  // a warning; empty otherwise.
+  std::string lookalike;
 };
 
 // Why a row yields no analysis.
@@ -58,6 +62,7 @@ enum class SkipKind {
   kNone,
   kNoMajorOxide,       // no major oxide at all: traces, isotopes, metadata
   kMajorsWithoutSiO2,  // major oxides but no SiO2
+  kSummaryRow,         // a spreadsheet's Total, Average, ... row
   kDataError,          // a cell that is no value (see DataError)
 };
 
@@ -67,6 +72,7 @@ struct ImportCounts {
   long analyses = 0;           // rows that yielded an analysis
   long noMajorOxide = 0;       // skipped, kNoMajorOxide
   long majorsWithoutSiO2 = 0;  // skipped, kMajorsWithoutSiO2
+  long summaryRows = 0;        // skipped, kSummaryRow
   long dataErrors = 0;         // rows with a data error
   long footerLine = 0;         // line where the footer starts, 0 for none
   IronCounts iron;
@@ -87,17 +93,26 @@ struct ImportedAnalysis {
   std::vector<std::string> kept;
 };
 
-// A cell that is no value.
+// A cell that is no value, a row that cannot be read, or a header that
+// gives no analyses.
 struct DataError {
   std::string fileName;
-  long line = 0;   // from 1
-  int column = 0;  // from 1; 0 when the error concerns the file
-  std::string cell;
+  long line = 0;     // from 1
+  int column = 0;    // from 1; 0 when the error concerns the file
+  std::string cell;  // empty when the error is about no one value
   std::string label;
   std::string message;
+  // True when no row after this one can be read (a row with no end).
+  bool endsFile = false;
+  // True when the file is no table of analyses at all (no SiO2 column, a
+  // kept column missing): an error of the command, not of a row.
+  bool unusable = false;
 
-  // "FILE:LINE:COLUMN: "CELL" is not a number (column LABEL)", or
-  // "FILE: MESSAGE" for an error of the file.
+  // What is wrong, without the place: ""CELL" is not a number (column
+  // LABEL)", "MESSAGE (column LABEL)" without a cell, or MESSAGE.
+  std::string Text() const;
+  // "FILE:LINE:COLUMN: " and Text(), or "FILE: MESSAGE" for an error of
+  // the file.
   std::string Describe() const;
 };
 
@@ -131,15 +146,18 @@ class DelimitedSource {
 
   // Reads the header line: the delimiter, the columns, the name column and
   // the kept columns.  Next calls it when it has not been called.  False,
-  // with the error, for a file without header line or a kept column that
-  // the header lacks.
+  // with the error, for a file without header line, a header line that
+  // cannot be read (too long, NUL bytes), a header without SiO2 column or
+  // a kept column that the header lacks (these two unusable).
   bool ReadHeader(DataError& error);
 
   // Reads the next row.  kAnalysis fills analysis; kSkipped sets skipped
-  // (and, for a data error, error) and leaves analysis partly filled;
+  // (and, for a data error, error) and leaves analysis partly filled (for a
+  // summary row, its name);
   // kDataError is a header error; kEnd at the end of the data (the end of
   // the file or the footer).  After kSkipped with kDataError the next call
-  // reads the next row, so a caller may stop or skip.
+  // reads the next row, so a caller may stop or skip; after an error that
+  // endsFile, it gives kEnd.
   RowStatus Next(ImportedAnalysis& analysis, SkipKind& skipped,
                  DataError& error);
 
@@ -147,6 +165,8 @@ class DelimitedSource {
   const std::vector<ColumnInfo>& Columns() const;
   // The column of the specimen name, from 0.
   int NameColumn() const;
+  // The line of the header, from 1.
+  long HeaderLine() const;
   char Delimiter() const;
   const ImportCounts& Counts() const;
   // True when reading the file failed before its end.

@@ -15,13 +15,23 @@ double AnalysedTotalWithVolatiles(const SOxidepc& ox,
   return total;
 }
 
+namespace {
+
+bool IsGoodTotal(double total) {
+  return total >= kMinGoodTotal && total <= kMaxGoodTotal;
+}
+
+}  // namespace
+
 unsigned AnalysisFlags(const SOxidepc& ox, double reportedVolatiles) {
   unsigned flags = 0;
   if (ox.named.H2OPlus > kMaxH2OPlus || ox.named.CO2 > kMaxCO2) {
     flags |= kTooHydrous;
   }
-  const double total = AnalysedTotalWithVolatiles(ox, reportedVolatiles);
-  if (total < kMinGoodTotal || total > kMaxGoodTotal) flags |= kTotalOutOfRange;
+  if (!IsGoodTotal(AnalysedTotalWithVolatiles(ox, 0)) &&
+      !IsGoodTotal(AnalysedTotalWithVolatiles(ox, reportedVolatiles))) {
+    flags |= kTotalOutOfRange;
+  }
   return flags;
 }
 

@@ -14,7 +14,14 @@ enum QualityFlag : unsigned {
   // H2O+ above 2 % or CO2 above 0.5 %: beyond what the TAS classification
   // recommends for a name.
   kTooHydrous = 1u << 0,
-  // The analysed total before recalculation outside 97 to 103 %.
+  // The analysed total before recalculation outside 97 to 103 %: neither
+  // the fields alone nor the fields with the loss on ignition or total
+  // water given beside them (when the analysis gives no H2O+, H2O- and CO2
+  // of its own, for which they then stand) reach it.  The fields of an
+  // analysis reported volatile-free already add up to about 100 %, and
+  // their LOI added would push them out; one whose volatiles were driven
+  // off before its fields were measured needs the LOI to come near 100 %.
+  // Either way a good analysis passes; a bad one fails both.
   kTotalOutOfRange = 1u << 1,
   // Total iron was split into FeO and Fe2O3 by a rule.
   kIronSplit = 1u << 2,
@@ -31,11 +38,12 @@ constexpr double kMaxGoodTotal = 103.0;
 // The flags of kTooHydrous and kTotalOutOfRange for an analysis as given
 // (before its iron is split and before recalculation).  reportedVolatiles
 // is a loss on ignition or total water given beside the fields (0 for
-// none); it joins the total only when the analysis gives none of H2O+,
-// H2O- and CO2, for which it then stands.
+// none); the total with it counts only when the analysis gives none of
+// H2O+, H2O- and CO2, for which it then stands.
 unsigned AnalysisFlags(const SOxidepc& asGiven, double reportedVolatiles);
 
-// The analysed total that AnalysisFlags judges.
+// The analysed total with the volatiles given, as AnalysisFlags judges it
+// beside the total of the fields alone.
 double AnalysedTotalWithVolatiles(const SOxidepc& asGiven,
                                   double reportedVolatiles);
 

@@ -17,24 +17,25 @@ constexpr std::array<std::string_view, 15> kSummaryLabels = {
     "stdev", "sd",     "min", "minimum", "max", "maximum", "count",
 };
 
+// No summary label, with all the punctuation and spaces a spreadsheet
+// puts around it, is longer.
+constexpr std::size_t kLongestSummaryName = 40;
+
 }  // namespace
 
 bool IsSummaryRowName(std::string_view name) {
-  // The letters are gathered until they outnumber the longest label's: a
-  // specimen's name is nearly always longer, and is then told at once.
-  constexpr std::size_t kLongestLabel = 7;  // "average", "minimum" ...
-  char letters[kLongestLabel];
-  std::size_t count = 0;
+  // Nearly every name of a long file is a specimen's, longer than any
+  // label with its punctuation, and is passed over without a copy.
+  if (name.size() > kLongestSummaryName) return false;
+  std::string letters;
   for (const char c : name) {
-    const bool upper = c >= 'A' && c <= 'Z';
-    if (!upper && !(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9')) {
-      continue;
+    if (c >= 'A' && c <= 'Z') {
+      letters += static_cast<char>(c - 'A' + 'a');
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      letters += c;
     }
-    if (count == kLongestLabel) return false;
-    letters[count++] = upper ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  const std::string_view gathered(letters, count);
-  return std::find(kSummaryLabels.begin(), kSummaryLabels.end(), gathered) !=
+  return std::find(kSummaryLabels.begin(), kSummaryLabels.end(), letters) !=
          kSummaryLabels.end();
 }
 

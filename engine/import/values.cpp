@@ -4,6 +4,7 @@
 #include "engine/import/values.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,6 +59,42 @@ constexpr double kExactPowersOfTen[kMaxExactDigits + 1] = {
     1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+// True when text, a number beyond the range of a double, is too large
+// rather than too small: the power of ten of its first significant digit,
+// its exponent added, is above 0.
+bool OverflowsDouble(std::string_view text) {
+  // An exponent this large says all there is to say.
+  constexpr long kExponentCap = 1L << 40;
+  long wholeDigits = 0;
+  long zerosAfterMark = 0;
+  bool significant = false;
+  bool afterMark = false;
+  std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    const char c = text[i];
+    if (!IsDigit(c)) {
+      afterMark = true;
+    } else if (!afterMark) {
+      significant = significant || c != '0';
+      wholeDigits += significant;
+    } else if (!significant) {
+      significant = c != '0';
+      zerosAfterMark += !significant;
+    }
+  }
+  long exponent = 0;
+  bool negativeExponent = false;
+  if (i < text.size()) ++i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negativeExponent = text[i++] == '-';
+  }
+  for (; i < text.size() && exponent < kExponentCap; ++i) {
+    exponent = exponent * 10 + (text[i] - '0');
+  }
+  const long order = wholeDigits > 0 ? wholeDigits - 1 : -(zerosAfterMark + 1);
+  return order + (negativeExponent ? -exponent : exponent) > 0;
+}
+
 // Reads text whole as a decimal number: an optional minus, digits with at
 // most one decimal mark (a point, or a comma when decimalComma), at least
 // one digit, and an optional exponent.  False for anything else.
@@ -109,8 +146,15 @@ bool ReadNumber(std::string_view text, bool decimalComma, double& value,
   const char* begin = copy.data();
   const char* end = begin + copy.size();
   const std::from_chars_result r = std::from_chars(begin, end, value);
-  // A number beyond the range of a double is no value of an analysis.
-  return r.ec == std::errc() && r.ptr == end;
+  if (r.ptr != end) return false;
+  // Beyond the range of a double: infinite, for the reader to refuse, or
+  // below any detection limit, 0.
+  if (r.ec == std::errc::result_out_of_range) {
+    value = OverflowsDouble(text) ? HUGE_VAL : 0.0;
+    if (negative) value = -value;
+    return true;
+  }
+  return r.ec == std::errc();
 }
 
 }  // namespace

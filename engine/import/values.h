@@ -45,7 +45,9 @@ struct CellValue {
 // Reads the text of one cell.  Spaces around the text do not matter.  A
 // decimal comma is accepted only when decimalComma is true (semicolon-
 // delimited files); a number of any length and with an exponent is read, to
-// the nearest double.
+// the nearest double, one beyond its range as infinity (too large) or 0
+// (too small), so that the caller can refuse the one and take the other as
+// below detection.
 CellValue ReadCell(std::string_view text, bool decimalComma);
 
 // Reads text when it is a plain decimal of at most 15 characters (digits

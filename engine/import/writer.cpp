@@ -63,7 +63,15 @@ void WriteOwnHeader(std::ostream& out) {
   out << '\n';
 }
 
+bool FitsValueCell(double value) {
+  bool exact;
+  return value == 0 || (value > 0 && !FormatValueCell(value, exact).empty());
+}
+
 int WriteOwnRow(std::ostream& out, std::string_view name, const SOxidepc& ox) {
+  for (int i = 0; i < numAnalysedFields; ++i) {
+    if (!FitsValueCell(ox.wt[i])) return -1;
+  }
   for (char c : name) {
     out << (c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
   }

@@ -25,9 +25,16 @@ std::string FormatValueCell(double value, bool& exact);
 // Writes the header line: "Name" and the 26 labels SiO2 .. S.
 void WriteOwnHeader(std::ostream& out);
 
+// True when value has a cell that the menu's reader reads: 0 (the empty
+// cell) or a positive number below 10^15 once rounded.  An infinite, a
+// negative or a larger value has none.
+bool FitsValueCell(double value);
+
 // Writes one analysis: the name (tabs and line breaks made spaces) and the
 // 26 analysed fields.  Returns the number of values that did not fit
-// exactly.
+// exactly; -1, with nothing written, when a value has no cell at all
+// (FitsValueCell), so that no cell is ever left empty for a value or
+// written in a form the menu's reader refuses.
 int WriteOwnRow(std::ostream& out, std::string_view name, const SOxidepc& ox);
 
 }  // namespace peloran_import

@@ -109,7 +109,7 @@ TEST_F(CheckReportTest, IgnoredLabelsCellsNotReadAndControlCharactersAreShown) {
             "4), K2O (column 6)\n"
             "typo.txt: 3 columns ignored: \"Ti02\" (column 3, did you mean "
             "TiO2?), \"Na20\" (column 5, did you mean Na2O?), "
-            "\"Lab\\x1B]0;x\\x07\" (column 7)\n"
+            "\"Lab\\x1b]0;x\\x07\" (column 7)\n"
             "typo.txt: 1 line read: 1 analysis would be named\n"
             "typo.txt: flags: 1 total outside 97 to 103 %\n"
             "typo.txt: iron none: 1 analysis, at line 2\n"

@@ -204,7 +204,7 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
     std::string message;
   } kCases[] = {
       {{"name", "--colour", "lavas.txt"},
-       "peloran: The following argument was not expected: --colour" + help},
+       "peloran name: unknown option \"--colour\"" + help},
       {{"name", "-r", "wet", "lavas.txt"},
        "peloran: --recalc: wet not in {anhydrous,hydrous,none}" + help},
       {{"name", "--co2", "1", "lavas.txt"},
@@ -234,15 +234,15 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
        "peloran name: \"lavas_S.txt\" exists: --force replaces it\n"},
       {{"name", "-o", "nowhere/x.txt", "lavas.txt"},
        "peloran name: the folder of \"nowhere/x.txt\" does not exist\n"},
-      {{"name", "--output-dir", "nowhere", "lavas.txt"},
-       "peloran name: \"nowhere\" is not a folder\n"},
+      {{"name", "--output-dir", "more.txt", "lavas.txt"},
+       "peloran name: \"more.txt\" is not a folder\n"},
       {{"name", "-"},
        "peloran name: standard input has no file name to name its tables "
        "after: give -o (- for standard output)\n"},
       {{"name", "-o", "a.txt", "--output-dir", ".", "lavas.txt"},
        "peloran: --output excludes --output-dir" + help},
       {{"check", "--tables", "H", "lavas.txt"},
-       "peloran: The following argument was not expected: --tables" + help},
+       "peloran check: unknown option \"--tables\"" + help},
       {{"draw"},
        "peloran: there is no command \"draw\": the commands are name, check, "
        "import, plot and help\n"},
@@ -299,7 +299,8 @@ TEST_F(CommandLineTest, DefaultNamesGoBeforeTheExtensionOfTheFileName) {
                            "rocks.v2_S.txt", "rocks.v2_H.txt"}) {
     EXPECT_TRUE(fs::exists(cli_ / "data.2024" / name)) << name;
   }
-  // A tab-delimited table from a CSV input is no CSV file; the CSV form is.
+  // A tab-delimited table from a CSV input is no CSV file; the CSV form is,
+  // with the extension of its kind.
   WriteFile(cli_ / "data.2024" / "export.CSV", lavas);
   const ProgramRun fromCsv = RunProgram(
       kProgram, cli_ / "data.2024", {"name", "-q", "-t", "SH", "export.CSV"});
@@ -308,7 +309,7 @@ TEST_F(CommandLineTest, DefaultNamesGoBeforeTheExtensionOfTheFileName) {
       RunProgram(kProgram, cli_ / "data.2024",
                  {"name", "-q", "--format", "csv", "export.CSV"});
   EXPECT_EQ(asCsv.status, 0) << asCsv.err;
-  for (const char* name : {"export_S.txt", "export_H.txt", "export_H.CSV"}) {
+  for (const char* name : {"export_S.txt", "export_H.txt", "export_H.csv"}) {
     EXPECT_TRUE(fs::exists(cli_ / "data.2024" / name)) << name;
   }
   const ProgramRun toFolder = RunProgram(
@@ -426,8 +427,8 @@ TEST_F(CommandLineTest, SkippedLinesAndNameOnlyLinesAreCountedAndWarned) {
             "(\"a,48,15,3\"): it is named as an all-zero analysis; are its "
             "columns separated by commas, not tabs?\n"
             "odd.txt: 3 analyses named; 2 lines skipped (1 empty, 1 with no "
-            "value above zero); 1 line with only a name, named as all-zero "
-            "analyses\n"
+            "value above zero); 1 line with only a name, named as an "
+            "all-zero analysis\n"
             "odd.txt: flags: 3 total outside 97 to 103 %\n");
 }
 

@@ -204,7 +204,8 @@ TEST_F(PlotCommandTest, UsageErrorsWriteNothingAndDataErrorsStopTheirFile) {
       {{"plot", "--labels", "colours", "-o", "new.svg", "lavas.txt"},
        "--labels"},
       {{"plot", "--width", "100", "-o", "new.svg", "lavas.txt"}, "480"},
-      {{"plot", "lavas.txt"}, "--output is required"},
+      {{"plot", "none.txt", "lavas.txt"},
+       "2 input files make one diagram: give its name with -o"},
       {{"name", "--labels", "names", "lavas.txt"}, "--labels requires --plot"},
       {{"name", "--plot", "lavas_H.txt", "lavas.txt"},
        "would hold a table and the diagram"},
@@ -231,8 +232,13 @@ TEST_F(PlotCommandTest, UsageErrorsWriteNothingAndDataErrorsStopTheirFile) {
 
   const ProgramRun missing =
       Run({"plot", "-o", "some.svg", "none.txt", "lavas.txt"});
+  // A diagram without the file that could not be read would pass for the
+  // diagram of both.
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(PointTitles(ReadFile(folder_ / "some.svg")).size(), 6u);
+  EXPECT_FALSE(fs::exists(folder_ / "some.svg"));
+  EXPECT_NE(missing.err.find("peloran plot: nothing written\n"),
+            std::string::npos)
+      << missing.err;
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
     ImportedAnalysis a;
     SkipKind kind;
     DataError error;
-    long skipped[4] = {};
+    long skipped[5] = {};
     for (;;) {
       const RowStatus status = source.Next(a, kind, error);
       if (status == RowStatus::kEnd || status == RowStatus::kDataError) break;
@@ -158,10 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
     }
     const auto& c = source.Counts();
     Require(c.analyses == written);
-    Require(c.rows ==
-            c.analyses + c.noMajorOxide + c.majorsWithoutSiO2 + c.dataErrors);
+    Require(c.rows == c.analyses + c.noMajorOxide + c.majorsWithoutSiO2 +
+                          c.summaryRows + c.dataErrors);
     Require(skipped[1] == c.noMajorOxide && skipped[2] == c.majorsWithoutSiO2 &&
-            skipped[3] == c.dataErrors);
+            skipped[3] == c.summaryRows && skipped[4] == c.dataErrors);
   }
 
   // The own file: whole lines of 27 cells, read back by the menu's reader.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/import/csv_rows.h"
+#include "engine/import/encoding.h"
 
 namespace peloran_import {
 namespace {
@@ -431,6 +435,10 @@ TEST(GeorocAcceptance, ZimbabweCraton) {
   // 39 + 67 with FeO and Fe2O3; 164 FEOT, 32 Fe2O3 and 1 FeO alone.
   EXPECT_EQ(r.counts.iron.asGiven, 106);
   EXPECT_EQ(r.counts.iron.keptAsGiven, 197);
+  // 17 totals outside 97 to 103 % both with and without LOI; with LOI
+  // always added to the fields there were 145.
+  EXPECT_EQ(r.counts.flags.totalOutOfRange, 17);
+  EXPECT_EQ(r.counts.summaryRows, 0);
   long exponents = 0;
   long longNumbers = 0;
   for (const ColumnInfo& c : r.columns) {
@@ -489,6 +497,189 @@ TEST(GeorocAcceptance, ZimbabweCratonSplitByDefault) {
   EXPECT_EQ(r.counts.iron.asGiven, 106);
   EXPECT_EQ(r.counts.iron.split, 197);
   EXPECT_EQ(r.counts.flags.ironSplit, 197);
+}
+
+// ---------------------------------------------------------------------------
+// Rows are bounded: a stray quote is found where it opened and the rows go
+// on at the line after it; a row with no end ends the file.
+TEST(BoundedRows, UnclosedQuoteIsAnErrorWhereItOpened) {
+  const FileRead r = ReadBytes(
+      "Sample,SiO2,TiO2,Al2O3\n"
+      "\"S1,50,1,15\n"
+      "S2,51,1,15\n");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].Describe().substr(r.errors[0].fileName.size()),
+            ":2:1: the quote that opens this cell is never closed: the rows "
+            "below it would be one cell (column Sample)");
+  EXPECT_FALSE(r.errors[0].endsFile);
+  ASSERT_EQ(r.analyses.size(), 1u);
+  EXPECT_EQ(r.analyses[0].name, "S2");
+  EXPECT_EQ(r.analyses[0].line, 3);
+  EXPECT_EQ(r.counts.rows, 2);
+  EXPECT_EQ(r.counts.dataErrors, 1);
+}
+
+TEST(BoundedRows, QuoteSpanningTooManyLineEnds) {
+  std::string bytes = "Sample,SiO2,TiO2\nS1,50,1\nS2,\"51,1\n";
+  const int rowsBelow = 100;
+  for (int i = 0; i < rowsBelow; ++i) {
+    bytes += "R" + std::to_string(i) + ",52,1\n";
+  }
+  const FileRead r = ReadBytes(bytes);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].line, 3);
+  EXPECT_EQ(r.errors[0].column, 2);
+  EXPECT_NE(r.errors[0].message.find("not closed within 64 line ends"),
+            std::string::npos);
+  // Every row below the stray quote is read.
+  ASSERT_EQ(r.analyses.size(), 1u + rowsBelow);
+  EXPECT_EQ(r.analyses[1].name, "R0");
+  EXPECT_EQ(r.analyses[1].line, 4);
+  EXPECT_EQ(r.analyses.back().line, 3 + rowsBelow);
+}
+
+TEST(BoundedRows, QuotedLineEndsWithinTheBoundAreOneCell) {
+  std::string note;
+  for (int i = 0; i < CsvRows::kMaxQuotedLineEnds; ++i) note += "line\n";
+  const FileRead r =
+      ReadBytes("Sample,Note,SiO2\nS1,\"" + note + "\",50\nS2,x,51\n");
+  EXPECT_TRUE(r.errors.empty());
+  ASSERT_EQ(r.analyses.size(), 2u);
+  EXPECT_EQ(r.analyses[1].line, 3 + CsvRows::kMaxQuotedLineEnds);
+}
+
+TEST(BoundedRows, RowTooLongEndsTheFile) {
+  const std::string longRow(CsvRows::kMaxRowBytes + 10, 'x');
+  const FileRead r = ReadBytes("Sample,SiO2\na,50\n" + longRow + "\nb,51\n");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].line, 3);
+  EXPECT_TRUE(r.errors[0].endsFile);
+  EXPECT_NE(r.errors[0].message.find("longer than 1 MiB"), std::string::npos);
+  ASSERT_EQ(r.analyses.size(), 1u);  // b is never reached
+  // A header without end, and one with NUL bytes, give no columns.
+  const std::string badHeaders[] = {
+      std::string(CsvRows::kMaxRowBytes + 10, '\0'),
+      std::string("Sample,Si\0O2\na,50\n", 18)};
+  for (const std::string& header : badHeaders) {
+    const FileRead bad = ReadBytes(header);
+    EXPECT_TRUE(bad.headerFailed);
+    EXPECT_TRUE(bad.headerError.endsFile);
+    EXPECT_EQ(bad.headerError.line, 1);
+  }
+}
+
+// A header without SiO2 column makes the file unusable, naming its labels; a
+// label with a zero for the letter O is told apart for a warning.
+TEST(HeaderErrors, NoSiO2Column) {
+  const FileRead r = ReadBytes("Sample,Si02,TiO2,Mg0\nA,50,1,2\n");
+  ASSERT_TRUE(r.headerFailed);
+  EXPECT_TRUE(r.headerError.unusable);
+  EXPECT_EQ(r.headerError.message,
+            "no SiO2 column: the labels are \"Sample\", \"Si02\", \"TiO2\", "
+            "\"Mg0\"");
+  EXPECT_EQ(r.Column("Si02").lookalike, "SiO2");
+  EXPECT_EQ(r.Column("Mg0").lookalike, "MgO");
+  EXPECT_EQ(r.Column("TiO2").lookalike, "");
+  const FileRead many = ReadBytes(
+      "a,b,c,d,e,f,g,h,i,j,k,l,m,n\n1,2,3,4,5,6,7,8,9,10,11,12,13,14\n");
+  EXPECT_NE(many.headerError.message.find("\"l\" and 2 more"),
+            std::string::npos);
+}
+
+// No field holds more than the rock: a value above 100 wt %, after its ppm
+// are made weight %, is a data error; one below the smallest normal double
+// is 0.
+TEST(ValueRange, AboveAHundredPercentIsADataError) {
+  static const struct {
+    const char* cell;
+    const char* label;
+    const char* message;
+  } cases[] = {
+      {"100.5", "SiO2", "is above 100 wt %"},
+      {"1e308", "SiO2", "is above 100 wt %"},
+      {"1e400", "SiO2", "is above 100 wt %"},
+      {"123456789012345", "SiO2", "is above 100 wt %"},
+      {"800000", "Zr (ppm)", "is above 100 wt % of ZrO2"},
+      {"inf", "SiO2", "is not a number"},
+      {"nan", "SiO2", "is not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    const std::string label = c.label;
+    const FileRead r = ReadBytes(
+        "Sample,TiO2," + label + (label == "SiO2" ? "" : ",SiO2") + "\nA,1," +
+        c.cell + (label == "SiO2" ? "" : ",50") + "\nB,1,60,50\n");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].line, 2);
+    EXPECT_EQ(r.errors[0].column, 3);
+    EXPECT_EQ(r.errors[0].message, c.message);
+    ASSERT_EQ(r.analyses.size(), 1u);
+    EXPECT_EQ(r.analyses[0].name, "B");
+  }
+  const FileRead edge = ReadBytes(
+      "Sample,SiO2,TiO2\nfull,100,0\ndenormal,1e-320,1\nsmall,2e-300,1\n");
+  EXPECT_TRUE(edge.errors.empty());
+  ASSERT_EQ(edge.analyses.size(), 2u);
+  EXPECT_EQ(edge.analyses[0].oxide.named.SiO2, 100);
+  EXPECT_EQ(edge.analyses[1].name, "small");
+  EXPECT_EQ(edge.counts.majorsWithoutSiO2, 1);  // the denormal SiO2
+}
+
+// Summary rows are told by their names before their cells are read, with
+// SiO2 or without; a name with empty cells is a bare name.
+TEST(SummaryRows, SkippedByNameAndCounted) {
+  const FileRead r = ReadBytes(
+      "Sample,SiO2,TiO2\n"
+      "A,50,1\n"
+      "Total,50,1\n"
+      "\"Std. dev.\",#DIV/0!,0.1\n"
+      " average ,,\n"
+      "bare\n"
+      "empty cells,,\n");
+  EXPECT_TRUE(r.errors.empty());
+  ASSERT_EQ(r.analyses.size(), 1u);
+  EXPECT_EQ(r.counts.summaryRows, 3);
+  EXPECT_EQ(r.counts.noMajorOxide, 2);  // the bare name and the empty cells
+  EXPECT_EQ(r.counts.rows, 6);
+  EXPECT_EQ(
+      std::count(r.skipped.begin(), r.skipped.end(), SkipKind::kSummaryRow), 3);
+}
+
+// The total flag: neither the fields alone nor the fields with LOI reach 97
+// to 103 %.
+TEST(TotalFlag, FieldsAloneOrWithLoss) {
+  const FileRead r = ReadBytes(
+      "Sample,SiO2,Al2O3,LOI\n"
+      "volatile-free,84.5,15,2\n"  // 99.5 alone, 101.5 with LOI
+      "ignited,80,15,3\n"          // 95 alone, 98 with LOI
+      "short,75,15,2\n"            // 90 alone, 92 with LOI
+      "over,89,15,\n");            // 104
+  ASSERT_EQ(r.analyses.size(), 4u);
+  EXPECT_EQ(r.Named("volatile-free").flags & kTotalOutOfRange, 0u);
+  EXPECT_EQ(r.Named("ignited").flags & kTotalOutOfRange, 0u);
+  EXPECT_NE(r.Named("short").flags & kTotalOutOfRange, 0u);
+  EXPECT_NE(r.Named("over").flags & kTotalOutOfRange, 0u);
+}
+
+// A spreadsheet's "Unicode text" is read as its UTF-8 twin: the twin has
+// no byte-order mark, is told delimited by its first line, and gives the
+// analyses of the UTF-8 file.
+TEST(Utf16Twin, ReadAsTheUtf8File) {
+  const std::string utf8 = "Sample,SiO2,Al2O3\nA,50,15\nB,60,16\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : utf8) utf16 += std::string{c, '\0'};
+  ASSERT_EQ(DetectTextEncoding(utf16), TextEncoding::kUtf16LE);
+  const std::string twin = DecodeUtf16(utf16, TextEncoding::kUtf16LE);
+  EXPECT_EQ(twin, utf8);
+  EXPECT_EQ(FormatOfFirstLine(twin.substr(0, twin.find('\n') + 1)),
+            InputFormat::kDelimited);
+  const FileRead r = ReadBytes(twin);
+  ASSERT_EQ(r.analyses.size(), 2u);
+  EXPECT_EQ(r.analyses[1].name, "B");
+  // Read as bytes, without the decoding, the NUL bytes of its header stop
+  // it: no file of NULs passes for a table without analyses.
+  const FileRead raw = ReadBytes(utf16);
+  EXPECT_TRUE(raw.headerFailed);
 }
 
 }  // namespace

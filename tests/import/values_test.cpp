@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -63,16 +64,43 @@ TEST(ReadCell, DataErrors) {
     const char* text;
     bool decimalComma;
   } cases[] = {
-      {"43,95", false}, {"52.1.2", false}, {"abc", false},   {"1e", false},
-      {"1e+", false},   {"inf", false},    {"nan", false},   {"0x10", false},
-      {"+5", false},    {"5 %", false},    {"<", false},     {"<abc", false},
-      {"1,2,3", true},  {"1.234,5", true}, {"1e999", false}, {"..", false},
-      {"\\5", false},
+      {"43,95", false}, {"52.1.2", false}, {"abc", false}, {"1e", false},
+      {"1e+", false},   {"inf", false},    {"nan", false}, {"0x10", false},
+      {"+5", false},    {"5 %", false},    {"<", false},   {"<abc", false},
+      {"1,2,3", true},  {"1.234,5", true}, {"..", false},  {"\\5", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadCell(c.text, c.decimalComma).kind, CellKind::kInvalid)
         << c.text;
   }
+}
+
+// A number beyond the range of a double is infinite when too large, for the
+// reader to refuse, and 0 when too small: below any detection limit.  The
+// power of ten of the first significant digit decides, not the exponent
+// alone.
+TEST(ReadCell, NumbersBeyondTheRangeOfADouble) {
+  static const struct {
+    const char* text;
+    bool infinite;
+  } cases[] = {
+      {"1e999", true},
+      {"1E400", true},
+      {"0.0001e320", true},
+      {"1e-400", false},
+      {"1000e-330", false},
+      {"0.000001e-320", false},
+      {"1e99999999999999999999", true},
+  };
+  for (const auto& c : cases) {
+    const CellValue v = ReadCell(c.text, false);
+    EXPECT_EQ(v.kind, CellKind::kNumber) << c.text;
+    EXPECT_EQ(std::isinf(v.value), c.infinite) << c.text;
+    if (!c.infinite) {
+      EXPECT_EQ(v.value, 0.0) << c.text;
+    }
+  }
+  EXPECT_EQ(ReadCell("-1e999", false).kind, CellKind::kNegative);
 }
 
 TEST(ValueCounts, CountsEachKindAndForm) {

@@ -70,6 +70,26 @@ TEST(FormatValueCell, RandomValuesFitAndRoundTrip) {
   }
 }
 
+// A value without a cell the menu reads makes the row unwritten, never a
+// row with an empty cell.
+TEST(WriteOwnRow, ValueWithoutCellIsNotWritten) {
+  for (const double value :
+       {1e15, 1e20, std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(), -1.0}) {
+    SCOPED_TRACE(value);
+    EXPECT_FALSE(FitsValueCell(value));
+    std::ostringstream out;
+    SOxidepc ox{};
+    ox.named.SiO2 = 50;
+    ox.named.K2O = value;
+    EXPECT_EQ(WriteOwnRow(out, "a", ox), -1);
+    EXPECT_EQ(out.str(), "");
+  }
+  for (const double value : {0.0, 1e-300, 100.0, 999999999999999.0}) {
+    EXPECT_TRUE(FitsValueCell(value)) << value;
+  }
+}
+
 TEST(WriteOwnRow, HeaderAndRow) {
   std::ostringstream out;
   WriteOwnHeader(out);
