@@ -185,6 +185,10 @@ void ReadDelimitedFile(AnalysisFile& input, const std::string& path,
     const RowStatus status = source.Next(analysis, skipped, error);
     if (status == RowStatus::kEnd) break;
     if (status == RowStatus::kDataError) throw ReadError(error.Describe());
+    if (status == RowStatus::kSkipped && skipped == SkipKind::kSummaryRow) {
+      out.summaryRows.push_back(peloran_import::SummaryRowLabel(analysis.name));
+      continue;
+    }
     if (status == RowStatus::kSkipped) {
       if (skipped != SkipKind::kDataError) continue;
       if (!options.skipDataErrors) throw ReadError(error.Describe());

@@ -342,3 +342,21 @@ def test_data_error_quotes_a_latin1_cell_as_text(tmp_path):
         peloran.read(path)
     assert str(raised.value) == (
         f'{path}:2:2: "4\u00e9" is not a number (column SiO2)')
+
+
+@pytest.mark.parametrize("row,error", [
+    ('"S1,50,1,15', '2:1: the quote that opens this cell is never closed'),
+    ("S1,1e308,1,15", '2:2: "1e308" is above 100 wt % (column SiO2)'),
+])
+def test_row_the_importer_refuses_is_a_data_error_or_set_aside(
+        tmp_path, row, error):
+    path = tmp_path / "rocks.csv"
+    path.write_text("Sample,SiO2,TiO2,Al2O3\n" + row + "\nS2,51,1,15\n")
+    with pytest.raises(peloran.ReadError, match="^" + str(path) + ":" +
+                       error.replace("(", r"\(").replace(")", r"\)")):
+        peloran.read(path)
+    rocks, message = read_warning(path, errors="coerce")
+    assert rocks["name"].tolist() == ["S2"]
+    assert message.startswith(
+        "1 row with a data error set aside (first: " + str(path) + ":" + error)
+    assert rocks.attrs["counts"]["data_errors"] == 1
