@@ -360,3 +360,10 @@ def test_row_the_importer_refuses_is_a_data_error_or_set_aside(
     assert message.startswith(
         "1 row with a data error set aside (first: " + str(path) + ":" + error)
     assert rocks.attrs["counts"]["data_errors"] == 1
+
+
+def test_missing_file_with_a_name_that_is_no_utf8(tmp_path):
+    name = os.fsencode(tmp_path) + b"/lave \xe9.csv"
+    with pytest.raises(FileNotFoundError) as raised:
+        peloran.read(name)
+    assert raised.value.filename == os.fsdecode(name)
