@@ -8,6 +8,7 @@
 
 #include "app/cli/cli.h"
 #include "app/tasks.h"
+#include "engine/console.h"
 #include "engine/peloran.h"
 
 namespace {

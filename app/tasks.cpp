@@ -7,6 +7,8 @@
 #include <chrono>
 #include <iostream>
 
+#include "engine/console.h"
+
 namespace {
 
 // The CO2 treatment of a task's first pass when the options dialogue does

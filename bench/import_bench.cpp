@@ -27,6 +27,7 @@
 #include "bench/analysis_mix.h"
 #include "engine/import/delimited.h"
 #include "engine/peloran.h"
+#include "engine/reports.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/console.h"
 #include "engine/peloran.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/analysis_mix.h"
+#include "engine/number_format.h"
 #include "engine/peloran.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "engine/peloran.h"
+#include "engine/reports.h"
 
 namespace {
 

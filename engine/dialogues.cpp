@@ -10,6 +10,7 @@
 #include "engine/console.h"
 #include "engine/number_format.h"
 #include "engine/peloran.h"
+#include "engine/reports.h"
 
 namespace {
 

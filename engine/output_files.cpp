@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/peloran.h"
+#include "engine/reports.h"
 #include "engine/table_text.h"
 
 namespace {

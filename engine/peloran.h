@@ -4,9 +4,8 @@
 // constants, the chemical constants (atomic weights and the formula weights
 // derived from them), the analysis and norm records with their display
 // labels, and the PELORAN class that owns one task's analysis, files and
-// tables.  It brings with it the byte source (analysis_file.h), the console
-// (console.h), the number format (number_format.h) and the report stream
-// (reports.h).  The operations of the class are defined by concern:
+// tables.  It brings with it the byte source (analysis_file.h), which the
+// class reads from.  The operations of the class are defined by concern:
 // peloran.cpp (construction), reader.cpp (the file reader), dialogues.cpp
 // (every prompt), reports.cpp (the reports), output_files.cpp (the output
 // files), tables.cpp (the three kinds of table), chemistry.cpp (totals,
@@ -16,17 +15,11 @@
 #define PELORAN_ENGINE_PELORAN_H_
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <ostream>
-#include <string>
-#include <string_view>
 
 #include "engine/analysis_file.h"
-#include "engine/console.h"
-#include "engine/number_format.h"
-#include "engine/reports.h"
 
 // ---------------------------------------------------------------------------
 // Sizes of records and buffers.  Every character buffer counts its

@@ -8,6 +8,7 @@
 #include "engine/analysis_file.h"
 #include "engine/cell_scanners.h"
 #include "engine/peloran.h"
+#include "engine/reports.h"
 
 namespace {
 

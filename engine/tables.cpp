@@ -6,6 +6,7 @@
 
 #include "engine/number_format.h"
 #include "engine/peloran.h"
+#include "engine/reports.h"
 #include "engine/table_text.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "engine/import/quality.h"
 #include "engine/import/values.h"
 #include "engine/peloran.h"
+#include "engine/reports.h"
 #include "python/array_naming.h"
 #include "python/file_reading.h"
 

@@ -2,6 +2,8 @@
 // a pipe, the end of scripted console input, and the two dialogues that
 // ask for the calculation options and for the oxides of an analysis.
 
+#include "engine/console.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/number_format.h"
 #include "engine/peloran.h"
 
 namespace {

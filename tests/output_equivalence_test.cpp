@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/batch.h"
+#include "engine/number_format.h"
 #include "engine/peloran.h"
 #include "tests/test_support.h"
 

@@ -3,6 +3,8 @@
 // number test that the reader and the entry dialogue apply.  Reports that
 // end the program run in a forked child whose console is a file.
 
+#include "engine/reports.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -14,6 +14,7 @@
 #include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
+#include "engine/reports.h"
 
 #ifndef PELORAN_VERSION
 #error "PELORAN_VERSION must be defined by the build"

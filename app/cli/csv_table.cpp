@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/number_format.h"
+
 namespace {
 
 // RFC 4180 ends every record with a carriage return and a line feed.

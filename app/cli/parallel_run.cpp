@@ -11,6 +11,7 @@
 #include "app/cli/csv_table.h"
 #include "engine/parallel/parallel_batch.h"
 #include "engine/parallel/text_sink.h"
+#include "engine/reports.h"
 
 // What a part of the file adds to the run beyond the engine's tables.
 struct RunExtras : BlockExtras {

@@ -145,7 +145,8 @@ class TASDiagram {
   std::vector<std::uint32_t> RootsByCount() const;
   // The specimen name of points_[point], while names are kept.
   std::string_view SpecimenOf(std::size_t point) const;
-  // Each appends its layer of the document to svg.
+  // Each appends its layer of the document to svg (axes_layer.cpp,
+  // fields_layer.cpp, points_layer.cpp, legend_layer.cpp).
   void WriteAxes(std::string& svg, const DiagramFrame& frame) const;
   void WriteFields(std::string& svg, const DiagramFrame& frame,
                    const TASGeometry& geometry) const;

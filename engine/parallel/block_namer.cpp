@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/reports.h"
+
 namespace {
 
 // Thrown by BlockNamer::AbortDataError to leave the block: the report is

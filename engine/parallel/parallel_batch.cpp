@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "engine/parallel/block_namer.h"
+#include "engine/reports.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/peloran.h"
+#include "engine/reports.h"
 
 namespace {
 

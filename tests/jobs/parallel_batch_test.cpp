@@ -21,6 +21,7 @@
 
 #include "engine/batch.h"
 #include "engine/peloran.h"
+#include "engine/reports.h"
 #include "tests/jobs/generated_cases.h"
 #include "tests/test_support.h"
 

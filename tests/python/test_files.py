@@ -102,7 +102,7 @@ def test_unreadable_file_and_options():
 @pytest.fixture
 def georoc():
     if not GEOROC.is_dir():
-        pytest.skip("the GEOROC export is not at hand")
+        pytest.skip(f"the GEOROC export is not at {GEOROC}")
     return GEOROC
 
 

@@ -1,0 +1,152 @@
+// The drawing's shared parts: marker paths, tick steps and legend text.
+
+#include "engine/diagram/drawing_parts.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace diagram {
+
+void ShapePath(std::string& svg, Shape shape, double x, double y, double r) {
+  auto point = [&svg](char command, double px, double py) {
+    svg += command;
+    Num(svg, px);
+    svg += ' ';
+    Num(svg, py);
+  };
+  switch (shape) {
+    case Shape::kCircle:
+      point('M', x - r, y);
+      svg += "a";
+      Num(svg, r);
+      svg += ' ';
+      Num(svg, r);
+      svg += " 0 1 0 ";
+      Num(svg, 2 * r);
+      svg += " 0a";
+      Num(svg, r);
+      svg += ' ';
+      Num(svg, r);
+      svg += " 0 1 0 ";
+      Num(svg, -2 * r);
+      svg += " 0";
+      break;
+    case Shape::kSquare: {
+      const double h = 0.9 * r;
+      point('M', x - h, y - h);
+      svg += 'H';
+      Num(svg, x + h);
+      svg += 'V';
+      Num(svg, y + h);
+      svg += 'H';
+      Num(svg, x - h);
+      break;
+    }
+    case Shape::kTriangle:
+      point('M', x, y - 1.25 * r);
+      point('L', x + 1.15 * r, y + 0.8 * r);
+      point('L', x - 1.15 * r, y + 0.8 * r);
+      break;
+    case Shape::kDownTriangle:
+      point('M', x, y + 1.25 * r);
+      point('L', x + 1.15 * r, y - 0.8 * r);
+      point('L', x - 1.15 * r, y - 0.8 * r);
+      break;
+    case Shape::kDiamond:
+      point('M', x, y - 1.2 * r);
+      point('L', x + 1.2 * r, y);
+      point('L', x, y + 1.2 * r);
+      point('L', x - 1.2 * r, y);
+      break;
+    case Shape::kStar:
+      for (int k = 0; k < 10; ++k) {
+        const double angle = std::numbers::pi * k / 5;
+        const double radius = (k % 2 == 0 ? 1.5 : 0.65) * r;
+        point(k == 0 ? 'M' : 'L', x + radius * std::sin(angle),
+              y - radius * std::cos(angle));
+      }
+      break;
+  }
+  svg += 'Z';
+}
+
+void Marker(std::string& svg, Shape shape, double x, double y,
+            const std::string* title) {
+  if (shape == Shape::kCircle) {
+    svg += "<circle";
+    Attr(svg, "cx", x);
+    Attr(svg, "cy", y);
+    Attr(svg, "r", kMarkerRadius);
+  } else {
+    svg += "<path d=\"";
+    ShapePath(svg, shape, x, y, kMarkerRadius);
+    svg += '"';
+  }
+  if (title == nullptr) {
+    svg += "/>\n";
+  } else {
+    svg += "><title>";
+    svg += *title;
+    svg += "</title></";
+    svg += shape == Shape::kCircle ? "circle" : "path";
+    svg += ">\n";
+  }
+}
+
+double TickStep(double range) {
+  double step = std::pow(10.0, std::floor(std::log10(range / kMaxTicks)));
+  for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+    if (range / (step * factor) <= kMaxTicks) return step * factor;
+  }
+  return step * 10;
+}
+
+std::vector<std::string_view> Wrap(std::string_view text,
+                                   std::size_t maxChars) {
+  std::vector<std::string_view> lines;
+  while (text.size() > maxChars) {
+    std::size_t cut = text.rfind(' ', maxChars);
+    if (cut == std::string_view::npos || cut == 0) cut = text.find(' ');
+    if (cut == std::string_view::npos) break;
+    lines.push_back(text.substr(0, cut));
+    text.remove_prefix(cut + 1);
+  }
+  lines.push_back(text);
+  return lines;
+}
+
+void LegendText(std::string& svg, double x, double& y, std::string_view text) {
+  const auto maxChars = static_cast<std::size_t>(
+      (kLegendWidth - 24) / (kCharWidth * kLegendFontSize));
+  bool first = true;
+  for (std::string_view line : Wrap(text, maxChars)) {
+    if (!first) y += kLegendLine * 0.8;
+    first = false;
+    svg += "<text";
+    Attr(svg, "x", x);
+    Attr(svg, "y", y + 0.35 * kLegendFontSize);
+    svg += '>';
+    svg += XmlText(line);
+    svg += "</text>\n";
+  }
+}
+
+void LegendHeading(std::string& svg, double x, double& y, const char* text) {
+  svg += "<text font-weight=\"bold\"";
+  Attr(svg, "x", x);
+  Attr(svg, "y", y + 0.35 * kLegendFontSize);
+  svg += '>';
+  svg += text;
+  svg += "</text>\n";
+  y += kLegendLine;
+}
+
+std::string Counted(std::string_view name, std::size_t count) {
+  std::string text(name);
+  text += " (";
+  text += std::to_string(count);
+  text += ')';
+  return text;
+}
+
+}  // namespace diagram

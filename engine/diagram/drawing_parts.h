@@ -1,0 +1,120 @@
+// The parts that every layer of the TAS diagram's SVG drawing shares: the
+// colours, the layout in px, the marker shapes, the writers of numbers and
+// attributes, the tick steps of the axes and the wrapping of legend text.
+// Internal to engine/diagram: the layers (axes_layer.cpp, fields_layer.cpp,
+// points_layer.cpp, legend_layer.cpp) and tas_diagram.cpp include it.
+#ifndef PELORAN_ENGINE_DIAGRAM_DRAWING_PARTS_H_
+#define PELORAN_ENGINE_DIAGRAM_DRAWING_PARTS_H_
+
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/diagram/svg_text.h"
+
+namespace diagram {
+
+// Paul Tol's "muted" qualitative palette, which stays distinct for the
+// common kinds of colour blindness.  Root names get colours in order of
+// frequency; past nine names the colours repeat.
+inline constexpr const char* kPalette[] = {"#CC6677", "#332288", "#DDCC77",
+                                           "#117733", "#88CCEE", "#882255",
+                                           "#44AA99", "#999933", "#AA4499"};
+
+// The sequential viridis scale, even in lightness and readable without
+// colour vision, for the levels of the density plot (few to many).
+inline constexpr const char* kDensityScale[] = {
+    "#440154", "#482878", "#3E4A89", "#31688E", "#26828E",
+    "#1F9E89", "#35B779", "#6DCD59", "#B4DE2C", "#FDE725"};
+
+// The number of levels of the density plot, one per colour of its scale.
+inline constexpr int kDensityLevels =
+    static_cast<int>(std::size(kDensityScale));
+
+// Layout, px.
+inline constexpr double kMarginLeft = 64;
+inline constexpr double kMarginTop = 16;
+inline constexpr double kTitleHeight = 30;
+inline constexpr double kMarginBottom = 52;
+inline constexpr double kLegendWidth = 230;
+inline constexpr double kLegendGap = 20;
+inline constexpr double kFontSize = 12;  // tick labels
+inline constexpr double kAxisTitleFontSize = 13;
+inline constexpr double kSubscriptFontSize = 9;
+inline constexpr double kTitleFontSize = 16;
+inline constexpr double kLegendFontSize = 11;
+inline constexpr double kLegendLine = 16;
+inline constexpr double kLegendBottomMargin = 8;
+inline constexpr double kSymbolFontSize = 13;
+inline constexpr double kNameFontSize = 10;
+inline constexpr double kColourBarWidth = 14;
+inline constexpr double kColourBarHeight = 150;
+
+// At most this many ticks on an axis.
+inline constexpr double kMaxTicks = 12;
+
+// An average character is this share of the font size wide, for wrapping
+// legend text.
+inline constexpr double kCharWidth = 0.56;
+
+// Marker shapes: one per input file in this order, and the star for the
+// names outside the TAS fields.
+enum class Shape {
+  kCircle,
+  kSquare,
+  kTriangle,
+  kDiamond,
+  kDownTriangle,
+  kStar
+};
+inline constexpr Shape kFileShapes[] = {Shape::kCircle, Shape::kSquare,
+                                        Shape::kTriangle, Shape::kDiamond,
+                                        Shape::kDownTriangle};
+inline constexpr double kMarkerRadius = 4.5;  // px
+
+// The marker shape of the analyses of input file `file`; past five files
+// the shapes repeat.
+inline Shape FileShape(std::size_t file) {
+  return kFileShapes[file % std::size(kFileShapes)];
+}
+
+// Appends a coordinate or size in px, to the hundredth.
+inline void Num(std::string& svg, double value) { AppendNumber(svg, value, 2); }
+
+// Appends ` name="value"` with a number.
+inline void Attr(std::string& svg, const char* name, double value) {
+  svg += ' ';
+  svg += name;
+  svg += "=\"";
+  Num(svg, value);
+  svg += '"';
+}
+
+// Appends a path of the shape centred on (x, y) with radius r.
+void ShapePath(std::string& svg, Shape shape, double x, double y, double r);
+
+// Appends a marker element; with a title when title is not null.
+void Marker(std::string& svg, Shape shape, double x, double y,
+            const std::string* title);
+
+// A tick step of 1, 2 or 5 times a power of ten that puts at most
+// kMaxTicks ticks on range.
+double TickStep(double range);
+
+// Splits text into lines of about maxChars characters at spaces.
+std::vector<std::string_view> Wrap(std::string_view text, std::size_t maxChars);
+
+// Appends `<text ...>` lines of text (bytes) wrapped to the legend.
+void LegendText(std::string& svg, double x, double& y, std::string_view text);
+
+// Appends a bold heading of the legend at y and moves y to the line below.
+void LegendHeading(std::string& svg, double x, double& y, const char* text);
+
+// Returns the legend entry "name (count)".
+std::string Counted(std::string_view name, std::size_t count);
+
+}  // namespace diagram
+
+#endif  // PELORAN_ENGINE_DIAGRAM_DRAWING_PARTS_H_

@@ -1,0 +1,110 @@
+// The analyses of the TAS diagram: one marker each, or the counts per cell
+// of a density plot.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/svg_text.h"
+#include "engine/diagram/tas_diagram.h"
+
+namespace diagram {
+
+void TASDiagram::WritePoints(std::ostream& out, std::string& svg,
+                             const DiagramFrame& frame) const {
+  // Bigger groups first, so that rarer rocks are drawn over them.
+  svg += "<g id=\"points\" stroke=\"#222\" stroke-width=\"0.6\">\n";
+  const std::vector<std::uint32_t> order = RootsByCount();
+  std::vector<std::vector<std::size_t>> byRoot(roots_.size());
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    byRoot[points_[i].root].push_back(i);
+  }
+  for (std::size_t rank = 0; rank < order.size(); ++rank) {
+    const Root& root = roots_[order[rank]];
+    svg += "<g fill=\"";
+    svg += kPalette[rank % std::size(kPalette)];
+    svg += "\"><title>" + XmlText(root.name) + "</title>\n";
+    for (std::size_t i : byRoot[order[rank]]) {
+      const Point& p = points_[i];
+      const Shape shape = root.inTASField ? FileShape(p.file) : Shape::kStar;
+      const std::string title = XmlText(SpecimenOf(i));
+      Marker(svg, shape, frame.X(p.SiO2), frame.Y(p.TAlk), &title);
+      if (svg.size() > (1 << 16)) {
+        out << svg;
+        svg.clear();
+      }
+    }
+    svg += "</g>\n";
+  }
+  svg += "</g>\n";
+}
+
+void TASDiagram::WriteDensity(std::string& svg, const DiagramFrame& frame,
+                              std::size_t& maxCount) const {
+  // 1. Counts per cell, row 0 at the top.
+  const TASBox& box = frame.box;
+  std::vector<std::uint32_t> count(
+      static_cast<std::size_t>(kDensityColumns) * kDensityRows, 0);
+  for (const Point& p : points_) {
+    const double u = (p.SiO2 - box.minSiO2) / (box.maxSiO2 - box.minSiO2);
+    const double v = (box.maxTAlk - p.TAlk) / (box.maxTAlk - box.minTAlk);
+    const int column = std::clamp(static_cast<int>(u * kDensityColumns), 0,
+                                  kDensityColumns - 1);
+    const int row =
+        std::clamp(static_cast<int>(v * kDensityRows), 0, kDensityRows - 1);
+    ++count[static_cast<std::size_t>(row) * kDensityColumns + column];
+  }
+  maxCount = 0;
+  for (std::uint32_t c : count) maxCount = std::max<std::size_t>(maxCount, c);
+
+  // 2. Each cell's level on the logarithmic scale from 1 to maxCount.
+  const double logMax =
+      maxCount > 1 ? std::log(static_cast<double>(maxCount)) : 1;
+  auto level = [logMax](std::uint32_t c) {
+    if (c == 0) return -1;
+    const int l = static_cast<int>(std::log(static_cast<double>(c)) / logMax *
+                                   kDensityLevels);
+    return std::min(l, kDensityLevels - 1);
+  };
+
+  // 3. One path per level, in cell units, runs of a row as one rectangle.
+  std::vector<std::string> paths(kDensityLevels);
+  for (int row = 0; row < kDensityRows; ++row) {
+    for (int column = 0; column < kDensityColumns;) {
+      const std::size_t at = static_cast<std::size_t>(row) * kDensityColumns;
+      const int l = level(count[at + column]);
+      int end = column + 1;
+      while (end < kDensityColumns && level(count[at + end]) == l) ++end;
+      if (l >= 0) {
+        std::string& path = paths[l];
+        path += 'M' + std::to_string(column) + ' ' + std::to_string(row) + 'h' +
+                std::to_string(end - column) + "v1h-" +
+                std::to_string(end - column) + 'z';
+      }
+      column = end;
+    }
+  }
+  svg += "<g id=\"points\" stroke=\"none\" shape-rendering=\"crispEdges\">\n";
+  svg += "<g id=\"density\" transform=\"translate(";
+  Num(svg, frame.left);
+  svg += ' ';
+  Num(svg, frame.top);
+  svg += ") scale(";
+  AppendNumber(svg, (frame.right - frame.left) / kDensityColumns, 6);
+  svg += ' ';
+  AppendNumber(svg, (frame.bottom - frame.top) / kDensityRows, 6);
+  svg += ")\">\n";
+  for (int l = 0; l < kDensityLevels; ++l) {
+    if (paths[l].empty()) continue;
+    svg += "<path fill=\"";
+    svg += kDensityScale[l];
+    svg += "\" d=\"" + paths[l] + "\"/>\n";
+  }
+  svg += "</g>\n</g>\n";
+}
+
+}  // namespace diagram
