@@ -12,12 +12,20 @@ WERROR ?= OFF
 # Debian's own Python, which has NumPy, pandas and pybind11 from the
 # packages below; the python3 first on PATH may be another one.
 PYTHON ?= /usr/bin/python3
+# `make install` puts the program in PREFIX/bin, the manual page in
+# PREFIX/share/man/man1 and the Python module where Debian's python3 finds
+# it; DESTDIR stages the whole tree elsewhere (for a package).
+PREFIX ?= /usr/local
+DESTDIR ?=
+# The virtual environment of `make python-install`.
+VENV ?= .venv
 
 # The C++ sources that clang-format keeps in the style of .clang-format.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
 .PHONY: all deps configure build run test test-sanitize test-tsan bench fuzz \
-	fuzz-import format format-check clean python-install python-bench
+	fuzz-import format format-check clean python-install python-bench \
+	install uninstall
 
 all: build
 
@@ -115,10 +123,37 @@ fuzz-import: $(FUZZ_DIR)/CMakeCache.txt
 	  -max_len=70000 -dict=tests/fuzz/import.dict \
 	  -artifact_prefix=$(FUZZ_DIR)/import-crashes/ $(FUZZ_DIR)/import-corpus
 
-# Installs the Python module with pip into a fresh virtual environment, as
-# a user does, and runs its tests there.
+# Installs the built program, its manual page and the Python module under
+# PREFIX (CMake's install rules, which also list every file installed in
+# PREFIX/share/peloran/install_manifest.txt).
+install: build
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)'
+
+# Removes exactly what the list of an install under PREFIX names: its
+# files, the byte code Python compiled from them, and the folders it
+# created, those left empty; nothing else.
+uninstall:
+	@root='$(DESTDIR)'; list="$$root$(PREFIX)/share/peloran/install_manifest.txt"; \
+	if [ ! -f "$$list" ]; then echo "No PELORAN installed under $$root$(PREFIX)"; exit 0; fi; \
+	while IFS= read -r path; do \
+	  case $$path in \
+	    */) rmdir "$$root$$path" 2>/dev/null && echo "Removed $$root$$path";; \
+	    *.py) cache=$${path%/*}/__pycache__; stem=$${path##*/}; \
+	      rm -f "$$root$$path" "$$root$$cache/$${stem%.py}".*.pyc && echo "Removed $$root$$path"; \
+	      rmdir "$$root$$cache" 2>/dev/null;; \
+	    *) rm -f "$$root$$path" && echo "Removed $$root$$path";; \
+	  esac; \
+	done <"$$list"; true
+
+# Installs the Python module with pip into the virtual environment VENV
+# (.venv in the project; made from Debian's Python with its system packages,
+# NumPy and pandas, when it is not there yet) and runs the module's tests
+# against the installed copy.  The module stays there: `.venv/bin/python`,
+# or `. .venv/bin/activate`.  A virtual environment because Debian's Python
+# refuses pip outside one (it is "externally managed"); `make install` is
+# the way into the system's python3.
 python-install: build
-	bash python/check_install.sh $(PYTHON) $(BUILD_DIR)/peloran
+	bash python/check_install.sh $(PYTHON) $(BUILD_DIR)/peloran $(VENV)
 
 # The Python module's benchmark (1,000,000 analyses by default); it reports
 # figures and never fails on time.

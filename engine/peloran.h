@@ -18,8 +18,10 @@
 #include <cstring>
 #include <fstream>
 #include <ostream>
+#include <string>
 
 #include "engine/analysis_file.h"
+#include "engine/data_errors.h"
 
 // ---------------------------------------------------------------------------
 // Sizes of records and buffers.  Every character buffer counts its
@@ -582,12 +584,16 @@ class PELORAN {
   virtual bool FileInUse(const char* fName);
 
   // Reports (reports.cpp), all to the report stream.  AbortDataError, the
-  // three-text and number forms of AbortProgramingError and Abort end the
-  // program.
+  // three-text and number forms of AbortProgramingError and Abort do not
+  // return: they end the program, or throw where a face overrides them.
 
-  // Reports the data error mess for the cell inStr at the row and column
-  // being read, and ends the program.
-  virtual void AbortDataError(const char* inStr, const char* mess);
+  // The place of the cell being read, for a report: "header", "specimen
+  // name", "column SiO2", "ignored column" or "beyond the 29 value
+  // columns".
+  std::string ColumnInReport() const;
+  // Reports the data error of kind for the cell inStr at the row and
+  // column being read, in the menu's words, and ends the program.
+  virtual void AbortDataError(const char* inStr, DataErrorKind kind);
   // Reports a programming error in routine with mess1 and mess2, and ends
   // the program.
   virtual void AbortProgramingError(const char* routine, const char* mess1,
@@ -601,8 +607,11 @@ class PELORAN {
   // Reports that routine could not write the analysis analName, and goes
   // on.
   virtual void UnexpectedWriteError(const char* routine, const char* analName);
-  // Ends the program with exit status 1.  The table files keep every
-  // analysis already written to them; nothing more is written.
+  // Ends the program with exit status 1 and does not return.  The table
+  // files keep every analysis already written to them; nothing more is
+  // written.  A face that reads or names on (the command line, the Python
+  // module) overrides it to throw instead, and catches that where the
+  // analysis began.
   virtual void Abort();
 };
 

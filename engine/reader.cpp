@@ -24,15 +24,6 @@ constexpr int lenSurplusCell = 64;
 // a value cell holding one is no number.
 constexpr char kNulStandIn = ' ';
 
-constexpr char kNotPositiveNumber[] = "Oxide values must be positive numbers.";
-constexpr char kLoneCarriageReturn[] =
-    "String terminated with Carriage Return not followed by Line Feed.";
-constexpr char kOxideUsedTwice[] = "Oxide name has already been used.";
-constexpr char kOxideValueTooLong[] =
-    "Oxide values may have at most 15 characters.";
-constexpr char kSurplusValueTooLong[] =
-    "Values after the 29 oxide columns may have at most 63 characters.";
-
 // The longest file name that inputFileName holds.
 
 // True when c, just read, ends the cell; end then tells how.  A carriage
@@ -52,7 +43,8 @@ bool EndsCell(PELORAN& pel, AnalysisFile& input, int c, const char* text,
       return true;
     case '\r':
       end = kEndOfLine;
-      if (input.Get() != '\n') pel.AbortDataError(text, kLoneCarriageReturn);
+      if (input.Get() != '\n')
+        pel.AbortDataError(text, DataErrorKind::kLoneCarriageReturn);
       return true;
     default:
       return false;
@@ -106,7 +98,7 @@ void ReadSurplusCell(PELORAN& pel) {
   char cell[lenSurplusCell];
   pel.GetTabDelimitedStr(pel.inputFile, cell, lenSurplusCell);
   if (pel.lastReadResult == kDataTruncated) {
-    pel.AbortDataError(cell, kSurplusValueTooLong);
+    pel.AbortDataError(cell, DataErrorKind::kSurplusValueTooLong);
   }
 }
 
@@ -238,11 +230,11 @@ void PELORAN::GetDouble(AnalysisFile& input, double& f) {
   char cell[lenValueCell];
   GetTabDelimitedStr(input, cell, lenValueCell);
   if (lastReadResult == kDataTruncated) {
-    AbortDataError(cell, kOxideValueTooLong);
+    AbortDataError(cell, DataErrorKind::kOxideValueTooLong);
   } else if (cell[0] == '\0') {
     f = 0.0;
   } else if (!ReadPositiveNumber(cell, f)) {
-    AbortDataError(cell, kNotPositiveNumber);
+    AbortDataError(cell, DataErrorKind::kNotPositiveNumber);
   }
 }
 
@@ -303,7 +295,7 @@ void PELORAN::ReadHeader(AnalysisFile& input) {
       oxOrder[inputCol - 1] = n;
     }
     if (n != -1) {
-      if (oxUsed[n]) AbortDataError(cell, kOxideUsedTwice);
+      if (oxUsed[n]) AbortDataError(cell, DataErrorKind::kOxideUsedTwice);
       oxUsed[n] = true;
     }
     ++inputCol;

@@ -34,7 +34,16 @@ void Warning(const char* mess1, const char* mess2, const char* mess3,
   ReportStream() << std::endl << std::endl;
 }
 
-void PELORAN::AbortDataError(const char* inStr, const char* mess) {
+std::string PELORAN::ColumnInReport() const {
+  if (!inputHeaderRead) return "header";
+  if (inputCol == 0) return "specimen name";
+  if (inputCol > numOxides) return "beyond the 29 value columns";
+  const int field = oxOrder[inputCol - 1];
+  if (field < 0) return "ignored column";
+  return std::string("column ") + oNames[field].name;
+}
+
+void PELORAN::AbortDataError(const char* inStr, DataErrorKind kind) {
   ReportStream() << std::endl
                  << std::endl
                  << std::endl
@@ -42,7 +51,7 @@ void PELORAN::AbortDataError(const char* inStr, const char* mess) {
                  << "\" in row " << inputRow + 1 << ", column " << inputCol + 1
                  << "." << std::endl
                  << std::endl
-                 << sixAst << mess;
+                 << sixAst << MenuText(kind);
   Abort();
 }
 

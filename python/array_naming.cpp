@@ -3,6 +3,7 @@
 #include "python/array_naming.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+
+#include "engine/import/summary_rows.h"
 
 namespace peloran_python {
 
@@ -64,13 +67,15 @@ struct RowValues {
   double ppm[numAnalysedFields] = {};
   double totalAsFeO = 0;
   double totalAsFe2O3 = 0;
+  bool anyCell = false;  // a cell that is not empty
 };
 
 // Gathers the values of rows first to first + count - 1 into v, one column
 // after the other, so that each column is read as a contiguous run: each
 // slot takes the first value above zero of its columns; empty cells and
-// values below detection leave it as it is.  badColumn[i] is set to the
-// first column whose cell in row first + i is no number, or -1.
+// values below detection (below the smallest normal number too) leave it as
+// it is.  badColumn[i] is set to the first column whose cell in row
+// first + i is no number or above kMostWeightPercent, or -1.
 void GatherRows(const std::vector<InputColumn>& columns, long first, long count,
                 RowValues* v, int* badColumn) {
   std::fill(badColumn, badColumn + count, -1);
@@ -80,11 +85,13 @@ void GatherRows(const std::vector<InputColumn>& columns, long first, long count,
     for (long i = 0; i < count; ++i) {
       const double cell = cells[i];
       if (std::isnan(cell)) continue;
-      if (std::isinf(cell)) {
+      v[i].anyCell = true;
+      const double value = cell > 0 ? cell * column.toWeightPercent : 0.0;
+      if (!(value <= kMostWeightPercent)) {
         if (badColumn[i] < 0) badColumn[i] = static_cast<int>(c);
         continue;
       }
-      const double value = cell > 0 ? cell * column.toWeightPercent : 0.0;
+      if (value < DBL_MIN) continue;
       double* slot = nullptr;
       switch (column.role) {
         case ColumnRole::kField:
@@ -205,6 +212,7 @@ class BatchNamer {
   BatchNamer(const std::string_view* names, const NamingOptions& options,
              NamingResult& result)
       : names_(options.withNames ? names : nullptr),
+        rowNames_(names),
         options_(options),
         result_(result),
         roots_(result.root),
@@ -219,6 +227,7 @@ class BatchNamer {
   void SetAside(long r, double* values);
 
   const std::string_view* names_;
+  const std::string_view* rowNames_;  // for the summary rows
   const NamingOptions& options_;
   NamingResult& result_;
   RowNamer pel_;
@@ -242,9 +251,19 @@ void BatchNamer::SetAside(long r, double* values) {
 // results copied out.
 void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
                          double* values) {
-  // 1. The values.
+  // 1. The values, of a row that holds an analysis.
+  if (rowNames_ != nullptr && peloran_import::IsSummaryRowName(rowNames_[r])) {
+    result_.summaryRows.push_back(r);
+    SetAside(r, values);
+    return;
+  }
   if (badColumn >= 0) {
     result_.errors.push_back({r, badColumn});
+    SetAside(r, values);
+    return;
+  }
+  if (!v.anyCell) {
+    result_.withoutValues.push_back(r);
     SetAside(r, values);
     return;
   }

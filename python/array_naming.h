@@ -46,7 +46,13 @@ struct NamingOptions {
   bool withNames = true;             // amended specimen names wanted
 };
 
-// A cell that is no number (an infinite value).
+// The largest value of an analysis, in weight %: a larger one (after the
+// conversion of ppm) is no analysis but a slip or an overflow, a cell that
+// sets its row aside as one that is no number does.
+inline constexpr double kMostWeightPercent = 100.0;
+
+// A cell that is no number (an infinite value) or above
+// kMostWeightPercent.
 struct CellError {
   long row;    // from 0
   int column;  // index into the input columns
@@ -73,6 +79,10 @@ struct NamingResult {
   std::vector<CellError> errors;
   // Rows without SiO2, which are not analyses to name (from 0).
   std::vector<long> withoutSiO2;
+  // Rows whose specimen name is the label of a spreadsheet's summary row
+  // (Total, Mean ...), and rows without a single value, skipped (from 0).
+  std::vector<long> summaryRows;
+  std::vector<long> withoutValues;
   peloran_import::IronCounts iron;  // the iron of the rows named
 };
 

@@ -4,6 +4,7 @@
 #ifndef PELORAN_PYTHON_FILE_READING_H_
 #define PELORAN_PYTHON_FILE_READING_H_
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ struct ReadColumns {
   std::vector<peloran_import::ColumnInfo> columns;
   char delimiter = '\t';
   std::vector<peloran_import::DataError> skipped;  // rows set aside
+  // "UTF-8" or the UTF-16 the file was decoded from.
+  std::string encoding = "UTF-8";
+  // The labels of the spreadsheet's summary rows (Total, Mean ...) skipped,
+  // in the order of the file.
+  std::vector<std::string> summaryRows;
+  // Rows that hold a specimen name and no value at all, skipped.
+  long rowsWithoutValues = 0;
+  // Why a file yields no analyses before any row is read ("the file is
+  // empty"), or empty.
+  std::string noAnalyses;
 };
 
 // A file that cannot be read, or a data error that ends the reading; what()
@@ -53,6 +64,25 @@ class ReadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A file that cannot be opened or read: the system's reason (errno) and the
+// file's name, for the caller to raise the error of the system's kind.
+class FileError : public ReadError {
+ public:
+  FileError(int code, const std::string& path);
+
+  int code() const { return code_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  int code_;
+  std::string path_;
+};
+
+// Lines of an analysis file are at most this long (bytes), far more than
+// the widest database export has; a longer one, such as the endless line
+// of a device that yields only NUL bytes, is no text of analyses.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
 // Reads every analysis of the file at path.
 ReadColumns ReadAnalysisFile(const std::string& path,

@@ -11,6 +11,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -277,15 +279,16 @@ py::array AmendedNames(const NamingResult& result, long rows) {
 // Names a batch; see peloran.name for the meaning.  Returns a dict with
 // "values" (numResultValues x rows), "balanced", "root", "field" and
 // "qualifier" ((codes, texts) each), "names" (an array, or None when no
-// names were given), "errors" (a list of (row, column)), "without_SiO2"
-// and "iron" (the counts).
+// names were asked for), "errors" (a list of (row, column)),
+// "without_SiO2", "summary_rows", "without_values" (rows, from 0) and "iron"
+// (the counts).
 py::dict NameColumnsForPython(
     const std::vector<py::array_t<double, py::array::c_style>>& values,
     const std::vector<int>& roles, const std::vector<int>& fields,
     const std::vector<double>& factors, const std::vector<bool>& inPpm,
     long rows, const std::optional<py::array>& names,
-    const std::optional<py::array>& namesMissing, int recalcMode, int CO2usage,
-    const std::string& iron, bool adjustAllIron) {
+    const std::optional<py::array>& namesMissing, bool withNames,
+    int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron) {
   if (rows < 0) throw py::value_error("rows must not be negative");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
     throw py::value_error("recalculation must be 1, 2 or 3");
@@ -314,7 +317,7 @@ py::dict NameColumnsForPython(
   NamingOptions options;
   options.recalcMode = static_cast<ERecalculate>(recalcMode);
   options.CO2usage = static_cast<ECO2Usage>(CO2usage);
-  options.withNames = names.has_value();
+  options.withNames = withNames && names.has_value();
   options.iron = IronOptionsOf(iron, adjustAllIron);
   {
     py::gil_scoped_release unlocked;
@@ -331,23 +334,40 @@ py::dict NameColumnsForPython(
       py::make_tuple(codes[py::int_(1)], TextList(result.field.texts));
   out["qualifier"] =
       py::make_tuple(codes[py::int_(2)], TextList(result.qualifier.texts));
-  out["names"] = names ? py::object(AmendedNames(result, rows)) : py::none();
+  out["names"] =
+      options.withNames ? py::object(AmendedNames(result, rows)) : py::none();
   py::list errors;
   for (const auto& error : result.errors) {
     errors.append(py::make_tuple(error.row, error.column));
   }
   out["errors"] = errors;
   out["without_SiO2"] = result.withoutSiO2;
+  out["summary_rows"] = result.summaryRows;
+  out["without_values"] = result.withoutValues;
   out["iron"] = IronCountsDict(result.iron);
   return out;
 }
 
+// True when object is a real number of any type: Python's, NumPy's
+// (np.int64, np.float32 ...), a Fraction or a Decimal; a truth value (bool,
+// np.bool_) is none, for True in an oxide column is a slip, not 1 wt %.
+bool IsRealNumber(PyObject* object, const py::object& realNumber,
+                  const py::object& decimalNumber) {
+  if (PyBool_Check(object)) return false;
+  if (PyFloat_Check(object) || PyLong_Check(object)) return true;
+  const int real = PyObject_IsInstance(object, realNumber.ptr());
+  const int decimal =
+      real == 0 ? PyObject_IsInstance(object, decimalNumber.ptr()) : 0;
+  if (real < 0 || decimal < 0) throw py::error_already_set();
+  return real == 1 || decimal == 1;
+}
+
 // Reads the cells of an object column as the importer reads the cells of a
-// file (decimal point only): numbers as they are, text by ReadCell, missing
-// cells (missing true) as NaN.  Returns the values (NaN for an empty or
-// undetermined cell, -1 for one below detection or negative, +inf for one
-// that is no number), the list of the latter as (row, text), and the counts
-// of the column.
+// file (decimal point only): real numbers of any type as they are, text by
+// ReadCell, missing cells (missing true) as NaN.  Returns the values (NaN for
+// an empty or undetermined cell, -1 for one below detection or negative, +inf
+// for one that is no number), the list of the latter as (row, text), and the
+// counts of the column.
 py::tuple ReadCells(const py::array& cells,
                     const py::array_t<bool, py::array::c_style>& missing) {
   using peloran_import::CellKind;
@@ -365,6 +385,9 @@ py::tuple ReadCells(const py::array& cells,
   peloran_import::ValueCounts counts;
   PyObject* const* cell = static_cast<PyObject* const*>(cells.data());
   const bool* isMissing = missing.data();
+  const py::object realNumber = py::module_::import("numbers").attr("Real");
+  const py::object decimalNumber =
+      py::module_::import("decimal").attr("Decimal");
   for (py::ssize_t r = 0; r < rows; ++r) {
     peloran_import::CellValue value;
     PyObject* object = cell[r];
@@ -376,8 +399,7 @@ py::tuple ReadCells(const py::array& cells,
       if (bytes == nullptr) throw py::error_already_set();
       value = peloran_import::ReadCell({bytes, static_cast<std::size_t>(size)},
                                        false);
-    } else if (!PyBool_Check(object) &&
-               (PyFloat_Check(object) || PyLong_Check(object))) {
+    } else if (IsRealNumber(object, realNumber, decimalNumber)) {
       const double number = PyFloat_AsDouble(object);
       if (PyErr_Occurred()) throw py::error_already_set();
       value = NumberCell(number);
@@ -544,6 +566,14 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   out["iron"] = IronCountsDict(c.iron);
   out["columns"] = columns;
   out["skipped"] = skipped;
+  out["encoding"] = read.encoding;
+  py::list summaryRows;
+  for (const std::string& label : read.summaryRows) {
+    summaryRows.append(TextOf(label));
+  }
+  out["summary_rows"] = summaryRows;
+  out["rows_without_values"] = read.rowsWithoutValues;
+  out["no_analyses"] = read.noAnalyses;
   return out;
 }
 
@@ -670,8 +700,8 @@ PYBIND11_MODULE(_engine, m) {
   m.def("name_columns", &NameColumnsForPython, py::arg("values"),
         py::arg("roles"), py::arg("fields"), py::arg("factors"),
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
-        py::arg("names_missing"), py::arg("recalc"), py::arg("co2"),
-        py::arg("iron"), py::arg("adjust_all_iron"),
+        py::arg("names_missing"), py::arg("with_names"), py::arg("recalc"),
+        py::arg("co2"), py::arg("iron"), py::arg("adjust_all_iron"),
         "Names a batch held in columns; see peloran.name.");
   m.def("read_cells", &ReadCells, py::arg("cells"), py::arg("missing"),
         "Reads the cells of an object column as values.");
@@ -691,6 +721,28 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("title"), py::arg("labels"), py::arg("density"),
         py::arg("width"), py::arg("height"),
         "Draws named analyses as the TAS diagram; see peloran.tas_svg.");
-  py::register_exception<peloran_python::ReadError>(m, "ReadError",
-                                                    PyExc_ValueError);
+  static const py::exception<peloran_python::ReadError> readError(
+      m, "ReadError", PyExc_ValueError);
+  // A file that cannot be opened or read is an OSError of the system's kind
+  // (FileNotFoundError, IsADirectoryError ...), with errno and file name;
+  // any other ReadError names its cell as valid UTF-8.
+  py::register_exception_translator([](std::exception_ptr raised) {
+    try {
+      if (raised) std::rethrow_exception(raised);
+    } catch (const peloran_python::FileError& error) {
+      const py::object kind = py::reinterpret_borrow<py::object>(PyExc_OSError);
+      // The name as the system gave it, bytes that are no UTF-8 included.
+      const py::object path =
+          py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
+              error.path().data(),
+              static_cast<Py_ssize_t>(error.path().size())));
+      if (!path) throw py::error_already_set();
+      const py::object instance =
+          kind(error.code(), std::strerror(error.code()), path);
+      PyErr_SetObject(PyExc_OSError, instance.ptr());
+    } catch (const peloran_python::ReadError& error) {
+      // The message quotes cells of the file, which may be Latin-1.
+      PyErr_SetObject(readError.ptr(), TextOf(error.what()).ptr());
+    }
+  });
 }

@@ -137,7 +137,7 @@ TEST(DataErrorTest, NamesTheStringWithItsRowAndColumn) {
     PELORAN p;
     p.inputRow = 4;
     p.inputCol = 2;
-    p.AbortDataError("12,5", "Oxide values must be positive numbers.");
+    p.AbortDataError("12,5", DataErrorKind::kNotPositiveNumber);
   });
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.console,

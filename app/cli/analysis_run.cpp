@@ -24,78 +24,28 @@ constexpr char kStandardOutputName[] = "-";
 // tables are: fewer system calls for gigabytes of tables.
 constexpr std::size_t kTableBlockChars = std::size_t{1} << 17;
 
-// The reader's texts for its data errors, and what the command line says
-// instead: the cell goes in front, the column behind.
-constexpr char kMenuNotPositiveNumber[] =
-    "Oxide values must be positive numbers.";
-constexpr char kMenuOxideValueTooLong[] =
-    "Oxide values may have at most 15 characters.";
-constexpr char kMenuSurplusValueTooLong[] =
-    "Values after the 29 oxide columns may have at most 63 characters.";
-constexpr char kMenuLoneCarriageReturn[] =
-    "String terminated with Carriage Return not followed by Line Feed.";
-constexpr char kMenuOxideUsedTwice[] = "Oxide name has already been used.";
-
 // The data errors that the command line finds beyond the menu's.  Every
 // value of the program's own format is in weight %: a value above 100 is
 // no part of a rock analysis (a column sum, a ppm value, a typing error)
 // and must not reach the norm.
 constexpr double kMostWeightPercent = 100.0;
-constexpr char kValueAboveHundred[] = "The value is above 100 wt %.";
 // Far beyond any line of 29 values and notes: a longer line is taken to
 // have no end at all (a device, a binary file), which would be read for
 // ever.  The importer bounds its rows alike.
 constexpr std::size_t kLongestLineBytes = peloran_import::CsvRows::kMaxRowBytes;
-constexpr char kLineTooLong[] = "The line has no end within the bound.";
+
+// The report of a line past kLongestLineBytes.
+std::string LineTooLong() {
+  return "the line is longer than " + std::to_string(kLongestLineBytes >> 20) +
+         " MiB: no table of analyses has such lines, and the rest of the file "
+         "is not read";
+}
 
 // A NUL byte of a cell reads as a space, as the menu's reader reads it.
 constexpr char kNulStandIn = ' ';
 
 // The field of SiO2 in oNames: without it no rock can be named.
 constexpr int kSiO2Field = 0;
-
-// A value that the reader refuses: negative, or a number written in a form
-// it does not take (exponent, sign), or no number at all.
-std::string DescribeRefusedValue(const std::string& quoted, const char* cell) {
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(cell, &end);
-  const bool isNumber = end != cell && *end == '\0' && errno == 0;
-  if (isNumber && value < 0) return quoted + " is not a positive number";
-  if (isNumber) {
-    return quoted + " is not written as digits with at most one point";
-  }
-  return quoted + " is not a number";
-}
-
-std::string DescribeDataError(const char* cell, const char* menuText) {
-  const std::string quoted = std::string("\"") + cell + "\"";
-  if (std::strcmp(menuText, kMenuNotPositiveNumber) == 0) {
-    return DescribeRefusedValue(quoted, cell);
-  }
-  if (std::strcmp(menuText, kMenuOxideValueTooLong) == 0) {
-    return "value " + quoted + "... is longer than 15 characters";
-  }
-  if (std::strcmp(menuText, kMenuSurplusValueTooLong) == 0) {
-    return "cell " + quoted + "... is longer than 63 characters";
-  }
-  if (std::strcmp(menuText, kMenuLoneCarriageReturn) == 0) {
-    return "carriage return without a line feed after " + quoted;
-  }
-  if (std::strcmp(menuText, kMenuOxideUsedTwice) == 0) {
-    return quoted + " names a column that an earlier header cell names";
-  }
-  if (std::strcmp(menuText, kValueAboveHundred) == 0) {
-    return quoted + " is above 100 wt %";
-  }
-  if (std::strcmp(menuText, kLineTooLong) == 0) {
-    return "the line is longer than " +
-           std::to_string(kLongestLineBytes >> 20) +
-           " MiB: no table of analyses has such lines, and the rest of the "
-           "file is not read";
-  }
-  return quoted + ": " + menuText;
-}
 
 // The first text.size() characters that a name buffer of the engine holds.
 template <std::size_t N>
@@ -143,7 +93,7 @@ bool EndsCell(PELORAN& pel, AnalysisFile& input, int c, const char* text) {
       if (const int next = input.Get(); next != '\n') {
         if (next != EOF)
           input.GiveBack(std::string(1, static_cast<char>(next)));
-        pel.AbortDataError(text, kMenuLoneCarriageReturn);
+        pel.AbortDataError(text, DataErrorKind::kLoneCarriageReturn);
       }
       return true;
     default:
@@ -357,7 +307,7 @@ bool AnalysisRun::SkipRestOfLine() {
     int c = inputFile.Get();
     for (; c != EOF && c != '\n' && c != '\r'; c = inputFile.Get()) {
       if (++lineBytes_ > kLongestLineBytes) {
-        ReportDataError("", kLineTooLong);
+        ReportDataError(LineTooLong());
         return false;
       }
     }
@@ -558,7 +508,7 @@ void AnalysisRun::ReadCell(AnalysisFile& input, char* inStr, int maxLen) {
 
 void AnalysisRun::CountLineBytes(std::size_t bytes) {
   lineBytes_ += bytes;
-  if (lineBytes_ > kLongestLineBytes) AbortDataError("", kLineTooLong);
+  if (lineBytes_ > kLongestLineBytes) StopAtDataError(LineTooLong(), false);
 }
 
 void AnalysisRun::GetDouble(AnalysisFile& input, double& f) {
@@ -581,7 +531,7 @@ void AnalysisRun::GetDouble(AnalysisFile& input, double& f) {
                                                  : ahead.substr(0, taken - 1);
   if (!cell.empty()) lineHasValueCell_ = true;
   if (f > kMostWeightPercent && !lineIsSummaryRow_) {
-    AbortDataError(std::string(cell).c_str(), kValueAboveHundred);
+    StopAtDataError("\"" + std::string(cell) + "\" is above 100 wt %", true);
   }
 }
 
@@ -725,32 +675,29 @@ bool AnalysisRun::CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) {
 // ---------------------------------------------------------------------------
 // Reports.
 
-std::string AnalysisRun::ColumnInReport() const {
-  if (!inputHeaderRead) return "header";
-  if (inputCol == 0) return "specimen name";
-  if (inputCol > numOxides) return "beyond the 29 value columns";
-  const int field = oxOrder[inputCol - 1];
-  if (field < 0) return "ignored column";
-  return std::string("column ") + oNames[field].name;
-}
-
-void AnalysisRun::ReportDataError(const char* inStr, const char* mess) {
+void AnalysisRun::ReportDataError(const std::string& description) {
   const std::string where = displayName_ + ":" + std::to_string(inputRow + 1) +
                             ":" + std::to_string(inputCol + 1);
-  const std::string text =
-      DescribeDataError(inStr, mess) + " (" + ColumnInReport() + ")";
+  const std::string text = description + " (" + ColumnInReport() + ")";
   reporter_.Error(where, text);
   if (firstError_.empty()) firstError_ = where + ": " + text;
 }
 
-void AnalysisRun::AbortDataError(const char* inStr, const char* mess) {
-  // A bad header, or a line without an end, leaves no line that could be
-  // passed over; a carriage return without a line feed has ended its line.
-  dataErrorRecoverable_ =
-      inputHeaderRead && std::strcmp(mess, kLineTooLong) != 0;
-  ReportDataError(inStr, mess);
+void AnalysisRun::StopAtDataError(const std::string& description,
+                                  bool lineCanBePassedOver) {
+  // A bad header leaves no line that could be passed over.
+  dataErrorRecoverable_ = inputHeaderRead && lineCanBePassedOver;
+  ReportDataError(description);
   stop_ = Stop::kDataError;
   Abort();
+}
+
+void AnalysisRun::AbortDataError(const char* inStr, DataErrorKind kind) {
+  // This reader ends a line at a carriage return without a line feed and
+  // gives back the byte after it: the next line starts there.
+  StopAtDataError(
+      DescribeDataError(kind, inStr),
+      kind == DataErrorKind::kLoneCarriageReturn || LineCanBePassedOver(kind));
 }
 
 void AnalysisRun::AbortProgramingError(const char* routine, const char* mess) {

@@ -202,7 +202,7 @@ class AnalysisRun : public PELORAN {
                           int maxLen) override;
   void GetDouble(AnalysisFile& input, double& f) override;
   int IsValidOxide(const char* inStr) override;
-  void AbortDataError(const char* inStr, const char* mess) override;
+  void AbortDataError(const char* inStr, DataErrorKind kind) override;
   void AbortProgramingError(const char* routine, const char* mess) override;
   using PELORAN::AbortProgramingError;
   void UnexpectedWriteError(const char* routine, const char* analName) override;
@@ -269,8 +269,13 @@ class AnalysisRun : public PELORAN {
   // Adds bytes to the length of the line being read; a data error once the
   // line is longer than kLongestLineBytes.
   void CountLineBytes(std::size_t bytes);
-  // Reports the data error mess of the cell inStr at the reader's place.
-  void ReportDataError(const char* inStr, const char* mess);
+  // Reports the data error description at the reader's place, with the
+  // column.
+  void ReportDataError(const std::string& description);
+  // Reports it and ends the reading there; with --on-error skip reading
+  // goes on at the next line when lineCanBePassedOver.
+  void StopAtDataError(const std::string& description,
+                       bool lineCanBePassedOver);
   // Says why a file that was read to its end gave no analysis, and gives
   // its horizontal tables their header all the same.
   void ReportNoAnalyses();
@@ -282,8 +287,6 @@ class AnalysisRun : public PELORAN {
   std::string AnalysisPlace() const;
   // Counts the root name of the analysis just named.
   void CountRootName();
-  // The column that the reader stands in, for a report.
-  std::string ColumnInReport() const;
   // The lines that one call of the reader passes: where the call started,
   // and how many lines it has passed since.
   void StartCountingLines();

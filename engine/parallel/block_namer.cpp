@@ -138,11 +138,11 @@ void VerticalRecords::Format(PELORAN& formatter, const BatchPlan& plan,
   block.verticalTail.assign(records_.begin() + innerEnd, records_.end());
 }
 
-void BlockNamer::AbortDataError(const char* inStr, const char* mess) {
+void BlockNamer::AbortDataError(const char* inStr, DataErrorKind kind) {
   block_->error.found = true;
   block_->error.row = inputRow;
   block_->error.col = inputCol;
   block_->error.text = inStr;
-  block_->error.message = mess;
+  block_->error.kind = kind;
   throw DataErrorInBlock();
 }

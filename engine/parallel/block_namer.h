@@ -50,7 +50,7 @@ struct BlockDataError {
   int row = 0;
   int col = 0;
   std::string text;
-  std::string message;
+  DataErrorKind kind = DataErrorKind::kNotPositiveNumber;
 };
 
 // What a caller's namer keeps of a block beyond the engine's tables and
@@ -143,7 +143,7 @@ class BlockNamer : public PELORAN, public BlockWorker {
   void FormatVerticalBlocks(NamedBlock& block) override;
 
   // Keeps the report for the writer and leaves the block.
-  void AbortDataError(const char* inStr, const char* mess) override;
+  void AbortDataError(const char* inStr, DataErrorKind kind) override;
 
  private:
   // True when the request just read ends the data, as EndOfFile judges it;

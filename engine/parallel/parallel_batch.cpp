@@ -648,7 +648,7 @@ int UsableProcessors() {
 }
 
 void ParallelBatchHooks::DataError(PELORAN& pel, const NamedBlock& block) {
-  pel.AbortDataError(block.error.text.c_str(), block.error.message.c_str());
+  pel.AbortDataError(block.error.text.c_str(), block.error.kind);
 }
 
 std::unique_ptr<BlockWorker> EngineBatchHooks::MakeWorker(

@@ -107,11 +107,13 @@ def main():
     # without names: what the DataFrames around it cost is the rest.
     plan = _frame._Plan(numbers_only)
     errors = _frame._CellErrors()
-    arrays = [_frame._column_values(numbers_only.iloc[:, p], p, errors)
-              for p in plan.positions]
+    arrays = [_frame._column_values(numbers_only.iloc[:, p], p, field,
+                                    factor, errors)
+              for p, field, factor in zip(plan.positions, plan.fields,
+                                          plan.factors)]
     measure("the C++ pass alone, arrays -> arrays", lambda: (
         _engine.name_columns(arrays, plan.roles, plan.fields, plan.factors,
-                             plan.in_ppm, count, None, None, 1, 3,
+                             plan.in_ppm, count, None, None, False, 1, 3,
                              "measured", False)))
 
     with tempfile.TemporaryDirectory() as folder:

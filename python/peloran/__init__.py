@@ -18,10 +18,25 @@ tas_lines
     The TAS boundaries and fields that the names are given by.
 tas_svg
     The TAS diagram of named analyses as SVG.
+
+Errors and warnings
+-------------------
+ReadError
+    A file that cannot be read, or a data error that ends its reading (a
+    ValueError); a file that cannot be opened raises a subclass that is
+    also the OSError of its kind (FileNotFoundError, IsADirectoryError,
+    PermissionError), with errno, strerror and filename.
+PeloranWarning
+    Rows set aside without an error, counted by reason.
 """
 
 from peloran._diagram import tas_lines, tas_svg
+from peloran._errors import (FileNotFoundReadError, IsADirectoryReadError,
+                             PeloranWarning, PermissionReadError, ReadError,
+                             UnreadableFileError)
 from peloran._frame import name, norm
 from peloran._read import read
 
-__all__ = ["name", "norm", "read", "tas_lines", "tas_svg"]
+__all__ = ["name", "norm", "read", "tas_lines", "tas_svg", "ReadError",
+           "FileNotFoundReadError", "IsADirectoryReadError",
+           "PermissionReadError", "UnreadableFileError", "PeloranWarning"]

@@ -1,9 +1,18 @@
 """The TAS diagram: the boundaries that name the rocks, and the drawing."""
 
+import numbers
+
 import numpy as np
 import pandas as pd
 
 from peloran import _engine
+from peloran._frame import _choice
+
+# The columns of a result of peloran.name that the diagram draws from.
+DRAWN_COLUMNS = ("SiO2", "TAlk", "root", "field", "name")
+
+# Sizes are passed to the engine as C ints.
+_INT_LIMIT = 2**31
 
 
 def tas_lines():
@@ -66,6 +75,36 @@ def _codes(column):
     return np.ascontiguousarray(categorical.codes, dtype=np.int16), texts
 
 
+def _check_drawing(result, title, labels, density, width, height, by):
+    """TypeError or ValueError for an argument the diagram cannot take."""
+    if not isinstance(result, pd.DataFrame):
+        raise TypeError("result must be the DataFrame of peloran.name, not "
+                        f"{type(result).__name__}")
+    missing = [c for c in DRAWN_COLUMNS if c not in result.columns]
+    if missing:
+        raise ValueError("result lacks the columns " + ", ".join(missing)
+                         + " of peloran.name")
+    if not isinstance(title, str):
+        raise TypeError(f"title must be a string, not {type(title).__name__}")
+    _choice("labels", labels, ("symbols", "names", "none"))
+    _choice("density", density, ("auto", "on", "off"))
+    for option, size in (("width", width), ("height", height)):
+        if isinstance(size, (bool, np.bool_)) or not isinstance(
+                size, numbers.Integral):
+            raise TypeError(f"{option} must be a whole number of px, not "
+                            f"{size!r}")
+        if not -_INT_LIMIT <= size < _INT_LIMIT:
+            raise ValueError(f"{option} of {size} px is beyond any drawing")
+    if isinstance(by, str):
+        if by not in result.columns:
+            raise ValueError(f"by names no column of result: {by!r}")
+    elif by is not None and not isinstance(by, pd.Series):
+        raise TypeError("by must be a column label or a pandas Series, not "
+                        f"{type(by).__name__}")
+    elif by is not None and not result.index.isin(by.index).all():
+        raise ValueError("by must hold a value for every row of result")
+
+
 def tas_svg(result, title="", labels="symbols", density="auto", width=900,
             height=600, by=None):
     """Draw the TAS diagram of named analyses as SVG.
@@ -107,10 +146,13 @@ def tas_svg(result, title="", labels="symbols", density="auto", width=900,
     Raises
     ------
     ValueError
-        For an unknown option or a size outside 480 to 20000 by 320 to
-        20000 px.
-    KeyError
-        When `result` lacks a column of :func:`name`.
+        For an unknown option, a size outside 480 to 20000 by 320 to
+        20000 px, a `result` without the columns of :func:`name` or a `by`
+        that names no column or lacks rows of `result`.
+    TypeError
+        For an argument of the wrong type: a `result` that is no
+        DataFrame, a `title` that is no string, a size that is no whole
+        number.
 
     Examples
     --------
@@ -123,6 +165,7 @@ def tas_svg(result, title="", labels="symbols", density="auto", width=900,
     >>> svg.startswith("<?xml")
     True
     """
+    _check_drawing(result, title, labels, density, width, height, by)
     named = result[result["root"].notna()]
     root, root_texts = _codes(named["root"])
     field, field_texts = _codes(named["field"])
@@ -139,4 +182,4 @@ def tas_svg(result, title="", labels="symbols", density="auto", width=900,
         np.ascontiguousarray(named["SiO2"], dtype=np.float64),
         np.ascontiguousarray(named["TAlk"], dtype=np.float64),
         root, root_texts, field, field_texts, names, group, group_labels,
-        str(title), labels, density, int(width), int(height))
+        title, labels, density, int(width), int(height))

@@ -7,6 +7,7 @@ import numpy as np
 import pandas as pd
 
 from peloran import _engine
+from peloran._errors import PeloranWarning
 
 # The option texts of `peloran name` and the engine's numbers for them.
 RECALCULATION = {"anhydrous": 1, "hydrous": 2, "none": 3}
@@ -93,29 +94,45 @@ class _Plan:
                 self.in_ppm.append(in_ppm)
 
 
+# What is wrong with a cell that sets its row aside.
+NOT_A_NUMBER = "is not a number"
+ABOVE_100 = "is above 100 wt %"
+
+# The largest value of an analysis, weight %.
+MOST_WEIGHT_PERCENT = 100.0
+
+
 class _CellErrors:
-    """The cells that are no number, by row position and column."""
+    """The cells that set their rows aside (no number, above 100 wt %),
+    by row position and column."""
 
     def __init__(self):
-        self.cells = []  # (row position, column position, text)
+        self.cells = []  # (row position, column position, text, reason)
 
-    def add(self, row, column, text):
-        self.cells.append((row, column, text))
+    def add(self, row, column, text, reason=NOT_A_NUMBER):
+        self.cells.append((row, column, text, reason))
+
+    def drop_rows(self, rows):
+        """Forgets the cells of rows (positions), which are no analyses."""
+        rows = set(rows)
+        self.cells = [c for c in self.cells if c[0] not in rows]
 
     def first(self):
         return min(self.cells) if self.cells else None
 
     def message(self, frame, cell):
-        row, column, text = cell
+        row, column, text, reason = cell
         return (f"row {frame.index[row]}, column {frame.columns[column]}: "
-                f'"{text}" is not a number')
+                f'"{text}" {reason}')
 
 
-def _column_values(series, position, errors):
+def _column_values(series, position, field, factor, errors):
     """The values of one column as float64: NaN for a missing value.
 
     Numbers in a text column are read as the program's importer reads
-    cells; a cell that is no number is +inf, for the naming to set aside.
+    cells; a cell that is no number is +inf, and one above 100 wt % (after
+    the conversion of ppm by factor) stays as it is, for the naming to set
+    their rows aside.
     """
     if series.dtype == np.float64:
         values = np.ascontiguousarray(series.to_numpy())
@@ -126,14 +143,26 @@ def _column_values(series, position, errors):
     else:
         values = None
     if values is not None:
-        for row in np.flatnonzero(np.isinf(values)):
+        not_numbers = np.flatnonzero(np.isinf(values))
+        for row in not_numbers:
             errors.add(int(row), position, repr(float(values[row])))
-        return values
-    cells = np.ascontiguousarray(series.to_numpy(dtype=object))
-    missing = np.ascontiguousarray(pd.isna(cells), dtype=bool)
-    values, invalid, _ = _engine.read_cells(cells, missing)
-    for row, text in invalid:
-        errors.add(row, position, text)
+        texts = None
+    else:
+        texts = np.ascontiguousarray(series.to_numpy(dtype=object))
+        missing = np.ascontiguousarray(pd.isna(texts), dtype=bool)
+        values, invalid, _ = _engine.read_cells(texts, missing)
+        not_numbers = [row for row, _ in invalid]
+        for row, text in invalid:
+            errors.add(row, position, text)
+    # A number too large for a double is infinite: above 100 % as well.
+    with np.errstate(over="ignore", invalid="ignore"):
+        above = values * factor > MOST_WEIGHT_PERCENT
+    above[not_numbers] = False
+    reason = ABOVE_100 if factor == 1 else (
+        f"{ABOVE_100} of {OXIDE_LABELS[field]}")
+    for row in np.flatnonzero(above):
+        text = repr(float(values[row])) if texts is None else str(texts[row])
+        errors.add(int(row), position, text, reason)
     return values
 
 
@@ -172,42 +201,72 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names):
     plan = _Plan(frame)
     cell_errors = _CellErrors()
     values = [
-        _column_values(frame.iloc[:, p], p, cell_errors)
-        for p in plan.positions
+        _column_values(frame.iloc[:, p], p, field, factor, cell_errors)
+        for p, field, factor in zip(plan.positions, plan.fields,
+                                    plan.factors)
     ]
+    # The names tell the summary rows, which are skipped, even for the norm.
+    names, names_missing = _specimen_names(frame, plan)
+    raw = _engine.name_columns(values, plan.roles, plan.fields, plan.factors,
+                               plan.in_ppm, len(frame), names, names_missing,
+                               with_names, recalc_mode, co2_usage, iron,
+                               bool(adjust_all_iron))
+    # The totals and means of a spreadsheet may well pass 100 %.
+    cell_errors.drop_rows(raw["summary_rows"])
     first = cell_errors.first()
     if first is not None and errors == "raise":
         raise ValueError(cell_errors.message(frame, first))
-
-    names = names_missing = None
-    if with_names:
-        names, names_missing = _specimen_names(frame, plan)
-    raw = _engine.name_columns(values, plan.roles, plan.fields, plan.factors,
-                               plan.in_ppm, len(frame), names, names_missing,
-                               recalc_mode, co2_usage, iron,
-                               bool(adjust_all_iron))
     report = _report(frame, cell_errors)
+    _warn_of_rows_set_aside(frame, raw, report, names)
     return frame, raw, report
 
 
 def _report(frame, cell_errors):
-    """The cells that set their rows aside, as a DataFrame; warns when
-    there are any."""
+    """The cells that set their rows aside, as a DataFrame."""
     cells = sorted(cell_errors.cells)
-    report = pd.DataFrame({
-        "row": [frame.index[r] for r, _, _ in cells],
-        "column": [frame.columns[c] for _, c, _ in cells],
-        "cell": [t for _, _, t in cells],
+    return pd.DataFrame({
+        "row": [frame.index[c[0]] for c in cells],
+        "column": [frame.columns[c[1]] for c in cells],
+        "cell": [c[2] for c in cells],
         "message": [cell_errors.message(frame, cell) for cell in cells],
     })
-    if cells:
-        rows = len({r for r, _, _ in cells})
-        warnings.warn(
-            f"{rows} of {len(frame)} analyses not named, for cells that are "
-            f"no number (first: {report['message'].iloc[0]}); see "
-            'the result\'s attrs["errors"]',
-            stacklevel=4)
-    return report
+
+
+def _counted(count, one, many):
+    return f"{count} {one if count == 1 else many}"
+
+
+def _summary_rows_text(labels):
+    """ "2 summary rows skipped: Total, Average", from their labels."""
+    return (_counted(len(labels), "summary row", "summary rows")
+            + " skipped: " + ", ".join(str(label) for label in labels))
+
+
+def _warn_of_rows_set_aside(frame, raw, report, names):
+    """One PeloranWarning that counts the rows not named, by reason."""
+    parts = []
+    if len(report):
+        rows = report["row"].nunique()
+        parts.append(
+            _counted(rows, "row", "rows") + " with a cell that is no number "
+            f"or above 100 wt % (first: {report['message'].iloc[0]})")
+    if raw["summary_rows"]:
+        parts.append(_summary_rows_text(
+            [str(names[r]).strip() for r in raw["summary_rows"]]))
+    if raw["without_values"]:
+        parts.append(_counted(len(raw["without_values"]), "row", "rows")
+                     + " without values")
+    if raw["without_SiO2"]:
+        parts.append(_counted(len(raw["without_SiO2"]), "row", "rows")
+                     + " without SiO2")
+    if not parts:
+        return
+    set_aside = (report["row"].nunique() + len(raw["summary_rows"])
+                 + len(raw["without_values"]) + len(raw["without_SiO2"]))
+    warnings.warn(
+        f"{set_aside} of {len(frame)} analyses not named: "
+        + "; ".join(parts) + "; see the result's attrs",
+        PeloranWarning, stacklevel=4)
 
 
 def _coded(pair):
@@ -218,8 +277,8 @@ def _coded(pair):
 def _set_attrs(result, frame, raw, report):
     """The report of the naming, as attributes of the result."""
     result.attrs["errors"] = report
-    result.attrs["without_SiO2"] = [frame.index[r]
-                                    for r in raw["without_SiO2"]]
+    for key in ("without_SiO2", "summary_rows", "without_values"):
+        result.attrs[key] = [frame.index[r] for r in raw[key]]
     result.attrs["iron"] = dict(raw["iron"])
 
 
@@ -261,10 +320,14 @@ _SHARED_PARAMETERS = """data : pandas.DataFrame or mapping of str to sequence
         Split the total iron of every analysis by the rule, also of one
         that gives FeO and Fe2O3 together.
     errors : {"raise", "coerce"}, default "raise"
-        What a cell that is no number does: raise a ValueError that names
-        its row (index label) and column, or set the row aside (not
-        named: NaN values and names) and report it in
-        ``result.attrs["errors"]``, with a warning."""
+        What a cell that is no number does, or a value above 100 wt % (after
+        the conversion of ppm; an overflow such as 1e308 included): raise a
+        ValueError that names its row (index label) and column, or set the
+        row aside (not named: NaN values and names) and report it in
+        ``result.attrs["errors"]``, with a warning.  Real numbers of any
+        type count (NumPy's, Fraction, Decimal); True and False are no
+        numbers.  A value below the smallest normal number (1e-320) is
+        below any detection: 0."""
 
 
 def name(data, recalc="anhydrous", co2="carbonates", iron="measured",
@@ -323,11 +386,15 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
         - ``balanced``: whether the norm added up to the analysis; when it
           does not, its values are not rounded, as in the tables.
 
-        Rows that are not named (a cell that is no number, with
-        ``errors="coerce"``; no SiO2, which is no analysis to name) have
-        NaN values and names.  ``result.attrs`` holds the report:
-        ``"errors"`` (a DataFrame of row, column, cell and message),
-        ``"without_SiO2"`` (the index labels of the rows without SiO2) and
+        Rows that are not named (a data error, with
+        ``errors="coerce"``; a spreadsheet's summary row, Total, Mean,
+        Std. dev. ..., told by its specimen name; a row without any value;
+        no SiO2, which is no analysis to name) have NaN values and names,
+        and a :class:`PeloranWarning` counts them by reason.
+        ``result.attrs`` holds the report: ``"errors"`` (a DataFrame of
+        row, column, cell and message), ``"summary_rows"``,
+        ``"without_values"`` and ``"without_SiO2"`` (the index labels of
+        those rows) and
         ``"iron"`` (the analyses by the iron they had: none, as_given,
         derived, split, kept_as_given).
 
@@ -335,7 +402,8 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
     ------
     ValueError
         For a cell that is no number (``row 17, column Al2O3: "1,5" is not
-        a number``) unless ``errors="coerce"``; for an unknown option.
+        a number``) or above 100 wt % unless ``errors="coerce"``; for an
+        unknown option.
     TypeError
         When `data` is neither a DataFrame nor a mapping.
 

@@ -1,12 +1,15 @@
 """Analysis files read by the program's own readers into a DataFrame."""
 
 import os
+import warnings
 
 import numpy as np
 import pandas as pd
 
 from peloran import _engine
-from peloran._frame import OXIDE_LABELS, _check_iron, _choice
+from peloran._errors import PeloranWarning, file_error
+from peloran._frame import (OXIDE_LABELS, _check_iron, _choice, _counted,
+                            _summary_rows_text)
 
 INPUT_FORMATS = ("auto", "peloran", "delimited")
 
@@ -98,8 +101,11 @@ def read(path, input_format="auto", iron="measured", adjust_all_iron=False,
     _choice("input_format", input_format, INPUT_FORMATS)
     _check_iron(iron, adjust_all_iron)
     _choice("errors", errors, ("raise", "coerce"))
-    raw = _engine.read_file(os.fspath(path), input_format, iron,
-                            bool(adjust_all_iron), errors == "coerce")
+    try:
+        raw = _engine.read_file(_path_bytes(path), input_format, iron,
+                                bool(adjust_all_iron), errors == "coerce")
+    except OSError as error:
+        raise file_error(error) from None
     index = pd.RangeIndex(len(raw["names"]))
     fields = OXIDE_LABELS[:_engine.num_analysed_fields]
     frame = pd.concat(
@@ -117,11 +123,53 @@ def read(path, input_format="auto", iron="measured", adjust_all_iron=False,
         ],
         axis=1, copy=False)
     frame.attrs["format"] = raw["format"]
+    frame.attrs["encoding"] = raw["encoding"]
     frame.attrs["delimiter"] = raw["delimiter"]
     frame.attrs["counts"] = dict(raw["counts"])
+    frame.attrs["counts"]["summary_rows"] = len(raw["summary_rows"])
+    frame.attrs["counts"]["rows_without_values"] = raw["rows_without_values"]
+    frame.attrs["summary_rows"] = list(raw["summary_rows"])
     frame.attrs["flags"] = dict(raw["flag_counts"])
     frame.attrs["iron"] = dict(raw["iron"])
     frame.attrs["columns"] = pd.DataFrame(raw["columns"])
     frame.attrs["errors"] = pd.DataFrame(
         raw["skipped"], columns=["line", "column", "label", "cell", "message"])
+    _warn_of_rows_set_aside(raw)
     return frame
+
+
+def _path_bytes(path):
+    """The file's name as bytes for the system; a ValueError for a NUL in
+    it, as ``open`` gives, for the system would read the name up to it."""
+    name = os.fsencode(os.fspath(path))
+    if b"\0" in name:
+        raise ValueError("embedded null byte in the file name")
+    return name
+
+
+def _warn_of_rows_set_aside(raw):
+    """One PeloranWarning that counts the rows skipped, by reason, and
+    says why a file gave no analyses."""
+    counts = raw["counts"]
+    parts = []
+    if raw["summary_rows"]:
+        parts.append(_summary_rows_text(raw["summary_rows"]))
+    if raw["rows_without_values"]:
+        parts.append(_counted(raw["rows_without_values"], "row", "rows")
+                     + " with a name and no values skipped")
+    without_sio2 = counts["no_major_oxide"] + counts["majors_without_SiO2"]
+    if without_sio2:
+        parts.append(_counted(without_sio2, "row", "rows")
+                     + " without SiO2 skipped")
+    if len(raw["skipped"]):
+        parts.append(_counted(len(raw["skipped"]), "row", "rows")
+                     + " with a data error set aside (first: "
+                     + raw["skipped"][0][4] + ")")
+    if counts["analyses"] == 0:
+        reason = raw["no_analyses"] or (
+            "; ".join(parts) if parts else
+            "the file has no rows of data below its header")
+        warnings.warn("no analyses: " + reason, PeloranWarning, stacklevel=3)
+    elif parts:
+        warnings.warn("; ".join(parts) + '; see the attrs "counts" and '
+                      '"errors"', PeloranWarning, stacklevel=3)

@@ -84,6 +84,8 @@ if [ -f "$georoc/georoc-zimbabwe.csv" ]; then
     <(grep -v '\[21604\]' original_H.txt); then
     fail "GEOROC tables differ outside reference [21604]"
   fi
+else
+  echo "skipped: the real GEOROC file: it is not at $georoc/georoc-zimbabwe.csv"
 fi
 
 # 4. The CSV table: kept columns after the name columns, flags at the end.

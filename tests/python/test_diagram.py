@@ -113,3 +113,41 @@ def test_svg_leaves_out_rows_not_named_and_draws_density(tmp_path):
 def test_svg_options_that_cannot_be_drawn(options):
     with pytest.raises(ValueError):
         peloran.tas_svg(named_batch()[1], **options)
+
+
+@pytest.mark.parametrize("arguments,error,message", [
+    (([[49.6, 3.0]],), TypeError, "^result must be the DataFrame of "
+     "peloran.name, not list$"),
+    (("result-SiO2",), ValueError, "^result lacks the columns TAlk, root, "
+     "field, name of peloran.name$"),
+    (("result", 5), TypeError, "^title must be a string, not int$"),
+    (("result", "", None), ValueError, "^labels must be one of"),
+    (("result", "", "symbols", True), ValueError, "^density must be one of"),
+    (("result", "", "symbols", "auto", 900.0), TypeError,
+     "^width must be a whole number of px, not 900.0$"),
+    (("result", "", "symbols", "auto", 900, True), TypeError,
+     "^height must be a whole number of px, not True$"),
+    (("result", "", "symbols", "auto", 10**40), ValueError,
+     "^width of 1(0)+ px is beyond any drawing$"),
+    (("result", "", "symbols", "auto", 900, 600, "suite"), ValueError,
+     "^by names no column of result: 'suite'$"),
+    (("result", "", "symbols", "auto", 900, 600, ["a", "b"]), TypeError,
+     "^by must be a column label or a pandas Series, not list$"),
+])
+def test_svg_arguments_of_the_wrong_kind_are_named(arguments, error,
+                                                   message):
+    result = named_batch()[1]
+    given = {"result": result, "result-SiO2": result[["SiO2"]]}
+    arguments = tuple(given.get(a, a) if isinstance(a, str) and i == 0
+                      else a for i, a in enumerate(arguments))
+    with pytest.raises(error, match=message):
+        peloran.tas_svg(*arguments)
+
+
+def test_svg_takes_numpy_sizes_and_a_series_of_groups():
+    result = named_batch()[1]
+    svg = peloran.tas_svg(result, width=np.int64(1000), height=np.int32(700),
+                          by=pd.Series("suite", index=result.index))
+    assert 'width="1000"' in svg
+    with pytest.raises(ValueError, match="^by must hold a value for every"):
+        peloran.tas_svg(result, by=pd.Series("suite", index=[-1]))

@@ -1,6 +1,10 @@
 """peloran.read: files read by the program's readers, with the importer's
 counts; a real GEOROC export named as the program names its conversion."""
 
+import errno
+import os
+import warnings
+
 import pytest
 
 import peloran
@@ -40,7 +44,7 @@ def test_data_error_in_own_file_names_file_line_and_column(tmp_path):
     with pytest.raises(ValueError) as raised:
         peloran.read(path)
     assert str(raised.value) == (
-        f'{path}:3:3: "1,5" Oxide values must be positive numbers.')
+        f'{path}:3:3: "1,5" is not a number (column TiO2)')
 
 
 def test_spreadsheet_csv_with_quotes_and_a_bad_row(tmp_path):
@@ -89,7 +93,7 @@ def test_semicolon_file_with_decimal_commas(tmp_path):
 
 
 def test_unreadable_file_and_options():
-    with pytest.raises(ValueError, match="cannot be opened"):
+    with pytest.raises(ValueError, match="No such file or directory"):
         peloran.read("no such file.csv")
     with pytest.raises(ValueError):
         peloran.read(GEOROC / "georoc-zimbabwe.csv", input_format="excel")
@@ -98,7 +102,7 @@ def test_unreadable_file_and_options():
 @pytest.fixture
 def georoc():
     if not GEOROC.is_dir():
-        pytest.skip("the GEOROC export is not at hand")
+        pytest.skip(f"the GEOROC export is not at {GEOROC}")
     return GEOROC
 
 
@@ -143,3 +147,223 @@ def test_georoc_export_reads_as_its_conversion(georoc):
     assert ((export[majors] - conversion[majors]).abs().max().max()
             < 1e-6)
     assert (export["ZrO2"] > 0).sum() > 100
+
+
+# A spreadsheet's CSV of one basalt, and its lines as the module reads them.
+CSV_BASALT = ("Sample,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O\n"
+              "S1," + BASALT_CELLS.replace("\t", ",") + "\n")
+
+
+@pytest.mark.parametrize("missing,kind,code", [
+    ("absent.csv", FileNotFoundError, errno.ENOENT),
+    ("", IsADirectoryError, errno.EISDIR),
+])
+def test_unreadable_file_is_the_oserror_of_its_kind(tmp_path, missing, kind,
+                                                    code):
+    path = tmp_path / missing
+    with pytest.raises(kind) as raised:
+        peloran.read(path)
+    error = raised.value
+    assert isinstance(error, peloran.ReadError)
+    assert isinstance(error, ValueError)
+    assert (error.errno, error.strerror, error.filename) == (
+        code, os.strerror(code), str(path))
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="root reads any file")
+def test_file_that_may_not_be_read_is_a_permission_error(tmp_path):
+    path = tmp_path / "locked.csv"
+    path.write_text(CSV_BASALT)
+    path.chmod(0)
+    with pytest.raises(PermissionError) as raised:
+        peloran.read(path)
+    assert isinstance(raised.value, peloran.ReadError)
+
+
+def test_nul_in_a_file_name_is_refused(tmp_path):
+    path = tmp_path / "lavas.txt"
+    path.write_text(CSV_BASALT)
+    for name in (str(path) + "\x00x", os.fsencode(path) + b"\x00"):
+        with pytest.raises(ValueError, match="null byte"):
+            peloran.read(name)
+    # A name in bytes is read as the system reads it.
+    assert peloran.read(os.fsencode(path))["name"].tolist() == ["S1"]
+
+
+@pytest.mark.parametrize("codec,bom", [
+    ("utf-16-le", b"\xff\xfe"), ("utf-16-be", b"\xfe\xff"),
+    ("utf-16-le", b""), ("utf-16-be", b""),
+])
+@pytest.mark.parametrize("text", [CSV_BASALT, HEADER + "S1\t" + BASALT_CELLS
+                                  + "\n"])
+def test_utf16_file_reads_as_its_utf8_twin(tmp_path, codec, bom, text):
+    text = text.replace("S1", "Lava \u00e9")
+    twin = tmp_path / "utf8.csv"
+    twin.write_text(text, encoding="utf-8")
+    path = tmp_path / "unicode.csv"
+    path.write_bytes(bom + text.encode(codec))
+    rocks = peloran.read(path)
+    expected = peloran.read(twin)
+    assert rocks.attrs["encoding"] == codec.upper().replace("-", " ", 1)[
+        :6].replace(" ", "-") + " " + codec[-2:].upper()
+    assert expected.attrs["encoding"] == "UTF-8"
+    assert rocks.attrs["format"] == expected.attrs["format"]
+    assert rocks.drop(columns="line").equals(expected.drop(columns="line"))
+    assert rocks["name"].tolist() == ["Lava \u00e9"]
+
+
+def read_warning(path, **options):
+    """The frame of path and the one PeloranWarning of its reading."""
+    with pytest.warns(peloran.PeloranWarning) as caught:
+        rocks = peloran.read(path, **options)
+    assert len(caught) == 1
+    return rocks, str(caught[0].message)
+
+
+@pytest.mark.parametrize("text,reason", [
+    ("", "the file is empty"),
+    ("\n\r\n  \n", "the file is empty"),
+    ("Sample,SiO2,Al2O3\n", "the file has no rows of data below its header"),
+    (HEADER, "the file has no rows of data below its header"),
+    ("Sample,SiO2,MgO\nTotal,100,20\n",
+     "1 summary row skipped: Total"),
+    (HEADER + "Name only\n", "1 row with a name and no values skipped"),
+])
+def test_file_without_analyses_gives_an_empty_frame_and_says_why(
+        tmp_path, text, reason):
+    path = tmp_path / "rocks.txt"
+    path.write_text(text)
+    rocks, message = read_warning(path)
+    assert message == "no analyses: " + reason
+    assert len(rocks) == 0
+    assert list(rocks.columns) == (["name"] + peloran._frame.OXIDE_LABELS[
+        :26] + ["line", "flags", "iron"])
+    # An empty frame is still one to name.
+    assert len(peloran.name(rocks)) == 0
+
+
+@pytest.mark.parametrize("header,cells,without", [
+    # The program's own file: names without values are rows of their own.
+    (HEADER, lambda name, values: name + values,
+     "2 rows with a name and no values skipped"),
+    # The importer counts them among the rows without a major oxide.
+    (HEADER.replace("\t", ","), lambda name, values: (
+        name + values).replace("\t", ","), "2 rows without SiO2 skipped"),
+])
+def test_summary_rows_and_names_without_values_are_skipped_and_counted(
+        tmp_path, header, cells, without):
+    lines = [cells("S1\t", BASALT_CELLS), cells("Total\t", BASALT_CELLS),
+             cells(" average \t", BASALT_CELLS), "Bare name",
+             cells("Followed by empties\t", "\t\t"),
+             cells("S2\t", BASALT_CELLS)]
+    path = tmp_path / "rocks.txt"
+    path.write_text(header + "\n".join(lines) + "\n")
+    rocks, message = read_warning(path)
+    assert rocks["name"].tolist() == ["S1", "S2"]
+    assert rocks["line"].tolist() == [2, 7]
+    assert message.startswith("2 summary rows skipped: Total, average; "
+                              + without)
+    assert rocks.attrs["summary_rows"] == ["Total", "average"]
+    counts = rocks.attrs["counts"]
+    assert (counts["rows"], counts["analyses"], counts["summary_rows"],
+            counts["rows_without_values"] + counts["no_major_oxide"]) == (
+                6, 2, 2, 2)
+
+
+def test_value_above_100_percent_in_own_file_is_a_data_error(tmp_path):
+    path = tmp_path / "rocks.txt"
+    path.write_text(HEADER + "A\t" + BASALT_CELLS + "\n"
+                    "B\t49.6\t2.73\t1344\n"
+                    "C\t" + BASALT_CELLS + "\n")
+    with pytest.raises(peloran.ReadError) as raised:
+        peloran.read(path)
+    assert str(raised.value) == (
+        f'{path}:3:4: "1344" is above 100 wt % (column Al2O3)')
+    rocks, message = read_warning(path, errors="coerce")
+    assert rocks["name"].tolist() == ["A", "C"]
+    assert message.startswith("1 row with a data error set aside (first: "
+                              f'{path}:3:4: "1344" is above 100 wt %')
+    assert rocks.attrs["errors"][["line", "column", "cell"]].values.tolist(
+    ) == [[3, 4, "1344"]]
+    assert rocks.attrs["counts"]["data_errors"] == 1
+
+
+def test_rows_without_sio2_are_counted_in_a_warning(tmp_path):
+    path = tmp_path / "rocks.csv"
+    path.write_text(CSV_BASALT + "Traces,,,,,,,,\nMajors,,1,15,,,,,\n")
+    rocks, message = read_warning(path)
+    assert message.startswith("2 rows without SiO2 skipped")
+    assert len(rocks) == 1
+
+
+def test_clean_file_reads_without_a_warning(tmp_path):
+    path = tmp_path / "rocks.csv"
+    path.write_text(CSV_BASALT)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert len(peloran.read(path)) == 1
+
+
+@pytest.mark.parametrize("fill", [b"\0", b"x", b"\t"])
+def test_line_that_never_ends_stops_the_reading(tmp_path, fill):
+    # A FIFO fed without end, as /dev/zero is, by a writer of our own.
+    fifo = tmp_path / "endless"
+    os.mkfifo(fifo)
+    pid = os.fork()
+    if pid == 0:  # the writer
+        try:
+            with open(fifo, "wb") as out:
+                while True:
+                    out.write(fill * 65536)
+        finally:
+            os._exit(0)
+    try:
+        with pytest.raises(peloran.ReadError) as raised:
+            peloran.read(fifo)
+        assert str(raised.value) == (
+            f"{fifo}:1: the line is longer than 1048576 bytes: this is no "
+            "text of analyses")
+    finally:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+
+
+def test_dev_zero_ends_with_a_read_error():
+    if not os.path.exists("/dev/zero"):
+        pytest.skip("no /dev/zero on this system")
+    with pytest.raises(peloran.ReadError, match="^/dev/zero:1: the line is "):
+        peloran.read("/dev/zero")
+
+
+def test_data_error_quotes_a_latin1_cell_as_text(tmp_path):
+    path = tmp_path / "rocks.csv"
+    path.write_bytes(b"Sample,SiO2,MgO\nS1,4\xe9,7\n")
+    with pytest.raises(peloran.ReadError) as raised:
+        peloran.read(path)
+    assert str(raised.value) == (
+        f'{path}:2:2: "4\u00e9" is not a number (column SiO2)')
+
+
+@pytest.mark.parametrize("row,error", [
+    ('"S1,50,1,15', '2:1: the quote that opens this cell is never closed'),
+    ("S1,1e308,1,15", '2:2: "1e308" is above 100 wt % (column SiO2)'),
+])
+def test_row_the_importer_refuses_is_a_data_error_or_set_aside(
+        tmp_path, row, error):
+    path = tmp_path / "rocks.csv"
+    path.write_text("Sample,SiO2,TiO2,Al2O3\n" + row + "\nS2,51,1,15\n")
+    with pytest.raises(peloran.ReadError, match="^" + str(path) + ":" +
+                       error.replace("(", r"\(").replace(")", r"\)")):
+        peloran.read(path)
+    rocks, message = read_warning(path, errors="coerce")
+    assert rocks["name"].tolist() == ["S2"]
+    assert message.startswith(
+        "1 row with a data error set aside (first: " + str(path) + ":" + error)
+    assert rocks.attrs["counts"]["data_errors"] == 1
+
+
+def test_missing_file_with_a_name_that_is_no_utf8(tmp_path):
+    name = os.fsencode(tmp_path) + b"/lave \xe9.csv"
+    with pytest.raises(FileNotFoundError) as raised:
+        peloran.read(name)
+    assert raised.value.filename == os.fsdecode(name)

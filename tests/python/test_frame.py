@@ -293,3 +293,93 @@ def test_threads_name_alike():
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         results = list(pool.map(lambda _: peloran.name(frame), range(8)))
     assert all(result_lines(r) == expected for r in results)
+
+
+@pytest.mark.parametrize("number", [
+    np.int64(50), np.int32(50), np.uint8(50), np.float32(49.5),
+    np.float16(49.5), 49.5, 50, __import__("fractions").Fraction(99, 2),
+    __import__("decimal").Decimal("49.5"),
+])
+def test_every_real_number_type_is_a_value_in_an_object_column(number):
+    frame = pd.DataFrame({k: [v] for k, v in BASALT.items()}, dtype=object)
+    frame.loc[0, "SiO2"] = number
+    expected = one_row(BASALT | {"SiO2": float(number)}, name=0)
+    assert result_lines(peloran.name(frame)) == result_lines(
+        peloran.name(expected))
+
+
+@pytest.mark.parametrize("truth", [True, np.bool_(True)])
+def test_truth_values_are_no_numbers(truth):
+    frame = pd.DataFrame({k: [v] for k, v in BASALT.items()}, dtype=object)
+    frame.loc[0, "MgO"] = truth
+    with pytest.raises(ValueError,
+                       match='^row 0, column MgO: "True" is not a number$'):
+        peloran.name(frame)
+
+
+@pytest.mark.parametrize("column,value,dtype,message", [
+    ("SiO2", 1e308, float, 'column SiO2: "1e+308" is above 100 wt %'),
+    ("SiO2", "1e308", object, 'column SiO2: "1e308" is above 100 wt %'),
+    ("FeO", 100.5, float, 'column FeO: "100.5" is above 100 wt %'),
+    ("SiO2", 1e400, float, 'column SiO2: "inf" is not a number'),
+    ("Cr", 1.5e6, float, 'column Cr: "1500000.0" is above 100 wt % of Cr2O3'),
+    ("SiO2", "1e400", object, 'column SiO2: "1e400" is above 100 wt %'),
+])
+def test_value_above_100_percent_is_a_data_error(column, value, dtype,
+                                                 message):
+    frame = pd.DataFrame({k: [v] * 3 for k, v in BASALT.items()} | {
+        "Cr": [300.0] * 3}, index=["a", "b", "c"]).astype({column: dtype})
+    frame.loc["b", column] = value
+    for function in (peloran.name, peloran.norm):
+        with pytest.raises(ValueError) as raised:
+            function(frame)
+        assert str(raised.value) == "row b, " + message
+    with pytest.warns(peloran.PeloranWarning,
+                      match="^1 of 3 analyses not named: 1 row with a cell"):
+        result = peloran.name(frame, errors="coerce")
+    assert result["name"].notna().tolist() == [True, False, True]
+    assert result.attrs["errors"]["message"].tolist() == ["row b, " + message]
+
+
+def test_value_at_100_percent_is_named():
+    result = peloran.name({"SiO2": [100.0]}, recalc="none")
+    assert result["name"].notna().all()
+
+
+def test_subnormal_sio2_counts_as_none():
+    frame = one_row(BASALT | {"SiO2": 1e-320})
+    with pytest.warns(peloran.PeloranWarning, match="1 row without SiO2"):
+        result = peloran.name(frame)
+    assert result.attrs["without_SiO2"] == ["Basalt 1"]
+    assert not result["balanced"].any()
+
+
+def test_summary_rows_and_rows_without_values_are_skipped_with_a_warning():
+    names = ["A", "Total", "B", " Std. dev. ", "Name only", "Traces", "C"]
+    frame = pd.DataFrame({k: [v] * 7 for k, v in BASALT.items()} | {
+        "Sample": names, "Zr": [200.0] * 7})
+    # A spreadsheet's total passes 100 %; it is no data error.
+    frame.loc[1, BASALT.keys()] = [v * 3 for v in BASALT.values()]
+    frame.loc[4, list(BASALT) + ["Zr"]] = np.nan
+    frame.loc[5, list(BASALT)] = np.nan
+    for function in (peloran.name, peloran.norm):
+        with pytest.warns(peloran.PeloranWarning) as caught:
+            result = function(frame)
+        assert [str(w.message) for w in caught] == [
+            "4 of 7 analyses not named: 2 summary rows skipped: Total, "
+            "Std. dev.; 1 row without values; 1 row without SiO2; see the "
+            "result's attrs"]
+        assert result.attrs["summary_rows"] == [1, 3]
+        assert result.attrs["without_values"] == [4]
+        assert result.attrs["without_SiO2"] == [5]
+        assert result["balanced"].tolist() == [True, False, True, False,
+                                               False, False, True]
+    named = peloran.name(frame.iloc[[0, 2, 6]])
+    assert result_lines(peloran.name(frame, errors="coerce").dropna(
+        subset=["name"])) == result_lines(named)
+
+
+def test_clean_frame_is_named_without_a_warning():
+    with __import__("warnings").catch_warnings():
+        __import__("warnings").simplefilter("error")
+        peloran.name(one_row(BASALT))

@@ -66,7 +66,9 @@ def test_regression_file_read_by_pandas(h_table, recalc, co2):
     assert_same_as_table(result, table)
     assert result.index.equals(rocks.index)
     without = rocks.index[rocks["sio2"].fillna(0) <= 0].tolist()
-    assert result.attrs["without_SiO2"] == without
+    # The name without values is a row of its own kind.
+    assert result.attrs["without_values"] == [without[-1]]
+    assert result.attrs["without_SiO2"] + [without[-1]] == without
     assert result.loc[without, "name"].isna().all()
 
 

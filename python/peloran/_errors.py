@@ -1,0 +1,42 @@
+"""The errors and warnings of the package."""
+
+from peloran import _engine
+
+# A file that cannot be read, or a data error that ends its reading; the
+# message names the file, the line and the column.  A ValueError.
+ReadError = _engine.ReadError
+
+
+class PeloranWarning(UserWarning):
+    """Rows set aside without an error: summary rows, names without values,
+    rows without SiO2, rows with a bad cell under ``errors="coerce"``, or a
+    file without analyses."""
+
+
+class FileNotFoundReadError(FileNotFoundError, ReadError):
+    """A file to read that does not exist."""
+
+
+class IsADirectoryReadError(IsADirectoryError, ReadError):
+    """A folder named as a file to read."""
+
+
+class PermissionReadError(PermissionError, ReadError):
+    """A file that may not be read."""
+
+
+class UnreadableFileError(OSError, ReadError):
+    """A file that cannot be opened for another reason of the system."""
+
+
+# The error of each kind of OSError, the most particular first.
+_FILE_ERRORS = ((FileNotFoundError, FileNotFoundReadError),
+                (IsADirectoryError, IsADirectoryReadError),
+                (PermissionError, PermissionReadError),
+                (OSError, UnreadableFileError))
+
+
+def file_error(error):
+    """The ReadError of an OSError of the engine, of the same kind."""
+    ours = next(o for kind, o in _FILE_ERRORS if isinstance(error, kind))
+    return ours(error.errno, error.strerror, error.filename)
