@@ -77,8 +77,9 @@ for prefix in /usr /usr/local; do
     ls "$stage$site"/peloran/_engine.*.so >/dev/null 2>&1 ||
       fail "$prefix: no extension in $stage$site/peloran"
     # Debian's python3 looks there, with no PYTHONPATH.
-    env -u PYTHONPATH "$python" -c 'import sys; print("\n".join(sys.path))' |
-      grep -qxF "$site" || fail "$prefix: $site is not on $python's path"
+    # The path is read whole first: grep -q would close the pipe early.
+    path=$(env -u PYTHONPATH "$python" -c 'import sys; print("\n".join(sys.path))')
+    grep -qxF "$site" <<<"$path" || fail "$prefix: $site is not on $python's path"
   fi
   for file in "${expected[@]}"; do
     [ -f "$stage$file" ] || fail "$prefix: $file not installed"
