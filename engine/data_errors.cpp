@@ -12,21 +12,19 @@ namespace {
 struct DataErrorText {
   DataErrorKind kind;
   const char* menuText;
-  bool lineCanBePassedOver;
 };
 
 // In the order of DataErrorKind.
 constexpr DataErrorText kDataErrors[] = {
     {DataErrorKind::kNotPositiveNumber,
-     "Oxide values must be positive numbers.", true},
+     "Oxide values must be positive numbers."},
     {DataErrorKind::kOxideValueTooLong,
-     "Oxide values may have at most 15 characters.", true},
+     "Oxide values may have at most 15 characters."},
     {DataErrorKind::kSurplusValueTooLong,
-     "Values after the 29 oxide columns may have at most 63 characters.", true},
+     "Values after the 29 oxide columns may have at most 63 characters."},
     {DataErrorKind::kLoneCarriageReturn,
-     "String terminated with Carriage Return not followed by Line Feed.",
-     false},
-    {DataErrorKind::kOxideUsedTwice, "Oxide name has already been used.", true},
+     "String terminated with Carriage Return not followed by Line Feed."},
+    {DataErrorKind::kOxideUsedTwice, "Oxide name has already been used."},
 };
 
 const DataErrorText& TextOf(DataErrorKind kind) {
@@ -53,10 +51,6 @@ std::string DescribeRefusedValue(const std::string& quoted,
 }  // namespace
 
 const char* MenuText(DataErrorKind kind) { return TextOf(kind).menuText; }
-
-bool LineCanBePassedOver(DataErrorKind kind) {
-  return TextOf(kind).lineCanBePassedOver;
-}
 
 std::string DescribeDataError(DataErrorKind kind, std::string_view cell) {
   const std::string text(cell);

@@ -28,9 +28,4 @@ const char* MenuText(DataErrorKind kind);
 // than 15 characters".  The column follows in the reports.
 std::string DescribeDataError(DataErrorKind kind, std::string_view cell);
 
-// True when a line holding an error of kind can be passed over and reading
-// go on at the next line (--on-error skip): not for a line end that the
-// reader cannot tell.
-bool LineCanBePassedOver(DataErrorKind kind);
-
 #endif  // PELORAN_ENGINE_DATA_ERRORS_H_

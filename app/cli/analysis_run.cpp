@@ -74,9 +74,11 @@ std::size_t AmendmentLength(const char* root, const char* field,
 struct RunStopped {};
 
 // True when c, just read, ends the cell, as the menu's reader judges it
-// (lastReadResult tells how), but that a carriage return without a line
-// feed ends the line before it is reported: the byte after it is given
-// back, to start the next line.  text is the cell read so far.
+// (lastReadResult tells how).  A carriage return without a line feed is
+// the data error of its line: nothing tells whether it ends a line or
+// stands inside a cell, so the line goes on to its line feed, where a
+// refused line ends (the byte after the return is given back).  text is
+// the cell read so far.
 bool EndsCell(PELORAN& pel, AnalysisFile& input, int c, const char* text) {
   switch (c) {
     case EOF:
@@ -91,8 +93,9 @@ bool EndsCell(PELORAN& pel, AnalysisFile& input, int c, const char* text) {
     case '\r':
       pel.lastReadResult = kEndOfLine;
       if (const int next = input.Get(); next != '\n') {
-        if (next != EOF)
-          input.GiveBack(std::string(1, static_cast<char>(next)));
+        if (next == EOF) return true;
+        input.GiveBack(std::string(1, static_cast<char>(next)));
+        pel.lastReadResult = kOK;
         pel.AbortDataError(text, DataErrorKind::kLoneCarriageReturn);
       }
       return true;
@@ -302,19 +305,12 @@ void AnalysisRun::WriteHeldBackColumns() {
 bool AnalysisRun::SkipRestOfLine() {
   validRow = false;
   if (lastReadResult == kOK || lastReadResult == kDataTruncated) {
-    // The line ends as the reader ends it: at a line feed, or at a
-    // carriage return, with or without one.
+    // A refused line ends at its line feed.
     int c = inputFile.Get();
-    for (; c != EOF && c != '\n' && c != '\r'; c = inputFile.Get()) {
+    for (; c != EOF && c != '\n'; c = inputFile.Get()) {
       if (++lineBytes_ > kLongestLineBytes) {
         ReportDataError(LineTooLong());
         return false;
-      }
-    }
-    if (c == '\r') {
-      const int next = inputFile.Get();
-      if (next != '\n' && next != EOF) {
-        inputFile.GiveBack(std::string(1, static_cast<char>(next)));
       }
     }
     lastReadResult = c == EOF ? kEndOfFile : kEndOfLine;
@@ -693,11 +689,9 @@ void AnalysisRun::StopAtDataError(const std::string& description,
 }
 
 void AnalysisRun::AbortDataError(const char* inStr, DataErrorKind kind) {
-  // This reader ends a line at a carriage return without a line feed and
-  // gives back the byte after it: the next line starts there.
-  StopAtDataError(
-      DescribeDataError(kind, inStr),
-      kind == DataErrorKind::kLoneCarriageReturn || LineCanBePassedOver(kind));
+  // This reader passes a line over to its line feed, a carriage return
+  // without one included.
+  StopAtDataError(DescribeDataError(kind, inStr), true);
 }
 
 void AnalysisRun::AbortProgramingError(const char* routine, const char* mess) {

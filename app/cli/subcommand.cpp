@@ -41,10 +41,11 @@ void AddReadingOptions(CLI::App& command, ReadOptions& options) {
       "A bad cell: stop ends the file with its report (what is written "
       "holds every analysis before it); skip reports the line and reads on "
       "without it.  In the program's own format a carriage return without "
-      "a line feed ends its line: with skip that line is refused and what "
-      "follows the return is read as the next line, even where the return "
-      "stood inside a line; a bad header line, or a line longer than 1 MiB, "
-      "ends the file even with skip");
+      "a line feed is an error of its line, which skip refuses up to its "
+      "line feed: lines ended by carriage returns alone cannot be told "
+      "apart there (--input-format delimited reads them; auto does so when "
+      "the first line ends so); a bad header line, or a line longer than 1 "
+      "MiB, ends the file even with skip");
   command.add_flag("-q,--quiet", options.quiet,
                    "Errors only: no warnings, summary or progress line "
                    "(check: one line for each file)");

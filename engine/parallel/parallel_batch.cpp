@@ -93,18 +93,6 @@ bool MakePlan(const PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
   return true;
 }
 
-// The lines that bytes end: at each line feed, and at each carriage return
-// that no line feed follows.  The menu's reader stops at such a return with
-// a data error; the command line's ends the line there and reads on.
-int LineEnds(const std::string& bytes) {
-  auto ends = std::count(bytes.begin(), bytes.end(), '\n');
-  for (std::size_t at = bytes.find('\r'); at != std::string::npos;
-       at = bytes.find('\r', at + 1)) {
-    if (at + 1 == bytes.size() || bytes[at + 1] != '\n') ++ends;
-  }
-  return static_cast<int>(ends);
-}
-
 // The block size for the tables of plan (ParallelBatchOptions::blockBytes).
 std::size_t DefaultBlockBytes(const BatchPlan& plan) {
   for (const char type : plan.tableType) {
@@ -341,7 +329,8 @@ Slot* Pipeline::WaitForFreeSlot() {
 
 void Pipeline::Queue(Slot* slot, long seq, BlockEnd end) {
   slot->block.firstRow = nextRow_;
-  nextRow_ += LineEnds(slot->block.input);
+  const std::string& input = slot->block.input;
+  nextRow_ += static_cast<int>(std::count(input.begin(), input.end(), '\n'));
   std::lock_guard<std::mutex> lock(mutex_);
   slot->seq = seq;
   slot->block.last = end == BlockEnd::kLast;

@@ -281,29 +281,36 @@ TEST_F(OwnFormatFaultsTest, ANameWithoutAValueIsNeverNamed) {
 // ---------------------------------------------------------------------------
 // A carriage return without a line feed.
 
-TEST_F(OwnFormatFaultsTest, ALoneCarriageReturnEndsItsLineWithSkip) {
+TEST_F(OwnFormatFaultsTest, ALoneCarriageReturnIsRefusedWithItsLine) {
+  // Whether a return ends a line (S2) or stands inside one (S5) cannot be
+  // told: the line is refused to its line feed, and no analysis is put
+  // together from the pieces.
   Write("cr.txt",
         "Name\tSiO2\tAl2O3\tNa2O\n"
         "S1\t50\t15\t3\n"
         "S2\t51\t15\t3\rS3\t52\t15\t3\n"
         "S4\t53\t15\t3\n"
-        "S5\n");
+        "S5\t51\r\t15\t3\n"
+        "S6\n");
   const std::string error =
       "cr.txt:3:4: carriage return without a line feed after \"3\" (column "
       "Na2O)\n";
   const ProgramRun skip = NameOnEveryJobCount("cr.txt", {"--on-error", "skip"});
   EXPECT_EQ(skip.status, 1);
-  // The lines after the carriage return are counted from it.
   EXPECT_EQ(skip.err.substr(0, skip.err.find("cr.txt: flags")),
             error +
+                "cr.txt:5:2: carriage return without a line feed after "
+                "\"51\" (column SiO2)\n"
                 "cr.txt:6: warning: the line holds a name and no value "
-                "(\"S5\"): it is not named\n"
-                "cr.txt: 3 analyses named; 1 line with a name and no value, "
-                "not named; 1 line refused\n");
-  for (const char* name : {"\nS1 = ", "\nS3 = ", "\nS4 = "}) {
+                "(\"S6\"): it is not named\n"
+                "cr.txt: 2 analyses named; 1 line with a name and no value, "
+                "not named; 2 lines refused\n");
+  for (const char* name : {"\nS1 = ", "\nS4 = "}) {
     EXPECT_NE(skip.out.find(name), std::string::npos) << name;
   }
-  EXPECT_EQ(skip.out.find("S2 ="), std::string::npos);
+  for (const char* name : {"S2 =", "S3 =", "S5 =", "\n = "}) {
+    EXPECT_EQ(skip.out.find(name), std::string::npos) << name;
+  }
   const ProgramRun stop = NameOnEveryJobCount("cr.txt");
   EXPECT_EQ(stop.status, 1);
   EXPECT_EQ(stop.err.substr(0, stop.err.find("cr.txt: 1 analysis")), error);
