@@ -233,11 +233,9 @@ void ImportRun::ReadDelimitedRow() {
       const std::string where = PlaceOf(error);
       reporter_.Error(where, error.Text());
       if (firstError_.empty()) firstError_ = where + ": " + error.Text();
-      dataErrorRecoverable_ = false;
       // A header without SiO2 column, or without one that --keep-columns
       // asks for, is a fault of the command, not of the data.
-      stop_ = error.unusable ? Stop::kUsageError : Stop::kDataError;
-      Abort();  // no data line was read
+      StopReading(error.unusable ? Stop::kUsageError : Stop::kDataError);
     }
     ++summary_.linesRead;
     if (status == RowStatus::kSkipped && skipped == SkipKind::kDataError) {
@@ -252,12 +250,10 @@ void ImportRun::ReadDelimitedRow() {
       }
       // The bad line stays counted: the run counts no line of the
       // importer's.
-      dataErrorRecoverable_ = false;
-      stop_ = Stop::kDataError;
-      Abort();
+      StopReading(Stop::kDataError);
     }
     if (status == RowStatus::kSkipped && skipped == SkipKind::kSummaryRow) {
-      CountSummaryRow(imported_.name);
+      summary_.CountSummaryRow(imported_.name);
       continue;
     }
     if (status == RowStatus::kSkipped) continue;  // no SiO2: counted there

@@ -18,6 +18,7 @@
 #include "app/cli/csv_table.h"
 #include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
+#include "app/cli/parallel_run.h"
 #include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
 #include "engine/parallel/parallel_batch.h"
@@ -249,8 +250,10 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   }
   OpenTables open;
   if (!OpenTablesOf(file, args, run, open, reporter)) return kExitUsage;
-  run.UseThreads(args.jobs, open.csv != nullptr ? &open.csvFile : nullptr,
-                 args.blockBytes);
+  ParallelLines parallel(args.jobs,
+                         open.csv != nullptr ? &open.csvFile : nullptr,
+                         args.blockBytes);
+  if (args.jobs > 1) run.NameInParts(parallel);
   RunEnd end = RunWithProgress(run, reporter);
   if (open.csv != nullptr) {
     const int error = CloseWritten(open.csvFile);

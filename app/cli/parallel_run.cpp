@@ -1,17 +1,18 @@
-// One input file named on several threads, as the command line runs it:
-// the engine's parallel batch loop with namers that are runs of their own
-// (BlockRun), so that every part of the file is read, counted, reported and
-// tabled by the very code of one thread.  The writer adds up the summaries
-// of the parts and passes on their reports in file order.
+// One input file named on several threads, as the command line runs it.
+// The writer adds up the summaries of the parts and passes on their reports
+// in file order.
+
+#include "app/cli/parallel_run.h"
 
 #include <memory>
 #include <string>
 
-#include "app/cli/analysis_run.h"
 #include "app/cli/csv_table.h"
 #include "engine/parallel/parallel_batch.h"
 #include "engine/parallel/text_sink.h"
 #include "engine/reports.h"
+
+namespace {
 
 // What a part of the file adds to the run beyond the engine's tables.
 struct RunExtras : BlockExtras {
@@ -29,16 +30,8 @@ class BlockRun : public AnalysisRun {
  public:
   BlockRun(const AnalysisRun& whole, Reporter& reporter,
            StringSinkBuffer* tables, std::ostream* csvRows)
-      : AnalysisRun(whole.options_, reporter, whole.fileIndex_) {
-    displayName_ = whole.displayName_;
-    hasHeader_ = whole.hasHeader_;
-    verticalColumns_ = whole.verticalColumns_;
-    for (int k = 0; k < numOxides; ++k) {
-      oxOrder[k] = whole.oxOrder[k];
-      oxUsed[k] = whole.oxUsed[k];
-    }
-    inputDefined = true;
-    inputHeaderRead = true;
+      : AnalysisRun(whole.Options(), reporter, whole.FileIndex()) {
+    verticalColumns_ = whole.VerticalColumns();
     for (int i = 0; i < numOutputFiles; ++i) {
       if (!whole.outputDefined[i]) continue;
       // The table's stream writes to memory; its header is the writer's.
@@ -48,15 +41,16 @@ class BlockRun : public AnalysisRun {
       outputTableType[i] = whole.outputTableType[i];
     }
     if (csvRows != nullptr) {
-      csv_ = std::make_unique<CsvTable>(*csvRows, whole.options_.keepColumns);
+      csv_ = std::make_unique<CsvTable>(*csvRows, whole.Options().keepColumns);
       AddSink(*csv_);
     }
   }
 
-  // Reads and names the part of the file in block.
-  void NameBlock(NamedBlock& block, RunExtras& extras) {
-    inputFile.ReadFrom(block.input);
-    inputRow = block.firstRow;
+  // Reads and names the part of the file in block, after the header that
+  // whole has read.
+  void NameBlock(const AnalysisRun& whole, NamedBlock& block,
+                 RunExtras& extras) {
+    ReadPart(block.input, block.firstRow, whole);
     extras.end = NameLines([] { return false; }, NameEveryAnalysis);
     block.named = Summary().named;
     block.recordsRead = inputRecRead;
@@ -83,17 +77,14 @@ class BlockRun : public AnalysisRun {
   std::unique_ptr<CsvTable> csv_;
 };
 
-namespace {
-
 // The namer of one naming thread: a BlockRun for each part of the file.
 class RunWorker : public BlockWorker {
  public:
-  RunWorker(const AnalysisRun& whole, const BatchPlan& plan, bool quiet,
-            bool csv)
+  RunWorker(const AnalysisRun& whole, const BatchPlan& plan, bool csv)
       : whole_(whole),
         plan_(plan),
         csv_(csv),
-        reporter_(reports_, quiet),
+        reporter_(reports_, whole.Options().quiet),
         discard_(nullptr) {}
 
   void NameBlock(NamedBlock& block) override {
@@ -108,7 +99,7 @@ class RunWorker : public BlockWorker {
                                       csv_ ? &csvRows_ : nullptr);
     csvRows_.Target(&extras->csvRows);
     SetThreadReportStream(&discard_);
-    run_->NameBlock(block, *extras);
+    run_->NameBlock(whole_, block, *extras);
     SetThreadReportStream(nullptr);
     block.extras = std::move(extras);
   }
@@ -131,32 +122,28 @@ class RunWorker : public BlockWorker {
   std::unique_ptr<BlockRun> run_;
 };
 
-}  // namespace
-
 // The run's side of the parallel batch loop: namers that are runs, and the
 // parts' summaries and reports added to the run's as they are written.
 class RunBatchHooks : public ParallelBatchHooks {
  public:
-  explicit RunBatchHooks(AnalysisRun& run) : run_(run) {}
+  RunBatchHooks(AnalysisRun& run, std::ostream* csvRows)
+      : run_(run), csvRows_(csvRows) {}
 
   std::unique_ptr<BlockWorker> MakeWorker(const PELORAN& /*file*/,
                                           const BatchPlan& plan) override {
-    return std::make_unique<RunWorker>(run_, plan, run_.options_.quiet,
-                                       run_.csvRows_ != nullptr);
+    return std::make_unique<RunWorker>(run_, plan, csvRows_ != nullptr);
   }
 
   void BlockWritten(PELORAN& /*pel*/, const NamedBlock& block) override {
     const auto& extras = static_cast<const RunExtras&>(*block.extras);
-    run_.summary_.Add(extras.summary);
-    run_.reporter_.Relay(extras.reports);
-    if (run_.csvRows_ != nullptr) {
-      *run_.csvRows_ << extras.csvRows;
+    run_.AddPart(extras.summary, extras.reports, extras.firstError);
+    if (csvRows_ != nullptr) {
+      *csvRows_ << extras.csvRows;
       // Reported now, while errno still holds the reason.
-      if (run_.csvRows_->fail()) {
+      if (csvRows_->fail()) {
         run_.UnexpectedWriteError("BlockWritten", block.firstName.c_str());
       }
     }
-    if (run_.firstError_.empty()) run_.firstError_ = extras.firstError;
   }
 
   // The part has reported the error and counted its lines.
@@ -168,22 +155,19 @@ class RunBatchHooks : public ParallelBatchHooks {
 
  private:
   AnalysisRun& run_;
+  std::ostream* csvRows_;
   RunEnd end_ = RunEnd::kAllRead;
 };
 
-RunEnd AnalysisRun::NameLinesInParallel(const StopTest& progress) {
-  // Sinks and adjusters other than the comma-separated table see every
-  // analysis on one thread.
-  const std::size_t csvSinks = csvRows_ != nullptr ? 1 : 0;
-  if (sinks_.size() != csvSinks || !adjusters_.empty() || !NamesInParts()) {
-    return NameLines(progress, NameEveryAnalysis);
-  }
+}  // namespace
+
+RunEnd ParallelLines::NameLines(AnalysisRun& run, const StopTest& progress) {
   ParallelBatchOptions options;
   options.threads = jobs_;
   if (blockBytes_ > 0) options.blockBytes = blockBytes_;
-  options.verticalColumns = verticalColumns_;
-  RunBatchHooks hooks(*this);
-  const RunEnd end = NameLines(
+  options.verticalColumns = run.VerticalColumns();
+  RunBatchHooks hooks(run, csvRows_);
+  const RunEnd end = run.NameLines(
       progress, [&](PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
                     const StopTest& stopRequested) {
         NameEveryAnalysisInParallel(pel, recalcMode, CO2usage, options, hooks,
@@ -191,6 +175,6 @@ RunEnd AnalysisRun::NameLinesInParallel(const StopTest& progress) {
       });
   if (end != RunEnd::kAllRead || hooks.End() == RunEnd::kAllRead) return end;
   // A part ended at a data error, as NameLines ends at one.
-  if (hooks.End() == RunEnd::kDataError) WriteHeldBackColumns();
+  if (hooks.End() == RunEnd::kDataError) run.WriteHeldBackColumns();
   return hooks.End();
 }

@@ -1,0 +1,31 @@
+// The lines of one input file named on several threads, as the command line
+// runs them: the engine's parallel batch loop with namers that are runs of
+// their own, each over a part of the file in memory, so that every part is
+// read, counted, reported and tabled by the very code of one thread.
+#ifndef PELORAN_APP_CLI_PARALLEL_RUN_H_
+#define PELORAN_APP_CLI_PARALLEL_RUN_H_
+
+#include <cstddef>
+#include <ostream>
+
+#include "app/cli/analysis_run.h"
+
+// Names a run's lines on jobs threads, in parts of the file of blockBytes
+// (0: the engine's choice); csvRows, when not null, is the stream of the
+// comma-separated table among the run's sinks.  Give it to the run with
+// AnalysisRun::NameInParts.
+class ParallelLines : public LinesInParts {
+ public:
+  ParallelLines(int jobs, std::ostream* csvRows, std::size_t blockBytes)
+      : jobs_(jobs), csvRows_(csvRows), blockBytes_(blockBytes) {}
+
+  bool WritesCsvRows() const override { return csvRows_ != nullptr; }
+  RunEnd NameLines(AnalysisRun& run, const StopTest& progress) override;
+
+ private:
+  int jobs_;
+  std::ostream* csvRows_;
+  std::size_t blockBytes_;
+};
+
+#endif  // PELORAN_APP_CLI_PARALLEL_RUN_H_

@@ -1,0 +1,204 @@
+// Analyses one by one from an input of either format.
+
+#include "engine/import/analysis_source.h"
+
+#include <utility>
+
+#include "engine/import/summary_rows.h"
+
+namespace peloran_import {
+
+namespace {
+
+// The first bytes of a specimen name, as a name buffer holds them.
+std::string NameOf(const SSpecimenName& specimen) { return specimen.name; }
+
+// A source of a delimited file: the importer, reading from the input of a
+// reader that opened it (and decoded it from UTF-16).
+class DelimitedAnalysisSource : public AnalysisSource {
+ public:
+  DelimitedAnalysisSource(std::unique_ptr<OwnFormatReader> opened,
+                          const SourceOptions& options)
+      : opened_(std::move(opened)),
+        importer_({options.iron, options.keepColumns}) {
+    displayName_ = opened_->DisplayName();
+    importer_.Attach(opened_->inputFile, displayName_);
+  }
+
+  SourceStep Next(SourcedAnalysis& analysis) override {
+    SourceStep step;
+    if (ended_) return step;
+    SkipKind skipped = SkipKind::kNone;
+    const RowStatus status = importer_.Next(imported_, skipped, step.error);
+    switch (status) {
+      case RowStatus::kEnd:
+        ended_ = true;
+        return step;
+      case RowStatus::kDataError:
+        ended_ = true;
+        step.error.endsFile = true;
+        step.kind = StepKind::kDataError;
+        return step;
+      case RowStatus::kSkipped:
+        return Skipped(skipped, step);
+      case RowStatus::kAnalysis:
+        break;
+    }
+    step.kind = StepKind::kAnalysis;
+    analysis.specimen = std::move(imported_.name);
+    analysis.oxide = imported_.oxide;
+    analysis.iron = imported_.iron;
+    analysis.flags = imported_.flags;
+    analysis.line = imported_.line;
+    analysis.kept = std::move(imported_.kept);
+    return step;
+  }
+
+  InputFormat Format() const override { return InputFormat::kDelimited; }
+  const DelimitedSource* Importer() const override { return &importer_; }
+  TextEncoding Encoding() const override { return opened_->Encoding(); }
+
+ private:
+  // The step of a row skipped by the importer.
+  SourceStep& Skipped(SkipKind skipped, SourceStep& step) {
+    step.kind = StepKind::kSkipped;
+    switch (skipped) {
+      case SkipKind::kDataError:
+        step.kind = StepKind::kDataError;
+        if (step.error.endsFile) ended_ = true;
+        break;
+      case SkipKind::kSummaryRow:
+        step.skipped = SkippedKind::kSummaryRow;
+        step.summaryLabel = SummaryRowLabel(imported_.name);
+        break;
+      case SkipKind::kMajorsWithoutSiO2:
+        step.skipped = SkippedKind::kMajorsWithoutSiO2;
+        break;
+      case SkipKind::kNoMajorOxide:
+      case SkipKind::kNone:
+        step.skipped = SkippedKind::kNoMajorOxide;
+        break;
+    }
+    return step;
+  }
+
+  std::unique_ptr<OwnFormatReader> opened_;
+  DelimitedSource importer_;
+  ImportedAnalysis imported_;
+  bool ended_ = false;
+};
+
+// The source that reads what opened holds, in the format options ask for or
+// its first line shows.
+std::unique_ptr<AnalysisSource> SourceOf(
+    std::unique_ptr<OwnFormatReader> opened, const SourceOptions& options) {
+  bool delimited = options.format == SourceOptions::Format::kDelimited;
+  if (options.format == SourceOptions::Format::kAuto) {
+    // The first line is looked at and given back, so a pipe is read once.
+    delimited =
+        DetectInputFormat(opened->inputFile) == InputFormat::kDelimited;
+  }
+  if (delimited) {
+    return std::make_unique<DelimitedAnalysisSource>(std::move(opened),
+                                                     options);
+  }
+  auto source = std::make_unique<OwnFormatSource>(*opened);
+  // The source owns the reader it reads through.
+  source->Adopt(std::move(opened));
+  return source;
+}
+
+}  // namespace
+
+OwnFormatSource::OwnFormatSource(const IronOptions& iron)
+    : ownReader_(std::make_unique<OwnFormatReader>(iron)),
+      reader_(*ownReader_) {
+  reader_.PassOverInside(false);
+  reader_.CountInto(lines_);
+}
+
+OwnFormatSource::OwnFormatSource(OwnFormatReader& reader) : reader_(reader) {
+  reader_.PassOverInside(false);
+}
+
+void OwnFormatSource::Adopt(std::unique_ptr<OwnFormatReader> reader) {
+  ownReader_ = std::move(reader);
+  reader_.CountInto(lines_);
+  displayName_ = reader_.DisplayName();
+}
+
+SourceStep OwnFormatSource::Next(SourcedAnalysis& analysis) {
+  SourceStep step;
+  if (ended_) return step;
+  displayName_ = reader_.DisplayName();
+  if (badLinePending_) {
+    badLinePending_ = false;
+    if (!reader_.PassOverBadLine()) {
+      ended_ = true;
+      step.kind = StepKind::kDataError;
+      step.error = reader_.LastDataError();
+      return step;
+    }
+  }
+  reader_.Init();
+  try {
+    reader_.ReadTabDelimitedRow();
+  } catch (const ReadingStopped&) {
+    reader_.CountLinesAtDataError();
+    step.kind = StepKind::kDataError;
+    step.error = reader_.LastDataError();
+    if (reader_.DataErrorRecoverable()) {
+      badLinePending_ = true;
+    } else {
+      ended_ = true;
+    }
+    return step;
+  }
+  switch (reader_.LinePassedOver()) {
+    case PassedOver::kNone:
+      break;
+    case PassedOver::kSummaryRow:
+      step.kind = StepKind::kSkipped;
+      step.skipped = SkippedKind::kSummaryRow;
+      step.summaryLabel = SummaryRowLabel(reader_.specimen.name);
+      return step;
+    case PassedOver::kNameWithoutValue:
+      step.kind = StepKind::kSkipped;
+      step.skipped = SkippedKind::kNameWithoutValue;
+      return step;
+    case PassedOver::kNoValueAboveZero:
+      step.kind = StepKind::kSkipped;
+      step.skipped = SkippedKind::kNoValueAboveZero;
+      return step;
+  }
+  if (reader_.EndOfFile()) {
+    ended_ = true;
+    return step;
+  }
+  step.kind = StepKind::kAnalysis;
+  analysis.specimen = NameOf(reader_.specimen);
+  analysis.oxide = reader_.oxide;
+  analysis.iron = reader_.CurrentIron();
+  analysis.flags = reader_.CurrentFlags();
+  analysis.line = reader_.AnalysisLine();
+  analysis.kept.clear();
+  return step;
+}
+
+std::unique_ptr<AnalysisSource> OpenAnalysisSource(const std::string& name,
+                                                   const SourceOptions& options,
+                                                   std::string& error) {
+  auto reader = std::make_unique<OwnFormatReader>(options.iron);
+  if (!reader->OpenInput(name, error)) return nullptr;
+  return SourceOf(std::move(reader), options);
+}
+
+std::unique_ptr<AnalysisSource> AnalysisSourceOfText(
+    std::string text, const std::string& displayName,
+    const SourceOptions& options) {
+  auto reader = std::make_unique<OwnFormatReader>(options.iron);
+  reader->ReadText(std::move(text), displayName);
+  return SourceOf(std::move(reader), options);
+}
+
+}  // namespace peloran_import

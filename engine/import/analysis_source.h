@@ -1,0 +1,144 @@
+// Analyses one by one from an input of either format: the program's own
+// tab-delimited files, read by the menu's reader with the care of the faces
+// (OwnFormatReader), and the exports of databases and spreadsheets, read by
+// the importer (DelimitedSource).  Each analysis comes with its iron
+// resolved by the iron options and its quality flags found; each line that
+// gives none says why.  This is where every face but the menu reads: the
+// command line, the Python module and the pages to come.
+#ifndef PELORAN_ENGINE_IMPORT_ANALYSIS_SOURCE_H_
+#define PELORAN_ENGINE_IMPORT_ANALYSIS_SOURCE_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/import/delimited.h"
+#include "engine/import/iron.h"
+#include "engine/import/own_format_reader.h"
+
+namespace peloran_import {
+
+// One analysis as read.
+struct SourcedAnalysis {
+  std::string specimen;  // as read (the first 255 bytes in the own format)
+  // The analysed fields SiO2 .. S in weight %, iron resolved; Total, Ox.Eq
+  // and TAlk are 0.
+  SOxidepc oxide;
+  IronResult iron;
+  unsigned flags = 0;  // QualityFlag bits
+  long line = 0;       // line of the file where the analysis stands, from 1
+  // The cells of the kept columns (delimited files only).
+  std::vector<std::string> kept;
+};
+
+// What one step of a source found.
+enum class StepKind {
+  kAnalysis,   // an analysis
+  kSkipped,    // a line that holds no analysis, and why (SkippedKind)
+  kDataError,  // a cell or a line refused, or a header that gives nothing
+  kEnd,        // the end of the data
+};
+
+// Why a line gave no analysis.  Empty lines and, in the program's own
+// format, lines without a name and without a value above zero are only
+// counted (LineCounts).
+enum class SkippedKind {
+  kSummaryRow,         // a spreadsheet's Total, Mean, ... row
+  kNameWithoutValue,   // a name and no value
+  kNoValueAboveZero,   // a name and values that are all zero
+  kNoMajorOxide,       // no major oxide at all (delimited)
+  kMajorsWithoutSiO2,  // major oxides but no SiO2 (delimited)
+};
+
+// One step.
+struct SourceStep {
+  StepKind kind = StepKind::kEnd;
+  SkippedKind skipped = SkippedKind::kSummaryRow;
+  std::string summaryLabel;  // of a summary row: "Total", "average" ...
+  // A data error: the file, line, column and text.  error.endsFile when no
+  // line after it is read; error.unusable when the header cannot give any
+  // analysis (a usage error for the command line).
+  DataError error;
+};
+
+// How an input is read.
+struct SourceOptions {
+  // kAuto: the format by the first line.
+  enum class Format { kAuto, kPeloran, kDelimited };
+  Format format = Format::kAuto;
+  IronOptions iron;
+  // Labels of input columns whose cells each analysis carries along
+  // (delimited files only).
+  std::vector<std::string> keepColumns;
+};
+
+// A source of analyses.  After a data error the next step reads on at the
+// next line, unless the error ends the file: a caller stops or skips.
+class AnalysisSource {
+ public:
+  virtual ~AnalysisSource() = default;
+
+  // The next step; analysis is filled for kAnalysis.
+  virtual SourceStep Next(SourcedAnalysis& analysis) = 0;
+  virtual InputFormat Format() const = 0;
+  // The importer behind a delimited source, for its columns and counts;
+  // null for the own format.
+  virtual const DelimitedSource* Importer() const { return nullptr; }
+  // The reader behind a source of the own format, for its header columns
+  // and its counts of the lines; null for a delimited one.
+  virtual const OwnFormatReader* OwnReader() const { return nullptr; }
+  // The encoding the input was read in: UTF-16 is read as its UTF-8 twin.
+  virtual TextEncoding Encoding() const = 0;
+  const std::string& DisplayName() const { return displayName_; }
+
+ protected:
+  std::string displayName_;
+};
+
+// Opens the file named name ("-": standard input, "<stdin>" in reports)
+// for reading, in the format that options ask for or that its first line
+// shows.  Null, with the reason in error ("cannot be read: ..."), when it
+// cannot be read.
+std::unique_ptr<AnalysisSource> OpenAnalysisSource(const std::string& name,
+                                                   const SourceOptions& options,
+                                                   std::string& error);
+
+// The same for the whole text of a file, in memory, named displayName.
+std::unique_ptr<AnalysisSource> AnalysisSourceOfText(
+    std::string text, const std::string& displayName,
+    const SourceOptions& options);
+
+// The source of the program's own format: the careful reader (or one of
+// its kind, given to it) read line by line.  A face that reads a part of a
+// file, or reports as the reader reads, gives its own reader.
+class OwnFormatSource : public AnalysisSource {
+ public:
+  explicit OwnFormatSource(const IronOptions& iron);
+  // Reads through reader, which must outlive the source.
+  explicit OwnFormatSource(OwnFormatReader& reader);
+
+  SourceStep Next(SourcedAnalysis& analysis) override;
+  InputFormat Format() const override { return InputFormat::kPeloran; }
+  const OwnFormatReader* OwnReader() const override { return &reader_; }
+  TextEncoding Encoding() const override { return reader_.Encoding(); }
+
+  // The reader, to be opened (OpenInput, ReadText, ReadPart) before the
+  // first step.
+  OwnFormatReader& Reader() { return reader_; }
+  // The counts of the lines, of a source with a reader of its own; a reader
+  // given counts where its face has it count (CountInto).
+  const LineCounts& Lines() const { return lines_; }
+  // Keeps reader, the one the source reads through, as long as the source.
+  void Adopt(std::unique_ptr<OwnFormatReader> reader);
+
+ private:
+  std::unique_ptr<OwnFormatReader> ownReader_;
+  OwnFormatReader& reader_;
+  LineCounts lines_;
+  bool ended_ = false;
+  bool badLinePending_ = false;  // a data error's line to pass over
+};
+
+}  // namespace peloran_import
+
+#endif  // PELORAN_ENGINE_IMPORT_ANALYSIS_SOURCE_H_

@@ -1,0 +1,542 @@
+// The menu's reader of the program's own files, with the care of the faces.
+
+#include "engine/import/own_format_reader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/cell_scanners.h"
+#include "engine/import/csv_rows.h"
+#include "engine/import/quality.h"
+#include "engine/import/summary_rows.h"
+
+namespace peloran_import {
+
+namespace {
+
+// Standard input is read through the name the system gives it.
+constexpr char kStandardInputFile[] = "/dev/stdin";
+constexpr char kStandardInputName[] = "<stdin>";
+constexpr char kStandardInputWord[] = "-";
+
+// Every value of the program's own format is in weight %: a value above
+// 100 is no part of a rock analysis (a column sum, a ppm value, a typing
+// error) and must not reach the norm.
+constexpr double kMostWeightPercent = 100.0;
+// Far beyond any line of 29 values and notes: a longer line is taken to
+// have no end at all (a device, a binary file), which would be read for
+// ever.  The importer bounds its rows alike.
+constexpr std::size_t kLongestLineBytes = CsvRows::kMaxRowBytes;
+
+// The report of a line past kLongestLineBytes.
+std::string LineTooLong() {
+  return "the line is longer than " + std::to_string(kLongestLineBytes >> 20) +
+         " MiB: no table of analyses has such lines, and the rest of the file "
+         "is not read";
+}
+
+// A NUL byte of a cell reads as a space, as the menu's reader reads it.
+constexpr char kNulStandIn = ' ';
+
+// The field of SiO2 in oNames: without it no rock can be named.
+constexpr int kSiO2Field = 0;
+
+// The first text.size() characters that a name buffer of the engine holds.
+template <std::size_t N>
+void CopyName(char (&buffer)[N], const std::string& text) {
+  const std::size_t kept = std::min(text.size(), N - 1);
+  text.copy(buffer, kept);
+  buffer[kept] = '\0';
+}
+
+bool AllValuesZero(const SOxidepc& ox) {
+  return std::all_of(ox.wt, ox.wt + numOxides,
+                     [](double value) { return value == 0.0; });
+}
+
+// True when c, just read, ends the cell, as the menu's reader judges it
+// (lastReadResult tells how).  A carriage return without a line feed is
+// the data error of its line: nothing tells whether it ends a line or
+// stands inside a cell, so the line goes on to its line feed, where a
+// refused line ends (the byte after the return is given back).  text is
+// the cell read so far.
+bool EndsCell(PELORAN& pel, AnalysisFile& input, int c, const char* text) {
+  switch (c) {
+    case EOF:
+      pel.lastReadResult = kEndOfFile;
+      return true;
+    case tabChar:
+      pel.lastReadResult = kOK;
+      return true;
+    case '\n':
+      pel.lastReadResult = kEndOfLine;
+      return true;
+    case '\r':
+      pel.lastReadResult = kEndOfLine;
+      if (const int next = input.Get(); next != '\n') {
+        if (next == EOF) return true;
+        input.GiveBack(std::string(1, static_cast<char>(next)));
+        pel.lastReadResult = kOK;
+        pel.AbortDataError(text, DataErrorKind::kLoneCarriageReturn);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The letters and digits of the longest label of a summary row ("average",
+// "maximum"): a name with more is a specimen's, and is told so without the
+// full test, on every line of a file.
+constexpr int kLongestSummaryLabel = 7;
+
+bool MayBeSummaryRowName(const char* name) {
+  int letters = 0;
+  for (const char* c = name; *c != '\0'; ++c) {
+    const bool letter =
+        (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || IsDigit(*c);
+    if (letter && ++letters > kLongestSummaryLabel) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Counting the lines.
+
+void LineCounts::CountSummaryRow(const std::string& name) {
+  ++summaryRows;
+  const std::string label = SummaryRowLabel(name);
+  if (std::find(summaryLabels.begin(), summaryLabels.end(), label) ==
+      summaryLabels.end()) {
+    summaryLabels.push_back(label);
+  }
+}
+
+void LineCounts::Add(const LineCounts& part) {
+  linesRead += part.linesRead;
+  nameOnlyLines += part.nameOnlyLines;
+  emptyLines += part.emptyLines;
+  zeroLines += part.zeroLines;
+  unreadLastLines += part.unreadLastLines;
+  refusedLines += part.refusedLines;
+  summaryRows += part.summaryRows;
+  for (const std::string& label : part.summaryLabels) {
+    if (std::find(summaryLabels.begin(), summaryLabels.end(), label) ==
+        summaryLabels.end()) {
+      summaryLabels.push_back(label);
+    }
+  }
+}
+
+void LineCounter::StartCall(const OwnFormatReader& reader) {
+  rowAtCallStart_ = reader.inputHeaderRead ? reader.inputRow : -1;
+  emptyAtCallStart_ = emptyLinesSeen_;
+  endWithoutLine_ = false;
+}
+
+long LineCounter::LinesSinceStart(const OwnFormatReader& reader) const {
+  const long start =
+      rowAtCallStart_ >= 0 ? rowAtCallStart_ : (reader.HasHeader() ? 1 : 0);
+  return reader.inputRow - start;
+}
+
+void LineCounter::CountCall(const OwnFormatReader& reader, bool gaveAnalysis,
+                            LineCounts& counts) const {
+  // The end of the file after a line end is no line.
+  const long lines = LinesSinceStart(reader) - (endWithoutLine_ ? 1 : 0);
+  const long empty = emptyLinesSeen_ - emptyAtCallStart_;
+  counts.linesRead += lines;
+  counts.emptyLines += empty;
+  counts.zeroLines += lines - (gaveAnalysis ? 1 : 0) - empty;
+}
+
+void LineCounter::CountAtDataError(const OwnFormatReader& reader,
+                                   LineCounts& counts) const {
+  // The bad line is still being read: every line before it in this call
+  // was passed over.  A bad header is no line of data.
+  if (!reader.inputHeaderRead) return;
+  const long passed = LinesSinceStart(reader);
+  const long empty = emptyLinesSeen_ - emptyAtCallStart_;
+  counts.linesRead += passed + 1;
+  counts.emptyLines += empty;
+  counts.zeroLines += passed - empty;
+}
+
+// ---------------------------------------------------------------------------
+// Opening the input.
+
+bool OwnFormatReader::OpenInput(const std::string& name, std::string& error) {
+  const bool standardInput = name == kStandardInputWord;
+  displayName_ = standardInput ? kStandardInputName : name;
+  const char* path = standardInput ? kStandardInputFile : name.c_str();
+  errno = 0;
+  if (!inputFile.Open(path)) {
+    const int code = errno;
+    error = std::string("cannot be read: ") +
+            (code != 0 ? std::strerror(code) : "it is a folder");
+    return false;
+  }
+  struct stat status;
+  if (stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
+    inputSize_ = static_cast<long>(status.st_size);
+  }
+  // The first bytes tell the encoding; they are given back, so that a pipe
+  // is read once.
+  std::string start;
+  while (start.size() < kEncodingProbeBytes) {
+    const int c = inputFile.Get();
+    if (c == EOF) break;
+    start += static_cast<char>(c);
+  }
+  inputEmpty_ = start.empty() && !inputFile.ReadFailed();
+  if (!start.empty()) inputFile.GiveBack(start);
+  encoding_ = DetectTextEncoding(start);
+  if (encoding_ != TextEncoding::kBytes && !ReadUtf16AsUtf8(error)) {
+    return false;
+  }
+  MarkInputOpen();
+  return true;
+}
+
+void OwnFormatReader::ReadText(std::string text,
+                               const std::string& displayName) {
+  displayName_ = displayName;
+  encoding_ = DetectTextEncoding(
+      std::string_view(text).substr(0, kEncodingProbeBytes));
+  text_ = encoding_ == TextEncoding::kBytes ? std::move(text)
+                                            : DecodeUtf16(text, encoding_);
+  inputEmpty_ = text_.empty();
+  inputSize_ = static_cast<long>(text_.size());
+  inputFile.ReadFrom(text_);
+  MarkInputOpen();
+}
+
+void OwnFormatReader::ReadPart(std::string_view part, long firstRow,
+                               const OwnFormatReader& whole) {
+  displayName_ = whole.displayName_;
+  hasHeader_ = whole.hasHeader_;
+  for (int k = 0; k < numOxides; ++k) {
+    oxOrder[k] = whole.oxOrder[k];
+    oxUsed[k] = whole.oxUsed[k];
+  }
+  inputFile.ReadFrom(part);
+  MarkInputOpen();
+  inputHeaderRead = true;
+  inputRow = static_cast<int>(firstRow);
+}
+
+bool OwnFormatReader::ReadUtf16AsUtf8(std::string& error) {
+  std::string bytes;
+  for (int c = inputFile.Get(); c != EOF; c = inputFile.Get()) {
+    bytes += static_cast<char>(c);
+    const std::string_view ahead = inputFile.Buffered();
+    bytes.append(ahead);
+    inputFile.Skip(ahead.size());
+  }
+  if (inputFile.ReadFailed()) {
+    error = std::string("cannot be read: ") + std::strerror(errno);
+    return false;
+  }
+  text_ = DecodeUtf16(bytes, encoding_);
+  inputFile.ReadFrom(text_);
+  return true;
+}
+
+void OwnFormatReader::MarkInputOpen() {
+  inputRow = 0;
+  inputCol = 0;
+  inputDefined = true;
+  inputHeaderRead = false;
+  CopyName(inputFileName.name, displayName_);
+}
+
+// ---------------------------------------------------------------------------
+// Reading the lines.
+
+LineCounts& OwnFormatReader::Counts() {
+  return counts_ != nullptr ? *counts_ : ownCounts_;
+}
+
+std::string OwnFormatReader::AnalysisPlace() const {
+  return displayName_ + ":" + std::to_string(analysisLine_);
+}
+
+void OwnFormatReader::ReadTabDelimitedRow() {
+  passedOver_ = PassedOver::kNone;
+  for (;;) {
+    lineCounter_.StartCall(*this);
+    PELORAN::ReadTabDelimitedRow();
+    lineCounter_.CountCall(*this, validRow, Counts());
+    analysisLine_ = inputRow;
+    if (!validRow || !PassOverLine()) break;
+    // The line is passed over as an empty line is.
+    --inputRecRead;
+    validRow = false;
+    if (!passOverInside_) return;
+    Init();
+    if (lastReadResult == kEndOfFile) break;
+  }
+  if (validRow) ResolveIron();
+}
+
+bool OwnFormatReader::PassOverLine() {
+  // A line of values without a name is named, as the menu names it.
+  if (!lineNamed_) return false;
+  if (lineIsSummaryRow_) {
+    Counts().CountSummaryRow(specimen.name);
+    passedOver_ = PassedOver::kSummaryRow;
+    return true;
+  }
+  if (!AllValuesZero(oxide)) return false;
+  if (lineHasValueCell_) {
+    ++Counts().zeroLines;
+    passedOver_ = PassedOver::kNoValueAboveZero;
+    return true;
+  }
+  ++Counts().nameOnlyLines;
+  passedOver_ = PassedOver::kNameWithoutValue;
+  const std::string name = specimen.name;
+  std::string text =
+      "the line holds a name and no value (\"" + name + "\"): it is not named";
+  if (name.find_first_of(",;") != std::string::npos) {
+    text += "; are its columns separated by commas, not tabs?";
+  }
+  Report(false, AnalysisPlace(), text);
+  return true;
+}
+
+void OwnFormatReader::ResolveIron() {
+  // The flags judge the analysis as given, before its iron is split.
+  unsigned flags = AnalysisFlags(oxide, 0);
+  currentIron_ =
+      ApplyIron(oxide, {oxide.named.FeO, oxide.named.Fe2O3, 0, 0}, iron_);
+  if (currentIron_.state == IronState::kSplit) flags |= kIronSplit;
+  currentFlags_ = flags;
+}
+
+bool OwnFormatReader::EndOfFile() {
+  if (!PELORAN::EndOfFile()) return false;
+  if (validRow && !inputFile.ReadFailed()) {
+    // The reader's rule for the last line: without a line end, it holds an
+    // analysis only when its values add up to 0.1 % at least.
+    ++Counts().unreadLastLines;
+    Report(false, AnalysisPlace(),
+           "the last line has no line end and its values add up "
+           "to less than 0.1 %: it is not named");
+  }
+  return true;
+}
+
+void OwnFormatReader::CountLinesAtDataError() {
+  lineCounter_.CountAtDataError(*this, Counts());
+}
+
+bool OwnFormatReader::PassOverBadLine() {
+  ++Counts().refusedLines;
+  validRow = false;
+  if (lastReadResult == kOK || lastReadResult == kDataTruncated) {
+    // A refused line ends at its line feed.
+    int c = inputFile.Get();
+    for (; c != EOF && c != '\n'; c = inputFile.Get()) {
+      if (++lineBytes_ > kLongestLineBytes) {
+        RecordDataError(LineTooLong(), false, "");
+        stop_ = Stop::kDataError;
+        return false;
+      }
+    }
+    lastReadResult = c == EOF ? kEndOfFile : kEndOfLine;
+  }
+  ++inputRow;
+  stop_ = Stop::kNone;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading the cells.
+
+void OwnFormatReader::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
+                                         int maxLen) {
+  if (inputCol == 0) lineBytes_ = 0;
+  ReadCell(input, inStr, maxLen);
+  if (readingValueCell_ && maxLen == lenValueCell) {
+    valueCell_ = inStr;
+    valueCellCopied_ = true;
+  }
+  if (inputCol != 0 || !inputHeaderRead) return;
+  // The name cell of a data line: what the line is, and an empty line, and
+  // the end of the file where a line would start.
+  lineNamed_ = inStr[0] != '\0';
+  lineIsSummaryRow_ = lineNamed_ && MayBeSummaryRowName(inStr) &&
+                      IsSummaryRowName(inStr);
+  lineHasValueCell_ = false;
+  if (lineNamed_) return;
+  if (lastReadResult == kEndOfLine) lineCounter_.EmptyLineMet();
+  if (lastReadResult == kEndOfFile) lineCounter_.EndWithoutLineMet();
+}
+
+void OwnFormatReader::ReadCell(AnalysisFile& input, char* inStr, int maxLen) {
+  // The menu's reader keeps the head of a name or header cell and passes
+  // over its rest; a value cell too long for its buffer is its caller's
+  // data error.
+  const bool keepsHead = maxLen >= lenSpecName;
+  char* text = inStr;
+  char* const full = inStr + maxLen - 1;
+  bool cut = false;
+  for (;;) {
+    // Bytes above the carriage return are taken in runs, as the menu's
+    // reader takes them.
+    const std::string_view ahead = input.Buffered();
+    const std::size_t room =
+        cut ? ahead.size() : static_cast<std::size_t>(full - text);
+    const std::size_t run = OrdinaryRunLength(ahead, room);
+    if (!cut && run > 0) {
+      std::memcpy(text, ahead.data(), run);
+      text += run;
+    }
+    input.Skip(run);
+    *text = '\0';
+    CountLineBytes(run + 1);
+    const int c = input.Get();
+    if (c <= '\r' && EndsCell(*this, input, c, inStr)) return;
+    if (cut) continue;
+    if (text == full) {
+      if (!keepsHead) {
+        input.GiveBack(std::string(1, static_cast<char>(c)));
+        lastReadResult = kDataTruncated;
+        return;
+      }
+      cut = true;
+      continue;
+    }
+    *text++ = c == '\0' ? kNulStandIn : static_cast<char>(c);
+  }
+}
+
+void OwnFormatReader::CountLineBytes(std::size_t bytes) {
+  lineBytes_ += bytes;
+  if (lineBytes_ > kLongestLineBytes) StopAtDataError(LineTooLong(), false);
+}
+
+void OwnFormatReader::GetDouble(AnalysisFile& input, double& f) {
+  // A plain cell is read in place, from the bytes at hand: its text is
+  // theirs.  Any other is read through GetTabDelimitedStr, which copies it.
+  const std::string_view ahead = input.Buffered();
+  readingValueCell_ = true;
+  valueCellCopied_ = false;
+  PELORAN::GetDouble(input, f);
+  readingValueCell_ = false;
+  // A line with a name is judged as a whole once it is read (PassOverLine).
+  if (lineNamed_) validRow = true;
+  if (inputCol < 1 || inputCol > numOxides || oxOrder[inputCol - 1] == -1) {
+    return;
+  }
+  // The cell in place is the bytes taken, but its end.
+  const std::size_t taken =
+      static_cast<std::size_t>(input.Buffered().data() - ahead.data());
+  const std::string_view cell = valueCellCopied_ ? std::string_view(valueCell_)
+                                                 : ahead.substr(0, taken - 1);
+  if (!cell.empty()) lineHasValueCell_ = true;
+  if (f > kMostWeightPercent && !lineIsSummaryRow_) {
+    StopAtDataError("is above 100 wt %", true, std::string(cell));
+  }
+}
+
+void OwnFormatReader::ReadHeader(AnalysisFile& input) {
+  PELORAN::ReadHeader(input);
+  HeaderRead();
+  // An empty file has no header to judge.
+  if (inputEmpty_ || std::find(oxOrder, oxOrder + numOxides, kSiO2Field) !=
+                         oxOrder + numOxides) {
+    return;
+  }
+  RefuseHeaderWithoutSiO2();
+}
+
+void OwnFormatReader::RefuseHeaderWithoutSiO2() {
+  std::string labels;
+  for (const HeaderColumn& column : header_) {
+    labels += (labels.empty() ? "\"" : ", \"") + column.text + "\"";
+  }
+  lastDataError_ = DataError{};
+  lastDataError_.fileName = displayName_;
+  lastDataError_.line = 1;
+  lastDataError_.message =
+      "the header names no SiO2 column, so no rock can be named (its labels: " +
+      labels + ")";
+  lastDataError_.unusable = true;
+  dataErrorRecoverable_ = false;
+  Report(true, displayName_ + ":1", lastDataError_.message);
+  StopReading(Stop::kUsageError);
+}
+
+int OwnFormatReader::IsValidOxide(const char* inStr) {
+  const int field = PELORAN::IsValidOxide(inStr);
+  if (!inputHeaderRead) {
+    hasHeader_ = true;
+    // Columns beyond the value columns are never read.
+    header_.push_back(
+        {inputCol + 1, inStr, inputCol <= numOxides ? field : -1});
+  }
+  return field;
+}
+
+// ---------------------------------------------------------------------------
+// Data errors.
+
+void OwnFormatReader::Report(bool /*error*/, const std::string& /*where*/,
+                             const std::string& /*text*/) {}
+
+void OwnFormatReader::StopAtDataError(const std::string& description,
+                                      bool lineCanBePassedOver,
+                                      const std::string& cell) {
+  RecordDataError(description, lineCanBePassedOver, cell);
+  StopReading(Stop::kDataError);
+}
+
+void OwnFormatReader::RecordDataError(const std::string& description,
+                                      bool lineCanBePassedOver,
+                                      const std::string& cell) {
+  // A bad header leaves no line that could be passed over.
+  dataErrorRecoverable_ = inputHeaderRead && lineCanBePassedOver;
+  lastDataError_ = DataError{};
+  DataError& error = lastDataError_;
+  error.fileName = displayName_;
+  error.line = inputRow + 1;
+  error.column = inputCol + 1;
+  const std::string place = ColumnInReport();
+  const std::string columnWord = "column ";
+  if (!cell.empty() && place.rfind(columnWord, 0) == 0) {
+    // "\"1344\" is above 100 wt % (column Al2O3)", the cell apart.
+    error.cell = cell;
+    error.label = place.substr(columnWord.size());
+    error.message = description;
+  } else {
+    error.message = (cell.empty() ? "" : "\"" + cell + "\" ") + description +
+                    " (" + place + ")";
+  }
+  error.endsFile = !dataErrorRecoverable_;
+  Report(true,
+         displayName_ + ":" + std::to_string(error.line) + ":" +
+             std::to_string(error.column),
+         error.Text());
+}
+
+void OwnFormatReader::StopReading(Stop why) {
+  stop_ = why;
+  Abort();
+}
+
+void OwnFormatReader::AbortDataError(const char* inStr, DataErrorKind kind) {
+  // This reader passes a line over to its line feed, a carriage return
+  // without one included.
+  StopAtDataError(DescribeDataError(kind, inStr), true);
+}
+
+void OwnFormatReader::Abort() { throw ReadingStopped{}; }
+
+}  // namespace peloran_import
