@@ -95,8 +95,7 @@ std::unique_ptr<AnalysisSource> SourceOf(
   bool delimited = options.format == SourceOptions::Format::kDelimited;
   if (options.format == SourceOptions::Format::kAuto) {
     // The first line is looked at and given back, so a pipe is read once.
-    delimited =
-        DetectInputFormat(opened->inputFile) == InputFormat::kDelimited;
+    delimited = DetectInputFormat(opened->inputFile) == InputFormat::kDelimited;
   }
   if (delimited) {
     return std::make_unique<DelimitedAnalysisSource>(std::move(opened),

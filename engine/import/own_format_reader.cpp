@@ -206,8 +206,8 @@ bool OwnFormatReader::OpenInput(const std::string& name, std::string& error) {
 void OwnFormatReader::ReadText(std::string text,
                                const std::string& displayName) {
   displayName_ = displayName;
-  encoding_ = DetectTextEncoding(
-      std::string_view(text).substr(0, kEncodingProbeBytes));
+  encoding_ =
+      DetectTextEncoding(std::string_view(text).substr(0, kEncodingProbeBytes));
   text_ = encoding_ == TextEncoding::kBytes ? std::move(text)
                                             : DecodeUtf16(text, encoding_);
   inputEmpty_ = text_.empty();
@@ -371,8 +371,8 @@ void OwnFormatReader::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
   // The name cell of a data line: what the line is, and an empty line, and
   // the end of the file where a line would start.
   lineNamed_ = inStr[0] != '\0';
-  lineIsSummaryRow_ = lineNamed_ && MayBeSummaryRowName(inStr) &&
-                      IsSummaryRowName(inStr);
+  lineIsSummaryRow_ =
+      lineNamed_ && MayBeSummaryRowName(inStr) && IsSummaryRowName(inStr);
   lineHasValueCell_ = false;
   if (lineNamed_) return;
   if (lastReadResult == kEndOfLine) lineCounter_.EmptyLineMet();

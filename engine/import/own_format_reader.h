@@ -177,8 +177,8 @@ class OwnFormatReader : public PELORAN {
   void StopAtDataError(const std::string& description, bool lineCanBePassedOver,
                        const std::string& cell = "");
   // Keeps and reports the data error of StopAtDataError, without stopping.
-  void RecordDataError(const std::string& description,
-                       bool lineCanBePassedOver, const std::string& cell);
+  void RecordDataError(const std::string& description, bool lineCanBePassedOver,
+                       const std::string& cell);
   // Stops the reading for why, which the caller has reported.
   void StopReading(Stop why);
 

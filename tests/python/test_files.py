@@ -288,6 +288,29 @@ def test_value_above_100_percent_in_own_file_is_a_data_error(tmp_path):
     assert rocks.attrs["counts"]["data_errors"] == 1
 
 
+@pytest.mark.parametrize("bad_line,message", [
+    ("B\t49.6\t1,5\t13.44\n", '3:3: "1,5" is not a number (column TiO2)'),
+    ("B\t49.6\t2.73\r13.44\n",
+     '3:3: carriage return without a line feed after "2.73" (column TiO2)'),
+])
+def test_own_file_reads_as_the_command_line_reads_it(tmp_path, bad_line,
+                                                    message):
+    # The quality flags of each analysis, and the command line's words for
+    # a refused line, which errors="coerce" sets aside as --on-error skip
+    # passes it over.
+    path = tmp_path / "rocks.txt"
+    path.write_text(HEADER.replace("\n", "\tH2O+\n") + "A\t" + BASALT_CELLS
+                    + "\t3.1\n" + bad_line + "C\t" + BASALT_CELLS + "\t0.2\n")
+    with pytest.raises(peloran.ReadError) as raised:
+        peloran.read(path)
+    assert str(raised.value) == f"{path}:{message}"
+    rocks, warning = read_warning(path, errors="coerce")
+    assert rocks["name"].tolist() == ["A", "C"]
+    assert rocks["line"].tolist() == [2, 4]
+    assert rocks["flags"].tolist() == ["hydrous", ""]
+    assert rocks.attrs["counts"]["data_errors"] == 1
+
+
 def test_rows_without_sio2_are_counted_in_a_warning(tmp_path):
     path = tmp_path / "rocks.csv"
     path.write_text(CSV_BASALT + "Traces,,,,,,,,\nMajors,,1,15,,,,,\n")
