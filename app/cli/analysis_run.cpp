@@ -87,11 +87,10 @@ bool AnalysisRun::AddTable(char type, const std::string& writeName,
 RunEnd AnalysisRun::NameAll(const StopTest& progress) {
   // Sinks and adjusters other than the comma-separated table see every
   // analysis on one thread.
-  const std::size_t partSinks =
-      parts_ != nullptr && parts_->WritesCsvRows() ? 1 : 0;
-  const bool inParts = parts_ != nullptr && sinks_.size() == partSinks &&
+  const std::size_t partSinks = partsWriteCsvRows_ ? 1 : 0;
+  const bool inParts = partsNamer_ && sinks_.size() == partSinks &&
                        adjusters_.empty() && NamesInParts();
-  RunEnd end = inParts ? parts_->NameLines(*this, progress)
+  RunEnd end = inParts ? partsNamer_(*this, progress)
                        : NameLines(progress, NameEveryAnalysis);
   if (end == RunEnd::kAllRead && inputFile.ReadFailed()) {
     reporter_.Error(displayName_,

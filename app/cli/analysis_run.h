@@ -122,18 +122,12 @@ using peloran_import::HeaderColumn;
 
 class AnalysisRun;
 
-// Names the lines of a run's file in parts, on several threads
-// (parallel_run.h).
-class LinesInParts {
- public:
-  virtual ~LinesInParts() = default;
-  // True when the comma-separated table is among the run's sinks and this
-  // writes its rows.
-  virtual bool WritesCsvRows() const = 0;
-  // Names the lines of run's open file through run.NameLines, with the
-  // tables, reports and summary of one thread; tells how it ended.
-  virtual RunEnd NameLines(AnalysisRun& run, const StopTest& progress) = 0;
-};
+// Names the lines of a run's open file in another way than the batch loop
+// on one thread (in parts, on several threads: parallel_run.h), through
+// run.NameLines, with the tables, reports and summary of one thread; tells
+// how it ended.
+using LinesNamer =
+    std::function<RunEnd(AnalysisRun& run, const StopTest& progress)>;
 
 // One input file through the engine.  Open it, give it its tables, sinks
 // and adjusters, then NameAll.
@@ -160,11 +154,14 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
     adjusters_.push_back(&adjuster);
   }
 
-  // Names the lines of the file in parts, on several threads, with parts
-  // (parallel_run.h), which must outlive the run.  Runs with sinks or
-  // adjusters of other kinds than parts takes, or that read another format,
-  // stay on one thread.
-  void NameInParts(LinesInParts& parts) { parts_ = &parts; }
+  // Names the lines of the file with namer, in parts of the file; with
+  // withCsvRows it writes the rows of the comma-separated table among the
+  // sinks.  Runs with sinks or adjusters of other kinds, or that read
+  // another format, stay on one thread.
+  void NameInParts(LinesNamer namer, bool withCsvRows) {
+    partsNamer_ = std::move(namer);
+    partsWriteCsvRows_ = withCsvRows;
+  }
 
   // Reads, names and writes every analysis, calling progress after each
   // one (after each part of the file on several threads), and closes the
@@ -260,7 +257,8 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   // The iron and flags of the analysis being named, when a subclass reads.
   peloran_import::IronResult currentIron_;
   unsigned currentFlags_ = 0;
-  LinesInParts* parts_ = nullptr;
+  LinesNamer partsNamer_;
+  bool partsWriteCsvRows_ = false;
 };
 
 #endif  // PELORAN_APP_CLI_ANALYSIS_RUN_H_

@@ -250,10 +250,11 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   }
   OpenTables open;
   if (!OpenTablesOf(file, args, run, open, reporter)) return kExitUsage;
-  ParallelLines parallel(args.jobs,
-                         open.csv != nullptr ? &open.csvFile : nullptr,
-                         args.blockBytes);
-  if (args.jobs > 1) run.NameInParts(parallel);
+  if (args.jobs > 1) {
+    std::ostream* csvRows = open.csv != nullptr ? &open.csvFile : nullptr;
+    run.NameInParts(ParallelLinesNamer(args.jobs, csvRows, args.blockBytes),
+                    csvRows != nullptr);
+  }
   RunEnd end = RunWithProgress(run, reporter);
   if (open.csv != nullptr) {
     const int error = CloseWritten(open.csvFile);

@@ -159,14 +159,14 @@ class RunBatchHooks : public ParallelBatchHooks {
   RunEnd end_ = RunEnd::kAllRead;
 };
 
-}  // namespace
-
-RunEnd ParallelLines::NameLines(AnalysisRun& run, const StopTest& progress) {
+// Names run's lines as ParallelLinesNamer says.
+RunEnd NameLinesInParallel(AnalysisRun& run, const StopTest& progress, int jobs,
+                           std::ostream* csvRows, std::size_t blockBytes) {
   ParallelBatchOptions options;
-  options.threads = jobs_;
-  if (blockBytes_ > 0) options.blockBytes = blockBytes_;
+  options.threads = jobs;
+  if (blockBytes > 0) options.blockBytes = blockBytes;
   options.verticalColumns = run.VerticalColumns();
-  RunBatchHooks hooks(run, csvRows_);
+  RunBatchHooks hooks(run, csvRows);
   const RunEnd end = run.NameLines(
       progress, [&](PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
                     const StopTest& stopRequested) {
@@ -177,4 +177,13 @@ RunEnd ParallelLines::NameLines(AnalysisRun& run, const StopTest& progress) {
   // A part ended at a data error, as NameLines ends at one.
   if (hooks.End() == RunEnd::kDataError) run.WriteHeldBackColumns();
   return hooks.End();
+}
+
+}  // namespace
+
+LinesNamer ParallelLinesNamer(int jobs, std::ostream* csvRows,
+                              std::size_t blockBytes) {
+  return [=](AnalysisRun& run, const StopTest& progress) {
+    return NameLinesInParallel(run, progress, jobs, csvRows, blockBytes);
+  };
 }

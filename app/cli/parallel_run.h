@@ -10,22 +10,11 @@
 
 #include "app/cli/analysis_run.h"
 
-// Names a run's lines on jobs threads, in parts of the file of blockBytes
-// (0: the engine's choice); csvRows, when not null, is the stream of the
-// comma-separated table among the run's sinks.  Give it to the run with
-// AnalysisRun::NameInParts.
-class ParallelLines : public LinesInParts {
- public:
-  ParallelLines(int jobs, std::ostream* csvRows, std::size_t blockBytes)
-      : jobs_(jobs), csvRows_(csvRows), blockBytes_(blockBytes) {}
-
-  bool WritesCsvRows() const override { return csvRows_ != nullptr; }
-  RunEnd NameLines(AnalysisRun& run, const StopTest& progress) override;
-
- private:
-  int jobs_;
-  std::ostream* csvRows_;
-  std::size_t blockBytes_;
-};
+// The namer of a run's lines on jobs threads, in parts of the file of
+// blockBytes (0: the engine's choice); csvRows, when not null, is the
+// stream of the comma-separated table among the run's sinks.  Give it to
+// the run with AnalysisRun::NameInParts.
+LinesNamer ParallelLinesNamer(int jobs, std::ostream* csvRows,
+                              std::size_t blockBytes);
 
 #endif  // PELORAN_APP_CLI_PARALLEL_RUN_H_
