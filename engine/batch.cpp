@@ -2,6 +2,9 @@
 
 #include "engine/batch.h"
 
+#include <algorithm>
+#include <cstring>
+
 void NameEveryAnalysis(PELORAN& pel, ERecalculate recalcMode,
                        ECO2Usage CO2usage, const StopTest& stopRequested) {
   for (;;) {
@@ -11,5 +14,27 @@ void NameEveryAnalysis(PELORAN& pel, ERecalculate recalcMode,
     pel.GetTASName(recalcMode, CO2usage);
     pel.WriteTables();
     if (stopRequested()) return;
+  }
+}
+
+void NameOneAnalysis(PELORAN& pel, std::string_view specimen,
+                     const SOxidepc& oxide, ERecalculate recalcMode,
+                     ECO2Usage CO2usage) {
+  pel.Init();
+  const std::size_t kept =
+      std::min(specimen.size(), static_cast<std::size_t>(lenSpecName - 1));
+  std::memcpy(pel.specimen.name, specimen.data(), kept);
+  pel.specimen.name[kept] = '\0';
+  for (int i = 0; i < numAnalysedFields; ++i) pel.oxide.wt[i] = oxide.wt[i];
+  // What the reader leaves behind a line that holds an analysis.
+  pel.validRow = true;
+  ++pel.inputRecRead;
+  pel.GetTASName(recalcMode, CO2usage);
+  pel.WriteTables();
+}
+
+void EndNamedData(PELORAN& pel) {
+  if (pel.multiColTableInUse != -1) {
+    pel.WriteVertTable(pel.outputFile[pel.multiColTableInUse]);
   }
 }

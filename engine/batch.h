@@ -4,6 +4,7 @@
 #define PELORAN_ENGINE_BATCH_H_
 
 #include <functional>
+#include <string_view>
 
 #include "engine/peloran.h"
 
@@ -17,5 +18,18 @@ using StopTest = std::function<bool()>;
 // a stop leaves both undone.  The files stay open.
 void NameEveryAnalysis(PELORAN& pel, ERecalculate recalcMode,
                        ECO2Usage CO2usage, const StopTest& stopRequested);
+
+// Names the analysis of specimen (its first 255 bytes) with the analysed fields
+// of oxide (SiO2 .. S), read by a reader of another kind than pel's, and writes
+// it to pel's open tables, as the batch loop names and writes each analysis it
+// reads: pel counts it as read.
+void NameOneAnalysis(PELORAN& pel, std::string_view specimen,
+                     const SOxidepc& oxide, ERecalculate recalcMode,
+                     ECO2Usage CO2usage);
+
+// The end of the data of analyses given to NameOneAnalysis: writes the
+// last block of a vertical table, as the batch loop does at the end of the
+// data.
+void EndNamedData(PELORAN& pel);
 
 #endif  // PELORAN_ENGINE_BATCH_H_

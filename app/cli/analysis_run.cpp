@@ -91,7 +91,7 @@ RunEnd AnalysisRun::NameAll(const StopTest& progress) {
   const bool inParts = partsNamer_ && sinks_.size() == partSinks &&
                        adjusters_.empty() && NamesInParts();
   RunEnd end = inParts ? partsNamer_(*this, progress)
-                       : NameLines(progress, NameEveryAnalysis);
+                       : NameLines(progress, ReadingLoop());
   if (end == RunEnd::kAllRead && inputFile.ReadFailed()) {
     reporter_.Error(displayName_,
                     "could not be read to its end: the "

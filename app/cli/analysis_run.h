@@ -218,6 +218,10 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
     return nullptr;
   }
 
+  // The loop that reads and names every analysis of the file on one
+  // thread: the engine's batch loop, whose reader is this run.
+  virtual BatchLoop ReadingLoop() { return NameEveryAnalysis; }
+
   // Called for each analysis that is to be named, once it is read and its
   // iron resolved (KeepQuality), before it is recalculated.
   virtual void AnalysisToBeNamed() {}

@@ -102,13 +102,6 @@ void AddValueFormsNote(std::vector<std::string>& notes,
     notes.push_back(std::string(heading) + ": " + ListOf(found));
 }
 
-template <std::size_t N>
-void CopyName(char (&buffer)[N], const std::string& text) {
-  const std::size_t kept = std::min(text.size(), N - 1);
-  text.copy(buffer, kept);
-  buffer[kept] = '\0';
-}
-
 }  // namespace
 
 void AddImportOptions(CLI::App& command, ReadOptions& options) {
@@ -203,31 +196,31 @@ const std::vector<std::string>* ImportRun::CurrentKeptCells() const {
   return source_ != nullptr ? &imported_.kept : nullptr;
 }
 
-void ImportRun::ReadTabDelimitedRow() {
-  if (source_ != nullptr) {
-    ReadDelimitedRow();
-    return;
-  }
-  AnalysisRun::ReadTabDelimitedRow();
+AnalysisRun::BatchLoop ImportRun::ReadingLoop() {
+  if (source_ == nullptr) return AnalysisRun::ReadingLoop();
+  return [this](PELORAN& /*pel*/, ERecalculate /*recalcMode*/,
+                ECO2Usage /*CO2usage*/, const StopTest& stopRequested) {
+    NameImportedAnalyses(stopRequested);
+  };
 }
 
-void ImportRun::ReadDelimitedRow() {
+void ImportRun::NameImportedAnalyses(const StopTest& stopRequested) {
+  while (ReadDelimitedRow()) {
+    NameOneAnalysis(*this, imported_.name, imported_.oxide, options_.recalcMode,
+                    options_.CO2usage);
+    if (stopRequested()) return;
+  }
+  EndNamedData(*this);
+}
+
+bool ImportRun::ReadDelimitedRow() {
   using peloran_import::RowStatus;
   using peloran_import::SkipKind;
-  validRow = false;
   for (;;) {
     SkipKind skipped;
     peloran_import::DataError error;
-    const RowStatus status =
-        dataEnded_ ? RowStatus::kEnd : source_->Next(imported_, skipped, error);
-    if (status == RowStatus::kEnd) {
-      // The engine's end of the data: the last cell at the end of the file
-      // and an empty analysis.
-      dataEnded_ = true;
-      lastReadResult = kEndOfFile;
-      specimen.name[0] = '\0';
-      return;
-    }
+    const RowStatus status = source_->Next(imported_, skipped, error);
+    if (status == RowStatus::kEnd) return false;
     if (status == RowStatus::kDataError) {
       // The header: no line that could be passed over.
       const std::string where = PlaceOf(error);
@@ -257,15 +250,9 @@ void ImportRun::ReadDelimitedRow() {
       continue;
     }
     if (status == RowStatus::kSkipped) continue;  // no SiO2: counted there
-    CopyName(specimen.name, imported_.name);
-    for (int i = 0; i < numAnalysedFields; ++i)
-      oxide.wt[i] = imported_.oxide.wt[i];
-    validRow = true;
-    lastReadResult = kOK;
-    ++inputRecRead;
     analysisLine_ = imported_.line;
     KeepQuality(imported_.iron, imported_.flags);
-    return;
+    return true;
   }
 }
 

@@ -98,7 +98,6 @@ class ImportRun : public AnalysisRun {
   };
   const UnreadCells& CellsNotRead() const { return unreadCells_; }
 
-  void ReadTabDelimitedRow() override;
   void GetTabDelimitedStr(AnalysisFile& input, char* inStr,
                           int maxLen) override;
 
@@ -111,11 +110,17 @@ class ImportRun : public AnalysisRun {
   const std::vector<std::string>* CurrentKeptCells() const override;
   // Keeps the iron of the analysis and hands it to the listener.
   void AnalysisToBeNamed() override;
+  // The importer's loop for a delimited file: each analysis it gives
+  // named by the engine as the batch loop names it.
+  BatchLoop ReadingLoop() override;
 
  private:
   // The next analysis from the importer, with its data errors reported and
-  // skipped or stopped at as --on-error says.
-  void ReadDelimitedRow();
+  // skipped or stopped at as --on-error says; false at the end of the data.
+  bool ReadDelimitedRow();
+  // Names every analysis that the importer gives, until the data end or
+  // stopRequested() is true after an analysis.
+  void NameImportedAnalyses(const StopTest& stopRequested);
   // Warns of each header label that looks like a field's with a digit zero
   // for the letter O ("Si02"), whose column is not used.
   void WarnOfLookalikeLabels();
@@ -131,7 +136,6 @@ class ImportRun : public AnalysisRun {
   bool keepIronLines_ = false;
   UnreadCells unreadCells_;
   long lastUnreadLine_ = 0;  // the line of the last cell counted there
-  bool dataEnded_ = false;
 };
 
 #endif  // PELORAN_APP_CLI_IMPORT_RUN_H_
