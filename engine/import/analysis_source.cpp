@@ -10,9 +10,6 @@ namespace peloran_import {
 
 namespace {
 
-// The first bytes of a specimen name, as a name buffer holds them.
-std::string NameOf(const SSpecimenName& specimen) { return specimen.name; }
-
 // A source of a delimited file: the importer, reading from the input of a
 // reader that opened it (and decoded it from UTF-16).
 class DelimitedAnalysisSource : public AnalysisSource {
@@ -57,6 +54,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
   InputFormat Format() const override { return InputFormat::kDelimited; }
   const DelimitedSource* Importer() const override { return &importer_; }
   TextEncoding Encoding() const override { return opened_->Encoding(); }
+  const std::string& DisplayName() const override { return displayName_; }
 
  private:
   // The step of a row skipped by the importer.
@@ -83,6 +81,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
   }
 
   std::unique_ptr<OwnFormatReader> opened_;
+  std::string displayName_;
   DelimitedSource importer_;
   ImportedAnalysis imported_;
   bool ended_ = false;
@@ -123,13 +122,11 @@ OwnFormatSource::OwnFormatSource(OwnFormatReader& reader) : reader_(reader) {
 void OwnFormatSource::Adopt(std::unique_ptr<OwnFormatReader> reader) {
   ownReader_ = std::move(reader);
   reader_.CountInto(lines_);
-  displayName_ = reader_.DisplayName();
 }
 
 SourceStep OwnFormatSource::Next(SourcedAnalysis& analysis) {
   SourceStep step;
   if (ended_) return step;
-  displayName_ = reader_.DisplayName();
   if (badLinePending_) {
     badLinePending_ = false;
     if (!reader_.PassOverBadLine()) {
@@ -175,7 +172,8 @@ SourceStep OwnFormatSource::Next(SourcedAnalysis& analysis) {
     return step;
   }
   step.kind = StepKind::kAnalysis;
-  analysis.specimen = NameOf(reader_.specimen);
+  // The name's buffer is kept from one analysis to the next.
+  analysis.specimen.assign(reader_.specimen.name);
   analysis.oxide = reader_.oxide;
   analysis.iron = reader_.CurrentIron();
   analysis.flags = reader_.CurrentFlags();

@@ -89,10 +89,8 @@ class AnalysisSource {
   virtual const OwnFormatReader* OwnReader() const { return nullptr; }
   // The encoding the input was read in: UTF-16 is read as its UTF-8 twin.
   virtual TextEncoding Encoding() const = 0;
-  const std::string& DisplayName() const { return displayName_; }
-
- protected:
-  std::string displayName_;
+  // The name of the input in reports ("<stdin>" for standard input).
+  virtual const std::string& DisplayName() const = 0;
 };
 
 // Opens the file named name ("-": standard input, "<stdin>" in reports)
@@ -121,6 +119,9 @@ class OwnFormatSource : public AnalysisSource {
   InputFormat Format() const override { return InputFormat::kPeloran; }
   const OwnFormatReader* OwnReader() const override { return &reader_; }
   TextEncoding Encoding() const override { return reader_.Encoding(); }
+  const std::string& DisplayName() const override {
+    return reader_.DisplayName();
+  }
 
   // The reader, to be opened (OpenInput, ReadText, ReadPart) before the
   // first step.
