@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/import/summary_rows.h"
+#include "engine/reports.h"
 
 namespace peloran_import {
 
@@ -127,6 +128,18 @@ void OwnFormatSource::Adopt(std::unique_ptr<OwnFormatReader> reader) {
 SourceStep OwnFormatSource::Next(SourcedAnalysis& analysis) {
   SourceStep step;
   if (ended_) return step;
+  // The menu's reports of the reader (its warnings, its progress and
+  // summary at the end of the data) are not this source's: each face
+  // reports in its own words.
+  std::ostream& reports = ReportStream();
+  SetThreadReportStream(&discardedReports_);
+  step = ReadStep(analysis);
+  SetThreadReportStream(&reports);
+  return step;
+}
+
+SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
+  SourceStep step;
   if (badLinePending_) {
     badLinePending_ = false;
     if (!reader_.PassOverBadLine()) {

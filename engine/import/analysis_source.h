@@ -9,6 +9,7 @@
 #define PELORAN_ENGINE_IMPORT_ANALYSIS_SOURCE_H_
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,11 +134,15 @@ class OwnFormatSource : public AnalysisSource {
   void Adopt(std::unique_ptr<OwnFormatReader> reader);
 
  private:
+  // One step, the menu's reports of the reader discarded.
+  SourceStep ReadStep(SourcedAnalysis& analysis);
+
   std::unique_ptr<OwnFormatReader> ownReader_;
   OwnFormatReader& reader_;
   LineCounts lines_;
   bool ended_ = false;
   bool badLinePending_ = false;  // a data error's line to pass over
+  std::ostream discardedReports_{nullptr};
 };
 
 }  // namespace peloran_import
