@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "engine/import/summary_rows.h"
+#include "engine/result_columns.h"
 
 namespace peloran_python {
 
@@ -289,9 +290,16 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   // 4. The name, with the recalculation and the norm.
   pel_.GetTASName(options_.recalcMode, options_.CO2usage);
 
-  // 5. The results.
+  // 5. The results, as the tables print them: the norm has rounded the
+  // positive values of a balanced analysis, the others are rounded here;
+  // an unbalanced one keeps its values as the tables do.
   std::copy(pel_.oxide.wt, pel_.oxide.wt + numOxides, values);
   std::copy(pel_.norm.wt, pel_.norm.wt + numNormValues, values + numOxides);
+  if (pel_.normBalanced) {
+    for (int i = 0; i < numResultValues; ++i) {
+      if (values[i] < 0) values[i] = TableValue(values[i]);
+    }
+  }
   result_.balanced[r] = pel_.normBalanced;
   result_.root.codes[r] = roots_.Code(pel_.TASRootName);
   result_.field.codes[r] = fields_.Code(pel_.TASFieldSymbol);

@@ -163,13 +163,20 @@ void ReadOwnFile(OwnFileReader& pel, std::string_view text,
       out.skipped.push_back(error);
       continue;
     }
+    // The flags judge the analysis as given, before its iron is split, as
+    // the command line judges it.
+    unsigned flags = peloran_import::AnalysisFlags(ox, 0);
     const peloran_import::IronGiven given{ox.named.FeO, ox.named.Fe2O3, 0, 0};
     const peloran_import::IronResult iron =
         peloran_import::ApplyIron(ox, given, options.iron);
+    if (iron.state == peloran_import::IronState::kSplit) {
+      flags |= peloran_import::kIronSplit;
+    }
     out.counts.iron.Add(iron);
+    out.counts.flags.Add(flags);
     ++out.counts.analyses;
     // inputRow has passed the line just read.
-    AddAnalysis(name, ox, pel.inputRow, 0, iron.given, out);
+    AddAnalysis(name, ox, pel.inputRow, flags, iron.given, out);
   }
   if (out.counts.rows == 0) skipped.CountUntil(1, out);
   skipped.CountUntil(std::numeric_limits<long>::max(), out);
