@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/import/fill_rule.h"
 #include "engine/import/summary_rows.h"
 #include "engine/result_columns.h"
 
@@ -106,7 +107,7 @@ void GatherRows(const std::vector<InputColumn>& columns, long first, long count,
           slot = &v[i].totalAsFe2O3;
           break;
       }
-      if (*slot <= 0) *slot = value;
+      peloran_import::OfferValue(*slot, value);
     }
   }
 }
@@ -271,7 +272,8 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   pel_.Init();
   SOxidepc& ox = pel_.oxide;
   for (int i = 0; i < numAnalysedFields; ++i) {
-    ox.wt[i] = v.weightPercent[i] > 0 ? v.weightPercent[i] : v.ppm[i];
+    ox.wt[i] =
+        peloran_import::WeightPercentBeforePpm(v.weightPercent[i], v.ppm[i]);
   }
   if (!(ox.named.SiO2 > 0)) {
     result_.withoutSiO2.push_back(r);
