@@ -12,7 +12,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/import/fill_rule.h"
 #include "engine/import/summary_rows.h"
+#include "engine/result_columns.h"
 
 namespace peloran_python {
 
@@ -105,7 +107,7 @@ void GatherRows(const std::vector<InputColumn>& columns, long first, long count,
           slot = &v[i].totalAsFe2O3;
           break;
       }
-      if (*slot <= 0) *slot = value;
+      peloran_import::OfferValue(*slot, value);
     }
   }
 }
@@ -270,7 +272,8 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   pel_.Init();
   SOxidepc& ox = pel_.oxide;
   for (int i = 0; i < numAnalysedFields; ++i) {
-    ox.wt[i] = v.weightPercent[i] > 0 ? v.weightPercent[i] : v.ppm[i];
+    ox.wt[i] =
+        peloran_import::WeightPercentBeforePpm(v.weightPercent[i], v.ppm[i]);
   }
   if (!(ox.named.SiO2 > 0)) {
     result_.withoutSiO2.push_back(r);
@@ -289,9 +292,16 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   // 4. The name, with the recalculation and the norm.
   pel_.GetTASName(options_.recalcMode, options_.CO2usage);
 
-  // 5. The results.
+  // 5. The results, as the tables print them: the norm has rounded the
+  // positive values of a balanced analysis, the others are rounded here;
+  // an unbalanced one keeps its values as the tables do.
   std::copy(pel_.oxide.wt, pel_.oxide.wt + numOxides, values);
   std::copy(pel_.norm.wt, pel_.norm.wt + numNormValues, values + numOxides);
+  if (pel_.normBalanced) {
+    for (int i = 0; i < numResultValues; ++i) {
+      if (values[i] < 0) values[i] = TableValue(values[i]);
+    }
+  }
   result_.balanced[r] = pel_.normBalanced;
   result_.root.codes[r] = roots_.Code(pel_.TASRootName);
   result_.field.codes[r] = fields_.Code(pel_.TASFieldSymbol);

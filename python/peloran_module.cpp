@@ -29,6 +29,8 @@
 #include "engine/import/values.h"
 #include "engine/peloran.h"
 #include "engine/reports.h"
+#include "engine/result_columns.h"
+#include "engine/run_options.h"
 #include "python/array_naming.h"
 #include "python/file_reading.h"
 
@@ -687,6 +689,41 @@ py::list Labels(const CStr6 (&labels)[N]) {
   return list;
 }
 
+// {word: the engine's value} of an option, in the order of its words.
+template <typename Value>
+py::dict WordValues(std::span<const OptionWord<Value>> words) {
+  py::dict values;
+  for (const OptionWord<Value>& entry : words) {
+    values[py::str(std::string(entry.word))] = static_cast<int>(entry.value);
+  }
+  return values;
+}
+
+// The words of every option that the module shares with the command line,
+// and their defaults, under the module's keyword names.
+void AddOptionWords(py::module_& m) {
+  py::dict words;
+  words["recalc"] = WordValues<ERecalculate>(kRecalcWords);
+  words["co2"] = WordValues<ECO2Usage>(kCO2Words);
+  words["on_error"] = WordValues<OnDataError>(kOnErrorWords);
+  words["input_format"] = WordValues<InputFormatChoice>(kInputFormatWords);
+  words["labels"] = WordValues<diagram::FieldLabels>(diagram::kFieldLabelWords);
+  words["density"] = WordValues<diagram::DensityMode>(diagram::kDensityWords);
+  py::list iron;
+  for (std::string_view word : kIronWords) iron.append(std::string(word));
+  words["iron"] = iron;
+  m.attr("option_words") = words;
+  py::dict defaults;
+  defaults["recalc"] = std::string(kDefaultRecalc);
+  defaults["co2"] = std::string(kDefaultCO2);
+  defaults["on_error"] = std::string(kDefaultOnError);
+  defaults["input_format"] = std::string(kDefaultInputFormat);
+  defaults["iron"] = std::string(kDefaultIron);
+  defaults["labels"] = std::string(diagram::kDefaultFieldLabels);
+  defaults["density"] = std::string(diagram::kDefaultDensity);
+  m.attr("option_defaults") = defaults;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_engine, m) {
@@ -695,7 +732,9 @@ PYBIND11_MODULE(_engine, m) {
 
   m.attr("oxide_labels") = Labels(oNames);
   m.attr("norm_labels") = Labels(nNames);
+  m.attr("result_value_labels") = ResultValueLabels();
   m.attr("num_analysed_fields") = numAnalysedFields;
+  AddOptionWords(m);
 
   m.def("name_columns", &NameColumnsForPython, py::arg("values"),
         py::arg("roles"), py::arg("fields"), py::arg("factors"),

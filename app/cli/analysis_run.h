@@ -25,19 +25,7 @@
 #include "engine/import/own_format_reader.h"
 #include "engine/import/quality.h"
 #include "engine/peloran.h"
-
-// What a bad cell in a data line does.
-enum class OnDataError {
-  kStop,  // ends the file, as in the menu
-  kSkip,  // refuses the line and reads on
-};
-
-// Which reader a file gets.
-enum class InputFormatChoice {
-  kAuto,  // the program's own format or a delimited export, by the first line
-  kPeloran,    // the menu's reader
-  kDelimited,  // the importer of database exports and spreadsheets
-};
+#include "engine/run_options.h"
 
 // The choices that every subcommand reading analyses shares.
 struct ReadOptions {

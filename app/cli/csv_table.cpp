@@ -6,26 +6,12 @@
 #include <string>
 
 #include "engine/number_format.h"
+#include "engine/result_columns.h"
 
 namespace {
 
 // RFC 4180 ends every record with a carriage return and a line feed.
 constexpr char kRecordEnd[] = "\r\n";
-
-// The columns of the name, before the values.
-constexpr const char* kNameColumns[] = {"specimen", "root", "field",
-                                        "qualifier"};
-
-// A norm value whose label is also an oxide's (H2O+, H2O-, Other, Total)
-// is given this prefix, so that every column has a name of its own.
-constexpr char kNormPrefix[] = "norm ";
-
-bool IsOxideLabel(const char* label) {
-  for (const CStr6& oxide : oNames) {
-    if (std::strcmp(oxide.name, label) == 0) return true;
-  }
-  return false;
-}
 
 // Appends text as one field: quoted, with its quotes doubled, when it holds
 // a comma, a quote or a line break.
@@ -56,7 +42,7 @@ CsvTable::CsvTable(std::ostream& out,
                    const std::vector<std::string>& keptColumns)
     : out_(out), keptCount_(keptColumns.size()) {
   std::string row;
-  for (const char* column : kNameColumns) {
+  for (const char* column : kResultNameLabels) {
     if (!row.empty()) row += ',';
     row += column;
   }
@@ -64,16 +50,12 @@ CsvTable::CsvTable(std::ostream& out,
     row += ',';
     AppendField(row, column.c_str());
   }
-  for (const CStr6& label : oNames) {
+  for (const std::string& label : ResultValueLabels()) {
     row += ',';
-    AppendField(row, label.name);
+    AppendField(row, label.c_str());
   }
-  for (const CStr6& label : nNames) {
-    row += ',';
-    if (IsOxideLabel(label.name)) row += kNormPrefix;
-    AppendField(row, label.name);
-  }
-  row += ",flags";
+  row += ',';
+  row += kResultFlagsLabel;
   row += kRecordEnd;
   out_ << row;
 }

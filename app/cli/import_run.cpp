@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
+#include "app/cli/subcommand.h"
 #include "engine/import/summary_rows.h"
 
 namespace {
@@ -105,21 +105,12 @@ void AddValueFormsNote(std::vector<std::string>& notes,
 }  // namespace
 
 void AddImportOptions(CLI::App& command, ReadOptions& options) {
-  const std::map<std::string, InputFormatChoice> formats = {
-      {"auto", InputFormatChoice::kAuto},
-      {"peloran", InputFormatChoice::kPeloran},
-      {"delimited", InputFormatChoice::kDelimited}};
-  command
-      .add_option_function<std::string>(
-          "--input-format",
-          [formats, &options](const std::string& word) {
-            options.inputFormat = formats.at(word);
-          },
-          "auto (from the first line), peloran (the program's own "
-          "tab-delimited file, read as the menu reads it) or delimited "
-          "(database exports and spreadsheets: tab, comma or semicolon)")
-      ->check(CLI::IsMember({"auto", "peloran", "delimited"}))
-      ->default_str("auto");
+  AddWordOption<InputFormatChoice>(
+      command, "--input-format", kInputFormatWords, options.inputFormat,
+      kDefaultInputFormat,
+      "auto (from the first line), peloran (the program's own "
+      "tab-delimited file, read as the menu reads it) or delimited "
+      "(database exports and spreadsheets: tab, comma or semicolon)");
   command
       .add_option_function<std::string>(
           "--iron",
@@ -133,7 +124,7 @@ void AddImportOptions(CLI::App& command, ReadOptions& options) {
           "measured (as given, the menu's tables), le-maitre-volcanic, "
           "le-maitre-plutonic, middlemost or fe3-fraction=X (Fe3+/Fe by "
           "atoms)")
-      ->default_str("le-maitre-volcanic");
+      ->default_str(std::string(kDefaultIron));
   command.add_flag("--adjust-all-iron", options.iron.adjustAll,
                    "Split the total iron of every analysis by the rule, also "
                    "of one that gives FeO and Fe2O3");

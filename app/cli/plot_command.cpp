@@ -145,19 +145,13 @@ std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
       command.add_option("--title", options.title,
                          "Title above the diagram (none by default)"),
       AddWordOption<diagram::FieldLabels>(
-          command, "--labels",
-          {{"symbols", diagram::FieldLabels::kSymbols},
-           {"names", diagram::FieldLabels::kNames},
-           {"none", diagram::FieldLabels::kNone}},
-          options.labels, "symbols",
+          command, "--labels", diagram::kFieldLabelWords, options.labels,
+          diagram::kDefaultFieldLabels,
           "Field labels: symbols (B, O1, ... F), names (the root names) or "
           "none"),
       AddWordOption<diagram::DensityMode>(
-          command, "--density",
-          {{"auto", diagram::DensityMode::kAuto},
-           {"on", diagram::DensityMode::kOn},
-           {"off", diagram::DensityMode::kOff}},
-          options.density, "auto",
+          command, "--density", diagram::kDensityWords, options.density,
+          diagram::kDefaultDensity,
           "Analyses per cell on a logarithmic colour scale instead of one "
           "marker each: on, off, or auto (from " +
               std::to_string(diagram::kDensityFrom) + " analyses)"),

@@ -16,18 +16,11 @@ void AddReadOptions(CLI::App& command, ReadOptions& options) {
 
 void AddNamingOptions(CLI::App& command, ReadOptions& options) {
   AddWordOption<ERecalculate>(
-      command, "-r,--recalc",
-      {{"anhydrous", kWaterCO2Free},
-       {"hydrous", kWithWaterCO2},
-       {"none", kDontRecalculate}},
-      options.recalcMode, "anhydrous",
+      command, "-r,--recalc", kRecalcWords, options.recalcMode, kDefaultRecalc,
       "Recalculation to 100 %: anhydrous (water and CO2 removed, the "
       "recommended option), hydrous (kept), none");
-  AddWordOption<ECO2Usage>(command, "--co2",
-                           {{"na-carbonate", kCO2AsNaCarb},
-                            {"carbonates", kCO2AsCaMgFeCarb},
-                            {"other", kCO2AsOthers}},
-                           options.CO2usage, "carbonates",
+  AddWordOption<ECO2Usage>(command, "--co2", kCO2Words, options.CO2usage,
+                           kDefaultCO2,
                            "Where the norm puts CO2 that the recalculation "
                            "keeps: na-carbonate (Na2CO3 first), carbonates "
                            "(CaCO3, MgCO3, FeCO3), other");
@@ -35,9 +28,7 @@ void AddNamingOptions(CLI::App& command, ReadOptions& options) {
 
 void AddReadingOptions(CLI::App& command, ReadOptions& options) {
   AddWordOption<OnDataError>(
-      command, "--on-error",
-      {{"stop", OnDataError::kStop}, {"skip", OnDataError::kSkip}},
-      options.onError, "stop",
+      command, "--on-error", kOnErrorWords, options.onError, kDefaultOnError,
       "A bad cell: stop ends the file with its report (what is written "
       "holds every analysis before it); skip reports the line and reads on "
       "without it.  In the program's own format a carriage return without "

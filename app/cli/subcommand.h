@@ -6,8 +6,9 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
-#include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/analysis_run.h"
@@ -24,24 +25,22 @@ struct Subcommand {
   std::function<int()> run;
 };
 
-// Adds an option whose words stand for the values of values; the value of
+// Adds an option whose words stand for the values of words; the value of
 // the word given goes to target.  Returns the option.
 template <typename Value>
 CLI::Option* AddWordOption(CLI::App& command, const std::string& names,
-                           const std::map<std::string, Value>& values,
-                           Value& target, const std::string& defaultWord,
+                           std::span<const OptionWord<Value>> words,
+                           Value& target, std::string_view defaultWord,
                            const std::string& help) {
-  std::vector<std::string> words;
-  for (const auto& entry : values) words.push_back(entry.first);
   return command
       .add_option_function<std::string>(
           names,
-          [values, &target](const std::string& word) {
-            target = values.at(word);
+          [words, &target](const std::string& word) {
+            FindOptionWord(words, word, target);
           },
           help)
-      ->check(CLI::IsMember(words))
-      ->default_str(defaultWord);
+      ->check(CLI::IsMember(OptionWordList(words)))
+      ->default_str(std::string(defaultWord));
 }
 
 // Adds to command the options that every subcommand naming analyses

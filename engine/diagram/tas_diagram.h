@@ -14,15 +14,26 @@
 #include <vector>
 
 #include "engine/diagram/tas_fields.h"
+#include "engine/option_words.h"
 #include "engine/peloran.h"
 
 namespace diagram {
 
-// What the fields are labelled with.
+// What the fields are labelled with, by the words of every face.
 enum class FieldLabels { kSymbols, kNames, kNone };
+inline constexpr OptionWord<FieldLabels> kFieldLabelWords[] = {
+    {"symbols", FieldLabels::kSymbols},
+    {"names", FieldLabels::kNames},
+    {"none", FieldLabels::kNone}};
+inline constexpr std::string_view kDefaultFieldLabels = "symbols";
 
 // Whether the analyses are drawn one by one or as counts per cell.
 enum class DensityMode { kAuto, kOn, kOff };
+inline constexpr OptionWord<DensityMode> kDensityWords[] = {
+    {"auto", DensityMode::kAuto},
+    {"on", DensityMode::kOn},
+    {"off", DensityMode::kOff}};
+inline constexpr std::string_view kDefaultDensity = "auto";
 
 // Analyses whose SiO2 or total alkalis lie beyond this (weight %, either
 // sign; only analyses that are not recalculated reach it) are counted but

@@ -1,10 +1,10 @@
 // The delimited-text importer.  (1) The first line is looked at before any
-// byte is parsed, for the reader to use and the delimiter, and given back.
-// (2) libcsv splits the byte stream into rows of cells, with every line end
-// reported, so the line of each row is known for messages.  (3) The header
-// row gives each column its meaning.  (4) Each data row becomes an analysis:
-// the first value of each field, weight % before ppm, then the iron rule and
-// the quality flags.
+// byte is parsed, for the reader to use and the delimiter, and given back
+// (first_line.cpp).  (2) libcsv splits the byte stream into rows of cells, with
+// every line end reported, so the line of each row is known for messages.  (3)
+// The header row gives each column its meaning.  (4) Each data row becomes an
+// analysis: the first value of each field, weight % before ppm, then the iron
+// rule and the quality flags.
 
 #include "engine/import/delimited.h"
 
@@ -17,14 +17,12 @@
 
 #include "engine/cell_scanners.h"
 #include "engine/import/csv_rows.h"
+#include "engine/import/fill_rule.h"
+#include "engine/import/first_line.h"
 #include "engine/import/summary_rows.h"
 
 namespace peloran_import {
 namespace {
-
-// The first line is looked at up to this many bytes, the longest row
-// there is (a header of hundreds of columns fits many times over).
-constexpr std::size_t kMaxFirstLineBytes = CsvRows::kMaxRowBytes;
 
 // No field of an analysis can hold more than the whole rock.
 constexpr double kMaxWeightPercent = 100.0;
@@ -35,9 +33,6 @@ constexpr double kSmallestValue = std::numeric_limits<double>::min();
 
 // The header labels that a missing SiO2 column names, at most.
 constexpr std::size_t kLabelsNamed = 12;
-
-// The UTF-8 byte-order mark.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A first cell that starts with one of these ends the data: the footer of
 // GEOROC's precompiled files.
@@ -79,29 +74,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool IsPlainNumber(std::string_view text) {
-  const std::string copy(text);
-  return IsPositiveNumber(copy.c_str());
-}
-
-// Reads bytes of input up to and with the first line end (LF, CR LF or a
-// bare CR), at most kMaxFirstLineBytes.
-std::string ReadFirstLine(AnalysisFile& input) {
-  std::string line;
-  while (line.size() < kMaxFirstLineBytes) {
-    const int c = input.Get();
-    if (c == EOF) break;
-    line += static_cast<char>(c);
-    if (c == '\n') break;
-    if (c == '\r') {
-      const int next = input.Get();
-      if (next != EOF) line += static_cast<char>(next);
-      break;
-    }
-  }
-  return line;
-}
-
 // A name on one line of the tables: a tab or a line break inside quotes
 // (CR LF, CR or LF) becomes one space.
 void OneLineName(std::string_view cell, std::string& name) {
@@ -121,77 +93,6 @@ void OneLineName(std::string_view cell, std::string& name) {
 }
 
 }  // namespace
-
-InputFormat FormatOfFirstLine(std::string_view line) {
-  if (line.empty()) return InputFormat::kPeloran;
-  if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    return InputFormat::kDelimited;
-  }
-  // The line itself, without its end; a CR not followed by LF is a line
-  // end the menu's reader refuses.
-  std::string_view text = line;
-  const std::size_t end = text.find_first_of("\r\n");
-  if (end != std::string_view::npos) {
-    if (text[end] == '\r' &&
-        (end + 1 >= text.size() || text[end + 1] != '\n')) {
-      return InputFormat::kDelimited;
-    }
-    text = text.substr(0, end);
-  }
-  if (text.find('"') != std::string_view::npos) return InputFormat::kDelimited;
-  if (text.find('\t') == std::string_view::npos) {
-    return text.find_first_of(",;") == std::string_view::npos
-               ? InputFormat::kPeloran
-               : InputFormat::kDelimited;
-  }
-  std::vector<std::string_view> cells;
-  for (std::size_t start = 0;;) {
-    const std::size_t tab = text.find('\t', start);
-    cells.push_back(text.substr(start, tab - start));
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
-  }
-  if (IsPlainNumber(cells[1])) return InputFormat::kPeloran;
-  // A label that the menu's reader ignores with a warning ("Lab no.") keeps
-  // the file its own; one that the importer reads as a field or as total
-  // iron (a unit, a method, a synonym) does not.
-  for (std::size_t i = 1; i < cells.size(); ++i) {
-    if (cells[i].empty() || IsOwnLabel(cells[i])) continue;
-    const ColumnUse use = MeaningOfLabel(cells[i]).use;
-    if (use == ColumnUse::kField || use == ColumnUse::kTotalIronAsFeO ||
-        use == ColumnUse::kTotalIronAsFe2O3) {
-      return InputFormat::kDelimited;
-    }
-  }
-  return InputFormat::kPeloran;
-}
-
-InputFormat DetectInputFormat(AnalysisFile& input) {
-  const std::string line = ReadFirstLine(input);
-  if (!line.empty()) input.GiveBack(line);
-  // A first line without end within the bound is no header of the menu's:
-  // the importer says where its bound lies.
-  if (line.size() >= kMaxFirstLineBytes && line.back() != '\n' &&
-      line.back() != '\r') {
-    return InputFormat::kDelimited;
-  }
-  return FormatOfFirstLine(line);
-}
-
-char DelimiterOfHeader(std::string_view line) {
-  long commas = 0;
-  long semicolons = 0;
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '\t') return '\t';
-    if (c == '\r' || c == '\n') break;
-    if (c == ',') ++commas;
-    if (c == ';') ++semicolons;
-  }
-  return semicolons > commas ? ';' : ',';
-}
 
 std::string DataError::Text() const {
   if (column == 0) return message;
@@ -509,20 +410,20 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     switch (m.use) {
       case ColumnUse::kField: {
         double& slot = m.inPpm ? v.ppm[m.field] : ox.wt[m.field];
-        if (slot <= 0) slot = value;
+        OfferValue(slot, value);
         v.belowDetection |= static_cast<std::uint32_t>(below) << m.field;
         break;
       }
       case ColumnUse::kTotalIronAsFeO:
-        if (v.totalAsFeO <= 0) v.totalAsFeO = value;
+        OfferValue(v.totalAsFeO, value);
         v.totalBelowDetection |= below;
         break;
       case ColumnUse::kTotalIronAsFe2O3:
-        if (v.totalAsFe2O3 <= 0) v.totalAsFe2O3 = value;
+        OfferValue(v.totalAsFe2O3, value);
         v.totalBelowDetection |= below;
         break;
       case ColumnUse::kReportedVolatiles:
-        if (v.reportedVolatiles <= 0) v.reportedVolatiles = value;
+        OfferValue(v.reportedVolatiles, value);
         break;
       default:
         break;
@@ -532,7 +433,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   // 2. Each field from its weight % value, else its ppm value; a field
   // left at 0 with a value below detection flags the analysis.
   for (const int f : ppmFields) {
-    if (!(ox.wt[f] > 0)) ox.wt[f] = v.ppm[f];
+    ox.wt[f] = WeightPercentBeforePpm(ox.wt[f], v.ppm[f]);
   }
   bool belowDetection = false;
   for (std::uint32_t bits = v.belowDetection; bits != 0; bits &= bits - 1) {

@@ -6,7 +6,7 @@ import numpy as np
 import pandas as pd
 
 from peloran import _engine
-from peloran._frame import _choice
+from peloran._frame import DEFAULTS, WORDS, _choice
 
 # The columns of a result of peloran.name that the diagram draws from.
 DRAWN_COLUMNS = ("SiO2", "TAlk", "root", "field", "name")
@@ -86,8 +86,8 @@ def _check_drawing(result, title, labels, density, width, height, by):
                          + " of peloran.name")
     if not isinstance(title, str):
         raise TypeError(f"title must be a string, not {type(title).__name__}")
-    _choice("labels", labels, ("symbols", "names", "none"))
-    _choice("density", density, ("auto", "on", "off"))
+    _choice("labels", labels, tuple(WORDS["labels"]))
+    _choice("density", density, tuple(WORDS["density"]))
     for option, size in (("width", width), ("height", height)):
         if isinstance(size, (bool, np.bool_)) or not isinstance(
                 size, numbers.Integral):
@@ -105,7 +105,8 @@ def _check_drawing(result, title, labels, density, width, height, by):
         raise ValueError("by must hold a value for every row of result")
 
 
-def tas_svg(result, title="", labels="symbols", density="auto", width=900,
+def tas_svg(result, title="", labels=DEFAULTS["labels"],
+            density=DEFAULTS["density"], width=900,
             height=600, by=None):
     """Draw the TAS diagram of named analyses as SVG.
 

@@ -9,9 +9,13 @@ import pandas as pd
 from peloran import _engine
 from peloran._errors import PeloranWarning
 
-# The option texts of `peloran name` and the engine's numbers for them.
-RECALCULATION = {"anhydrous": 1, "hydrous": 2, "none": 3}
-CO2_USAGE = {"other": 1, "na-carbonate": 2, "carbonates": 3}
+# The option words of `peloran name` and the engine's numbers for them, and
+# their defaults, from the engine's one table of them.
+WORDS = _engine.option_words
+DEFAULTS = _engine.option_defaults
+RECALCULATION = WORDS["recalc"]
+CO2_USAGE = WORDS["co2"]
+# pandas' words for --on-error stop and skip.
 ERRORS = ("raise", "coerce")
 
 # Roles of an input column, as the extension numbers them.
@@ -21,23 +25,9 @@ OXIDE_LABELS = list(_engine.oxide_labels)
 NORM_LABELS = list(_engine.norm_labels)
 
 
-def _unique_labels(labels):
-    """Labels made unique as pandas reads a table with repeated labels.
-
-    The norm's H2O+, H2O-, Other and Total repeat labels of the analysis;
-    the second of each becomes "H2O+.1" and so on, as ``pandas.read_csv``
-    names the columns of the program's horizontal table.
-    """
-    seen = {}
-    unique = []
-    for label in labels:
-        count = seen.get(label, 0)
-        unique.append(label if count == 0 else f"{label}.{count}")
-        seen[label] = count + 1
-    return unique
-
-
-RESULT_VALUE_LABELS = _unique_labels(OXIDE_LABELS + NORM_LABELS)
+# The labels of the result's values, as the CSV table of `peloran name`
+# gives them: the norm's H2O+, H2O-, Other and Total as "norm H2O+" ...
+RESULT_VALUE_LABELS = list(_engine.result_value_labels)
 
 
 def _as_frame(data):
@@ -307,11 +297,13 @@ _SHARED_PARAMETERS = """data : pandas.DataFrame or mapping of str to sequence
         Where CO2 goes in the norm: calcite, magnesite and siderite;
         sodium carbonate first (its sodium then lost to albite), then
         those; or the norm's Other.  As ``peloran name --co2``.
-    iron : str, default "measured"
+    iron : str, default "le-maitre-volcanic"
         How FeO and Fe2O3 are found when an analysis gives total iron only
-        (a total column, or one of FeO and Fe2O3): "measured" uses the iron
-        as given (a total stays FeO or Fe2O3); "le-maitre-volcanic" and
-        "le-maitre-plutonic" split it by Le Maitre (1976), "middlemost" by
+        (a total column, or one of FeO and Fe2O3), as ``peloran name``
+        finds them by default: "le-maitre-volcanic" and
+        "le-maitre-plutonic" split it by Le Maitre (1976); "measured" uses
+        the iron as given (a total stays FeO or Fe2O3, as the menu's
+        tables take it); "middlemost" by
         Middlemost (1989) by TAS field, "fe3-fraction=X" with the atomic
         ratio Fe3+/(Fe2+ + Fe3+) = X.  The split keeps the iron atoms of
         the total.  FeO and Fe2O3 given together are used as given.  As
@@ -330,7 +322,8 @@ _SHARED_PARAMETERS = """data : pandas.DataFrame or mapping of str to sequence
         below any detection: 0."""
 
 
-def name(data, recalc="anhydrous", co2="carbonates", iron="measured",
+def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
+         iron=DEFAULTS["iron"],
          adjust_all_iron=False, errors="raise"):
     frame, raw, report = _run(data, recalc, co2, iron, adjust_all_iron,
                               errors, with_names=True)
@@ -381,10 +374,11 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
           Ox.Eq, TAlk (weight %);
         - the 46 norm values under the labels Q ... SiUnd (weight %; MgFe
           is 100 Mg/(Mg + Fe2+) in atoms), the norm's H2O+, H2O-, Other
-          and Total as H2O+.1, H2O-.1, Other.1 and Total.1, the labels
-          that ``pandas.read_csv`` gives the H table's repeated ones;
-        - ``balanced``: whether the norm added up to the analysis; when it
-          does not, its values are not rounded, as in the tables.
+          and Total as "norm H2O+", "norm H2O-", "norm Other" and "norm
+          Total", the labels of the CSV table of ``peloran name``;
+        - ``balanced``: whether the norm added up to the analysis.  The
+          values are those the tables print, to the digit; when the norm
+          does not balance, they are not rounded, as the tables leave them.
 
         Rows that are not named (a data error, with
         ``errors="coerce"``; a spreadsheet's summary row, Total, Mean,
@@ -431,7 +425,8 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
     """
 
 
-def norm(data, recalc="anhydrous", co2="carbonates", iron="measured",
+def norm(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
+         iron=DEFAULTS["iron"],
          adjust_all_iron=False, errors="raise"):
     frame, raw, report = _run(data, recalc, co2, iron, adjust_all_iron,
                               errors, with_names=False)
@@ -474,5 +469,5 @@ norm.__doc__ = f"""Compute the CIPW norm of every analysis.
     ...                      "FeO": [11.15], "MgO": [7.26], "CaO": [11.4],
     ...                      "Na2O": [2.22], "K2O": [0.51]}})
     >>> cipw[["or", "ab", "an", "balanced"]].values.tolist()
-    [[3.15, 19.65, 26.37, True]]
+    [[3.14, 19.57, 26.25, True]]
     """

@@ -8,10 +8,11 @@ import pandas as pd
 
 from peloran import _engine
 from peloran._errors import PeloranWarning, file_error
-from peloran._frame import (OXIDE_LABELS, _check_iron, _choice, _counted,
+from peloran._frame import (DEFAULTS, OXIDE_LABELS, WORDS, _check_iron,
+                            _choice, _counted,
                             _summary_rows_text)
 
-INPUT_FORMATS = ("auto", "peloran", "delimited")
+INPUT_FORMATS = tuple(WORDS["input_format"])
 
 
 def _texts(pair):
@@ -21,7 +22,8 @@ def _texts(pair):
         [], dtype=object)
 
 
-def read(path, input_format="auto", iron="measured", adjust_all_iron=False,
+def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
+         adjust_all_iron=False,
          errors="raise"):
     """Read an analysis file as ``peloran name`` reads it.
 
@@ -38,10 +40,10 @@ def read(path, input_format="auto", iron="measured", adjust_all_iron=False,
         The file.
     input_format : {"auto", "peloran", "delimited"}, default "auto"
         The reader, as ``--input-format``.
-    iron : str, default "measured"
-        The iron rule applied as the file is read, as for :func:`name`:
-        "measured", "le-maitre-volcanic", "le-maitre-plutonic",
-        "middlemost" or "fe3-fraction=X".
+    iron : str, default "le-maitre-volcanic"
+        The iron rule applied as the file is read, as for :func:`name` and
+        ``peloran name --iron``: "le-maitre-volcanic", "le-maitre-plutonic",
+        "middlemost", "fe3-fraction=X" or "measured".
     adjust_all_iron : bool, default False
         Split the total iron of every analysis by the rule.
     errors : {"raise", "coerce"}, default "raise"

@@ -221,7 +221,7 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
       {{"name", "-r", "wet", "lavas.txt"},
        "peloran: --recalc: wet not in {anhydrous,hydrous,none}" + help},
       {{"name", "--co2", "1", "lavas.txt"},
-       "peloran: --co2: 1 not in {carbonates,na-carbonate,other}" + help},
+       "peloran: --co2: 1 not in {na-carbonate,carbonates,other}" + help},
       {{"name", "-t", "SX", "lavas.txt"},
        "peloran: --tables: only S, V and H name tables" + help},
       {{"name", "-t", "HH", "lavas.txt"},

@@ -49,18 +49,19 @@ std::vector<std::string> StepsOfText(const std::string& text,
 
 const std::string kHeader = "Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tH2O+\n";
 const std::string kBasalt = "49.6\t2.73\t13.44\t11.15\t7.26\t11.4\t0.3";
-const std::string kSummary = std::to_string(static_cast<int>(
-    SkippedKind::kSummaryRow));
-const std::string kNameOnly = std::to_string(static_cast<int>(
-    SkippedKind::kNameWithoutValue));
-const std::string kZeros = std::to_string(static_cast<int>(
-    SkippedKind::kNoValueAboveZero));
+const std::string kSummary =
+    std::to_string(static_cast<int>(SkippedKind::kSummaryRow));
+const std::string kNameOnly =
+    std::to_string(static_cast<int>(SkippedKind::kNameWithoutValue));
+const std::string kZeros =
+    std::to_string(static_cast<int>(SkippedKind::kNoValueAboveZero));
 
-TEST(OwnFormatSource, GivesEachLineWithWhyItGaveNoAnalysisAndReadsOnAfterAnError) {
-  const std::string text = kHeader + "A\t" + kBasalt + "\n" +
-                           "Total\t" + kBasalt + "\n" + "Bare name\n" +
-                           "Zeros\t0\t0\n" + "\n" + "B\t49.6\t1,5\n" +
-                           "C\t49.6\t2\t144\n" + "D\t" + kBasalt + "\t3\n";
+TEST(OwnFormatSource,
+     GivesEachLineWithWhyItGaveNoAnalysisAndReadsOnAfterAnError) {
+  const std::string text = kHeader + "A\t" + kBasalt + "\n" + "Total\t" +
+                           kBasalt + "\n" + "Bare name\n" + "Zeros\t0\t0\n" +
+                           "\n" + "B\t49.6\t1,5\n" + "C\t49.6\t2\t144\n" +
+                           "D\t" + kBasalt + "\t3\n";
   const std::vector<std::string> expected = {
       "A:A:2:total iron-split",
       "S:" + kSummary + ":Total",
@@ -70,7 +71,8 @@ TEST(OwnFormatSource, GivesEachLineWithWhyItGaveNoAnalysisAndReadsOnAfterAnError
       "E:f:8:4: \"144\" is above 100 wt % (column Al2O3)",
       "A:D:9:total iron-split"};
   EXPECT_EQ(StepsOfText(text, {SourceOptions::Format::kAuto,
-                               {IronRule::kLeMaitreVolcanic}, {}}),
+                               {IronRule::kLeMaitreVolcanic},
+                               {}}),
             expected);
 }
 
@@ -128,8 +130,7 @@ TEST(AnalysisSource, OpensAFileReadsUtf16AndSaysWhyAnotherCannotBeRead) {
   ASSERT_NE(source, nullptr) << error;
   EXPECT_EQ(source->Encoding(), TextEncoding::kUtf16LE);
   EXPECT_EQ(Steps(*source), std::vector<std::string>{"A:A:2:total"});
-  EXPECT_EQ(OpenAnalysisSource((folder / "none").string(), {}, error),
-            nullptr);
+  EXPECT_EQ(OpenAnalysisSource((folder / "none").string(), {}, error), nullptr);
   EXPECT_EQ(error, "cannot be read: No such file or directory");
   std::filesystem::remove_all(folder);
 }

@@ -21,21 +21,21 @@ def test_own_file_by_the_menu_reader_with_latin1_names(tmp_path):
     path.write_bytes((HEADER + "Basalt \xe9 1\t" + BASALT_CELLS + "\n" +
                       "Lava \u00d6\t" + BASALT_CELLS + "\n").encode("latin-1")
                      .replace(b"\xd6", "\u00d6".encode("utf-8")))
-    rocks = peloran.read(path)
+    rocks = peloran.read(path, iron="measured")
     assert rocks.attrs["format"] == "peloran"
     assert rocks["name"].tolist() == ["Basalt \u00e9 1", "Lava \u00d6"]
     assert rocks["line"].tolist() == [2, 3]
     assert rocks.loc[0, "FeO"] == 11.15 and rocks.loc[0, "Fe2O3"] == 0
     assert rocks["iron"].tolist() == ["FeO", "FeO"]
-    named = peloran.name(rocks)
+    named = peloran.name(rocks, iron="measured")
     assert named["name"].tolist() == [
         "Basalt \u00e9 1 = Basalt (B) [Subalkali]",
         "Lava \u00d6 = Basalt (B) [Subalkali]"]
-    # FeO alone is total iron: split when asked for, at reading or naming.
-    split = peloran.read(path, iron="le-maitre-volcanic")
+    # FeO alone is total iron: split by default, at reading or naming.
+    split = peloran.read(path)
     assert split.attrs["iron"]["split"] == 2
     assert result_lines(peloran.name(split)) == result_lines(
-        peloran.name(rocks, iron="le-maitre-volcanic"))
+        peloran.name(rocks))
 
 
 def test_data_error_in_own_file_names_file_line_and_column(tmp_path):
@@ -60,7 +60,7 @@ def test_spreadsheet_csv_with_quotes_and_a_bad_row(tmp_path):
         peloran.read(path)
     assert str(raised.value) == (
         f'{path}:4:2: "abc" is not a number (column SIO2(WT%))')
-    rocks = peloran.read(path, errors="coerce")
+    rocks = peloran.read(path, iron="measured", errors="coerce")
     # The line break in the quoted name becomes a space.
     assert rocks["name"].tolist() == ["Lava 1, rim second line", 'Dyke "D"']
     assert rocks["line"].tolist() == [2, 5]
@@ -127,7 +127,8 @@ def test_georoc_conversion_named_as_the_program_names_it(georoc, h_table,
                                                          recalc, co2):
     path = georoc / "georoc-zimbabwe.tsv"
     table = h_table(path, recalc, co2)
-    result = peloran.name(peloran.read(path), recalc=recalc, co2=co2)
+    result = peloran.name(peloran.read(path, iron="measured"), recalc=recalc,
+                          co2=co2, iron="measured")
     assert result_lines(result) == table[1:]
     assert len(result) == 303
 
@@ -138,8 +139,8 @@ def test_georoc_export_reads_as_its_conversion(georoc):
     FeO, values to six decimals), but for the nine analyses whose long
     values the conversion rewrote; the traces come from its ppm columns,
     which the conversion left out."""
-    export = peloran.read(georoc / "georoc-zimbabwe.csv")
-    conversion = peloran.read(georoc / "georoc-zimbabwe.tsv")
+    export = peloran.read(georoc / "georoc-zimbabwe.csv", iron="measured")
+    conversion = peloran.read(georoc / "georoc-zimbabwe.tsv", iron="measured")
     majors = ["SiO2", "TiO2", "Al2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO",
               "Na2O", "K2O", "P2O5", "H2O+", "H2O-", "CO2", "F", "Cl", "S"]
     differ = (export[majors] - conversion[majors]).abs().max(axis=1) > 0
@@ -304,7 +305,7 @@ def test_own_file_reads_as_the_command_line_reads_it(tmp_path, bad_line,
     with pytest.raises(peloran.ReadError) as raised:
         peloran.read(path)
     assert str(raised.value) == f"{path}:{message}"
-    rocks, warning = read_warning(path, errors="coerce")
+    rocks, warning = read_warning(path, errors="coerce", iron="measured")
     assert rocks["name"].tolist() == ["A", "C"]
     assert rocks["line"].tolist() == [2, 4]
     assert rocks["flags"].tolist() == ["hydrous", ""]

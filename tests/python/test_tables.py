@@ -37,20 +37,25 @@ def assert_same_as_table(result, table):
 def test_regression_file_as_peloran_name_names_it(name_h_table, recalc,
                                                   co2):
     table = name_h_table(TEST_TAS, recalc, co2)
-    result = peloran.name(peloran.read(TEST_TAS), recalc=recalc, co2=co2)
+    result = peloran.name(peloran.read(TEST_TAS, iron="measured"), recalc=recalc, co2=co2,
+                          iron="measured")
     assert_same_as_table(result, table)
-    # pandas reads the table with the result's column labels.
+    # pandas reads the table's columns in the result's order; the result
+    # names the norm's repeated labels as the CSV table does ("norm H2O+"),
+    # pandas numbers them ("H2O+.1").
     read_back = pd.read_csv(io.StringIO("\n".join(table)), sep="\t",
                             quoting=csv.QUOTE_NONE)
-    assert list(read_back.columns) == ["Specimen Name"] + list(
-        result.columns[4:-1])
+    assert [label.removesuffix(".1") for label in read_back.columns] == [
+        "Specimen Name"] + [label.removeprefix("norm ")
+                            for label in result.columns[4:-1]]
 
 
 @pytest.mark.parametrize("recalc,co2", OPTION_SETS)
 def test_regression_file_read_by_the_program_s_reader(h_table, recalc, co2):
     table = h_table(TEST_TAS, recalc, co2)
-    rocks = peloran.read(TEST_TAS)
-    result = peloran.name(rocks, recalc=recalc, co2=co2)
+    rocks = peloran.read(TEST_TAS, iron="measured")
+    result = peloran.name(rocks, recalc=recalc, co2=co2,
+                          iron="measured")
     assert_same_as_table(result, table)
     assert result.attrs["without_SiO2"] == list(
         rocks.index[rocks["SiO2"] <= 0])
@@ -62,7 +67,8 @@ def test_regression_file_read_by_pandas(h_table, recalc, co2):
     rocks = pd.read_csv(TEST_TAS, sep="\t", quoting=csv.QUOTE_NONE,
                         keep_default_na=False, na_values=[""],
                         dtype={"Specimen": str})
-    result = peloran.name(rocks, recalc=recalc, co2=co2)
+    result = peloran.name(rocks, recalc=recalc, co2=co2,
+                          iron="measured")
     assert_same_as_table(result, table)
     assert result.index.equals(rocks.index)
     without = rocks.index[rocks["sio2"].fillna(0) <= 0].tolist()
@@ -153,8 +159,10 @@ def test_generated_file(h_table, tmp_path, recalc, co2):
     # The same cells as a DataFrame: text columns, empty for undetermined.
     rocks = pd.DataFrame(cells, columns=LABELS)
     rocks.insert(0, "Name", names)
-    result = peloran.name(rocks, recalc=recalc, co2=co2)
+    result = peloran.name(rocks, recalc=recalc, co2=co2,
+                          iron="measured")
     assert_same_as_table(result, table)
     # And as numbers, read by the program's reader.
-    read_back = peloran.name(peloran.read(path), recalc=recalc, co2=co2)
+    read_back = peloran.name(peloran.read(path, iron="measured"), recalc=recalc, co2=co2,
+                          iron="measured")
     assert result_lines(read_back) == result_lines(result)

@@ -1,0 +1,27 @@
+// UTF-8, as the program writes text that it decodes (UTF-16 files, names
+// in the diagram).
+#ifndef PELORAN_ENGINE_UTF8_H_
+#define PELORAN_ENGINE_UTF8_H_
+
+#include <string>
+
+// Appends the UTF-8 bytes of the code point c (at most U+10FFFF) to out.
+inline void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+#endif  // PELORAN_ENGINE_UTF8_H_

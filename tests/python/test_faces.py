@@ -1,0 +1,130 @@
+"""The faces held against each other: for the same file and the same
+(default) options, `peloran name --format csv` and `peloran.read` followed
+by `peloran.name` give the same names, the same values to the digit, the
+same labels, the same flags and counts, and the same message for the same
+bad cell."""
+
+import csv
+import io
+import subprocess
+import warnings
+
+import pytest
+
+import peloran
+from conftest import EXAMPLES, HANG_LIMIT_SECONDS, REPOSITORY, SHARED_DATA
+from test_tables import generated_analyses, write_own_file
+
+FIXTURES = REPOSITORY / "tests" / "import" / "fixtures"
+GEOROC = SHARED_DATA / "georoc" / "georoc-zimbabwe.csv"
+
+# The program's own files, the importer's fixtures and, where it is, the
+# GEOROC export.
+FILES = ([EXAMPLES / "lavas.txt", EXAMPLES / "TestTAS"] +
+         sorted(p for p in FIXTURES.iterdir() if not p.name.startswith(".")) +
+         [GEOROC])
+
+# The columns of the CSV table that the DataFrame gives under the same
+# labels: the names and every value.
+NAME_COLUMNS = ["root", "field", "qualifier"]
+
+
+def csv_table(program, path, *options):
+    """The rows of the CSV table of `peloran name` for path, and its
+    report."""
+    run = subprocess.run(
+        [str(program), "name", "-q", "--format", "csv", "-o", "-", *options,
+         str(path)],
+        capture_output=True, timeout=HANG_LIMIT_SECONDS)
+    text = run.stdout.decode("utf-8", errors="surrogateescape")
+    return list(csv.DictReader(io.StringIO(text, newline=""))), run
+
+
+def fixed2(value):
+    """A value as the tables print it: two decimals, never "-0.00"."""
+    text = f"{value:.2f}"
+    return "0.00" if text == "-0.00" else text
+
+
+def module_result(path):
+    """The file read and named by the module, its warnings of rows set
+    aside let pass: the counts are compared where they matter."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", peloran.PeloranWarning)
+        rocks = peloran.read(path)
+        return rocks, peloran.name(rocks)
+
+
+@pytest.fixture(params=FILES + ["generated"],
+                ids=lambda p: p if isinstance(p, str) else p.name)
+def analysis_file(request, tmp_path):
+    """Each file of FILES, and a generated file of the program's own
+    format (a third of its analyses give one iron oxide only)."""
+    if request.param != "generated":
+        if not request.param.exists():
+            pytest.skip(f"{request.param} is not there")
+        return request.param
+    names, cells = generated_analyses(3000, seed=7)
+    path = tmp_path / "generated.txt"
+    write_own_file(path, names, cells)
+    return path
+
+
+def test_both_faces_name_a_file_alike(program, analysis_file):
+    path = analysis_file
+    rows, run = csv_table(program, path)
+    assert run.returncode == 0, run.stderr[-2000:]
+    rocks, result = module_result(path)
+    named = result[result["root"].notna()]
+    # The same analyses, in the same order, with the same names.
+    assert len(named) == len(rows)
+    for column in NAME_COLUMNS:
+        assert named[column].astype(str).tolist() == [r[column] for r in rows]
+    # The same labels for the values, and the same values to the digit.
+    value_labels = [label for label in rows[0] if label not in
+                    ["specimen", *NAME_COLUMNS, "flags"]] if rows else []
+    assert value_labels == list(peloran._frame.RESULT_VALUE_LABELS)
+    for label in value_labels:
+        assert [fixed2(v) for v in named[label]] == [r[label] for r in rows], \
+            label
+    # The same flags.
+    assert rocks.loc[named.index, "flags"].tolist() == [r["flags"]
+                                                         for r in rows]
+
+
+def bad_cell_file(folder, kind):
+    """A file of the program's own format or a CSV with "1,5" as a value."""
+    if kind == "own":
+        path = folder / "bad.txt"
+        path.write_text("Name\tSiO2\tTiO2\tAl2O3\nS1\t50\t1\t15\n"
+                        "S2\t49.6\t1,5\t13.4\n")
+    else:
+        path = folder / "bad.csv"
+        path.write_text("Sample;SiO2;TiO2;Al2O3\nS1;50;1;15\nS2;49.6;x;13.4\n")
+    return path
+
+
+@pytest.mark.parametrize("kind", ["own", "delimited"])
+def test_the_same_bad_cell_gives_the_same_message(program, tmp_path, kind):
+    path = bad_cell_file(tmp_path, kind)
+    _, run = csv_table(program, path)
+    assert run.returncode == 1
+    command_line = run.stderr.decode().splitlines()[0]
+    with pytest.raises(ValueError) as raised:
+        peloran.read(path)
+    assert str(raised.value) == command_line
+
+
+def test_counts_of_rows_set_aside_agree(program, tmp_path):
+    path = tmp_path / "sheet.csv"
+    path.write_text("Sample,SiO2,TiO2,Al2O3,FeOT,Na2O,K2O\n"
+                    "S1,50,1,15,10,3,1\nS2,,0.5,,,,\nS3\nTotal,100,2,30,20,6,2\n"
+                    "Mean,50,1,15,10,3,1\n")
+    rows, run = csv_table(program, path)
+    rocks, result = module_result(path)
+    assert len(rows) == result["root"].notna().sum() == 1
+    assert rocks.attrs["counts"]["summary_rows"] == 2
+    report = subprocess.run([str(program), "check", str(path)],
+                            capture_output=True, text=True,
+                            timeout=HANG_LIMIT_SECONDS).stdout
+    assert "2 summary rows skipped: Total, Mean" in report
