@@ -11,10 +11,15 @@ void NameEveryAnalysis(PELORAN& pel, ERecalculate recalcMode,
     pel.Init();
     pel.ReadTabDelimitedRow();
     if (pel.EndOfFile()) return;
-    pel.GetTASName(recalcMode, CO2usage);
-    pel.WriteTables();
+    NameReadAnalysis(pel, recalcMode, CO2usage);
     if (stopRequested()) return;
   }
+}
+
+void NameReadAnalysis(PELORAN& pel, ERecalculate recalcMode,
+                      ECO2Usage CO2usage) {
+  pel.GetTASName(recalcMode, CO2usage);
+  pel.WriteTables();
 }
 
 void NameOneAnalysis(PELORAN& pel, std::string_view specimen,
@@ -29,8 +34,7 @@ void NameOneAnalysis(PELORAN& pel, std::string_view specimen,
   // What the reader leaves behind a line that holds an analysis.
   pel.validRow = true;
   ++pel.inputRecRead;
-  pel.GetTASName(recalcMode, CO2usage);
-  pel.WriteTables();
+  NameReadAnalysis(pel, recalcMode, CO2usage);
 }
 
 void EndNamedData(PELORAN& pel) {

@@ -19,6 +19,11 @@ using StopTest = std::function<bool()>;
 void NameEveryAnalysis(PELORAN& pel, ERecalculate recalcMode,
                        ECO2Usage CO2usage, const StopTest& stopRequested);
 
+// Names the analysis that pel's reader has just read and writes it to pel's
+// open tables: the step of the batch loop after each reading.
+void NameReadAnalysis(PELORAN& pel, ERecalculate recalcMode,
+                      ECO2Usage CO2usage);
+
 // Names the analysis of specimen (its first 255 bytes) with the analysed fields
 // of oxide (SiO2 .. S), read by a reader of another kind than pel's, and writes
 // it to pel's open tables, as the batch loop names and writes each analysis it

@@ -48,7 +48,7 @@ void AddAnalysis(const SourcedAnalysis& analysis, ReadColumns& out) {
 void TakeSkippedLine(const SourceStep& step, ReadColumns& out) {
   switch (step.skipped) {
     case SkippedKind::kSummaryRow:
-      out.summaryRows.push_back(step.summaryLabel);
+      out.summaryRows.emplace_back(step.summaryLabel);
       ++out.counts.summaryRows;
       break;
     case SkippedKind::kNameWithoutValue:
@@ -75,10 +75,10 @@ void ReadSource(AnalysisSource& source, const ReadOptions& options,
       continue;
     }
     if (step.kind == StepKind::kDataError) {
-      if (!options.skipDataErrors || step.error.endsFile) {
-        throw ReadError(step.error.Describe());
+      if (!options.skipDataErrors || step.error->endsFile) {
+        throw ReadError(step.error->Describe());
       }
-      out.skipped.push_back(step.error);
+      out.skipped.push_back(*step.error);
       ++out.counts.dataErrors;
       continue;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/cli/label_hints.h"
+#include "engine/import/analysis_source.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ RunEnd AnalysisRun::NameAll(const StopTest& progress) {
   const std::size_t partSinks = partsWriteCsvRows_ ? 1 : 0;
   const bool inParts = partsNamer_ && sinks_.size() == partSinks &&
                        adjusters_.empty() && NamesInParts();
-  RunEnd end = inParts ? partsNamer_(*this, progress)
-                       : NameLines(progress, ReadingLoop());
+  RunEnd end =
+      inParts ? partsNamer_(*this, progress) : NameOnOneThread(progress);
   if (end == RunEnd::kAllRead && inputFile.ReadFailed()) {
     reporter_.Error(displayName_,
                     "could not be read to its end: the "
@@ -139,16 +140,48 @@ RunEnd AnalysisRun::NameLines(const StopTest& progress, const BatchLoop& loop) {
           PassOverBadLine()) {
         continue;
       }
-      end = RunEnd::kDataError;
-      try {
-        WriteHeldBackColumns();
-      } catch (const peloran_import::ReadingStopped&) {
-        end = RunEnd::kWriteError;
-      }
+      end = EndAtDataError();
       break;
     }
   }
   return end;
+}
+
+RunEnd AnalysisRun::EndAtDataError() {
+  try {
+    WriteHeldBackColumns();
+  } catch (const peloran_import::ReadingStopped&) {
+    return RunEnd::kWriteError;
+  }
+  return RunEnd::kDataError;
+}
+
+RunEnd AnalysisRun::NameOnOneThread(const StopTest& progress) {
+  using peloran_import::StepKind;
+  peloran_import::OwnFormatSource source(*this);
+  peloran_import::SourcedAnalysis analysis;
+  try {
+    for (;;) {
+      const peloran_import::SourceStep step = source.Next(analysis);
+      if (step.kind == StepKind::kEnd) return RunEnd::kAllRead;
+      if (step.kind == StepKind::kSkipped) continue;
+      if (step.kind == StepKind::kDataError) {
+        // Reported and counted by the reader.
+        if (StopReason() == Stop::kUsageError) return RunEnd::kUsageError;
+        if (options_.onError == OnDataError::kSkip && !step.error->endsFile) {
+          continue;
+        }
+        return EndAtDataError();
+      }
+      // The run, the source's reader, holds the analysis as it was read.
+      KeepQuality(analysis.iron, analysis.flags);
+      NameReadAnalysis(*this, options_.recalcMode, options_.CO2usage);
+      if (progress()) return RunEnd::kAllRead;
+    }
+  } catch (const peloran_import::ReadingStopped&) {
+    return stop_ == Stop::kWriteError ? RunEnd::kWriteError
+                                      : RunEnd::kEngineError;
+  }
 }
 
 void AnalysisRun::WriteHeldBackColumns() {

@@ -206,9 +206,11 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
     return nullptr;
   }
 
-  // The loop that reads and names every analysis of the file on one
-  // thread: the engine's batch loop, whose reader is this run.
-  virtual BatchLoop ReadingLoop() { return NameEveryAnalysis; }
+  // Reads and names every analysis of the file on one thread, until the
+  // data end or progress() is true after an analysis: the analyses of the
+  // program's own format come from an OwnFormatSource whose reader is this
+  // run, and each is named as the batch loop names it.
+  virtual RunEnd NameOnOneThread(const StopTest& progress);
 
   // Called for each analysis that is to be named, once it is read and its
   // iron resolved (KeepQuality), before it is recalculated.
@@ -225,6 +227,9 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   // or those that a reader of another format (a subclass) keeps here.
   void KeepQuality(const peloran_import::IronResult& iron, unsigned flags);
 
+  // Ends the run at a data error that stops it, with the analyses held
+  // back for a vertical table written.
+  RunEnd EndAtDataError();
   // Says why a file that was read to its end gave no analysis, and gives
   // its horizontal tables their header all the same.
   void ReportNoAnalyses();

@@ -187,12 +187,13 @@ const std::vector<std::string>* ImportRun::CurrentKeptCells() const {
   return source_ != nullptr ? &imported_.kept : nullptr;
 }
 
-AnalysisRun::BatchLoop ImportRun::ReadingLoop() {
-  if (source_ == nullptr) return AnalysisRun::ReadingLoop();
-  return [this](PELORAN& /*pel*/, ERecalculate /*recalcMode*/,
-                ECO2Usage /*CO2usage*/, const StopTest& stopRequested) {
-    NameImportedAnalyses(stopRequested);
-  };
+RunEnd ImportRun::NameOnOneThread(const StopTest& progress) {
+  if (source_ == nullptr) return AnalysisRun::NameOnOneThread(progress);
+  return NameLines(
+      progress, [this](PELORAN& /*pel*/, ERecalculate /*recalcMode*/,
+                       ECO2Usage /*CO2usage*/, const StopTest& stopRequested) {
+        NameImportedAnalyses(stopRequested);
+      });
 }
 
 void ImportRun::NameImportedAnalyses(const StopTest& stopRequested) {

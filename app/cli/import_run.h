@@ -110,9 +110,9 @@ class ImportRun : public AnalysisRun {
   const std::vector<std::string>* CurrentKeptCells() const override;
   // Keeps the iron of the analysis and hands it to the listener.
   void AnalysisToBeNamed() override;
-  // The importer's loop for a delimited file: each analysis it gives
-  // named by the engine as the batch loop names it.
-  BatchLoop ReadingLoop() override;
+  // A delimited file: each analysis that the importer gives named by the
+  // engine as the batch loop names it.
+  RunEnd NameOnOneThread(const StopTest& progress) override;
 
  private:
   // The next analysis from the importer, with its data errors reported and

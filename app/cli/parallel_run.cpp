@@ -51,7 +51,7 @@ class BlockRun : public AnalysisRun {
   void NameBlock(const AnalysisRun& whole, NamedBlock& block,
                  RunExtras& extras) {
     ReadPart(block.input, block.firstRow, whole);
-    extras.end = NameLines([] { return false; }, NameEveryAnalysis);
+    extras.end = NameOnOneThread([] { return false; });
     block.named = Summary().named;
     block.recordsRead = inputRecRead;
     block.endRow = inputRow;

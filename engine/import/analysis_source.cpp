@@ -27,15 +27,16 @@ class DelimitedAnalysisSource : public AnalysisSource {
     SourceStep step;
     if (ended_) return step;
     SkipKind skipped = SkipKind::kNone;
-    const RowStatus status = importer_.Next(imported_, skipped, step.error);
+    const RowStatus status = importer_.Next(imported_, skipped, error_);
     switch (status) {
       case RowStatus::kEnd:
         ended_ = true;
         return step;
       case RowStatus::kDataError:
         ended_ = true;
-        step.error.endsFile = true;
+        error_.endsFile = true;
         step.kind = StepKind::kDataError;
+        step.error = &error_;
         return step;
       case RowStatus::kSkipped:
         return Skipped(skipped, step);
@@ -64,11 +65,13 @@ class DelimitedAnalysisSource : public AnalysisSource {
     switch (skipped) {
       case SkipKind::kDataError:
         step.kind = StepKind::kDataError;
-        if (step.error.endsFile) ended_ = true;
+        step.error = &error_;
+        if (error_.endsFile) ended_ = true;
         break;
       case SkipKind::kSummaryRow:
         step.skipped = SkippedKind::kSummaryRow;
-        step.summaryLabel = SummaryRowLabel(imported_.name);
+        summaryLabel_ = SummaryRowLabel(imported_.name);
+        step.summaryLabel = summaryLabel_;
         break;
       case SkipKind::kMajorsWithoutSiO2:
         step.skipped = SkippedKind::kMajorsWithoutSiO2;
@@ -85,6 +88,8 @@ class DelimitedAnalysisSource : public AnalysisSource {
   std::string displayName_;
   DelimitedSource importer_;
   ImportedAnalysis imported_;
+  DataError error_;
+  std::string summaryLabel_;
   bool ended_ = false;
 };
 
@@ -145,7 +150,7 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
     if (!reader_.PassOverBadLine()) {
       ended_ = true;
       step.kind = StepKind::kDataError;
-      step.error = reader_.LastDataError();
+      step.error = &reader_.LastDataError();
       return step;
     }
   }
@@ -153,9 +158,16 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
   try {
     reader_.ReadTabDelimitedRow();
   } catch (const ReadingStopped&) {
+    // A table that could not be written at the end of the data, or the
+    // like, is the face's to handle.
+    const OwnFormatReader::Stop why = reader_.StopReason();
+    if (why != OwnFormatReader::Stop::kDataError &&
+        why != OwnFormatReader::Stop::kUsageError) {
+      throw;
+    }
     reader_.CountLinesAtDataError();
     step.kind = StepKind::kDataError;
-    step.error = reader_.LastDataError();
+    step.error = &reader_.LastDataError();
     if (reader_.DataErrorRecoverable()) {
       badLinePending_ = true;
     } else {
@@ -169,7 +181,8 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
     case PassedOver::kSummaryRow:
       step.kind = StepKind::kSkipped;
       step.skipped = SkippedKind::kSummaryRow;
-      step.summaryLabel = SummaryRowLabel(reader_.specimen.name);
+      summaryLabel_ = SummaryRowLabel(reader_.specimen.name);
+      step.summaryLabel = summaryLabel_;
       return step;
     case PassedOver::kNameWithoutValue:
       step.kind = StepKind::kSkipped;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/import/delimited.h"
@@ -51,15 +52,18 @@ enum class SkippedKind {
   kMajorsWithoutSiO2,  // major oxides but no SiO2 (delimited)
 };
 
-// One step.
+// One step.  What it points to is the source's, and holds until the next
+// step: a step is made for each line of files of millions of lines.
 struct SourceStep {
   StepKind kind = StepKind::kEnd;
   SkippedKind skipped = SkippedKind::kSummaryRow;
-  std::string summaryLabel;  // of a summary row: "Total", "average" ...
-  // A data error: the file, line, column and text.  error.endsFile when no
-  // line after it is read; error.unusable when the header cannot give any
-  // analysis (a usage error for the command line).
-  DataError error;
+  // Of a summary row: "Total", "average" ...
+  std::string_view summaryLabel;
+  // A data error (null for any other step): the file, line, column and
+  // text.  error->endsFile when no line after it is read; error->unusable
+  // when the header cannot give any analysis (a usage error for the
+  // command line).
+  const DataError* error = nullptr;
 };
 
 // How an input is read.
@@ -142,6 +146,7 @@ class OwnFormatSource : public AnalysisSource {
   LineCounts lines_;
   bool ended_ = false;
   bool badLinePending_ = false;  // a data error's line to pass over
+  std::string summaryLabel_;     // of the summary row of the last step
   std::ostream discardedReports_{nullptr};
 };
 

@@ -31,12 +31,13 @@ std::vector<std::string> Steps(AnalysisSource& source) {
                         FlagsText(analysis.flags));
         break;
       case StepKind::kSkipped:
-        steps.push_back(
-            "S:" + std::to_string(static_cast<int>(step.skipped)) +
-            (step.summaryLabel.empty() ? "" : ":" + step.summaryLabel));
+        steps.push_back("S:" + std::to_string(static_cast<int>(step.skipped)) +
+                        (step.summaryLabel.empty()
+                             ? ""
+                             : ":" + std::string(step.summaryLabel)));
         break;
       case StepKind::kDataError:
-        steps.push_back("E:" + step.error.Describe());
+        steps.push_back("E:" + step.error->Describe());
         break;
     }
   }
