@@ -77,6 +77,24 @@ TEST(OwnFormatSource,
             expected);
 }
 
+TEST(OwnFormatSource, CountsEveryLineByWhatItHeld) {
+  OwnFormatSource source(IronOptions{});
+  source.Reader().ReadText(kHeader + "A\t" + kBasalt + "\n\n\t0\n" + "Mean\t" +
+                               kBasalt + "\nMean\t" + kBasalt +
+                               "\nB\t1,5\nOnly a name\nC\t" + kBasalt,
+                           "f");
+  // A, the two summary rows, the refused line, the name and C.
+  EXPECT_EQ(Steps(source).size(), 6u);
+  const LineCounts& lines = source.Lines();
+  EXPECT_EQ(lines.linesRead, 8);
+  EXPECT_EQ(lines.emptyLines, 1);
+  EXPECT_EQ(lines.zeroLines, 1);
+  EXPECT_EQ(lines.summaryRows, 2);
+  EXPECT_EQ(lines.summaryLabels, std::vector<std::string>{"Mean"});
+  EXPECT_EQ(lines.nameOnlyLines, 1);
+  EXPECT_EQ(lines.refusedLines, 1);
+}
+
 TEST(OwnFormatSource, EndsAtAHeaderWithoutSiO2AndAtALineWithoutEnd) {
   EXPECT_EQ(StepsOfText("Name\tTiO2\nA\t1\n"),
             std::vector<std::string>{
