@@ -153,29 +153,27 @@ bool ImportRun::Open(const std::string& name) {
                 peloran_import::InputFormat::kDelimited;
   }
   if (delimited) {
-    peloran_import::DelimitedSource::Options importOptions;
-    importOptions.iron = options_.iron;
-    importOptions.keepColumns = options_.keepColumns;
-    source_ = std::make_unique<peloran_import::DelimitedSource>(importOptions);
-    source_->Attach(inputFile, displayName_);
+    peloran_import::SourceOptions sourceOptions;
+    sourceOptions.iron = options_.iron;
+    sourceOptions.keepColumns = options_.keepColumns;
+    source_ = peloran_import::DelimitedSourceOf(*this, sourceOptions);
     // The importer reads the header itself; the engine's reader is told so
     // that its counts of lines stay at rest.
     inputHeaderRead = false;
     // The header is read at once for its warnings; its error, if any, is
     // reported by the run.
-    peloran_import::DataError error;
-    source_->ReadHeader(error);
+    source_->Start();
     WarnOfLookalikeLabels();
   }
   return true;
 }
 
 void ImportRun::WarnOfLookalikeLabels() {
-  const std::vector<ColumnInfo>& columns = source_->Columns();
+  const std::vector<ColumnInfo>& columns = Source()->Columns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].lookalike.empty()) continue;
     reporter_.Warning(
-        displayName_ + ":" + std::to_string(source_->HeaderLine()) + ":" +
+        displayName_ + ":" + std::to_string(Source()->HeaderLine()) + ":" +
             std::to_string(i + 1),
         "\"" + columns[i].label + "\" is no label the program reads: \"" +
             columns[i].lookalike +
@@ -198,50 +196,44 @@ RunEnd ImportRun::NameOnOneThread(const StopTest& progress) {
 
 void ImportRun::NameImportedAnalyses(const StopTest& stopRequested) {
   while (ReadDelimitedRow()) {
-    NameOneAnalysis(*this, imported_.name, imported_.oxide, options_.recalcMode,
-                    options_.CO2usage);
+    NameOneAnalysis(*this, imported_.specimen, imported_.oxide,
+                    options_.recalcMode, options_.CO2usage);
     if (stopRequested()) return;
   }
   EndNamedData(*this);
 }
 
 bool ImportRun::ReadDelimitedRow() {
-  using peloran_import::RowStatus;
-  using peloran_import::SkipKind;
+  using peloran_import::StepKind;
   for (;;) {
-    SkipKind skipped;
-    peloran_import::DataError error;
-    const RowStatus status = source_->Next(imported_, skipped, error);
-    if (status == RowStatus::kEnd) return false;
-    if (status == RowStatus::kDataError) {
-      // The header: no line that could be passed over.
-      const std::string where = PlaceOf(error);
-      reporter_.Error(where, error.Text());
-      if (firstError_.empty()) firstError_ = where + ": " + error.Text();
-      // A header without SiO2 column, or without one that --keep-columns
-      // asks for, is a fault of the command, not of the data.
-      StopReading(error.unusable ? Stop::kUsageError : Stop::kDataError);
-    }
-    ++summary_.linesRead;
-    if (status == RowStatus::kSkipped && skipped == SkipKind::kDataError) {
+    const peloran_import::SourceStep step = source_->Next(imported_);
+    if (step.kind == StepKind::kEnd) return false;
+    // The run counts every line of the importer's but the header.
+    if (!step.inHeader) ++summary_.linesRead;
+    if (step.kind == StepKind::kDataError) {
+      const peloran_import::DataError& error = *step.error;
       const std::string where = PlaceOf(error);
       const std::string text = error.Text();
       reporter_.Error(where, text);
       if (firstError_.empty()) firstError_ = where + ": " + text;
-      // A row with no end cannot be passed over: the file ends there.
+      // A header without SiO2 column, or without one that --keep-columns
+      // asks for, is a fault of the command, not of the data.
+      if (error.unusable) StopReading(Stop::kUsageError);
+      // A row with no end cannot be passed over: the file ends there, as
+      // at a bad header.
       if (options_.onError == OnDataError::kSkip && !error.endsFile) {
         ++summary_.refusedLines;
         continue;
       }
-      // The bad line stays counted: the run counts no line of the
-      // importer's.
       StopReading(Stop::kDataError);
     }
-    if (status == RowStatus::kSkipped && skipped == SkipKind::kSummaryRow) {
-      summary_.CountSummaryRow(imported_.name);
+    if (step.kind == StepKind::kSkipped) {
+      // Rows without SiO2 are counted by the importer.
+      if (step.skipped == peloran_import::SkippedKind::kSummaryRow) {
+        summary_.CountSummaryLabel(step.summaryLabel);
+      }
       continue;
     }
-    if (status == RowStatus::kSkipped) continue;  // no SiO2: counted there
     analysisLine_ = imported_.line;
     KeepQuality(imported_.iron, imported_.flags);
     return true;
@@ -295,8 +287,8 @@ void ImportRun::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
 
 std::vector<std::string> ImportRun::Notes() const {
   std::vector<std::string> notes;
-  if (source_ != nullptr) {
-    const peloran_import::ImportCounts& c = source_->Counts();
+  if (const peloran_import::DelimitedSource* source = Source()) {
+    const peloran_import::ImportCounts& c = source->Counts();
     const long skipped = c.noMajorOxide + c.majorsWithoutSiO2;
     if (skipped > 0) {
       std::vector<std::string> kinds;
@@ -309,9 +301,9 @@ std::vector<std::string> ImportRun::Notes() const {
     // The values in forms of their own, form by form, with the columns
     // that hold them (named when they are few): those taken as 0, and
     // those read as the number they stand for.
-    AddValueFormsNote(notes, source_->Columns(), "values taken as 0",
+    AddValueFormsNote(notes, source->Columns(), "values taken as 0",
                       kFormsTakenAsZero);
-    AddValueFormsNote(notes, source_->Columns(),
+    AddValueFormsNote(notes, source->Columns(),
                       "values in other forms, read as the numbers they give",
                       kFormsReadInFull);
     if (c.footerLine > 0) {

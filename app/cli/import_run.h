@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/cli/analysis_run.h"
+#include "engine/import/analysis_source.h"
 #include "engine/import/delimited.h"
 
 // Adds --input-format, --iron and --adjust-all-iron to command.
@@ -52,7 +53,7 @@ class ImportRun : public AnalysisRun {
   bool Delimited() const { return source_ != nullptr; }
   // The importer, for its columns and counts; null for the own format.
   const peloran_import::DelimitedSource* Source() const {
-    return source_.get();
+    return source_ != nullptr ? source_->Importer() : nullptr;
   }
 
   // Calls listener with every analysis that is to be named, as read and
@@ -127,8 +128,8 @@ class ImportRun : public AnalysisRun {
   // Counts the iron of the analysis being named by kind, and keeps its line.
   void KeepIronOfAnalysis();
 
-  std::unique_ptr<peloran_import::DelimitedSource> source_;
-  peloran_import::ImportedAnalysis imported_;
+  std::unique_ptr<peloran_import::AnalysisSource> source_;
+  peloran_import::SourcedAnalysis imported_;
   std::function<void(const ReadAnalysis&)> listener_;
   std::vector<IronKind> ironKinds_;
   std::vector<std::string> ironLines_;

@@ -15,12 +15,22 @@ namespace {
 // reader that opened it (and decoded it from UTF-16).
 class DelimitedAnalysisSource : public AnalysisSource {
  public:
-  DelimitedAnalysisSource(std::unique_ptr<OwnFormatReader> opened,
-                          const SourceOptions& options)
-      : opened_(std::move(opened)),
+  DelimitedAnalysisSource(OwnFormatReader& opened, const SourceOptions& options)
+      : opened_(opened),
+        displayName_(opened.DisplayName()),
         importer_({options.iron, options.keepColumns}) {
-    displayName_ = opened_->DisplayName();
-    importer_.Attach(opened_->inputFile, displayName_);
+    importer_.Attach(opened_.inputFile, displayName_);
+  }
+
+  // Keeps reader, the one that opened the input, as long as the source.
+  void Adopt(std::unique_ptr<OwnFormatReader> reader) {
+    owned_ = std::move(reader);
+  }
+
+  void Start() override {
+    // Its error, if any, is the first step's.
+    DataError error;
+    importer_.ReadHeader(error);
   }
 
   SourceStep Next(SourcedAnalysis& analysis) override {
@@ -37,6 +47,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
         error_.endsFile = true;
         step.kind = StepKind::kDataError;
         step.error = &error_;
+        step.inHeader = true;
         return step;
       case RowStatus::kSkipped:
         return Skipped(skipped, step);
@@ -55,7 +66,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
 
   InputFormat Format() const override { return InputFormat::kDelimited; }
   const DelimitedSource* Importer() const override { return &importer_; }
-  TextEncoding Encoding() const override { return opened_->Encoding(); }
+  TextEncoding Encoding() const override { return opened_.Encoding(); }
   const std::string& DisplayName() const override { return displayName_; }
 
  private:
@@ -84,7 +95,8 @@ class DelimitedAnalysisSource : public AnalysisSource {
     return step;
   }
 
-  std::unique_ptr<OwnFormatReader> opened_;
+  std::unique_ptr<OwnFormatReader> owned_;
+  OwnFormatReader& opened_;
   std::string displayName_;
   DelimitedSource importer_;
   ImportedAnalysis imported_;
@@ -103,8 +115,9 @@ std::unique_ptr<AnalysisSource> SourceOf(
     delimited = DetectInputFormat(opened->inputFile) == InputFormat::kDelimited;
   }
   if (delimited) {
-    return std::make_unique<DelimitedAnalysisSource>(std::move(opened),
-                                                     options);
+    auto source = std::make_unique<DelimitedAnalysisSource>(*opened, options);
+    source->Adopt(std::move(opened));
+    return source;
   }
   auto source = std::make_unique<OwnFormatSource>(*opened);
   // The source owns the reader it reads through.
@@ -113,6 +126,11 @@ std::unique_ptr<AnalysisSource> SourceOf(
 }
 
 }  // namespace
+
+std::unique_ptr<AnalysisSource> DelimitedSourceOf(
+    OwnFormatReader& opened, const SourceOptions& options) {
+  return std::make_unique<DelimitedAnalysisSource>(opened, options);
+}
 
 OwnFormatSource::OwnFormatSource(const IronOptions& iron)
     : ownReader_(std::make_unique<OwnFormatReader>(iron)),
@@ -165,6 +183,7 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
         why != OwnFormatReader::Stop::kUsageError) {
       throw;
     }
+    step.inHeader = !reader_.inputHeaderRead;
     reader_.CountLinesAtDataError();
     step.kind = StepKind::kDataError;
     step.error = &reader_.LastDataError();

@@ -64,6 +64,8 @@ struct SourceStep {
   // when the header cannot give any analysis (a usage error for the
   // command line).
   const DataError* error = nullptr;
+  // The data error is the header's: no line of data was read.
+  bool inHeader = false;
 };
 
 // How an input is read.
@@ -83,6 +85,10 @@ class AnalysisSource {
  public:
   virtual ~AnalysisSource() = default;
 
+  // Reads what the source needs before its first step (a delimited file's
+  // header), so that its columns can be listed before the analyses are
+  // read; an error there is the first step's.
+  virtual void Start() {}
   // The next step; analysis is filled for kAnalysis.
   virtual SourceStep Next(SourcedAnalysis& analysis) = 0;
   virtual InputFormat Format() const = 0;
@@ -110,6 +116,12 @@ std::unique_ptr<AnalysisSource> OpenAnalysisSource(const std::string& name,
 std::unique_ptr<AnalysisSource> AnalysisSourceOfText(
     std::string text, const std::string& displayName,
     const SourceOptions& options);
+
+// A source of a delimited file that opened (a face's own reader) has
+// opened, and that it keeps open while the source reads: the bytes it has
+// given back are read first.
+std::unique_ptr<AnalysisSource> DelimitedSourceOf(OwnFormatReader& opened,
+                                                  const SourceOptions& options);
 
 // The source of the program's own format: the careful reader (or one of
 // its kind, given to it) read line by line.  A face that reads a part of a

@@ -109,11 +109,14 @@ bool MayBeSummaryRowName(const char* name) {
 // Counting the lines.
 
 void LineCounts::CountSummaryRow(const std::string& name) {
+  CountSummaryLabel(SummaryRowLabel(name));
+}
+
+void LineCounts::CountSummaryLabel(std::string_view label) {
   ++summaryRows;
-  const std::string label = SummaryRowLabel(name);
   if (std::find(summaryLabels.begin(), summaryLabels.end(), label) ==
       summaryLabels.end()) {
-    summaryLabels.push_back(label);
+    summaryLabels.emplace_back(label);
   }
 }
 

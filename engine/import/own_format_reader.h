@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/import/delimited.h"
@@ -39,6 +40,8 @@ struct LineCounts {
   long SkippedLines() const { return emptyLines + zeroLines + unreadLastLines; }
   // Counts a spreadsheet's summary row named name, its label once.
   void CountSummaryRow(const std::string& name);
+  // The same for a summary row whose label is known.
+  void CountSummaryLabel(std::string_view label);
   void Add(const LineCounts& part);
 };
 
