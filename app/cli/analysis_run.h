@@ -179,7 +179,9 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   void AddPart(const FileSummary& summary, const std::string& reports,
                const std::string& firstError);
 
-  // The engine's operations that the command line changes.
+  // The engine's operations that the command line changes.  The reader
+  // keeps the iron and flags of each analysis it reads for the naming, also
+  // where the engine's parallel batch loop reads through the run itself.
   void ReadTabDelimitedRow() override;
   void GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) override;
   using PELORAN::GetTASName;
