@@ -114,6 +114,10 @@ void LineCounts::CountSummaryRow(const std::string& name) {
 
 void LineCounts::CountSummaryLabel(std::string_view label) {
   ++summaryRows;
+  KeepSummaryLabel(label);
+}
+
+void LineCounts::KeepSummaryLabel(std::string_view label) {
   if (std::find(summaryLabels.begin(), summaryLabels.end(), label) ==
       summaryLabels.end()) {
     summaryLabels.emplace_back(label);
@@ -128,12 +132,7 @@ void LineCounts::Add(const LineCounts& part) {
   unreadLastLines += part.unreadLastLines;
   refusedLines += part.refusedLines;
   summaryRows += part.summaryRows;
-  for (const std::string& label : part.summaryLabels) {
-    if (std::find(summaryLabels.begin(), summaryLabels.end(), label) ==
-        summaryLabels.end()) {
-      summaryLabels.push_back(label);
-    }
-  }
+  for (const std::string& label : part.summaryLabels) KeepSummaryLabel(label);
 }
 
 void LineCounter::StartCall(const OwnFormatReader& reader) {

@@ -42,7 +42,12 @@ struct LineCounts {
   void CountSummaryRow(const std::string& name);
   // The same for a summary row whose label is known.
   void CountSummaryLabel(std::string_view label);
+  // Adds the counts of part, another part of the same file.
   void Add(const LineCounts& part);
+
+ private:
+  // Keeps label among the summary labels, once.
+  void KeepSummaryLabel(std::string_view label);
 };
 
 // The columns of the file as its header names them.
