@@ -7,6 +7,8 @@ rounded norms and with them rock names.  The program itself is built by
 CMake; this file serves pip alone."""
 
 import glob
+import pathlib
+import re
 
 import pybind11
 from setuptools import Extension, setup
@@ -22,11 +24,19 @@ def sources():
     return module + engine
 
 
+def program_version():
+    """The program's version, where the build says it: the project line of
+    CMakeLists.txt."""
+    project = pathlib.Path(__file__).with_name("CMakeLists.txt").read_text()
+    return re.search(r"project\(peloran VERSION ([0-9.]+)", project)[1]
+
+
 extension = Extension(
     "peloran._engine",
     sources(),
     include_dirs=[".", pybind11.get_include()],
     language="c++",
+    define_macros=[("PELORAN_VERSION", f'"{program_version()}"')],
     # The module's symbols stay its own, as pybind11 asks.
     extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-Wall",
                         "-Wextra", "-Wpedantic", "-ffp-contract=off"],

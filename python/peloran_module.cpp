@@ -734,6 +734,7 @@ PYBIND11_MODULE(_engine, m) {
   m.attr("norm_labels") = Labels(nNames);
   m.attr("result_value_labels") = ResultValueLabels();
   m.attr("num_analysed_fields") = numAnalysedFields;
+  m.attr("version") = PELORAN_VERSION;
   AddOptionWords(m);
 
   m.def("name_columns", &NameColumnsForPython, py::arg("values"),

@@ -19,6 +19,12 @@ tas_lines
 tas_svg
     The TAS diagram of named analyses as SVG.
 
+The same on every DataFrame, once the package is imported:
+``df.peloran.name(...)``, ``df.peloran.norm(...)`` and
+``named.peloran.tas_svg(...)``, with the keywords and defaults of the
+functions.  ``peloran.__version__`` is the version of the program whose
+engine the module holds (``peloran --version``).
+
 Errors and warnings
 -------------------
 ReadError
@@ -30,12 +36,16 @@ PeloranWarning
     Rows set aside without an error, counted by reason.
 """
 
+from peloran import _accessor, _engine
 from peloran._diagram import tas_lines, tas_svg
 from peloran._errors import (FileNotFoundReadError, IsADirectoryReadError,
                              PeloranWarning, PermissionReadError, ReadError,
                              UnreadableFileError)
 from peloran._frame import name, norm
 from peloran._read import read
+
+# The program's version, as `peloran --version` gives it.
+__version__ = _engine.version
 
 __all__ = ["name", "norm", "read", "tas_lines", "tas_svg", "ReadError",
            "FileNotFoundReadError", "IsADirectoryReadError",

@@ -69,10 +69,16 @@ def tas_lines():
 
 
 def _codes(column):
-    """Codes and texts of a text column; -1 for a missing value."""
+    """Codes and texts of a text column for the engine, a missing value
+    (the field of a high-magnesium name) as the empty text."""
     categorical = pd.Categorical(column)
     texts = [str(t) for t in categorical.categories]
-    return np.ascontiguousarray(categorical.codes, dtype=np.int16), texts
+    codes = np.ascontiguousarray(categorical.codes, dtype=np.int16)
+    missing = codes < 0
+    if missing.any():
+        codes[missing] = len(texts)
+        texts.append("")
+    return codes, texts
 
 
 def _check_drawing(result, title, labels, density, width, height, by):
@@ -83,7 +89,8 @@ def _check_drawing(result, title, labels, density, width, height, by):
     missing = [c for c in DRAWN_COLUMNS if c not in result.columns]
     if missing:
         raise ValueError("result lacks the columns " + ", ".join(missing)
-                         + " of peloran.name")
+                         + " of peloran.name: run peloran.name on the "
+                         "analyses first and draw its result")
     if not isinstance(title, str):
         raise TypeError(f"title must be a string, not {type(title).__name__}")
     _choice("labels", labels, tuple(WORDS["labels"]))
@@ -148,8 +155,9 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     ------
     ValueError
         For an unknown option, a size outside 480 to 20000 by 320 to
-        20000 px, a `result` without the columns of :func:`name` or a `by`
-        that names no column or lacks rows of `result`.
+        20000 px, a `result` without the columns of :func:`name` (a frame
+        of analyses never named: run :func:`name` first) or a `by` that
+        names no column or lacks rows of `result`.
     TypeError
         For an argument of the wrong type: a `result` that is no
         DataFrame, a `title` that is no string, a size that is no whole

@@ -1,5 +1,9 @@
 """The errors and warnings of the package."""
 
+import os
+import sys
+import warnings
+
 from peloran import _engine
 
 # A file that cannot be read, or a data error that ends its reading; the
@@ -11,6 +15,18 @@ class PeloranWarning(UserWarning):
     """Rows set aside without an error: summary rows, names without values,
     rows without SiO2, rows with a bad cell under ``errors="coerce"``, or a
     file without analyses."""
+
+
+def warn_at_the_call(message):
+    """A PeloranWarning with message, said at the line that called into the
+    package (a function of it or the DataFrame accessor), which is where a
+    notebook shows it."""
+    package = os.path.dirname(os.path.abspath(__file__))
+    frame, level = sys._getframe(), 1
+    while frame is not None and os.path.dirname(
+            os.path.abspath(frame.f_code.co_filename)) == package:
+        frame, level = frame.f_back, level + 1
+    warnings.warn(message, PeloranWarning, stacklevel=level)
 
 
 class FileNotFoundReadError(FileNotFoundError, ReadError):

@@ -1,13 +1,12 @@
 """The DataFrame side of the naming: columns in, columns out."""
 
-import warnings
 from collections.abc import Mapping
 
 import numpy as np
 import pandas as pd
 
 from peloran import _engine
-from peloran._errors import PeloranWarning
+from peloran._errors import warn_at_the_call
 
 # The option words of `peloran name` and the engine's numbers for them, and
 # their defaults, from the engine's one table of them.
@@ -22,6 +21,7 @@ ERRORS = ("raise", "coerce")
 _FIELD, _TOTAL_IRON_AS_FEO, _TOTAL_IRON_AS_FE2O3 = 0, 1, 2
 
 OXIDE_LABELS = list(_engine.oxide_labels)
+_SIO2 = OXIDE_LABELS.index("SiO2")
 NORM_LABELS = list(_engine.norm_labels)
 
 
@@ -31,14 +31,17 @@ RESULT_VALUE_LABELS = list(_engine.result_value_labels)
 
 
 def _as_frame(data):
-    """data as a DataFrame, without copying one."""
+    """data as a DataFrame, without copying one; a Series is one analysis,
+    its index the labels, its name the row's index label (0 without)."""
     if isinstance(data, pd.DataFrame):
         return data
+    if isinstance(data, pd.Series):
+        return data.to_frame(0 if data.name is None else data.name).T
     if isinstance(data, Mapping):
         return pd.DataFrame(dict(data))
     raise TypeError(
-        "data must be a pandas DataFrame or a mapping of column names to "
-        f"sequences, not {type(data).__name__}")
+        "data must be a pandas DataFrame, a Series (one analysis) or a "
+        f"mapping of column names to sequences, not {type(data).__name__}")
 
 
 def _choice(option, value, choices):
@@ -82,6 +85,21 @@ class _Plan:
                 self.fields.append(field)
                 self.factors.append(factor)
                 self.in_ppm.append(in_ppm)
+
+    def has_SiO2(self):
+        """Whether a column gives SiO2, without which nothing is named."""
+        return any(role == _FIELD and field == _SIO2
+                   for role, field in zip(self.roles, self.fields))
+
+
+def _check_SiO2(frame, plan):
+    """The ValueError of `peloran name` for a table without SiO2, which
+    holds no analysis to name: a frame of other labels, or a result."""
+    if plan.has_SiO2():
+        return
+    labels = ", ".join(f'"{label}"' for label in frame.columns)
+    raise ValueError("data has no SiO2 column: " + (
+        f"the labels are {labels}" if labels else "it has no columns"))
 
 
 # What is wrong with a cell that sets its row aside.
@@ -189,6 +207,7 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names):
     _choice("errors", errors, ERRORS)
 
     plan = _Plan(frame)
+    _check_SiO2(frame, plan)
     cell_errors = _CellErrors()
     values = [
         _column_values(frame.iloc[:, p], p, field, factor, cell_errors)
@@ -253,15 +272,30 @@ def _warn_of_rows_set_aside(frame, raw, report, names):
         return
     set_aside = (report["row"].nunique() + len(raw["summary_rows"])
                  + len(raw["without_values"]) + len(raw["without_SiO2"]))
-    warnings.warn(
+    warn_at_the_call(
         f"{set_aside} of {len(frame)} analyses not named: "
-        + "; ".join(parts) + "; see the result's attrs",
-        PeloranWarning, stacklevel=4)
+        + "; ".join(parts) + "; see the result's attrs")
 
 
 def _coded(pair):
+    """A categorical from the extension's codes and texts; the empty text
+    (no TAS field, no qualifier) is a missing value, as the empty cell of
+    the CSV table is to pandas."""
     codes, texts = pair
+    if "" in texts:
+        empty = texts.index("")
+        codes = np.where(codes > empty, codes - 1,
+                         np.where(codes == empty, -1, codes))
+        texts = texts[:empty] + texts[empty + 1:]
     return pd.Categorical.from_codes(codes, categories=texts)
+
+
+def _balanced(raw):
+    """Whether each norm balanced: a nullable boolean, missing for the rows
+    not named (their root code is -1)."""
+    root_codes = raw["root"][0]
+    return pd.arrays.BooleanArray(np.asarray(raw["balanced"], dtype=bool),
+                                  np.asarray(root_codes < 0))
 
 
 def _set_attrs(result, frame, raw, report):
@@ -272,8 +306,10 @@ def _set_attrs(result, frame, raw, report):
     result.attrs["iron"] = dict(raw["iron"])
 
 
-_SHARED_PARAMETERS = """data : pandas.DataFrame or mapping of str to sequence
-        The analyses in weight %, one per row.  Columns are matched by
+_SHARED_PARAMETERS = """data : DataFrame, Series or mapping of str to sequence
+        The analyses in weight %, one per row; a Series is one analysis,
+        its index the labels, its name the result's index label (0 when it
+        has none).  Columns are matched by
         label as the importer matches the header of a database export:
         the labels SiO2, TiO2, Al2O3, Fe2O3, FeO, MnO, MgO, CaO, Na2O, K2O,
         P2O5, H2O+, H2O-, CO2, Other, ZrO2, Cr2O3, V2O3, NiO, CoO, BaO,
@@ -338,7 +374,7 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
         index=index)
     numbers = pd.DataFrame(raw["values"].T, index=index,
                            columns=RESULT_VALUE_LABELS, copy=False)
-    balanced = pd.DataFrame({"balanced": raw["balanced"]}, index=index)
+    balanced = pd.DataFrame({"balanced": _balanced(raw)}, index=index)
     result = pd.concat([texts, numbers, balanced], axis=1, copy=False)
     _set_attrs(result, frame, raw, report)
     return result
@@ -362,8 +398,10 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
         With the index of `data`, one row per analysis:
 
         - ``root``, ``field``, ``qualifier`` (categorical): the root name,
-          the TAS field symbol and the qualifier; "" where the rock has no
-          TAS field (the high-magnesium names) or no qualifier;
+          the TAS field symbol and the qualifier; missing (NaN) where the
+          rock has no TAS field (the high-magnesium names) or no
+          qualifier, as the empty cells of the CSV table of ``peloran
+          name`` read by ``pandas.read_csv``;
         - ``name``: the specimen name with the TAS names appended, as in
           the tables (``"BHVO-2 = Basalt (B) [Subalkali]"``); the specimen
           name comes from the name column that the importer would choose
@@ -376,15 +414,17 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
           is 100 Mg/(Mg + Fe2+) in atoms), the norm's H2O+, H2O-, Other
           and Total as "norm H2O+", "norm H2O-", "norm Other" and "norm
           Total", the labels of the CSV table of ``peloran name``;
-        - ``balanced``: whether the norm added up to the analysis.  The
-          values are those the tables print, to the digit; when the norm
-          does not balance, they are not rounded, as the tables leave them.
+        - ``balanced`` (nullable boolean, "boolean"): whether the norm
+          added up to the analysis.  The values are those the tables print,
+          to the digit; when the norm does not balance, they are not
+          rounded, as the tables leave them.
 
         Rows that are not named (a data error, with
         ``errors="coerce"``; a spreadsheet's summary row, Total, Mean,
         Std. dev. ..., told by its specimen name; a row without any value;
-        no SiO2, which is no analysis to name) have NaN values and names,
-        and a :class:`PeloranWarning` counts them by reason.
+        no SiO2, which is no analysis to name) have missing values, names
+        and ``balanced``, and a :class:`PeloranWarning`, said at the line
+        of the call, counts them by reason.
         ``result.attrs`` holds the report: ``"errors"`` (a DataFrame of
         row, column, cell and message), ``"summary_rows"``,
         ``"without_values"`` and ``"without_SiO2"`` (the index labels of
@@ -396,10 +436,12 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
     ------
     ValueError
         For a cell that is no number (``row 17, column Al2O3: "1,5" is not
-        a number``) or above 100 wt % unless ``errors="coerce"``; for an
+        a number``) or above 100 wt % unless ``errors="coerce"``; for
+        `data` without a SiO2 column (``data has no SiO2 column: the
+        labels are ...``), as ``peloran name`` refuses such a file; for an
         unknown option.
     TypeError
-        When `data` is neither a DataFrame nor a mapping.
+        When `data` is neither a DataFrame, a Series nor a mapping.
 
     See Also
     --------
@@ -432,7 +474,7 @@ def norm(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
                               errors, with_names=False)
     numbers = pd.DataFrame(raw["values"][len(OXIDE_LABELS):].T,
                            index=frame.index, columns=NORM_LABELS, copy=False)
-    numbers["balanced"] = raw["balanced"]
+    numbers["balanced"] = _balanced(raw)
     _set_attrs(numbers, frame, raw, report)
     return numbers
 
@@ -451,7 +493,8 @@ norm.__doc__ = f"""Compute the CIPW norm of every analysis.
     pandas.DataFrame
         With the index of `data`: the 46 norm values under the program's
         labels (Q, C, Z, or, ab, an, ..., Total, MgFe, SiUnd) in weight %,
-        and ``balanced``; ``attrs`` as for :func:`name`.
+        and ``balanced`` (missing for the rows not named); ``attrs`` as for
+        :func:`name`.
 
     Raises
     ------

@@ -53,7 +53,7 @@ def test_fields_hold_the_points_named_in_them():
               for y in np.arange(0.25, 16, 0.5)
               if distance_to_segments(segments, x, y) > MARGIN]
     result = peloran.name(analyses_at(points), recalc="none")
-    assert result["field"].ne("").all()
+    assert result["field"].notna().all()
     for (x, y), symbol in zip(points, result["field"]):
         holding = [f.symbol for f in fields.itertuples()
                    if inside(f.outline, x, y)]
@@ -119,7 +119,7 @@ def test_svg_options_that_cannot_be_drawn(options):
     (([[49.6, 3.0]],), TypeError, "^result must be the DataFrame of "
      "peloran.name, not list$"),
     (("result-SiO2",), ValueError, "^result lacks the columns TAlk, root, "
-     "field, name of peloran.name$"),
+     "field, name of peloran.name: run peloran.name on the analyses first"),
     (("result", 5), TypeError, "^title must be a string, not int$"),
     (("result", "", None), ValueError, "^labels must be one of"),
     (("result", "", "symbols", True), ValueError, "^density must be one of"),

@@ -76,10 +76,12 @@ def test_both_faces_name_a_file_alike(program, analysis_file):
     assert run.returncode == 0, run.stderr[-2000:]
     rocks, result = module_result(path)
     named = result[result["root"].notna()]
-    # The same analyses, in the same order, with the same names.
+    # The same analyses, in the same order, with the same names; an empty
+    # cell of the table (no TAS field, no qualifier) is a missing value.
     assert len(named) == len(rows)
     for column in NAME_COLUMNS:
-        assert named[column].astype(str).tolist() == [r[column] for r in rows]
+        assert named[column].astype(object).fillna("").tolist() == [
+            r[column] for r in rows]
     # The same labels for the values, and the same values to the digit.
     value_labels = [label for label in rows[0] if label not in
                     ["specimen", *NAME_COLUMNS, "flags"]] if rows else []

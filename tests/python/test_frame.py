@@ -212,7 +212,7 @@ def test_coerce_sets_the_rows_aside_and_reports_them():
     assert result.loc[bad, "name"].isna().all()
     assert result.loc[bad, "root"].isna().all()
     assert result.loc[bad, "SiO2":"SiUnd"].isna().all().all()
-    assert not result.loc[bad, "balanced"].any()
+    assert result.loc[bad, "balanced"].isna().all()
     good = peloran.name(frame.drop(index=[3, 11]))
     assert result_lines(result[~bad]) == result_lines(good)
     report = result.attrs["errors"]
@@ -256,7 +256,7 @@ def test_result_columns_index_and_dtypes():
     assert result.columns[-1] == "balanced"
     assert result.columns.is_unique
     assert result["root"].dtype == "category"
-    assert result["balanced"].dtype == bool
+    assert result["balanced"].dtype == "boolean"
     assert result["SiO2"].dtype == np.float64
 
 
@@ -351,7 +351,7 @@ def test_subnormal_sio2_counts_as_none():
     with pytest.warns(peloran.PeloranWarning, match="1 row without SiO2"):
         result = peloran.name(frame)
     assert result.attrs["without_SiO2"] == ["Basalt 1"]
-    assert not result["balanced"].any()
+    assert result["balanced"].isna().all()
 
 
 def test_summary_rows_and_rows_without_values_are_skipped_with_a_warning():
@@ -372,11 +372,45 @@ def test_summary_rows_and_rows_without_values_are_skipped_with_a_warning():
         assert result.attrs["summary_rows"] == [1, 3]
         assert result.attrs["without_values"] == [4]
         assert result.attrs["without_SiO2"] == [5]
-        assert result["balanced"].tolist() == [True, False, True, False,
-                                               False, False, True]
+        # Whether a norm balanced is missing where there is no norm.
+        assert result["balanced"].isna().tolist() == [False, True, False,
+                                                      True, True, True, False]
+        assert result["balanced"].dropna().all()
     named = peloran.name(frame.iloc[[0, 2, 6]])
     assert result_lines(peloran.name(frame, errors="coerce").dropna(
         subset=["name"])) == result_lines(named)
+
+
+# Each kind of row that is set aside: how it is made from a basalt, and how
+# the warning counts it.
+SET_ASIDE = {
+    "summary row": (lambda row: row.update(Sample="Mean"),
+                    "1 summary row skipped: Mean"),
+    "without values": (lambda row: row.update(dict.fromkeys(BASALT)),
+                       "1 row without values"),
+    "without SiO2": (lambda row: row.update(SiO2="n.d."),
+                     "1 row without SiO2"),
+    "coerced error": (lambda row: row.update(Al2O3="1,5"),
+                      "1 row with a cell that is no number or above 100 wt % "
+                      '(first: row 1, column Al2O3: "1,5" is not a number)'),
+}
+
+
+@pytest.mark.parametrize("function", [peloran.name, peloran.norm])
+@pytest.mark.parametrize("kind", SET_ASIDE)
+def test_every_row_set_aside_is_counted_in_a_warning_at_the_call(function,
+                                                                kind):
+    make, counted = SET_ASIDE[kind]
+    rows = [dict(BASALT, Sample=name) for name in ("A", "B", "C")]
+    make(rows[1])
+    frame = pd.DataFrame(rows, dtype=object)
+    with pytest.warns(peloran.PeloranWarning) as caught:
+        result = function(frame, errors="coerce")
+    assert [str(w.message) for w in caught] == [
+        f"1 of 3 analyses not named: {counted}; see the result's attrs"]
+    # Said where the user called, not inside the package.
+    assert caught[0].filename == __file__
+    assert result["balanced"].isna().tolist() == [False, True, False]
 
 
 def test_clean_frame_is_named_without_a_warning():
