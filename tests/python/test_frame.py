@@ -225,7 +225,8 @@ def test_coerce_sets_the_rows_aside_and_reports_them():
 def test_rows_without_sio2_are_not_named():
     frame = pd.DataFrame({"SiO2": [49.6, 0, np.nan], "MgO": [7, 8, 9],
                           "Zr": [1, 2, 3]}, index=["a", "b", "c"])
-    result = peloran.name(frame)
+    with pytest.warns(peloran.PeloranWarning, match="2 rows without SiO2"):
+        result = peloran.name(frame)
     assert result["name"].notna().tolist() == [True, False, False]
     assert result.attrs["without_SiO2"] == ["b", "c"]
 
@@ -377,8 +378,9 @@ def test_summary_rows_and_rows_without_values_are_skipped_with_a_warning():
                                                       True, True, True, False]
         assert result["balanced"].dropna().all()
     named = peloran.name(frame.iloc[[0, 2, 6]])
-    assert result_lines(peloran.name(frame, errors="coerce").dropna(
-        subset=["name"])) == result_lines(named)
+    with pytest.warns(peloran.PeloranWarning):
+        coerced = peloran.name(frame, errors="coerce")
+    assert result_lines(coerced.dropna(subset=["name"])) == result_lines(named)
 
 
 # Each kind of row that is set aside: how it is made from a basalt, and how
