@@ -28,6 +28,12 @@ bool AnalysisFile::Open(const char* name) {
   // The file is read in blocks into buffer_; a second buffer in the
   // library would only copy each block once more.
   std::setvbuf(file, nullptr, _IONBF, 0);
+  // A line past the bound stays known when the file is closed for its
+  // bytes in memory (a UTF-16 file decoded).
+  fetchedLine_ = 1;
+  fetchedLineBytes_ = 0;
+  previousFetched_ = '\0';
+  lineOverBound_ = 0;
   if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
   file_ = file;
   return true;
@@ -44,10 +50,6 @@ void AnalysisFile::Close() {
   resumeEnd_ = nullptr;
   readFailed_ = false;
   readErrorCode_ = 0;
-  fetchedLine_ = 1;
-  fetchedLineBytes_ = 0;
-  previousFetched_ = '\0';
-  lineOverBound_ = 0;
 }
 
 void AnalysisFile::GiveBack(const std::string& bytes) {

@@ -68,7 +68,8 @@ class AnalysisFile {
   // bytes, ends the file where its block starts.  A carriage return alone
   // ends a line too.
   void BoundLines(std::size_t bytes) { lineBound_ = bytes; }
-  // The line (from 1) that passed the bound, or 0.
+  // The line (from 1) of the file last opened that passed the bound, or 0;
+  // known still when the file is closed or its bytes are read from memory.
   long LineOverBound() const { return lineOverBound_; }
 
   // How many bytes of the file have been fetched into the buffer so far, or

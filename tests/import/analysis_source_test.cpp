@@ -133,14 +133,20 @@ TEST(AnalysisSource, TheOwnFileAndItsDelimitedTwinGiveTheSameAnalysis) {
   EXPECT_EQ(csvSource->Next(fromCsv).kind, StepKind::kEnd);
 }
 
+// The UTF-16 LE units of an ASCII text, without a byte-order mark.
+std::string Utf16Le(const std::string& ascii) {
+  std::string units;
+  for (char c : ascii) units += std::string{c, '\0'};
+  return units;
+}
+
 TEST(AnalysisSource, OpensAFileReadsUtf16AndSaysWhyAnotherCannotBeRead) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
       ("analysis_source_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::string utf8 = kHeader + "A\t" + kBasalt + "\n";
-  std::string utf16 = "\xff\xfe";
-  for (char c : utf8) utf16 += std::string{c, '\0'};
+  const std::string utf16 = "\xff\xfe" + Utf16Le(utf8);
   const std::string path = (folder / "rocks.txt").string();
   std::ofstream(path, std::ios::binary) << utf16;
   SourceOptions measured;
@@ -183,6 +189,8 @@ TEST(AnalysisSource, OpenedFileIsBlankOrEndsAtALinePastItsBound) {
       {kHeader + "A\r\nB\rC\n" + longLine + "\n", false, 5},
       // A blank file that goes on and on is no blank file.
       {std::string(3 * kBound, '\t'), false, 1},
+      // UTF-16 is bounded by its bytes, before it is decoded whole.
+      {"\xff\xfe" + Utf16Le(longLine), false, 1},
   };
   SourceOptions bounded;
   bounded.lineBoundBytes = kBound;
