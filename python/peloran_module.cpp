@@ -24,6 +24,7 @@
 
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/tas_fields.h"
+#include "engine/escapes.h"
 #include "engine/import/labels.h"
 #include "engine/import/quality.h"
 #include "engine/import/values.h"
@@ -780,8 +781,11 @@ PYBIND11_MODULE(_engine, m) {
           kind(error.code(), std::strerror(error.code()), path);
       PyErr_SetObject(PyExc_OSError, instance.ptr());
     } catch (const peloran_python::ReadError& error) {
-      // The message quotes cells of the file, which may be Latin-1.
-      PyErr_SetObject(readError.ptr(), TextOf(error.what()).ptr());
+      // The message quotes cells of the file, which may be Latin-1 or hold
+      // control characters: these are shown as escapes, as every report
+      // of the command line shows them.
+      PyErr_SetObject(readError.ptr(),
+                      TextOf(EscapedControls(error.what())).ptr());
     }
   });
 }

@@ -10,15 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/escapes.h"
+
 // The program's name at the start of reports that belong to no file.
 inline constexpr char kProgramName[] = "peloran";
-
-// text as it may be shown on a terminal: every control character (a
-// newline or an escape sequence in a file name or a cell) is written as a
-// C escape, \n, \t, \r or \xHH, and so is a byte that is no part of a
-// UTF-8 character; a control character of the upper range (U+0080 to
-// U+009F) becomes \u0080 to \u009f.  Other characters stay as they are.
-std::string Escaped(std::string_view text);
 
 // Every report passes through Escaped, so that what a file holds can
 // neither split a report's line nor steer the terminal.

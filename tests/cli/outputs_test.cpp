@@ -105,7 +105,10 @@ TEST_F(OutputKindsTest, ADeviceIsWrittenIntoWithoutForceAndStaysADevice) {
 TEST_F(OutputKindsTest, StandardOutputByItsDeviceNameKeepsTheRedirection) {
   for (const WritingCommand& command : kCommands) {
     SCOPED_TRACE(CommandLine(command.args));
-    for (const char* name : {"/dev/stdout", "/proc/self/fd/1"}) {
+    // Names of standard output that lead through the process file system,
+    // where nothing can be renamed: /dev/stdout is /dev/fd/1 in the same
+    // way, but a program that failed this test could replace that link.
+    for (const char* name : {"/dev/fd/1", "/proc/self/fd/1"}) {
       // Standard output of the run is a regular file the test holds open:
       // a rename over it would leave the test reading nothing.
       const ProgramRun run = Run(command, name);

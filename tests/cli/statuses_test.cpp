@@ -5,8 +5,11 @@
 // default.  Each case runs the built program in a folder of its own.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,25 +127,31 @@ TEST_F(StatusesTest, AFullDiskIsReportedOnceWithItsReason) {
 
 TEST_F(StatusesTest, TheFullDeviceIsWrittenIntoAndRefusesWithItsReason) {
   // A device is written straight into, so that the device of a full disk
-  // shows each command's report of a write that fails.
-  if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // shows each command's report of a write that fails.  The device is the
+  // test folder's own twin of the full device, never the system's, where
+  // the tests may make one (as root).
+  const fs::path device = folder_ / "full";
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "no device node can be made here: " << strerror(errno);
+  }
   const FullDiskCase cases[] = {
-      {{"name", "-q", "-o", "/dev/full", "lavas.txt"},
+      {{"name", "-q", "-o", "full", "lavas.txt"},
        "peloran: cannot write a table of lavas.txt: No space left on "
        "device\n"},
-      {{"name", "-q", "--format", "csv", "-o", "/dev/full", "lavas.txt"},
+      {{"name", "-q", "--format", "csv", "-o", "full", "lavas.txt"},
        "peloran: cannot write a table of lavas.txt: No space left on "
        "device\n"},
-      {{"plot", "-q", "-o", "/dev/full", "lavas.txt"},
-       "/dev/full: cannot be written: No space left on device\n"},
-      {{"import", "-q", "-o", "/dev/full", "lavas.txt"},
-       "/dev/full: cannot be written: No space left on device\n"},
+      {{"plot", "-q", "-o", "full", "lavas.txt"},
+       "full: cannot be written: No space left on device\n"},
+      {{"import", "-q", "-o", "full", "lavas.txt"},
+       "full: cannot be written: No space left on device\n"},
   };
   for (const FullDiskCase& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args[2]);
     const ProgramRun run = Run(c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, c.report);
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status(device)));
   }
 }
 

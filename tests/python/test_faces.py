@@ -93,18 +93,24 @@ def test_both_faces_name_a_file_alike(program, analysis_file):
 
 
 def bad_cell_file(folder, kind):
-    """A file of the program's own format or a CSV with "1,5" as a value."""
+    """A file of the program's own format or a CSV with a value that is no
+    number."""
     if kind == "own":
         path = folder / "bad.txt"
         path.write_text("Name\tSiO2\tTiO2\tAl2O3\nS1\t50\t1\t15\n"
                         "S2\t49.6\t1,5\t13.4\n")
+    elif kind == "escape":
+        # A cell that would retitle the terminal: shown as escapes by both.
+        path = folder / "escape.txt"
+        path.write_text("Name\tSiO2\tTiO2\tAl2O3\nS1\t50\t1\t15\n"
+                        "S2\t49.6\t1\x1b]0;owned\x07\t13.4\n")
     else:
         path = folder / "bad.csv"
         path.write_text("Sample;SiO2;TiO2;Al2O3\nS1;50;1;15\nS2;49.6;x;13.4\n")
     return path
 
 
-@pytest.mark.parametrize("kind", ["own", "delimited"])
+@pytest.mark.parametrize("kind", ["own", "delimited", "escape"])
 def test_the_same_bad_cell_gives_the_same_message(program, tmp_path, kind):
     path = bad_cell_file(tmp_path, kind)
     _, run = csv_table(program, path)
@@ -113,6 +119,7 @@ def test_the_same_bad_cell_gives_the_same_message(program, tmp_path, kind):
     with pytest.raises(ValueError) as raised:
         peloran.read(path)
     assert str(raised.value) == command_line
+    assert "\x1b" not in command_line
 
 
 def test_counts_of_rows_set_aside_agree(program, tmp_path):
