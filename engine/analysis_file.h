@@ -57,8 +57,20 @@ class AnalysisFile {
     end_ = next_ + bytes.size();
   }
 
-  // True when a read from the file failed (as opposed to its normal end).
+  // True when a read from the file failed (as opposed to its normal end),
+  // and the system's reason (errno).
   bool ReadFailed() const { return readFailed_; }
+  int ReadErrorCode() const { return readErrorCode_; }
+
+  // Bounds each line of the files opened from now on at bytes (0: no
+  // bound), counted as the blocks come in, before any reader sees them: a
+  // longer line, such as the endless line of a device that yields only NUL
+  // bytes, ends the file where its block starts.  A carriage return alone
+  // ends a line too.
+  void BoundLines(std::size_t bytes) { lineBound_ = bytes; }
+  // The line (from 1) of the file last opened that passed the bound, or 0;
+  // known still when the file is closed or its bytes are read from memory.
+  long LineOverBound() const { return lineOverBound_; }
 
   // How many bytes of the file have been fetched into the buffer so far, or
   // -1 when the file cannot tell (a pipe): for a display of progress.
@@ -69,6 +81,9 @@ class AnalysisFile {
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
   int Refill();
+  // Counts the lines of a block just read against the bound; false when
+  // one passes it.
+  bool WithinLineBound(const char* block, std::size_t length);
 
   // Get reads the window [next_, end_): the block of the file in buffer_,
   // or the bytes given back in replay_, after which the block goes on at
@@ -82,6 +97,14 @@ class AnalysisFile {
   const char* resumeNext_ = nullptr;
   const char* resumeEnd_ = nullptr;
   bool readFailed_ = false;
+  int readErrorCode_ = 0;
+  // The bound of the lines, and the line being fetched (from 1), its bytes
+  // so far and the byte before.
+  std::size_t lineBound_ = 0;
+  long fetchedLine_ = 1;
+  std::size_t fetchedLineBytes_ = 0;
+  char previousFetched_ = '\0';
+  long lineOverBound_ = 0;
 };
 
 #endif  // PELORAN_ENGINE_ANALYSIS_FILE_H_

@@ -2,16 +2,9 @@
 
 #include "python/file_reading.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
-#include <string_view>
-#include <utility>
 
 #include "engine/import/analysis_source.h"
 #include "engine/import/encoding.h"
@@ -28,6 +21,9 @@ using peloran_import::SourcedAnalysis;
 using peloran_import::SourceStep;
 using peloran_import::StepKind;
 
+// The word that names standard input to the engine's open.
+constexpr char kStandardInputWord[] = "-";
+
 // Adds one analysis to the columns.
 void AddAnalysis(const SourcedAnalysis& analysis, ReadColumns& out) {
   out.names.append(analysis.specimen);
@@ -42,6 +38,20 @@ void AddAnalysis(const SourcedAnalysis& analysis, ReadColumns& out) {
       std::find(out.ironTexts.begin(), out.ironTexts.end(), iron);
   out.iron.push_back(static_cast<int>(known - out.ironTexts.begin()));
   if (known == out.ironTexts.end()) out.ironTexts.push_back(iron);
+}
+
+// Raises the error of a step that an input ended early: a line past the
+// bound, or a read that failed; the step is not the file's.
+void RefuseInputEndedEarly(const AnalysisFile& input, const std::string& path) {
+  if (const long line = input.LineOverBound(); line != 0) {
+    throw ReadError(
+        path + ":" + std::to_string(line) + ": the line is longer than " +
+        std::to_string(kMaxLineBytes) + " bytes: this is no text of analyses");
+  }
+  if (input.ReadFailed()) {
+    throw ReadError(path + ": the file could not be read to its end: " +
+                    std::strerror(input.ReadErrorCode()));
+  }
 }
 
 // Takes a line that gave no analysis into the counts.
@@ -65,10 +75,11 @@ void TakeSkippedLine(const SourceStep& step, ReadColumns& out) {
 // with a ReadError unless options set it aside and its line can be passed
 // over.
 void ReadSource(AnalysisSource& source, const ReadOptions& options,
-                ReadColumns& out) {
+                const std::string& path, ReadColumns& out) {
   SourcedAnalysis analysis;
   for (;;) {
     const SourceStep step = source.Next(analysis);
+    RefuseInputEndedEarly(source.Input(), path);
     if (step.kind == StepKind::kEnd) break;
     if (step.kind == StepKind::kSkipped) {
       TakeSkippedLine(step, out);
@@ -99,70 +110,23 @@ void ReadSource(AnalysisSource& source, const ReadOptions& options,
                     out.rowsWithoutValues + out.counts.dataErrors;
 }
 
-// The bound of the lines of a file as its bytes come in: the line being
-// read (from 1, a CR alone ending one too) and its length so far.
-struct LineBound {
-  long line = 1;
-  std::size_t length = 0;
-  char previous = '\0';
-
-  // Takes the bytes of block; a ReadError past the bound.
-  void Take(std::string_view block, const std::string& path) {
-    for (const char c : block) {
-      if (previous == '\r' && c != '\n') ++line;  // a CR alone
-      if (c == '\n') ++line;
-      length = c == '\n' || c == '\r' ? 0 : length + 1;
-      previous = c;
-      if (length > kMaxLineBytes) {
-        throw ReadError(path + ":" + std::to_string(line) +
-                        ": the line is longer than " +
-                        std::to_string(kMaxLineBytes) +
-                        " bytes: this is no text of analyses");
-      }
-    }
+// How the engine opens and reads a file for options.
+peloran_import::SourceOptions SourceOptionsOf(const ReadOptions& options) {
+  peloran_import::SourceOptions source;
+  source.iron = options.iron;
+  source.lineBoundBytes = kMaxLineBytes;
+  if (!options.detect) {
+    source.format = options.format == InputFormat::kPeloran
+                        ? peloran_import::SourceOptions::Format::kPeloran
+                        : peloran_import::SourceOptions::Format::kDelimited;
   }
-};
-
-// The bytes of the file at path, read to its end: a pipe's or a device's
-// too, so that a line that never ends is stopped at its bound.
-std::string ReadBytes(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) throw FileError(errno, path);
-  struct stat status;
-  if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(descriptor);
-    throw FileError(EISDIR, path);
-  }
-  std::string text;
-  std::string block(std::size_t{1} << 16, '\0');
-  LineBound bound;
-  for (;;) {
-    const ssize_t length = ::read(descriptor, block.data(), block.size());
-    if (length == 0) break;
-    if (length < 0 && errno == EINTR) continue;
-    if (length < 0) {
-      const int code = errno;
-      ::close(descriptor);
-      throw ReadError(path + ": the file could not be read to its end: " +
-                      std::strerror(code));
-    }
-    const std::string_view bytes(block.data(),
-                                 static_cast<std::size_t>(length));
-    try {
-      bound.Take(bytes, path);
-    } catch (...) {
-      ::close(descriptor);
-      throw;
-    }
-    text.append(bytes);
-  }
-  ::close(descriptor);
-  return text;
+  return source;
 }
 
-// True when text holds nothing but spaces and line ends.
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+// The name the engine opens path by: "-" is a file of that name here, not
+// standard input.
+std::string NameToOpen(const std::string& path) {
+  return path == kStandardInputWord ? "./" + path : path;
 }
 
 }  // namespace
@@ -173,32 +137,22 @@ FileError::FileError(int code, const std::string& path)
 ReadColumns ReadAnalysisFile(const std::string& path,
                              const ReadOptions& options) {
   ReadColumns out;
-  std::string text = ReadBytes(path);
-  const peloran_import::TextEncoding encoding =
-      peloran_import::DetectTextEncoding(std::string_view(text).substr(
-          0, peloran_import::kEncodingProbeBytes));
-  if (encoding != peloran_import::TextEncoding::kBytes) {
-    text = peloran_import::DecodeUtf16(text, encoding);
+  const peloran_import::OpenedInput opened = peloran_import::OpenAnalysisSource(
+      NameToOpen(path), SourceOptionsOf(options));
+  if (opened.source == nullptr) {
+    if (!opened.error.opened) throw FileError(opened.error.systemError, path);
+    throw ReadError(path + ": the file could not be read to its end: " +
+                    std::strerror(opened.error.systemError));
   }
-  out.encoding = peloran_import::EncodingName(encoding);
-  if (IsBlank(text)) {
+  AnalysisSource& source = *opened.source;
+  RefuseInputEndedEarly(source.Input(), path);
+  out.encoding = peloran_import::EncodingName(source.Encoding());
+  if (opened.blank) {
     out.noAnalyses = "the file is empty";
     return out;
   }
-
-  peloran_import::SourceOptions sourceOptions;
-  sourceOptions.iron = options.iron;
-  if (!options.detect) {
-    sourceOptions.format =
-        options.format == InputFormat::kPeloran
-            ? peloran_import::SourceOptions::Format::kPeloran
-            : peloran_import::SourceOptions::Format::kDelimited;
-  }
-  const std::unique_ptr<AnalysisSource> source =
-      peloran_import::AnalysisSourceOfText(std::move(text), path,
-                                           sourceOptions);
-  out.format = source->Format();
-  ReadSource(*source, options, out);
+  out.format = source.Format();
+  ReadSource(source, options, path, out);
   return out;
 }
 

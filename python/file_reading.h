@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/import/csv_rows.h"
 #include "engine/import/delimited.h"
 #include "engine/import/iron.h"
 #include "engine/peloran.h"
@@ -80,9 +81,11 @@ class FileError : public ReadError {
 };
 
 // Lines of an analysis file are at most this long (bytes), far more than
-// the widest database export has; a longer one, such as the endless line
-// of a device that yields only NUL bytes, is no text of analyses.
-inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+// the widest database export has, as the engine's readers bound them; a
+// longer one, such as the endless line of a device that yields only NUL
+// bytes, is no text of analyses, and is refused as its bytes come in.
+inline constexpr std::size_t kMaxLineBytes =
+    peloran_import::CsvRows::kMaxRowBytes;
 
 // Reads every analysis of the file at path.
 ReadColumns ReadAnalysisFile(const std::string& path,

@@ -68,6 +68,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
   const DelimitedSource* Importer() const override { return &importer_; }
   TextEncoding Encoding() const override { return opened_.Encoding(); }
   const std::string& DisplayName() const override { return displayName_; }
+  const AnalysisFile& Input() const override { return opened_.inputFile; }
 
  private:
   // The step of a row skipped by the importer.
@@ -123,6 +124,20 @@ std::unique_ptr<AnalysisSource> SourceOf(
   // The source owns the reader it reads through.
   source->Adopt(std::move(opened));
   return source;
+}
+
+// True when input holds nothing but spaces, tabs and line ends, to its
+// end; the bytes looked at are given back.  An input ended early (a line
+// past its bound, a failed read) is not blank: its reading says why.
+bool IsBlank(AnalysisFile& input) {
+  std::string start;
+  int c = input.Get();
+  for (; c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = input.Get()) {
+    start += static_cast<char>(c);
+  }
+  if (c != EOF) start += static_cast<char>(c);
+  if (!start.empty()) input.GiveBack(start);
+  return c == EOF && input.LineOverBound() == 0 && !input.ReadFailed();
 }
 
 }  // namespace
@@ -227,12 +242,22 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
   return step;
 }
 
-std::unique_ptr<AnalysisSource> OpenAnalysisSource(const std::string& name,
-                                                   const SourceOptions& options,
-                                                   std::string& error) {
+OpenedInput OpenAnalysisSource(const std::string& name,
+                               const SourceOptions& options) {
+  OpenedInput opened;
   auto reader = std::make_unique<OwnFormatReader>(options.iron);
-  if (!reader->OpenInput(name, error)) return nullptr;
-  return SourceOf(std::move(reader), options);
+  reader->inputFile.BoundLines(options.lineBoundBytes);
+  if (!reader->OpenInput(name, opened.error.text)) {
+    opened.error.systemError = reader->OpenErrorCode();
+    if (opened.error.systemError == 0) {
+      opened.error.opened = true;
+      opened.error.systemError = reader->inputFile.ReadErrorCode();
+    }
+    return opened;
+  }
+  opened.blank = IsBlank(reader->inputFile);
+  opened.source = SourceOf(std::move(reader), options);
+  return opened;
 }
 
 std::unique_ptr<AnalysisSource> AnalysisSourceOfText(

@@ -8,12 +8,14 @@
 #ifndef PELORAN_ENGINE_IMPORT_ANALYSIS_SOURCE_H_
 #define PELORAN_ENGINE_IMPORT_ANALYSIS_SOURCE_H_
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/analysis_file.h"
 #include "engine/import/delimited.h"
 #include "engine/import/iron.h"
 #include "engine/import/own_format_reader.h"
@@ -77,6 +79,10 @@ struct SourceOptions {
   // Labels of input columns whose cells each analysis carries along
   // (delimited files only).
   std::vector<std::string> keepColumns;
+  // The bound of each line of an opened file as its bytes come in, before
+  // any reader (or the decoding of UTF-16) sees them; 0: only the readers'
+  // own bounds.  A line past it ends the input (AnalysisFile::BoundLines).
+  std::size_t lineBoundBytes = 0;
 };
 
 // A source of analyses.  After a data error the next step reads on at the
@@ -102,15 +108,37 @@ class AnalysisSource {
   virtual TextEncoding Encoding() const = 0;
   // The name of the input in reports ("<stdin>" for standard input).
   virtual const std::string& DisplayName() const = 0;
+  // The bytes of the input as they came in: a line past the bound, or a
+  // read that failed, ends the input early, and a face reports that in
+  // place of the step it ended.
+  virtual const AnalysisFile& Input() const = 0;
+};
+
+// Why an input cannot be read.
+struct OpenError {
+  std::string text;  // "cannot be read: No such file or directory"
+  // The system's reason (errno): of the open that failed, or of a read
+  // that failed after it (opened).
+  int systemError = 0;
+  bool opened = false;
+};
+
+// An input opened for reading.
+struct OpenedInput {
+  // Null, with the reason in error, when the input cannot be read.
+  std::unique_ptr<AnalysisSource> source;
+  OpenError error;
+  // The input holds nothing but spaces, tabs and line ends, or no byte at
+  // all: there is nothing to read, not even a header.
+  bool blank = false;
 };
 
 // Opens the file named name ("-": standard input, "<stdin>" in reports)
-// for reading, in the format that options ask for or that its first line
-// shows.  Null, with the reason in error ("cannot be read: ..."), when it
-// cannot be read.
-std::unique_ptr<AnalysisSource> OpenAnalysisSource(const std::string& name,
-                                                   const SourceOptions& options,
-                                                   std::string& error);
+// for reading, a UTF-16 file as its UTF-8 twin, in the format that options
+// ask for or that its first line shows.  The file is read as the steps
+// need its lines (a UTF-16 file whole, to be decoded).
+OpenedInput OpenAnalysisSource(const std::string& name,
+                               const SourceOptions& options);
 
 // The same for the whole text of a file, in memory, named displayName.
 std::unique_ptr<AnalysisSource> AnalysisSourceOfText(
@@ -139,6 +167,7 @@ class OwnFormatSource : public AnalysisSource {
   const std::string& DisplayName() const override {
     return reader_.DisplayName();
   }
+  const AnalysisFile& Input() const override { return reader_.inputFile; }
 
   // The reader, to be opened (OpenInput, ReadText, ReadPart) before the
   // first step.

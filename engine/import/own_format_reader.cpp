@@ -181,6 +181,8 @@ bool OwnFormatReader::OpenInput(const std::string& name, std::string& error) {
     const int code = errno;
     error = std::string("cannot be read: ") +
             (code != 0 ? std::strerror(code) : "it is a folder");
+    // A folder opens, and is refused once it shows what it is.
+    openErrorCode_ = code != 0 ? code : EISDIR;
     return false;
   }
   struct stat status;
@@ -241,7 +243,9 @@ bool OwnFormatReader::ReadUtf16AsUtf8(std::string& error) {
     inputFile.Skip(ahead.size());
   }
   if (inputFile.ReadFailed()) {
-    error = std::string("cannot be read: ") + std::strerror(errno);
+    openErrorCode_ = 0;
+    error = std::string("cannot be read: ") +
+            std::strerror(inputFile.ReadErrorCode());
     return false;
   }
   text_ = DecodeUtf16(bytes, encoding_);

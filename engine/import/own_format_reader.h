@@ -113,6 +113,9 @@ class OwnFormatReader : public PELORAN {
   // blocks, or a UTF-16 file as its UTF-8 twin.  False, with the reason
   // ("cannot be read: ..."), when it cannot be read.
   bool OpenInput(const std::string& name, std::string& error);
+  // After an OpenInput that failed: the system's reason (errno) when the
+  // file could not be opened, 0 when it opened and a read failed.
+  int OpenErrorCode() const { return openErrorCode_; }
   // Reads text (the whole file, in memory; UTF-16 decoded here) as the
   // input named displayName.
   void ReadText(std::string text, const std::string& displayName);
@@ -232,6 +235,7 @@ class OwnFormatReader : public PELORAN {
   IronResult currentIron_;
   unsigned currentFlags_ = 0;
   long inputSize_ = -1;
+  int openErrorCode_ = 0;
   // The encoding of the input, and the UTF-8 twin of a UTF-16 input, which
   // the reader reads.
   TextEncoding encoding_ = TextEncoding::kBytes;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -132,25 +133,79 @@ TEST(AnalysisSource, TheOwnFileAndItsDelimitedTwinGiveTheSameAnalysis) {
   EXPECT_EQ(csvSource->Next(fromCsv).kind, StepKind::kEnd);
 }
 
+// The UTF-16 LE units of an ASCII text, without a byte-order mark.
+std::string Utf16Le(const std::string& ascii) {
+  std::string units;
+  for (char c : ascii) units += std::string{c, '\0'};
+  return units;
+}
+
 TEST(AnalysisSource, OpensAFileReadsUtf16AndSaysWhyAnotherCannotBeRead) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
       ("analysis_source_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::string utf8 = kHeader + "A\t" + kBasalt + "\n";
-  std::string utf16 = "\xff\xfe";
-  for (char c : utf8) utf16 += std::string{c, '\0'};
+  const std::string utf16 = "\xff\xfe" + Utf16Le(utf8);
   const std::string path = (folder / "rocks.txt").string();
   std::ofstream(path, std::ios::binary) << utf16;
-  std::string error;
   SourceOptions measured;
   measured.iron.rule = IronRule::kMeasured;
-  auto source = OpenAnalysisSource(path, measured, error);
-  ASSERT_NE(source, nullptr) << error;
-  EXPECT_EQ(source->Encoding(), TextEncoding::kUtf16LE);
-  EXPECT_EQ(Steps(*source), std::vector<std::string>{"A:A:2:total"});
-  EXPECT_EQ(OpenAnalysisSource((folder / "none").string(), {}, error), nullptr);
-  EXPECT_EQ(error, "cannot be read: No such file or directory");
+  OpenedInput opened = OpenAnalysisSource(path, measured);
+  ASSERT_NE(opened.source, nullptr) << opened.error.text;
+  EXPECT_FALSE(opened.blank);
+  EXPECT_EQ(opened.source->Encoding(), TextEncoding::kUtf16LE);
+  EXPECT_EQ(Steps(*opened.source), std::vector<std::string>{"A:A:2:total"});
+  // Why a file cannot be read, in words and as the system's reason.
+  opened = OpenAnalysisSource((folder / "none").string(), {});
+  EXPECT_EQ(opened.source, nullptr);
+  EXPECT_EQ(opened.error.text, "cannot be read: No such file or directory");
+  EXPECT_EQ(opened.error.systemError, ENOENT);
+  EXPECT_FALSE(opened.error.opened);
+  opened = OpenAnalysisSource(folder.string(), {});
+  EXPECT_EQ(opened.error.text, "cannot be read: it is a folder");
+  EXPECT_EQ(opened.error.systemError, EISDIR);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(AnalysisSource, OpenedFileIsBlankOrEndsAtALinePastItsBound) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("analysis_source_bound_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  constexpr std::size_t kBound = 1000;
+  const std::string longLine(3 * kBound, 'x');
+  struct Case {
+    std::string text;
+    bool blank;
+    long lineOverBound;
+  };
+  const Case cases[] = {
+      {"", true, 0},
+      {"\n\r\n \t\n", true, 0},
+      {"\n\n x", false, 0},
+      {kHeader + "A\t" + kBasalt + "\n", false, 0},
+      // Lines end at LF, CR LF and a CR alone.
+      {kHeader + "A\r\nB\rC\n" + longLine + "\n", false, 5},
+      // A blank file that goes on and on is no blank file.
+      {std::string(3 * kBound, '\t'), false, 1},
+      // UTF-16 is bounded by its bytes, before it is decoded whole.
+      {"\xff\xfe" + Utf16Le(longLine), false, 1},
+  };
+  SourceOptions bounded;
+  bounded.lineBoundBytes = kBound;
+  const std::string path = (folder / "rocks.txt").string();
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.text;
+    const OpenedInput opened = OpenAnalysisSource(path, bounded);
+    ASSERT_NE(opened.source, nullptr) << opened.error.text;
+    EXPECT_EQ(opened.blank, c.blank) << c.text.substr(0, 40);
+    SourcedAnalysis analysis;
+    while (opened.source->Next(analysis).kind != StepKind::kEnd) {
+    }
+    EXPECT_EQ(opened.source->Input().LineOverBound(), c.lineOverBound)
+        << c.text.substr(0, 40);
+  }
   std::filesystem::remove_all(folder);
 }
 
