@@ -24,7 +24,7 @@ VENV ?= .venv
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
 .PHONY: all deps configure build run test test-sanitize test-tsan bench fuzz \
-	fuzz-import format format-check clean python-install python-bench \
+	fuzz-import fuzz-source format format-check clean python-install python-bench \
 	install uninstall
 
 all: build
@@ -122,6 +122,19 @@ fuzz-import: $(FUZZ_DIR)/CMakeCache.txt
 	$(FUZZ_DIR)/tests/fuzz/import_fuzz -max_total_time=$(FUZZ_SECONDS) \
 	  -max_len=70000 -dict=tests/fuzz/import.dict \
 	  -artifact_prefix=$(FUZZ_DIR)/import-crashes/ $(FUZZ_DIR)/import-corpus
+
+# Fuzzes the analysis source that every face but the menu reads through, in
+# both formats, for FUZZ_SECONDS seconds, from the importer's fixtures and
+# seeds and the example files; crashes are kept beside the fuzzer.
+fuzz-source: $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target source_fuzz
+	mkdir -p $(FUZZ_DIR)/source-corpus $(FUZZ_DIR)/source-crashes
+	cp tests/import/fixtures/*.csv tests/import/fixtures/*.txt \
+	  tests/fuzz/import_corpus/* examples/*.txt examples/TestTAS \
+	  $(FUZZ_DIR)/source-corpus/
+	$(FUZZ_DIR)/tests/fuzz/source_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	  -max_len=70000 -dict=tests/fuzz/import.dict \
+	  -artifact_prefix=$(FUZZ_DIR)/source-crashes/ $(FUZZ_DIR)/source-corpus
 
 # Installs the built program, its manual page and the Python module under
 # PREFIX (CMake's install rules, which also list every file installed in
