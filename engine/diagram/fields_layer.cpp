@@ -84,8 +84,9 @@ void TASDiagram::WriteLabels(std::string& svg, const DiagramFrame& frame,
   svg += "<g id=\"labels\" text-anchor=\"middle\"";
   Attr(svg, "font-size", size);
   svg += DrawsDensity() ? " fill=\"#000\">\n" : " fill=\"#444\">\n";
-  if (DrawsDensity() && !texts.empty()) {
-    // Over the cells of a density plot a pale outline keeps labels legible.
+  if (!texts.empty()) {
+    // Over the markers or the cells of a density plot a pale outline keeps
+    // labels legible.
     svg +=
         "<g id=\"label-halos\" fill=\"#fff\" stroke=\"#fff\" "
         "stroke-width=\"3\" stroke-linejoin=\"round\" opacity=\"0.8\">\n" +

@@ -4,10 +4,11 @@
 // fields_layer.cpp, points_layer.cpp, legend_layer.cpp).
 //
 // A document holds, in this order: the axes (grid, frame, ticks and
-// titles), the fields (boundaries, and an unpainted area per field for
-// editors), the field labels, the points (one marker per analysis, or the
-// counts per cell of a density plot) and the legend.  A density plot comes
-// before the fields, so that the boundaries stay visible over its cells.
+// titles), the points (one marker per analysis, or the counts per cell of a
+// density plot), the fields (boundaries, and an unpainted area per field for
+// editors), the field labels and the legend.  The boundaries and labels come
+// after the points, so that a crowded field still shows where it ends and
+// what it is called.
 
 #include "engine/diagram/tas_diagram.h"
 
@@ -183,13 +184,11 @@ void TASDiagram::WriteSVG(std::ostream& out) const {
   std::size_t maxCount = 0;
   if (DrawsDensity()) {
     WriteDensity(svg, frame, maxCount);
-    WriteFields(svg, frame, geometry);
-    WriteLabels(svg, frame, geometry);
   } else {
-    WriteFields(svg, frame, geometry);
-    WriteLabels(svg, frame, geometry);
     WritePoints(out, svg, frame);
   }
+  WriteFields(svg, frame, geometry);
+  WriteLabels(svg, frame, geometry);
   WriteLegend(svg, frame, maxCount);
   svg += "</svg>\n";
   out << svg;

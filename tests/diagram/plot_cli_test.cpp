@@ -68,7 +68,7 @@ std::vector<TabledAnalysis> ReadHTable(const fs::path& table) {
 std::multiset<std::string> PointTitles(const std::string& svg) {
   std::multiset<std::string> titles;
   const std::size_t layer = svg.find("<g id=\"points\"");
-  const std::size_t end = svg.find("<g id=\"legend\"");
+  const std::size_t end = svg.find("<g id=\"fields\"");
   for (std::size_t at = svg.find("<title>", layer); at < end;
        at = svg.find("<title>", at + 1)) {
     const std::size_t close = svg.find("</title>", at);

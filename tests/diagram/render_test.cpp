@@ -70,15 +70,16 @@ struct Sample {
 };
 
 // Analyses of three files, one named outside the TAS fields, two outside
-// the standard axes, far enough apart that no marker covers another.
+// the standard axes, far enough apart that no marker covers another and
+// clear of the field labels drawn over them.
 const Sample kSamples[] = {
-    {48.5, 2.6, "Basalt", "B", 0},
+    {51.0, 1.2, "Basalt", "B", 0},
     {54.2, 3.1, "Basaltic Andesite", "O1", 1},
     {60.1, 4.4, "Andesite", "O2", 2},
     {66.0, 3.0, "Dacite", "O3", 0},
     {74.0, 9.0, "Rhyolite", "R", 1},
     {62.0, 11.0, "Trachyte", "T", 2},
-    {44.0, 1.5, "PicroBasalt", "Pc", 0},
+    {41.5, 0.8, "PicroBasalt", "Pc", 0},
     {46.0, 0.9, "Picrite", "", 1},
     {38.0, 9.0, "Foidite", "F", 2},
     {30.0, 18.5, "Foidite", "F", 0},
@@ -195,6 +196,48 @@ TEST_F(LabelTest, EachFieldSymbolRendersInsideItsField) {
       }
     }
   }
+}
+
+// Under a dense cloud of basalts, the symbol B keeps its own colour: the
+// points come first in the document, the boundaries and labels over them.
+TEST_F(LabelTest, LabelsAndBoundariesAreDrawnOverADenseCloud) {
+  DiagramOptions options;
+  options.density = DensityMode::kOff;
+  TASDiagram diagram(options);
+  for (double SiO2 = 45.05; SiO2 < 52; SiO2 += 0.15) {
+    for (double TAlk = 0.05; TAlk < 5; TAlk += 0.1) {
+      diagram.Add({SiO2, TAlk, "Basalt", "B", "cloud", 0});
+    }
+  }
+  ASSERT_GT(diagram.size(), 2300u);
+  const std::string svg = Write(diagram, "cloud");
+  const std::size_t points = svg.find("<g id=\"points\"");
+  EXPECT_LT(points, svg.find("<path id=\"boundaries\""));
+  EXPECT_LT(points, svg.find("<g id=\"labels\""));
+
+  const diagram::TASGeometry geometry =
+      diagram::DeriveTASGeometry(diagram.Frame().box);
+  const std::vector<std::string> labels = LabelDocuments(svg);
+  ASSERT_EQ(labels.size(), geometry.fields.size());
+  std::size_t b = 0;
+  while (geometry.fields[b].symbol != "B") ++b;
+  WriteText("label_B.svg", labels[b]);
+  const Image alone = Render("label_B");
+  const Image drawn = Render("cloud");
+  // The label's grey (#444) stays dark where the basalts' rose would show.
+  constexpr int kDarkest = 110;
+  std::size_t ink = 0;
+  std::size_t kept = 0;
+  for (int y = 0; y < alone.height; ++y) {
+    for (int x = 0; x < alone.width; ++x) {
+      if (alone.At(x, y).a < 200) continue;
+      ++ink;
+      const Rgba pixel = drawn.At(x, y);
+      kept += std::max({pixel.r, pixel.g, pixel.b}) <= kDarkest;
+    }
+  }
+  ASSERT_GT(ink, 8u);
+  EXPECT_EQ(kept, ink);
 }
 
 // A root name, longer than the smaller fields are wide, is centred in its
