@@ -40,8 +40,12 @@ inline constexpr std::string_view kDefaultDensity = "auto";
 // not drawn: axes wide enough to hold them would show nothing else.
 inline constexpr double kMaxDrawnValue = 1e6;
 
-// kAuto draws a density plot from this many analyses on.
-inline constexpr std::size_t kDensityFrom = 5000;
+// kAuto draws a density plot from this many analyses on.  On the default
+// drawing (a plot area of about 590 by 530 px) 2,000 markers of radius
+// kMarkerRadius together cover some 130,000 px², four tenths of the area;
+// as a batch crowds into a few fields (basalt to rhyolite) they already
+// cover those fields whole and hide their boundaries.
+inline constexpr std::size_t kDensityFrom = 2000;
 
 // The cells of the density plot: columns across SiO2 and rows across total
 // alkalis, whatever the axes hold (0.2 by 0.1 weight % on the standard

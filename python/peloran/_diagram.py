@@ -121,7 +121,7 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     name the rocks, each point at the SiO2 and total alkalis with which it
     was named, coloured by root name with a legend, the high-magnesium
     names with their own marker, the amended specimen name as each point's
-    hover title; from 5,000 analyses on (``density="auto"``) the number of
+    hover title; from 2,000 analyses on (``density="auto"``) the number of
     analyses per cell on a logarithmic colour scale instead.
 
     Parameters
