@@ -580,25 +580,41 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   return out;
 }
 
+// The diagram's coordinates are given to the hundredth of a weight %: the
+// field corners are published to the tenth, and the crossings of the rules'
+// six-decimal lines (45.000002 for 45) are known to no more than that.
+inline constexpr double kTASPointsPerWtPercent = 100;
+
+// A coordinate of the diagram rounded to the hundredth of a weight %.
+double TASCoordinate(double value) {
+  return std::round(value * kTASPointsPerWtPercent) / kTASPointsPerWtPercent;
+}
+
 // The TAS diagram as the naming rules bound its fields, on the standard
 // axes: the boundary segments as (x0, y0, x1, y1) and the fields as
-// (symbol, name, label x, label y, outline rings).
+// (symbol, name, label x, label y, outline rings), in weight % to the
+// hundredth.
 py::dict TASGeometry() {
   const diagram::TASGeometry geometry = diagram::DeriveTASGeometry();
+  const auto point = [](const STASPoint& p) {
+    return py::make_tuple(TASCoordinate(p.x), TASCoordinate(p.y));
+  };
   py::list boundaries;
   for (const diagram::TASSegment& s : geometry.boundaries) {
-    boundaries.append(py::make_tuple(s.from.x, s.from.y, s.to.x, s.to.y));
+    boundaries.append(
+        py::make_tuple(TASCoordinate(s.from.x), TASCoordinate(s.from.y),
+                       TASCoordinate(s.to.x), TASCoordinate(s.to.y)));
   }
   py::list fields;
   for (const diagram::TASField& f : geometry.fields) {
     py::list rings;
     for (const auto& ring : f.outline) {
       py::list points;
-      for (const STASPoint& p : ring) points.append(py::make_tuple(p.x, p.y));
+      for (const STASPoint& p : ring) points.append(point(p));
       rings.append(points);
     }
-    fields.append(
-        py::make_tuple(f.symbol, f.name, f.label.x, f.label.y, rings));
+    fields.append(py::make_tuple(f.symbol, f.name, TASCoordinate(f.label.x),
+                                 TASCoordinate(f.label.y), rings));
   }
   py::dict out;
   out["boundaries"] = boundaries;

@@ -22,8 +22,9 @@ def tas_lines():
     from the very lines and limits with which the rocks are named, so a
     diagram drawn from them puts every point in the field whose name it
     carries.  x is SiO2 and y Na2O + K2O, in weight % of the recalculated
-    analysis (the ``SiO2`` and ``TAlk`` columns of :func:`name`), on the
-    standard axes (SiO2 35 to 80, Na2O + K2O 0 to 16).
+    analysis (the ``SiO2`` and ``TAlk`` columns of :func:`name`), to the
+    hundredth (the corners are published to the tenth), on the standard
+    axes (SiO2 35 to 80, Na2O + K2O 0 to 16).
 
     Returns
     -------

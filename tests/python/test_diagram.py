@@ -151,3 +151,27 @@ def test_svg_takes_numpy_sizes_and_a_series_of_groups():
     assert 'width="1000"' in svg
     with pytest.raises(ValueError, match="^by must hold a value for every"):
         peloran.tas_svg(result, by=pd.Series("suite", index=[-1]))
+
+
+# Corners of the fields as published, where the rules' lines meet within
+# 0.005 wt % of them.  (The lines of T above S3, S3 above S2, S2 above S1
+# and U2 above U1 cross their neighbours up to 0.06 wt % from the published
+# corners (63, 7), (53, 9.3), (57, 5.9), (49.4, 7.3) and (45, 9.4), and the
+# segments end where the rules cross.)
+PUBLISHED_CORNERS = [(52, 5), (69, 8), (77, 0), (45, 5), (57.6, 11.7),
+                     (41, 7), (52.5, 14), (48.4, 11.5)]
+
+
+def test_corners_are_given_as_published():
+    segments, fields = peloran.tas_lines()
+    ends = set(zip(segments["x0"], segments["y0"])) | set(
+        zip(segments["x1"], segments["y1"]))
+    for corner in PUBLISHED_CORNERS:
+        assert corner in ends, corner
+    # Every coordinate is a hundredth of a weight %, not a crossing of the
+    # rules' six-decimal lines such as 45.000002.
+    values = list(segments.to_numpy().ravel()) + list(fields["x"]) + list(
+        fields["y"]) + [v for rings in fields["outline"] for ring in rings
+                        for point in ring for v in point]
+    for value in values:
+        assert value == round(value, 2), value
