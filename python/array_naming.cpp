@@ -3,7 +3,6 @@
 #include "python/array_naming.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -77,7 +76,7 @@ struct RowValues {
 // slot takes the first value above zero of its columns; empty cells and
 // values below detection (below the smallest normal number too) leave it as
 // it is.  badColumn[i] is set to the first column whose cell in row
-// first + i is no number or above kMostWeightPercent, or -1.
+// first + i is no number or above peloran_import::kMostWeightPercent, or -1.
 void GatherRows(const std::vector<InputColumn>& columns, long first, long count,
                 RowValues* v, int* badColumn) {
   std::fill(badColumn, badColumn + count, -1);
@@ -89,11 +88,11 @@ void GatherRows(const std::vector<InputColumn>& columns, long first, long count,
       if (std::isnan(cell)) continue;
       v[i].anyCell = true;
       const double value = cell > 0 ? cell * column.toWeightPercent : 0.0;
-      if (!(value <= kMostWeightPercent)) {
+      if (!(value <= peloran_import::kMostWeightPercent)) {
         if (badColumn[i] < 0) badColumn[i] = static_cast<int>(c);
         continue;
       }
-      if (value < DBL_MIN) continue;
+      if (value < peloran_import::kLeastDetectableValue) continue;
       double* slot = nullptr;
       switch (column.role) {
         case ColumnRole::kField:

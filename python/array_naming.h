@@ -46,13 +46,8 @@ struct NamingOptions {
   bool withNames = true;             // amended specimen names wanted
 };
 
-// The largest value of an analysis, in weight %: a larger one (after the
-// conversion of ppm) is no analysis but a slip or an overflow, a cell that
-// sets its row aside as one that is no number does.
-inline constexpr double kMostWeightPercent = 100.0;
-
-// A cell that is no number (an infinite value) or above
-// kMostWeightPercent.
+// A cell that is no number (an infinite value) or above 100 wt %
+// (peloran_import::kMostWeightPercent).
 struct CellError {
   long row;    // from 0
   int column;  // index into the input columns

@@ -2,7 +2,6 @@
 
 #include "app/cli/analysis_run.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,14 +13,6 @@ namespace {
 // Each table is written to its disk in blocks of this size, as the menu's
 // tables are: fewer system calls for gigabytes of tables.
 constexpr std::size_t kTableBlockChars = std::size_t{1} << 17;
-
-// The first text.size() characters that a name buffer of the engine holds.
-template <std::size_t N>
-void CopyName(char (&buffer)[N], const std::string& text) {
-  const std::size_t kept = std::min(text.size(), N - 1);
-  text.copy(buffer, kept);
-  buffer[kept] = '\0';
-}
 
 // The length of what the naming appends to a specimen name.
 std::size_t AmendmentLength(const char* root, const char* field,
@@ -77,7 +68,7 @@ bool AnalysisRun::AddTable(char type, const std::string& writeName,
   outputHeaderWritten[slot] = false;
   outputRecWritten[slot] = 0;
   outputTableType[slot] = type;
-  CopyName(outputFileName[slot].name, writeName);
+  peloran_import::CopyName(outputFileName[slot].name, writeName);
   if (type == 'V') verticalColumns_ = columns;
   columnsStored = 0;
   tableSeq = 1;

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "engine/cell_scanners.h"
 #include "engine/import/csv_rows.h"
@@ -23,13 +22,6 @@
 
 namespace peloran_import {
 namespace {
-
-// No field of an analysis can hold more than the whole rock.
-constexpr double kMaxWeightPercent = 100.0;
-
-// A value below the smallest normal double is below any detection limit,
-// and is taken as 0: its reciprocal would overflow.
-constexpr double kSmallestValue = std::numeric_limits<double>::min();
 
 // The header labels that a missing SiO2 column names, at most.
 constexpr std::size_t kLabelsNamed = 12;
@@ -398,15 +390,15 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     double value = cell.value * m.toWeightPercent;
     // An overflow, a misplaced point or a ppm value in a weight % column:
     // no rock holds more than itself.
-    if (!(value <= kMaxWeightPercent)) {
+    if (!(value <= kMostWeightPercent)) {
       error = CellError(
           row, c,
-          m.inPpm ? "is above 100 wt % of " + std::string(oNames[m.field].name)
-                  : "is above 100 wt %");
+          std::string(kAboveMostWeightPercent) +
+              (m.inPpm ? " of " + std::string(oNames[m.field].name) : ""));
       skipped = SkipKind::kDataError;
       return false;
     }
-    if (value < kSmallestValue) value = 0;
+    if (value < kLeastDetectableValue) value = 0;
     switch (m.use) {
       case ColumnUse::kField: {
         double& slot = m.inPpm ? v.ppm[m.field] : ox.wt[m.field];

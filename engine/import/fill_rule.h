@@ -6,7 +6,24 @@
 #ifndef PELORAN_ENGINE_IMPORT_FILL_RULE_H_
 #define PELORAN_ENGINE_IMPORT_FILL_RULE_H_
 
+#include <limits>
+#include <string_view>
+
 namespace peloran_import {
+
+// The largest value of a field, in weight %: a larger one (after the
+// conversion of ppm) is no rock analysis but a column sum, a ppm value, a
+// slip or an overflow, a data error at its cell that must not reach the
+// norm.
+inline constexpr double kMostWeightPercent = 100.0;
+
+// What a value above kMostWeightPercent is, as every face reports it.
+inline constexpr std::string_view kAboveMostWeightPercent = "is above 100 wt %";
+
+// A value below the smallest normal double is below any detection limit
+// and counts as 0: its reciprocal would overflow.
+inline constexpr double kLeastDetectableValue =
+    std::numeric_limits<double>::min();
 
 // Offers the value of the next column to slot (weight %, 0 for none): it is
 // kept only while the slot holds no value above zero.

@@ -10,6 +10,7 @@
 
 #include "engine/cell_scanners.h"
 #include "engine/import/csv_rows.h"
+#include "engine/import/fill_rule.h"
 #include "engine/import/quality.h"
 #include "engine/import/summary_rows.h"
 
@@ -22,10 +23,6 @@ constexpr char kStandardInputFile[] = "/dev/stdin";
 constexpr char kStandardInputName[] = "<stdin>";
 constexpr char kStandardInputWord[] = "-";
 
-// Every value of the program's own format is in weight %: a value above
-// 100 is no part of a rock analysis (a column sum, a ppm value, a typing
-// error) and must not reach the norm.
-constexpr double kMostWeightPercent = 100.0;
 // Far beyond any line of 29 values and notes: a longer line is taken to
 // have no end at all (a device, a binary file), which would be read for
 // ever.  The importer bounds its rows alike.
@@ -43,14 +40,6 @@ constexpr char kNulStandIn = ' ';
 
 // The field of SiO2 in oNames: without it no rock can be named.
 constexpr int kSiO2Field = 0;
-
-// The first text.size() characters that a name buffer of the engine holds.
-template <std::size_t N>
-void CopyName(char (&buffer)[N], const std::string& text) {
-  const std::size_t kept = std::min(text.size(), N - 1);
-  text.copy(buffer, kept);
-  buffer[kept] = '\0';
-}
 
 bool AllValuesZero(const SOxidepc& ox) {
   return std::all_of(ox.wt, ox.wt + numOxides,
@@ -86,21 +75,6 @@ bool EndsCell(PELORAN& pel, AnalysisFile& input, int c, const char* text) {
     default:
       return false;
   }
-}
-
-// The letters and digits of the longest label of a summary row ("average",
-// "maximum"): a name with more is a specimen's, and is told so without the
-// full test, on every line of a file.
-constexpr int kLongestSummaryLabel = 7;
-
-bool MayBeSummaryRowName(const char* name) {
-  int letters = 0;
-  for (const char* c = name; *c != '\0'; ++c) {
-    const bool letter =
-        (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || IsDigit(*c);
-    if (letter && ++letters > kLongestSummaryLabel) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -377,8 +351,7 @@ void OwnFormatReader::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
   // The name cell of a data line: what the line is, and an empty line, and
   // the end of the file where a line would start.
   lineNamed_ = inStr[0] != '\0';
-  lineIsSummaryRow_ =
-      lineNamed_ && MayBeSummaryRowName(inStr) && IsSummaryRowName(inStr);
+  lineIsSummaryRow_ = lineNamed_ && IsSummaryRowName(inStr);
   lineHasValueCell_ = false;
   if (lineNamed_) return;
   if (lastReadResult == kEndOfLine) lineCounter_.EmptyLineMet();
@@ -448,7 +421,8 @@ void OwnFormatReader::GetDouble(AnalysisFile& input, double& f) {
                                                  : ahead.substr(0, taken - 1);
   if (!cell.empty()) lineHasValueCell_ = true;
   if (f > kMostWeightPercent && !lineIsSummaryRow_) {
-    StopAtDataError("is above 100 wt %", true, std::string(cell));
+    StopAtDataError(std::string(kAboveMostWeightPercent), true,
+                    std::string(cell));
   }
 }
 

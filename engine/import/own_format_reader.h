@@ -11,6 +11,7 @@
 #ifndef PELORAN_ENGINE_IMPORT_OWN_FORMAT_READER_H_
 #define PELORAN_ENGINE_IMPORT_OWN_FORMAT_READER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -49,6 +50,15 @@ struct LineCounts {
   // Keeps label among the summary labels, once.
   void KeepSummaryLabel(std::string_view label);
 };
+
+// Puts the first text.size() characters of text that a name buffer of the
+// engine holds (a file name, a specimen name) into buffer.
+template <std::size_t N>
+void CopyName(char (&buffer)[N], const std::string& text) {
+  const std::size_t kept = std::min(text.size(), N - 1);
+  text.copy(buffer, kept);
+  buffer[kept] = '\0';
+}
 
 // The columns of the file as its header names them.
 struct HeaderColumn {

@@ -17,25 +17,24 @@ constexpr std::array<std::string_view, 15> kSummaryLabels = {
     "stdev", "sd",     "min", "minimum", "max", "maximum", "count",
 };
 
-// No summary label, with all the punctuation and spaces a spreadsheet
-// puts around it, is longer.
-constexpr std::size_t kLongestSummaryName = 40;
+// The letters and digits of the longest label ("average", "maximum"): a
+// name with more is a specimen's, told so at its eighth letter, without a
+// copy, as nearly every name of a long file is.
+constexpr std::size_t kLongestSummaryLabel = 7;
 
 }  // namespace
 
 bool IsSummaryRowName(std::string_view name) {
-  // Nearly every name of a long file is a specimen's, longer than any
-  // label with its punctuation, and is passed over without a copy.
-  if (name.size() > kLongestSummaryName) return false;
-  std::string letters;
+  char letters[kLongestSummaryLabel];
+  std::size_t count = 0;
   for (const char c : name) {
-    if (c >= 'A' && c <= 'Z') {
-      letters += static_cast<char>(c - 'A' + 'a');
-    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      letters += c;
-    }
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (!upper && !(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9')) continue;
+    if (count == kLongestSummaryLabel) return false;
+    letters[count++] = upper ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  return std::find(kSummaryLabels.begin(), kSummaryLabels.end(), letters) !=
+  const std::string_view label(letters, count);
+  return std::find(kSummaryLabels.begin(), kSummaryLabels.end(), label) !=
          kSummaryLabels.end();
 }
 
