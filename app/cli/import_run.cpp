@@ -49,13 +49,6 @@ std::string DescribeIron(const peloran_import::IronResult& iron,
   return "";
 }
 
-// "file:line:column" of a data error, or "file" for one of the file.
-std::string PlaceOf(const peloran_import::DataError& error) {
-  if (error.column == 0) return error.fileName;
-  return error.fileName + ":" + std::to_string(error.line) + ":" +
-         std::to_string(error.column);
-}
-
 // A form of value cells that the importer counts, by column.
 struct ValueForm {
   const char* what;
@@ -212,7 +205,7 @@ bool ImportRun::ReadDelimitedRow() {
     if (!step.inHeader) ++summary_.linesRead;
     if (step.kind == StepKind::kDataError) {
       const peloran_import::DataError& error = *step.error;
-      const std::string where = PlaceOf(error);
+      const std::string where = error.Place();
       const std::string text = error.Text();
       reporter_.Error(where, text);
       if (firstError_.empty()) firstError_ = where + ": " + text;

@@ -264,9 +264,7 @@ std::string DefaultOutputName(const std::string& input,
                               const std::string& suffix,
                               const std::string& extension,
                               const std::string& folder) {
-  const std::size_t slash = input.find_last_of('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::string fileName = input.substr(nameStart);
+  const auto [inputFolder, fileName] = SplitFolder(input);
   // Full stops that open the name (".rocks") start no extension.
   const std::size_t firstOther = fileName.find_first_not_of('.');
   std::size_t stop = fileName.find_last_of('.');
@@ -277,7 +275,7 @@ std::string DefaultOutputName(const std::string& input,
   const std::string outputName =
       fileName.substr(0, stop) + suffix +
       (extension.empty() ? fileName.substr(stop) : extension);
-  if (folder.empty()) return input.substr(0, nameStart) + outputName;
+  if (folder.empty()) return inputFolder + outputName;
   return folder.back() == '/' ? folder + outputName : folder + '/' + outputName;
 }
 

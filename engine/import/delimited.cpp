@@ -93,11 +93,12 @@ std::string DataError::Text() const {
   return text;
 }
 
-std::string DataError::Describe() const {
-  if (column == 0) return fileName + ": " + message;
-  return fileName + ":" + std::to_string(line) + ":" + std::to_string(column) +
-         ": " + Text();
+std::string DataError::Place() const {
+  if (column == 0) return fileName;
+  return fileName + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
+
+std::string DataError::Describe() const { return Place() + ": " + Text(); }
 
 // ---------------------------------------------------------------------------
 

@@ -111,8 +111,10 @@ struct DataError {
   // What is wrong, without the place: ""CELL" is not a number (column
   // LABEL)", "MESSAGE (column LABEL)" without a cell, or MESSAGE.
   std::string Text() const;
-  // "FILE:LINE:COLUMN: " and Text(), or "FILE: MESSAGE" for an error of
-  // the file.
+  // "FILE:LINE:COLUMN", or "FILE" for an error of the file: where the
+  // error is, in the form compilers use.
+  std::string Place() const;
+  // Place(), ": " and Text().
   std::string Describe() const;
 };
 

@@ -500,10 +500,7 @@ void OwnFormatReader::RecordDataError(const std::string& description,
                     " (" + place + ")";
   }
   error.endsFile = !dataErrorRecoverable_;
-  Report(true,
-         displayName_ + ":" + std::to_string(error.line) + ":" +
-             std::to_string(error.column),
-         error.Text());
+  Report(true, error.Place(), error.Text());
 }
 
 void OwnFormatReader::StopReading(Stop why) {
