@@ -25,6 +25,7 @@
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/tas_fields.h"
 #include "engine/escapes.h"
+#include "engine/import/fill_rule.h"
 #include "engine/import/labels.h"
 #include "engine/import/quality.h"
 #include "engine/import/values.h"
@@ -750,6 +751,8 @@ PYBIND11_MODULE(_engine, m) {
   m.attr("oxide_labels") = Labels(oNames);
   m.attr("norm_labels") = Labels(nNames);
   m.attr("result_value_labels") = ResultValueLabels();
+  m.attr("above_most_weight_percent") =
+      std::string(peloran_import::kAboveMostWeightPercent);
   m.attr("num_analysed_fields") = numAnalysedFields;
   m.attr("version") = PELORAN_VERSION;
   AddOptionWords(m);

@@ -104,7 +104,7 @@ def _check_SiO2(frame, plan):
 
 # What is wrong with a cell that sets its row aside.
 NOT_A_NUMBER = "is not a number"
-ABOVE_100 = "is above 100 wt %"
+ABOVE_100 = _engine.above_most_weight_percent
 
 # The largest value of an analysis, weight %.
 MOST_WEIGHT_PERCENT = 100.0
