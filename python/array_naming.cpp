@@ -7,12 +7,15 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
 #include "engine/import/fill_rule.h"
 #include "engine/import/summary_rows.h"
+#include "engine/parallel/row_parts.h"
+#include "engine/reports.h"
 #include "engine/result_columns.h"
 
 namespace peloran_python {
@@ -37,17 +40,16 @@ class RowNamer : public PELORAN {
 };
 
 // Gives each distinct text of a result column its code, in the order the
-// texts first occur.
+// texts first occur: the index of the text in texts.
 class TextCoder {
  public:
-  explicit TextCoder(CodedTexts& out) : out_(out) {}
+  explicit TextCoder(std::vector<std::string>& texts) : texts_(texts) {}
 
-  std::int16_t Code(const char* text) {
-    const std::string_view key(text);
-    if (auto it = codes_.find(key); it != codes_.end()) return it->second;
-    const auto code = static_cast<std::int16_t>(out_.texts.size());
-    out_.texts.emplace_back(key);
-    codes_.emplace(out_.texts.back(), code);
+  std::int16_t Code(std::string_view text) {
+    if (auto it = codes_.find(text); it != codes_.end()) return it->second;
+    const auto code = static_cast<std::int16_t>(texts_.size());
+    texts_.emplace_back(text);
+    codes_.emplace(texts_.back(), code);
     return code;
   }
 
@@ -58,7 +60,7 @@ class TextCoder {
       return std::hash<std::string_view>{}(s);
     }
   };
-  CodedTexts& out_;
+  std::vector<std::string>& texts_;
   std::unordered_map<std::string, std::int16_t, Hash, std::equal_to<>> codes_;
 };
 
@@ -88,7 +90,8 @@ void GatherRows(const std::vector<InputColumn>& columns, long first, long count,
       if (std::isnan(cell)) continue;
       v[i].anyCell = true;
       const double value = cell > 0 ? cell * column.toWeightPercent : 0.0;
-      if (!(value <= peloran_import::kMostWeightPercent)) {
+      // An infinite cell, of either sign, is no number.
+      if (std::isinf(cell) || !(value <= peloran_import::kMostWeightPercent)) {
         if (badColumn[i] < 0) badColumn[i] = static_cast<int>(c);
         continue;
       }
@@ -207,43 +210,104 @@ void AppendAsUtf8(std::string_view text, std::string& out) {
 
 namespace {
 
-// Names the batch's rows one after the other, with one PELORAN.
+// The result columns whose texts are coded: root, TAS field, qualifier.
+constexpr int kCodedColumns = 3;
+
+// What a run of rows gives besides the values and codes written in place:
+// the texts its codes stand for, in the order they first occur in the run,
+// and its reports, in the order of its rows.
+struct RunReport {
+  std::vector<std::string> texts[kCodedColumns];
+  NameRun names;
+  std::vector<CellError> errors;
+  std::vector<long> withoutSiO2, summaryRows, withoutValues;
+  peloran_import::IronCounts iron;
+};
+
+// Names runs of the batch's rows, one row after the other, with one PELORAN:
+// one namer for each naming thread.
 class BatchNamer {
  public:
-  BatchNamer(const std::string_view* names, const NamingOptions& options,
-             NamingResult& result)
-      : names_(options.withNames ? names : nullptr),
+  BatchNamer(const std::vector<InputColumn>& columns,
+             const std::string_view* names, long rows,
+             const NamingOptions& options, NamingResult& result)
+      : columns_(columns),
+        names_(options.withNames ? names : nullptr),
         rowNames_(names),
+        rows_(rows),
         options_(options),
         result_(result),
-        roots_(result.root),
-        fields_(result.field),
-        qualifiers_(result.qualifier) {}
+        block_(std::make_unique<RowBlock>()) {}
+
+  // Names rows first to first + count - 1 into the result's arrays, the
+  // rest of what they give into report.
+  void NameRows(long first, long count, RunReport& report);
+
+ private:
+  // The coders of a run's texts.
+  struct RunCoders {
+    explicit RunCoders(RunReport& report)
+        : root(report.texts[0]),
+          field(report.texts[1]),
+          qualifier(report.texts[2]) {}
+    TextCoder root, field, qualifier;
+  };
 
   // Names row r, whose values are v (badColumn: see GatherRows), its
   // numeric results into values.
-  void NameRow(long r, const RowValues& v, int badColumn, double* values);
+  void NameRow(long r, const RowValues& v, int badColumn, double* values,
+               RunReport& report, RunCoders& coders);
+  void SetAside(long r, double* values, RunReport& report);
+  void AppendName(const char* name, NameRun& names);
 
- private:
-  void SetAside(long r, double* values);
-
+  const std::vector<InputColumn>& columns_;
   const std::string_view* names_;
   const std::string_view* rowNames_;  // for the summary rows
+  const long rows_;
   const NamingOptions& options_;
   NamingResult& result_;
   RowNamer pel_;
-  TextCoder roots_, fields_, qualifiers_;
+  std::unique_ptr<RowBlock> block_;
 };
 
+void BatchNamer::NameRows(long first, long count, RunReport& report) {
+  RunCoders coders(report);
+  if (names_ != nullptr) report.names.ends.reserve(count);
+  const long end = first + count;
+  for (long start = first; start < end; start += kBlockRows) {
+    const long n = std::min(kBlockRows, end - start);
+    std::fill(block_->input, block_->input + n, RowValues{});
+    GatherRows(columns_, start, n, block_->input, block_->badColumn);
+    for (long i = 0; i < n; ++i) {
+      NameRow(start + i, block_->input[i], block_->badColumn[i],
+              block_->values[i], report, coders);
+    }
+    CopyBlock(*block_, start, n, rows_, result_.values);
+  }
+}
+
+// The amended name of a row, after the names before it.
+void BatchNamer::AppendName(const char* name, NameRun& names) {
+  const std::size_t start = names.bytes.size();
+  AppendAsUtf8(name, names.bytes);
+  if (names.ascii) {
+    names.ascii = std::all_of(
+        names.bytes.begin() + static_cast<std::ptrdiff_t>(start),
+        names.bytes.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
+  names.ends.push_back(names.bytes.size());
+}
+
 // A row that is not named: NaN values, codes -1, an empty name.
-void BatchNamer::SetAside(long r, double* values) {
+void BatchNamer::SetAside(long r, double* values, RunReport& report) {
   std::fill(values, values + numResultValues,
             std::numeric_limits<double>::quiet_NaN());
   result_.balanced[r] = false;
   result_.root.codes[r] = -1;
   result_.field.codes[r] = -1;
   result_.qualifier.codes[r] = -1;
-  if (names_ != nullptr) result_.nameEnds.push_back(result_.names.size());
+  if (names_ != nullptr) report.names.ends.push_back(report.names.bytes.size());
 }
 
 // Each row in five steps: (1) its values, gathered from the columns a block
@@ -251,21 +315,21 @@ void BatchNamer::SetAside(long r, double* values) {
 // current analysis with its specimen name, (4) named by the engine, (5) the
 // results copied out.
 void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
-                         double* values) {
+                         double* values, RunReport& report, RunCoders& coders) {
   // 1. The values, of a row that holds an analysis.
   if (rowNames_ != nullptr && peloran_import::IsSummaryRowName(rowNames_[r])) {
-    result_.summaryRows.push_back(r);
-    SetAside(r, values);
+    report.summaryRows.push_back(r);
+    SetAside(r, values, report);
     return;
   }
   if (badColumn >= 0) {
-    result_.errors.push_back({r, badColumn});
-    SetAside(r, values);
+    report.errors.push_back({r, badColumn});
+    SetAside(r, values, report);
     return;
   }
   if (!v.anyCell) {
-    result_.withoutValues.push_back(r);
-    SetAside(r, values);
+    report.withoutValues.push_back(r);
+    SetAside(r, values, report);
     return;
   }
   pel_.Init();
@@ -275,15 +339,15 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
         peloran_import::WeightPercentBeforePpm(v.weightPercent[i], v.ppm[i]);
   }
   if (!(ox.named.SiO2 > 0)) {
-    result_.withoutSiO2.push_back(r);
-    SetAside(r, values);
+    report.withoutSiO2.push_back(r);
+    SetAside(r, values, report);
     return;
   }
 
   // 2. The iron.
   const peloran_import::IronGiven given{ox.named.FeO, ox.named.Fe2O3,
                                         v.totalAsFeO, v.totalAsFe2O3};
-  result_.iron.Add(peloran_import::ApplyIron(ox, given, options_.iron));
+  report.iron.Add(peloran_import::ApplyIron(ox, given, options_.iron));
 
   // 3. The current analysis.
   if (names_ != nullptr) SetSpecimenName(names_[r], pel_.specimen);
@@ -302,13 +366,62 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
     }
   }
   result_.balanced[r] = pel_.normBalanced;
-  result_.root.codes[r] = roots_.Code(pel_.TASRootName);
-  result_.field.codes[r] = fields_.Code(pel_.TASFieldSymbol);
-  result_.qualifier.codes[r] = qualifiers_.Code(pel_.TASOptName);
-  if (names_ != nullptr) {
-    AppendAsUtf8(pel_.specimen.name, result_.names);
-    result_.nameEnds.push_back(result_.names.size());
+  result_.root.codes[r] = coders.root.Code(pel_.TASRootName);
+  result_.field.codes[r] = coders.field.Code(pel_.TASFieldSymbol);
+  result_.qualifier.codes[r] = coders.qualifier.Code(pel_.TASOptName);
+  if (names_ != nullptr) AppendName(pel_.specimen.name, report.names);
+}
+
+// The engine's reports of the calling thread discarded while the object
+// lives: they are not wanted (the results say the same), and a stream shared
+// among threads is no place for them.
+class ReportsDiscarded {
+ public:
+  ReportsDiscarded() { SetThreadReportStream(&discarded_); }
+  ~ReportsDiscarded() { SetThreadReportStream(nullptr); }
+  ReportsDiscarded(const ReportsDiscarded&) = delete;
+  ReportsDiscarded& operator=(const ReportsDiscarded&) = delete;
+
+ private:
+  std::ostream discarded_{nullptr};
+};
+
+// Rows are named in runs of this many, each run by one thread: enough runs
+// for every thread of a large batch to take several, so that the threads end
+// together on a busy machine, and few enough that their reports cost
+// nothing to join.
+constexpr long kRunRows = 8192;
+
+// Gives the texts of each run their codes in the whole batch, in the order
+// the texts first occur in the rows, and puts the codes of the run's rows
+// [first, first + count) in those terms.
+void JoinTexts(const RunReport& run, long first, long count,
+               std::vector<TextCoder>& batchCoders, CodedTexts* coded[]) {
+  for (int k = 0; k < kCodedColumns; ++k) {
+    std::vector<std::int16_t> batchCode;
+    batchCode.reserve(run.texts[k].size());
+    for (const std::string& text : run.texts[k]) {
+      batchCode.push_back(batchCoders[k].Code(text));
+    }
+    std::int16_t* codes = coded[k]->codes + first;
+    for (long i = 0; i < count; ++i) {
+      if (codes[i] >= 0) codes[i] = batchCode[codes[i]];
+    }
   }
+}
+
+// Adds the reports of run, whose rows follow those of every run added
+// before, to the result.
+void JoinReports(RunReport& run, NamingResult& result) {
+  const auto append = [](std::vector<long>& to, const std::vector<long>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+  };
+  result.errors.insert(result.errors.end(), run.errors.begin(),
+                       run.errors.end());
+  append(result.withoutSiO2, run.withoutSiO2);
+  append(result.summaryRows, run.summaryRows);
+  append(result.withoutValues, run.withoutValues);
+  result.iron.Add(run.iron);
 }
 
 }  // namespace
@@ -316,18 +429,38 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
 void NameColumns(const std::vector<InputColumn>& columns,
                  const std::string_view* names, long rows,
                  const NamingOptions& options, NamingResult& result) {
-  BatchNamer namer(names, options, result);
-  if (options.withNames && names != nullptr) result.nameEnds.reserve(rows);
-  auto block = std::make_unique<RowBlock>();
-  for (long first = 0; first < rows; first += kBlockRows) {
-    const long count = std::min(kBlockRows, rows - first);
-    std::fill(block->input, block->input + count, RowValues{});
-    GatherRows(columns, first, count, block->input, block->badColumn);
-    for (long i = 0; i < count; ++i) {
-      namer.NameRow(first + i, block->input[i], block->badColumn[i],
-                    block->values[i]);
+  const long runs = (rows + kRunRows - 1) / kRunRows;
+  std::vector<RunReport> reports(static_cast<std::size_t>(runs));
+  const int threads =
+      static_cast<int>(std::max(1L, std::min<long>(options.jobs, runs)));
+  std::vector<std::unique_ptr<BatchNamer>> namers(
+      static_cast<std::size_t>(threads));
+  ForEachPart(threads, runs, [&](int thread, long run) {
+    auto& namer = namers[static_cast<std::size_t>(thread)];
+    if (namer == nullptr) {
+      namer =
+          std::make_unique<BatchNamer>(columns, names, rows, options, result);
     }
-    CopyBlock(*block, first, count, rows, result.values);
+    const ReportsDiscarded quiet;
+    const long first = run * kRunRows;
+    namer->NameRows(first, std::min(kRunRows, rows - first),
+                    reports[static_cast<std::size_t>(run)]);
+  });
+
+  std::vector<TextCoder> batchCoders{TextCoder(result.root.texts),
+                                     TextCoder(result.field.texts),
+                                     TextCoder(result.qualifier.texts)};
+  CodedTexts* coded[kCodedColumns] = {&result.root, &result.field,
+                                      &result.qualifier};
+  const bool withNames = options.withNames && names != nullptr;
+  if (withNames) result.names.reserve(reports.size());
+  for (long run = 0; run < runs; ++run) {
+    RunReport& report = reports[static_cast<std::size_t>(run)];
+    const long first = run * kRunRows;
+    JoinTexts(report, first, std::min(kRunRows, rows - first), batchCoders,
+              coded);
+    JoinReports(report, result);
+    if (withNames) result.names.push_back(std::move(report.names));
   }
 }
 

@@ -44,6 +44,7 @@ struct NamingOptions {
   ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
   peloran_import::IronOptions iron;  // how FeO and Fe2O3 are found
   bool withNames = true;             // amended specimen names wanted
+  int jobs = 1;                      // naming threads, at least 1
 };
 
 // A cell that is no number (an infinite value) or above 100 wt %
@@ -60,17 +61,26 @@ struct CodedTexts {
   std::int16_t* codes = nullptr;  // one per row, set by the caller
 };
 
+// The amended specimen names of a run of rows, valid UTF-8, one after the
+// other: the name of the run's row i ends at ends[i]; ascii when every byte
+// is below 0x80.
+struct NameRun {
+  std::string bytes;
+  std::vector<std::size_t> ends;
+  bool ascii = true;
+};
+
 // The results of a batch of rows analyses.  The caller provides values
-// (numResultValues x rows, field after field) and balanced (rows); the
-// rest is filled by NameColumns.
+// (numResultValues x rows, field after field), balanced (rows) and the codes
+// of the texts, which NameColumns fills in place; the rest is NameColumns'
+// too, the same for every number of jobs.
 struct NamingResult {
   double* values = nullptr;
   bool* balanced = nullptr;
   CodedTexts root, field, qualifier;
-  // The amended specimen names, valid UTF-8, one after the other: name r
-  // ends at nameEnds[r].  Empty unless names were asked for.
-  std::string names;
-  std::vector<std::size_t> nameEnds;
+  // The amended specimen names, run after run in the order of the rows.
+  // Empty unless names were asked for.
+  std::vector<NameRun> names;
   std::vector<CellError> errors;
   // Rows without SiO2, which are not analyses to name (from 0).
   std::vector<long> withoutSiO2;
@@ -90,7 +100,9 @@ struct NamingResult {
 // named have NaN values and codes -1: a row with a cell that is no number
 // (the cell is in result.errors) and a row without SiO2 (in
 // result.withoutSiO2), which database rows often are: trace elements or
-// isotopes alone.
+// isotopes alone.  Runs of rows are named on options.jobs threads, each
+// writing its results in place; the texts are coded in the order they
+// first occur in the rows, whatever thread named them.
 void NameColumns(const std::vector<InputColumn>& columns,
                  const std::string_view* names, long rows,
                  const NamingOptions& options, NamingResult& result);

@@ -29,6 +29,7 @@
 #include "engine/import/labels.h"
 #include "engine/import/quality.h"
 #include "engine/import/values.h"
+#include "engine/parallel/parallel_batch.h"
 #include "engine/peloran.h"
 #include "engine/reports.h"
 #include "engine/result_columns.h"
@@ -192,12 +193,13 @@ std::vector<InputColumn> InputColumns(
 
 // The specimen names of the rows as UTF-8 bytes, from a one-dimensional
 // array: of integers (an integer index), written in decimals; or of Python
-// objects, str as they are and any other by str(), where missing (an array
-// of bools) is false, and empty where it is true.  The views stay valid
-// while the object and the array live.
+// objects, str as they are and any other by str(), empty where missing (an
+// array of bools, or none to ask pandas.isna of each object that is not a
+// str) says the name is missing.  The views stay valid while the object and
+// the array live.
 class SpecimenNames {
  public:
-  SpecimenNames(const py::array& names, const py::array& missing, long rows) {
+  SpecimenNames(const py::array& names, const py::object& missing, long rows) {
     if (names.ndim() != 1 || names.shape(0) != rows) {
       throw py::value_error("there must be one specimen name per row");
     }
@@ -206,12 +208,16 @@ class SpecimenNames {
       FromIntegers(names.cast<py::array_t<long long>>());
     } else if (names.dtype().kind() == 'O' &&
                (names.flags() & py::array::c_style)) {
+      const auto* objects = static_cast<PyObject* const*>(names.data());
+      if (missing.is_none()) {
+        FromObjects(objects, nullptr, rows);
+        return;
+      }
       const auto isMissing = missing.cast<py::array_t<bool>>();
       if (isMissing.ndim() != 1 || isMissing.shape(0) != rows) {
         throw py::value_error("missing must hold one flag per row");
       }
-      FromObjects(static_cast<PyObject* const*>(names.data()), isMissing.data(),
-                  rows);
+      FromObjects(objects, isMissing.data(), rows);
     } else {
       throw py::value_error("names must be integers or objects");
     }
@@ -235,12 +241,13 @@ class SpecimenNames {
 
   void FromObjects(PyObject* const* objects, const bool* missing, long rows) {
     for (long r = 0; r < rows; ++r) {
-      if (missing[r]) {
+      PyObject* text = objects[r];
+      const bool isText = PyUnicode_Check(text);
+      if (missing != nullptr ? missing[r] : !isText && IsMissing(text)) {
         views_.emplace_back();
         continue;
       }
-      PyObject* text = objects[r];
-      if (!PyUnicode_Check(text)) {
+      if (!isText) {
         texts_.push_back(py::str(py::handle(text)));
         text = texts_.back().ptr();
       }
@@ -251,31 +258,55 @@ class SpecimenNames {
     }
   }
 
+  // Whether pandas takes object for a missing value (None, NaN, NA, NaT).
+  bool IsMissing(PyObject* object) {
+    if (object == Py_None) return true;
+    if (!isna_) isna_ = py::module_::import("pandas").attr("isna");
+    const py::object verdict = isna_(py::handle(object));
+    try {
+      return verdict.cast<bool>();
+    } catch (const py::cast_error&) {
+      return false;  // a sequence's verdict, one per item: a name
+    }
+  }
+
   std::vector<std::string_view> views_;
   std::string digits_;
   std::vector<py::object> texts_;
+  py::object isna_;
 };
+
+// A str of the bytes [begin, end), valid UTF-8, ASCII when ascii: built in
+// place, which is the most of the time a batch's names take.
+PyObject* NewText(const char* begin, std::size_t size, bool ascii) {
+  if (!ascii) return PyUnicode_DecodeUTF8(begin, size, "strict");
+  PyObject* text = PyUnicode_New(static_cast<Py_ssize_t>(size), 0x7F);
+  if (text != nullptr) std::memcpy(PyUnicode_DATA(text), begin, size);
+  return text;
+}
 
 // The amended names of result as an array of str objects, None for a row
 // that was not named.
 py::array AmendedNames(const NamingResult& result, long rows) {
   py::array names(py::dtype("O"), std::vector<py::ssize_t>{rows});
   auto** slot = static_cast<PyObject**>(names.mutable_data());
-  std::size_t start = 0;
-  for (long r = 0; r < rows; ++r) {
-    const std::size_t end = result.nameEnds[r];
-    PyObject* text = nullptr;
-    if (result.root.codes[r] < 0) {
-      Py_INCREF(Py_None);
-      text = Py_None;
-    } else {
-      text = PyUnicode_DecodeUTF8(result.names.data() + start, end - start,
-                                  "strict");
-      if (text == nullptr) throw py::error_already_set();
+  long r = 0;
+  for (const peloran_python::NameRun& run : result.names) {
+    std::size_t start = 0;
+    for (const std::size_t end : run.ends) {
+      PyObject* text = nullptr;
+      if (result.root.codes[r] < 0) {
+        Py_INCREF(Py_None);
+        text = Py_None;
+      } else {
+        text = NewText(run.bytes.data() + start, end - start, run.ascii);
+        if (text == nullptr) throw py::error_already_set();
+      }
+      Py_XDECREF(slot[r]);
+      slot[r] = text;
+      start = end;
+      ++r;
     }
-    Py_XDECREF(slot[r]);
-    slot[r] = text;
-    start = end;
   }
   return names;
 }
@@ -292,8 +323,10 @@ py::dict NameColumnsForPython(
     const std::vector<double>& factors, const std::vector<bool>& inPpm,
     long rows, const std::optional<py::array>& names,
     const std::optional<py::array>& namesMissing, bool withNames,
-    int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron) {
+    int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
+    int jobs) {
   if (rows < 0) throw py::value_error("rows must not be negative");
+  if (jobs < 1) throw py::value_error("jobs must be at least 1");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
     throw py::value_error("recalculation must be 1, 2 or 3");
   }
@@ -305,7 +338,8 @@ py::dict NameColumnsForPython(
 
   std::optional<SpecimenNames> specimens;
   if (names) {
-    specimens.emplace(*names, namesMissing ? *namesMissing : py::array(), rows);
+    specimens.emplace(
+        *names, namesMissing ? py::object(*namesMissing) : py::none(), rows);
   }
 
   py::array_t<double> resultValues({static_cast<py::ssize_t>(numResultValues),
@@ -323,6 +357,7 @@ py::dict NameColumnsForPython(
   options.CO2usage = static_cast<ECO2Usage>(CO2usage);
   options.withNames = withNames && names.has_value();
   options.iron = IronOptionsOf(iron, adjustAllIron);
+  options.jobs = jobs;
   {
     py::gil_scoped_release unlocked;
     peloran_python::NameColumns(columns,
@@ -762,7 +797,9 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
         py::arg("names_missing"), py::arg("with_names"), py::arg("recalc"),
         py::arg("co2"), py::arg("iron"), py::arg("adjust_all_iron"),
-        "Names a batch held in columns; see peloran.name.");
+        py::arg("jobs"), "Names a batch held in columns; see peloran.name.");
+  m.def("usable_processors", &UsableProcessors,
+        "The processors this process may run on, as --jobs counts them.");
   m.def("read_cells", &ReadCells, py::arg("cells"), py::arg("missing"),
         "Reads the cells of an object column as values.");
   m.def("count_numbers", &CountNumbers, py::arg("values"),

@@ -134,31 +134,37 @@ class _CellErrors:
                 f'"{text}" {reason}')
 
 
-def _column_values(series, position, field, factor, errors):
-    """The values of one column as float64: NaN for a missing value.
-
-    Numbers in a text column are read as the program's importer reads
-    cells; a cell that is no number is +inf, and one above 100 wt % (after
-    the conversion of ppm by factor) stays as it is, for the naming to set
-    their rows aside.
-    """
+def _column_values(series):
+    """The values of one column as float64 for the naming, without a copy
+    where the column is float64 already: NaN for a missing value; numbers
+    in a text column read as the program's importer reads cells, a cell
+    that is no number as +inf; the cells that set their rows aside (no
+    number, above 100 wt %) are left for the naming to find.  Also the
+    column's texts (None for a numeric column) and the rows of the texts
+    that are no number."""
     if series.dtype == np.float64:
-        values = np.ascontiguousarray(series.to_numpy())
-    elif (pd.api.types.is_numeric_dtype(series.dtype)
-          and not pd.api.types.is_bool_dtype(series.dtype)):
+        return np.ascontiguousarray(series.to_numpy()), None, []
+    if (pd.api.types.is_numeric_dtype(series.dtype)
+            and not pd.api.types.is_bool_dtype(series.dtype)):
         values = series.to_numpy(dtype=np.float64, na_value=np.nan)
-        values = np.ascontiguousarray(values)
-    else:
-        values = None
-    if values is not None:
+        return np.ascontiguousarray(values), None, []
+    texts = np.ascontiguousarray(series.to_numpy(dtype=object))
+    missing = np.ascontiguousarray(pd.isna(texts), dtype=bool)
+    values, invalid, _ = _engine.read_cells(texts, missing)
+    return values, texts, invalid
+
+
+def _cell_errors(column, position, field, factor, errors):
+    """Adds the cells of one column (values, texts, invalid: see
+    _column_values) that set their rows aside to errors: each that is no
+    number, then each above 100 wt % after the conversion of ppm by
+    factor."""
+    values, texts, invalid = column
+    if texts is None:
         not_numbers = np.flatnonzero(np.isinf(values))
         for row in not_numbers:
             errors.add(int(row), position, repr(float(values[row])))
-        texts = None
     else:
-        texts = np.ascontiguousarray(series.to_numpy(dtype=object))
-        missing = np.ascontiguousarray(pd.isna(texts), dtype=bool)
-        values, invalid, _ = _engine.read_cells(texts, missing)
         not_numbers = [row for row, _ in invalid]
         for row, text in invalid:
             errors.add(row, position, text)
@@ -171,7 +177,6 @@ def _column_values(series, position, field, factor, errors):
     for row in np.flatnonzero(above):
         text = repr(float(values[row])) if texts is None else str(texts[row])
         errors.add(int(row), position, text, reason)
-    return values
 
 
 def _specimen_names(frame, plan):
@@ -183,9 +188,10 @@ def _specimen_names(frame, plan):
     else:
         values = frame.iloc[:, plan.name_position].to_numpy()
     if values.dtype.kind in "iu":
-        return np.ascontiguousarray(values, dtype=np.int64), None
-    values = np.ascontiguousarray(values, dtype=object)
-    return values, np.ascontiguousarray(pd.isna(values), dtype=bool)
+        return np.ascontiguousarray(values, dtype=np.int64)
+    # The extension asks pandas which of the names that are no str are
+    # missing: a frame's names nearly all are str.
+    return np.ascontiguousarray(values, dtype=object)
 
 
 def _check_iron(iron, adjust_all_iron):
@@ -196,10 +202,25 @@ def _check_iron(iron, adjust_all_iron):
         raise TypeError("adjust_all_iron must be True or False")
 
 
-def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names):
+def _jobs(jobs):
+    """The number of naming threads: jobs, or every processor the process
+    may run on, as ``peloran name --jobs`` counts them."""
+    if jobs is None:
+        return _engine.usable_processors()
+    if isinstance(jobs, (bool, np.bool_)) or not isinstance(
+            jobs, (int, np.integer)):
+        raise TypeError(
+            f"jobs must be a whole number or None, not {type(jobs).__name__}")
+    if jobs < 1:
+        raise ValueError(f"jobs must be at least 1, not {jobs}")
+    return int(jobs)
+
+
+def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names, jobs):
     """Names data; returns the frame, the extension's results and the
     report of the rows set aside."""
     frame = _as_frame(data)
+    jobs = _jobs(jobs)
     recalc_mode = RECALCULATION[_choice(
         "recalc", recalc, tuple(RECALCULATION))]
     co2_usage = CO2_USAGE[_choice("co2", co2, tuple(CO2_USAGE))]
@@ -208,18 +229,21 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names):
 
     plan = _Plan(frame)
     _check_SiO2(frame, plan)
-    cell_errors = _CellErrors()
-    values = [
-        _column_values(frame.iloc[:, p], p, field, factor, cell_errors)
-        for p, field, factor in zip(plan.positions, plan.fields,
-                                    plan.factors)
-    ]
+    columns = [_column_values(frame.iloc[:, p]) for p in plan.positions]
     # The names tell the summary rows, which are skipped, even for the norm.
-    names, names_missing = _specimen_names(frame, plan)
-    raw = _engine.name_columns(values, plan.roles, plan.fields, plan.factors,
-                               plan.in_ppm, len(frame), names, names_missing,
-                               with_names, recalc_mode, co2_usage, iron,
-                               bool(adjust_all_iron))
+    names = _specimen_names(frame, plan)
+    raw = _engine.name_columns([c[0] for c in columns], plan.roles,
+                               plan.fields, plan.factors, plan.in_ppm,
+                               len(frame), names, None, with_names,
+                               recalc_mode, co2_usage, iron,
+                               bool(adjust_all_iron), jobs)
+    cell_errors = _CellErrors()
+    # The naming found the rows with such cells; the report lists every
+    # cell of them.
+    if raw["errors"]:
+        for column, p, field, factor in zip(columns, plan.positions,
+                                            plan.fields, plan.factors):
+            _cell_errors(column, p, field, factor, cell_errors)
     # The totals and means of a spreadsheet may well pass 100 %.
     cell_errors.drop_rows(raw["summary_rows"])
     first = cell_errors.first()
@@ -355,14 +379,19 @@ _SHARED_PARAMETERS = """data : DataFrame, Series or mapping of str to sequence
         ``result.attrs["errors"]``, with a warning.  Real numbers of any
         type count (NumPy's, Fraction, Decimal); True and False are no
         numbers.  A value below the smallest normal number (1e-320) is
-        below any detection: 0."""
+        below any detection: 0.
+    jobs : int or None, default None
+        The threads that name the rows, as ``peloran name --jobs``: None
+        for every processor the process may run on.  The work runs without
+        the interpreter's lock, and the results are the same for every
+        number of jobs."""
 
 
 def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
          iron=DEFAULTS["iron"],
-         adjust_all_iron=False, errors="raise"):
+         adjust_all_iron=False, errors="raise", jobs=None):
     frame, raw, report = _run(data, recalc, co2, iron, adjust_all_iron,
-                              errors, with_names=True)
+                              errors, with_names=True, jobs=jobs)
     index = frame.index
     texts = pd.DataFrame(
         {
@@ -469,9 +498,9 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
 
 def norm(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
          iron=DEFAULTS["iron"],
-         adjust_all_iron=False, errors="raise"):
+         adjust_all_iron=False, errors="raise", jobs=None):
     frame, raw, report = _run(data, recalc, co2, iron, adjust_all_iron,
-                              errors, with_names=False)
+                              errors, with_names=False, jobs=jobs)
     numbers = pd.DataFrame(raw["values"][len(OXIDE_LABELS):].T,
                            index=frame.index, columns=NORM_LABELS, copy=False)
     numbers["balanced"] = _balanced(raw)
