@@ -6,6 +6,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <charconv>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -311,6 +313,35 @@ py::array AmendedNames(const NamingResult& result, long rows) {
   return names;
 }
 
+// An array of fields x rows float64 values, in memory of its own mapped in
+// small pages.  The results of a large batch are hundreds of megabytes that
+// the process has never touched, and the first touch of each page is most
+// of what a first naming costs: measured on 600 MB, pages of 4 kB are
+// faulted in three to five times faster than the large pages that NumPy
+// asks for (the system zeroes and maps 2 MB at a time, and on a virtual
+// machine the host backs each large page page by page).
+py::array_t<double> FreshResultArray(int fields, long rows) {
+  const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(fields) *
+                            static_cast<std::size_t>(rows);
+  const std::vector<py::ssize_t> shape{fields, rows};
+  if (bytes == 0) return py::array_t<double>(shape);
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
+  madvise(memory, bytes, MADV_NOHUGEPAGE);
+  // The array's owner unmaps the memory when NumPy lets the array go.
+  struct Mapping {
+    void* start;
+    std::size_t bytes;
+  };
+  const py::capsule owner(new Mapping{memory, bytes}, [](void* mapping) {
+    const auto* m = static_cast<Mapping*>(mapping);
+    munmap(m->start, m->bytes);
+    delete m;
+  });
+  return py::array_t<double>(shape, static_cast<double*>(memory), owner);
+}
+
 // Names a batch; see peloran.name for the meaning.  Returns a dict with
 // "values" (numResultValues x rows), "balanced", "root", "field" and
 // "qualifier" ((codes, texts) each), "names" (an array, or None when no
@@ -342,8 +373,7 @@ py::dict NameColumnsForPython(
         *names, namesMissing ? py::object(*namesMissing) : py::none(), rows);
   }
 
-  py::array_t<double> resultValues({static_cast<py::ssize_t>(numResultValues),
-                                    static_cast<py::ssize_t>(rows)});
+  py::array_t<double> resultValues = FreshResultArray(numResultValues, rows);
   py::array_t<bool> balanced(rows);
   py::array_t<std::int16_t> codes({py::ssize_t{3}, py::ssize_t{rows}});
   NamingResult result;

@@ -11,7 +11,8 @@
 
 void ForEachPart(int threads, long parts,
                  const std::function<void(int thread, long part)>& work) {
-  const int used = static_cast<int>(std::max(1L, std::min<long>(threads, parts)));
+  const int used =
+      static_cast<int>(std::max(1L, std::min<long>(threads, parts)));
   std::atomic<long> next{0};
   std::atomic<bool> failed{false};
   std::exception_ptr firstError;
@@ -29,7 +30,8 @@ void ForEachPart(int threads, long parts,
   };
   std::vector<std::thread> helpers;
   helpers.reserve(static_cast<std::size_t>(used - 1));
-  for (int thread = 1; thread < used; ++thread) helpers.emplace_back(run, thread);
+  for (int thread = 1; thread < used; ++thread)
+    helpers.emplace_back(run, thread);
   run(0);
   for (std::thread& helper : helpers) helper.join();
   if (firstError) std::rethrow_exception(firstError);
