@@ -25,6 +25,7 @@ FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
 .PHONY: all deps configure build run test test-sanitize test-tsan bench fuzz \
 	fuzz-import fuzz-source format format-check clean python-install python-bench \
+	python-wheel \
 	install uninstall
 
 all: build
@@ -167,6 +168,12 @@ uninstall:
 # the way into the system's python3.
 python-install: build
 	bash python/check_install.sh $(PYTHON) $(BUILD_DIR)/peloran $(VENV)
+
+# Builds the module's wheel offline (`pip wheel --no-build-isolation .`),
+# installs it into a fresh virtual environment and names a file with it;
+# a minute and more of compiling, so a target of its own, which CI runs.
+python-wheel: deps
+	bash python/check_wheel.sh $(PYTHON)
 
 # The Python module's benchmark (1,000,000 analyses by default); it reports
 # figures and never fails on time.

@@ -19,7 +19,8 @@ def sources():
     module = ["python/peloran_module.cpp", "python/array_naming.cpp",
               "python/file_reading.cpp"]
     engine = []
-    for folder in ("engine", "engine/import", "engine/diagram"):
+    for folder in ("engine", "engine/import", "engine/diagram",
+                   "engine/parallel"):
         engine += sorted(glob.glob(f"{folder}/*.cpp"))
     return module + engine
 
@@ -39,10 +40,15 @@ extension = Extension(
     define_macros=[("PELORAN_VERSION", f'"{program_version()}"')],
     # The module's symbols stay its own, as pybind11 asks.
     extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-Wall",
-                        "-Wextra", "-Wpedantic", "-ffp-contract=off"],
+                        "-Wextra", "-Wpedantic", "-ffp-contract=off",
+                        "-pthread"],
+    # The naming threads.
+    extra_link_args=["-pthread"],
 )
 
 setup(
+    # The one version of the project, the program's.
+    version=program_version(),
     packages=["peloran"],
     package_dir={"peloran": "python/peloran"},
     ext_modules=[extension],

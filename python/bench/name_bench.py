@@ -5,16 +5,24 @@ result DataFrame, and from a file through peloran.read.
 
 N analyses (default 1,000,000) are generated around ten volcanic rock
 compositions, with volatiles, traces and specimen names, always the same
-for the same N.  The process is pinned to one core.  Each figure is the
-median of RUNS runs (default 5), wall time and the process's CPU time,
-measured in one run of this script; the files written for peloran.read (the
-program's own tab-delimited format, and a comma-separated export with
-database labels and total iron) are removed at the end.  Figures are
-reported, never judged by the exit status: machines are shared and noisy.
+for the same N.  First, as a notebook meets it: the frame is written to a
+CSV file, and each of RUNS fresh processes (default 5) reads it with
+pandas.read_csv and names it twice, the first call and a warm one, with
+jobs=1 and with the default jobs (every processor the process may use);
+beside it pyrolite's CIPW norm and TAS classification of the same frame,
+where pyrolite can be imported.  Then, in this process, each way of naming
+and reading with the default jobs.  Each figure is the median of RUNS runs,
+wall time (and the process's CPU time in this process); the files written
+(the CSV file, the program's own tab-delimited format, and a
+comma-separated export with database labels and total iron) are removed at
+the end.  Figures are reported, never judged by the exit status: machines
+are shared and noisy.
 """
 
+import json
 import os
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -44,7 +52,92 @@ MAJORS = ["SiO2", "TiO2", "Al2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO",
 MINORS = {"H2O+": 2.0, "H2O-": 0.5, "CO2": 0.5, "ZrO2": 0.05,
           "Cr2O3": 0.1, "NiO": 0.05, "BaO": 0.1, "SrO": 0.1, "F": 0.1,
           "Cl": 0.05}
+# The first call in a fresh process: analyses per second on one thread, and
+# by default on 8 processors or more.
 TARGET_PER_SECOND = 1_000_000
+TARGET_PER_SECOND_EVERY_CORE = 4_000_000
+MANY_PROCESSORS = 8
+
+# One fresh process: reads the CSV file argv[1] with pandas, names it with
+# jobs argv[2] ("None" for the default), and prints the seconds of the
+# first call and of a warm one, the first result dropped before it.
+FRESH_PROCESS = """
+import json, sys, time
+import pandas as pd
+import peloran
+frame = pd.read_csv(sys.argv[1])
+jobs = None if sys.argv[2] == "None" else int(sys.argv[2])
+start = time.perf_counter()
+result = peloran.name(frame, jobs=jobs)
+first = time.perf_counter() - start
+del result
+start = time.perf_counter()
+result = peloran.name(frame, jobs=jobs)
+warm = time.perf_counter() - start
+print(json.dumps({"first": first, "warm": warm}))
+"""
+
+# pyrolite's CIPW norm and TAS classification of the CSV file argv[1], in a
+# fresh process; prints the seconds, or the reason it cannot run.
+PYROLITE_PROCESS = """
+import json, sys, time
+import pandas as pd
+try:
+    from pyrolite.mineral.normative import CIPW_norm
+    from pyrolite.util.classification import TAS
+except Exception as error:
+    print(json.dumps({"missing": f"{type(error).__name__}: {error}"}))
+    sys.exit(0)
+frame = pd.read_csv(sys.argv[1]).drop(columns="SAMPLE")
+start = time.perf_counter()
+CIPW_norm(frame)
+frame["Na2O + K2O"] = frame["Na2O"] + frame["K2O"]
+TAS().predict(frame)
+print(json.dumps({"first": time.perf_counter() - start}))
+"""
+
+
+def fresh_runs(script, path, runs, *arguments):
+    """The figures that script prints in each of runs fresh processes, with
+    the environment of this one (its PYTHONPATH names the module)."""
+    results = []
+    for _ in range(runs):
+        run = subprocess.run([sys.executable, "-c", script, path, *arguments],
+                             capture_output=True, text=True, check=True)
+        results.append(json.loads(run.stdout))
+    return results
+
+
+def report_fresh_processes(frame, count, runs, folder):
+    """The first call and the warm one in fresh processes, for jobs=1 and
+    the default, and pyrolite beside them."""
+    path = os.path.join(folder, "analyses.csv")
+    frame.to_csv(path, index=False)
+    processors = len(os.sched_getaffinity(0))
+    print(f"Fresh processes, a frame read by pandas.read_csv from {count} "
+          f"rows of CSV, median of {runs}; {processors} processors usable:")
+    for jobs, label, target in (
+            ("1", "jobs=1", TARGET_PER_SECOND),
+            ("None", f"default jobs ({processors})",
+             TARGET_PER_SECOND_EVERY_CORE)):
+        results = fresh_runs(FRESH_PROCESS, path, runs, jobs)
+        first = statistics.median(r["first"] for r in results)
+        warm = statistics.median(r["warm"] for r in results)
+        print(f"  name, {label:<24} first call {first:7.3f} s "
+              f"{count / first:12.0f} /s   warm {warm:7.3f} s "
+              f"{count / warm:12.0f} /s", flush=True)
+        if jobs == "None" and processors < MANY_PROCESSORS:
+            continue
+        verdict = "met" if count / first >= target else "NOT MET"
+        print(f"    target for the first call: {target} /s ({verdict})")
+    results = fresh_runs(PYROLITE_PROCESS, path, 1)
+    if "missing" in results[0]:
+        print(f"  pyrolite: not importable ({results[0]['missing']})")
+        return
+    results += fresh_runs(PYROLITE_PROCESS, path, runs - 1)
+    seconds = statistics.median(r["first"] for r in results)
+    print(f"  pyrolite CIPW_norm + TAS, first call {seconds:7.3f} s "
+          f"{count / seconds:12.0f} /s")
 
 
 def analyses(count, seed=20240611):
@@ -78,20 +171,19 @@ def timed(runs, call):
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
     runs = int(os.environ.get("RUNS", "5"))
-    core = min(os.sched_getaffinity(0))
-    os.sched_setaffinity(0, {core})
-    print(f"peloran {peloran.__file__}")
-    print(f"{count} analyses, median of {runs} runs, pinned to core {core}; "
-          "load average %.1f on %d cores" % (os.getloadavg()[0],
-                                              os.cpu_count()))
+    print(f"peloran {peloran.__version__} {peloran.__file__}")
+    print("load average %.1f on %d cores" % (os.getloadavg()[0],
+                                            os.cpu_count()))
 
     frame = analyses(count)
+    with tempfile.TemporaryDirectory() as folder:
+        report_fresh_processes(frame, count, runs, folder)
+    print(f"In this process, default jobs, {count} analyses, median of "
+          f"{runs} runs:")
     numbers_only = frame.drop(columns="SAMPLE")
-    rows = []
 
     def measure(what, call):
         wall, cpu = timed(runs, call)
-        rows.append((what, wall, cpu))
         print(f"  {what:<46} {wall:7.3f} s {count / wall:12.0f} /s "
               f"(CPU {cpu:.3f} s, {count / cpu:.0f} /s)", flush=True)
 
@@ -106,15 +198,12 @@ def main():
     # The C++ pass alone, from the columns as arrays to the result's arrays,
     # without names: what the DataFrames around it cost is the rest.
     plan = _frame._Plan(numbers_only)
-    errors = _frame._CellErrors()
-    arrays = [_frame._column_values(numbers_only.iloc[:, p], p, field,
-                                    factor, errors)
-              for p, field, factor in zip(plan.positions, plan.fields,
-                                          plan.factors)]
+    arrays = [_frame._column_values(numbers_only.iloc[:, p])[0]
+              for p in plan.positions]
     measure("the C++ pass alone, arrays -> arrays", lambda: (
         _engine.name_columns(arrays, plan.roles, plan.fields, plan.factors,
                              plan.in_ppm, count, None, None, False, 1, 3,
-                             "measured", False)))
+                             "measured", False, _frame._jobs(None))))
 
     with tempfile.TemporaryDirectory() as folder:
         own = os.path.join(folder, "analyses.txt")
@@ -135,11 +224,6 @@ def main():
             measure(f"read + name ({label})",
                     lambda: peloran.name(peloran.read(path)))
             del read
-
-    wall = rows[0][1]
-    verdict = "met" if count / wall >= TARGET_PER_SECOND else "NOT MET"
-    print(f"Target: {TARGET_PER_SECOND} analyses per second DataFrame to "
-          f"DataFrame on one core: {count / wall:.0f} ({verdict})")
 
 
 if __name__ == "__main__":
