@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/import/fill_rule.h"
@@ -386,6 +390,42 @@ class ReportsDiscarded {
   std::ostream discarded_{nullptr};
 };
 
+// Which runs of rows are named, for a thread that waits for them in order.
+class RunsNamed {
+ public:
+  explicit RunsNamed(long runs) : named_(static_cast<std::size_t>(runs)) {}
+
+  // Run run is named: its results and reports are complete.
+  void Done(long run) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      named_[static_cast<std::size_t>(run)] = true;
+    }
+    changed_.notify_all();
+  }
+  // No run will be named any more.
+  void End() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    changed_.notify_all();
+  }
+  // Waits until run is named (true) or the naming has ended without it.
+  bool Wait(long run) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(
+        lock, [&] { return named_[static_cast<std::size_t>(run)] || ended_; });
+    return named_[static_cast<std::size_t>(run)];
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<bool> named_;
+  bool ended_ = false;
+};
+
 // Rows are named in runs of this many, each run by one thread: enough runs
 // for every thread of a large batch to take several, so that the threads end
 // together on a busy machine, and few enough that their reports cost
@@ -428,39 +468,73 @@ void JoinReports(RunReport& run, NamingResult& result) {
 
 void NameColumns(const std::vector<InputColumn>& columns,
                  const std::string_view* names, long rows,
-                 const NamingOptions& options, NamingResult& result) {
+                 const NamingOptions& options, NamingResult& result,
+                 const NamesReady& namesReady) {
   const long runs = (rows + kRunRows - 1) / kRunRows;
   std::vector<RunReport> reports(static_cast<std::size_t>(runs));
   const int threads =
       static_cast<int>(std::max(1L, std::min<long>(options.jobs, runs)));
   std::vector<std::unique_ptr<BatchNamer>> namers(
       static_cast<std::size_t>(threads));
-  ForEachPart(threads, runs, [&](int thread, long run) {
-    auto& namer = namers[static_cast<std::size_t>(thread)];
-    if (namer == nullptr) {
-      namer =
-          std::make_unique<BatchNamer>(columns, names, rows, options, result);
+  RunsNamed named(runs);
+  const auto nameEveryRun = [&] {
+    ForEachPart(threads, runs, [&](int thread, long run) {
+      auto& namer = namers[static_cast<std::size_t>(thread)];
+      if (namer == nullptr) {
+        namer =
+            std::make_unique<BatchNamer>(columns, names, rows, options, result);
+      }
+      const ReportsDiscarded quiet;
+      const long first = run * kRunRows;
+      namer->NameRows(first, std::min(kRunRows, rows - first),
+                      reports[static_cast<std::size_t>(run)]);
+      named.Done(run);
+    });
+  };
+  const bool withNames = options.withNames && names != nullptr && namesReady;
+  const auto handOverNames = [&](long run) {
+    namesReady(run * kRunRows, reports[static_cast<std::size_t>(run)].names);
+  };
+  if (!withNames || threads == 1) {
+    nameEveryRun();
+    if (withNames) {
+      for (long run = 0; run < runs; ++run) handOverNames(run);
     }
-    const ReportsDiscarded quiet;
-    const long first = run * kRunRows;
-    namer->NameRows(first, std::min(kRunRows, rows - first),
-                    reports[static_cast<std::size_t>(run)]);
-  });
+  } else {
+    // The calling thread hands over the names of each run as soon as it and
+    // every run before it are named, while the threads name the rest.
+    std::exception_ptr namingFailure, handOverFailure;
+    std::thread naming([&] {
+      try {
+        nameEveryRun();
+      } catch (...) {
+        namingFailure = std::current_exception();
+      }
+      named.End();
+    });
+    try {
+      for (long run = 0; run < runs && named.Wait(run); ++run) {
+        handOverNames(run);
+      }
+    } catch (...) {
+      handOverFailure = std::current_exception();
+    }
+    naming.join();
+    if (namingFailure) std::rethrow_exception(namingFailure);
+    if (handOverFailure) std::rethrow_exception(handOverFailure);
+  }
 
   std::vector<TextCoder> batchCoders{TextCoder(result.root.texts),
                                      TextCoder(result.field.texts),
                                      TextCoder(result.qualifier.texts)};
   CodedTexts* coded[kCodedColumns] = {&result.root, &result.field,
                                       &result.qualifier};
-  const bool withNames = options.withNames && names != nullptr;
-  if (withNames) result.names.reserve(reports.size());
   for (long run = 0; run < runs; ++run) {
     RunReport& report = reports[static_cast<std::size_t>(run)];
     const long first = run * kRunRows;
     JoinTexts(report, first, std::min(kRunRows, rows - first), batchCoders,
               coded);
     JoinReports(report, result);
-    if (withNames) result.names.push_back(std::move(report.names));
   }
 }
 

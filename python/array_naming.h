@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,9 +79,6 @@ struct NamingResult {
   double* values = nullptr;
   bool* balanced = nullptr;
   CodedTexts root, field, qualifier;
-  // The amended specimen names, run after run in the order of the rows.
-  // Empty unless names were asked for.
-  std::vector<NameRun> names;
   std::vector<CellError> errors;
   // Rows without SiO2, which are not analyses to name (from 0).
   std::vector<long> withoutSiO2;
@@ -90,6 +88,11 @@ struct NamingResult {
   std::vector<long> withoutValues;
   peloran_import::IronCounts iron;  // the iron of the rows named
 };
+
+// Takes the amended names of the run of rows from firstRow on, once the run
+// is named: its codes in the result are written (-1 for a row not named),
+// the codes of its texts not yet those of the whole batch.
+using NamesReady = std::function<void(long firstRow, const NameRun& names)>;
 
 // Names rows analyses whose values are in columns and whose specimen names
 // are names (rows of them; nullptr for none), each through the engine's own
@@ -102,10 +105,14 @@ struct NamingResult {
 // result.withoutSiO2), which database rows often are: trace elements or
 // isotopes alone.  Runs of rows are named on options.jobs threads, each
 // writing its results in place; the texts are coded in the order they
-// first occur in the rows, whatever thread named them.
+// first occur in the rows, whatever thread named them.  When names are
+// asked for, namesReady takes the names of every run, in the order of the
+// rows, on the calling thread: on several threads while later runs are
+// still being named.
 void NameColumns(const std::vector<InputColumn>& columns,
                  const std::string_view* names, long rows,
-                 const NamingOptions& options, NamingResult& result);
+                 const NamingOptions& options, NamingResult& result,
+                 const NamesReady& namesReady);
 
 // text as valid UTF-8: sequences that are valid stay as they are, and each
 // byte that is not part of one is read as Latin-1 (files from the databases

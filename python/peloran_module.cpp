@@ -287,30 +287,26 @@ PyObject* NewText(const char* begin, std::size_t size, bool ascii) {
   return text;
 }
 
-// The amended names of result as an array of str objects, None for a row
-// that was not named.
-py::array AmendedNames(const NamingResult& result, long rows) {
-  py::array names(py::dtype("O"), std::vector<py::ssize_t>{rows});
-  auto** slot = static_cast<PyObject**>(names.mutable_data());
-  long r = 0;
-  for (const peloran_python::NameRun& run : result.names) {
-    std::size_t start = 0;
-    for (const std::size_t end : run.ends) {
-      PyObject* text = nullptr;
-      if (result.root.codes[r] < 0) {
-        Py_INCREF(Py_None);
-        text = Py_None;
-      } else {
-        text = NewText(run.bytes.data() + start, end - start, run.ascii);
-        if (text == nullptr) throw py::error_already_set();
-      }
-      Py_XDECREF(slot[r]);
-      slot[r] = text;
-      start = end;
-      ++r;
+// Puts the amended names of the run of rows from first on into slot (of
+// an array of objects), None for a row that was not named (root code -1).
+void PutNames(const peloran_python::NameRun& run, long first,
+              const std::int16_t* rootCodes, PyObject** slot) {
+  std::size_t start = 0;
+  long r = first;
+  for (const std::size_t end : run.ends) {
+    PyObject* text = nullptr;
+    if (rootCodes[r] < 0) {
+      Py_INCREF(Py_None);
+      text = Py_None;
+    } else {
+      text = NewText(run.bytes.data() + start, end - start, run.ascii);
+      if (text == nullptr) throw py::error_already_set();
     }
+    Py_XDECREF(slot[r]);
+    slot[r] = text;
+    start = end;
+    ++r;
   }
-  return names;
 }
 
 // An array of fields x rows float64 values, in memory of its own mapped in
@@ -388,11 +384,24 @@ py::dict NameColumnsForPython(
   options.withNames = withNames && names.has_value();
   options.iron = IronOptionsOf(iron, adjustAllIron);
   options.jobs = jobs;
+  // The names, each a str the interpreter makes, are made as the runs of
+  // rows are named.
+  py::object amendedNames = py::none();
+  PyObject** nameSlots = nullptr;
+  if (options.withNames) {
+    py::array slots(py::dtype("O"), std::vector<py::ssize_t>{rows});
+    nameSlots = static_cast<PyObject**>(slots.mutable_data());
+    amendedNames = slots;
+  }
+  const auto namesReady = [&](long first, const peloran_python::NameRun& run) {
+    py::gil_scoped_acquire locked;
+    PutNames(run, first, result.root.codes, nameSlots);
+  };
   {
     py::gil_scoped_release unlocked;
     peloran_python::NameColumns(columns,
                                 specimens ? specimens->data() : nullptr, rows,
-                                options, result);
+                                options, result, namesReady);
   }
 
   py::dict out;
@@ -403,8 +412,7 @@ py::dict NameColumnsForPython(
       py::make_tuple(codes[py::int_(1)], TextList(result.field.texts));
   out["qualifier"] =
       py::make_tuple(codes[py::int_(2)], TextList(result.qualifier.texts));
-  out["names"] =
-      options.withNames ? py::object(AmendedNames(result, rows)) : py::none();
+  out["names"] = amendedNames;
   py::list errors;
   for (const auto& error : result.errors) {
     errors.append(py::make_tuple(error.row, error.column));
