@@ -63,7 +63,9 @@ constexpr std::array<FieldName, 8> kPlutonicQualifiers = {{
 constexpr std::array<std::string_view, 3> kPlutonicWords = {"PLU", "PLUTONIC",
                                                             "INTRUSIVE"};
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
