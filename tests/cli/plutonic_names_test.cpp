@@ -24,7 +24,8 @@ constexpr char kGeoroc[] = PELORAN_SHARED_DATA "/georoc/georoc-zimbabwe.csv";
 
 // The header of the cases' file: the oxides that place a point on the
 // diagram and give it its norm.
-constexpr char kCaseHeader[] = "Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n";
+constexpr char kCaseHeader[] =
+    "Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n";
 
 // An analysis inside a field (or in a high-Mg range) with the names that
 // each scheme gives it, named as given (--recalc none).
@@ -32,17 +33,16 @@ struct NamingCase {
   const char* analysis;  // name and weight %, tab-separated
   const char* volcanicRoot;
   const char* plutonicRoot;
-  const char* field;  // the plutonic field, which is the volcanic one
+  const char* field;      // the plutonic field, which is the volcanic one
   const char* qualifier;  // the plutonic qualifier
 };
 
 // SiO2 and Na2O + K2O well inside each field; Al2O3 keeps all but one
 // metaluminous, MgO below the high-Mg limits but in the last three.
 const NamingCase kCases[] = {
-    {"Pc\t43\t1\t14\t12\t8\t10\t1.5\t0.5", "PicroBasalt", "Peridotgabbro",
-     "Pc", ""},
-    {"B\t49\t1\t15\t10\t7\t11\t2.5\t0.5", "Basalt", "Gabbro", "B",
-     "Subalkali"},
+    {"Pc\t43\t1\t14\t12\t8\t10\t1.5\t0.5", "PicroBasalt", "Peridotgabbro", "Pc",
+     ""},
+    {"B\t49\t1\t15\t10\t7\t11\t2.5\t0.5", "Basalt", "Gabbro", "B", "Subalkali"},
     {"O1\t55\t1\t17\t8\t5\t8\t3\t1", "Basaltic Andesite", "Gabbroic diorite",
      "O1", "medium-K"},
     {"O2\t60\t1\t17\t6\t3\t6\t3.5\t1.5", "Andesite", "Diorite", "O2",
@@ -202,8 +202,7 @@ TEST_F(PlutonicNamesTest, TheOwnFormatIsVolcanicUnlessTold) {
   ASSERT_EQ(byDefault.status, 0) << byDefault.err;
   EXPECT_EQ(byDefault.out, volcanic.out);
   EXPECT_EQ(byDefault.err, volcanic.err);
-  EXPECT_EQ(byDefault.err.find("plutonic"), std::string::npos)
-      << byDefault.err;
+  EXPECT_EQ(byDefault.err.find("plutonic"), std::string::npos) << byDefault.err;
   // plutonic says how many were named so, with the plutonic root names.
   const ProgramRun plutonic =
       NameCsv({"--recalc", "none", "--rock-type", "plutonic", cases});
@@ -276,21 +275,28 @@ TEST_F(PlutonicNamesTest, AutoReadsTheRockTypeColumnOfEachExport) {
       EXPECT_EQ(rows[i]["root"], plutonic ? "Gabbro" : "Basalt")
           << e.file << " " << e.rows[i].first;
     }
-    EXPECT_NE(run.err.find("; " + std::to_string(plutonicRows) +
-                           " plutonic rock"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("; " + std::to_string(plutonicRows) + " plutonic rock"),
+        std::string::npos)
         << run.err;
     // The choice given overrides the column.
     for (const char* choice : {"volcanic", "plutonic"}) {
-      for (const CsvRow& row : CsvRows(NameCsv({"--rock-type", choice,
-                                                e.file})
-                                           .out)) {
+      for (const CsvRow& row :
+           CsvRows(NameCsv({"--rock-type", choice, e.file}).out)) {
         EXPECT_EQ(row.at("scheme"), choice) << e.file;
       }
     }
+    // import writes the program's own format, which keeps no rock type,
+    // and says so.
+    const ProgramRun imported = RunProgram(
+        kProgram, folder_, {"import", "--force", "-o", "imported.txt", e.file});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.err.find("holds no rock type: the " +
+                                std::to_string(plutonicRows) + " plutonic"),
+              std::string::npos)
+        << imported.err;
     // check names the column it reads.
-    const ProgramRun check =
-        RunProgram(kProgram, folder_, {"check", e.file});
+    const ProgramRun check = RunProgram(kProgram, folder_, {"check", e.file});
     EXPECT_NE(check.out.find("as rock type, for --rock-type auto"),
               std::string::npos)
         << check.out;
@@ -300,8 +306,8 @@ TEST_F(PlutonicNamesTest, AutoReadsTheRockTypeColumnOfEachExport) {
 TEST_F(PlutonicNamesTest, AWordThatIsNoRockTypeIsAUsageError) {
   const std::string cases = WriteCases();
   for (const char* command : {"name", "check", "plot", "import"}) {
-    const ProgramRun run = RunProgram(
-        kProgram, folder_, {command, "--rock-type", "lava", cases});
+    const ProgramRun run =
+        RunProgram(kProgram, folder_, {command, "--rock-type", "lava", cases});
     EXPECT_EQ(run.status, 2) << command;
     EXPECT_NE(run.err.find("--rock-type"), std::string::npos) << run.err;
   }
@@ -322,10 +328,14 @@ TEST_F(PlutonicNamesTest, TheGeorocExportNamesItsPlutonicRowsAsPlutonicRocks) {
   ASSERT_EQ(a.size(), 303u);
   ASSERT_EQ(v.size(), a.size());
   const std::set<std::string> plutonicRoots = {
-      "Peridotgabbro", "Gabbro",       "Gabbroic diorite", "Diorite",
-      "Granodiorite",  "Granite",      "Monzogabbro",      "Monzodiorite",
-      "Monzonite",     "Syenite",      "Quartz monzonite", "Foid syenite",
-      "Foid gabbro",   "Foid monzodiorite", "Foid monzosyenite", "Foidolite",
+      "Peridotgabbro",     "Gabbro",
+      "Gabbroic diorite",  "Diorite",
+      "Granodiorite",      "Granite",
+      "Monzogabbro",       "Monzodiorite",
+      "Monzonite",         "Syenite",
+      "Quartz monzonite",  "Foid syenite",
+      "Foid gabbro",       "Foid monzodiorite",
+      "Foid monzosyenite", "Foidolite",
       "Peridotite"};
   std::map<std::string, long> plutonicNames;
   for (std::size_t i = 0; i < a.size(); ++i) {
