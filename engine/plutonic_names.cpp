@@ -7,13 +7,16 @@
 
 namespace {
 
-// The plutonic rock of each TAS field (Middlemost 1994, Fig. 2; Le Maitre
-// et al. 2002, section 2.11), the capitals as in the volcanic names.
-struct FieldName {
-  const char* field;
-  const char* name;
+// A plutonic name and the volcanic word (a field symbol, a qualifier) it
+// stands for.
+struct PlutonicWord {
+  const char* volcanic;
+  const char* plutonic;
 };
-constexpr std::array<FieldName, 15> kPlutonicNames = {{
+
+// The plutonic rock of each TAS field (Middlemost 1994), the capitals as in
+// the volcanic names.
+constexpr std::array<PlutonicWord, 15> kPlutonicNames = {{
     {"Pc", "Peridotgabbro"},
     {"B", "Gabbro"},
     {"O1", "Gabbroic diorite"},
@@ -48,7 +51,7 @@ constexpr char kPeridotite[] = "Peridotite";
 // volcanic rock or its variety, and the series each stands for.  The other
 // qualifiers (Alkali, Subalkali, the potassium series, Peralkaline) say the
 // chemistry of any rock and stay.
-constexpr std::array<FieldName, 8> kPlutonicQualifiers = {{
+constexpr std::array<PlutonicWord, 8> kPlutonicQualifiers = {{
     {"Hawaiite", "Sodic"},
     {"Mugearite", "Sodic"},
     {"Benmoreite", "Sodic"},
@@ -63,14 +66,18 @@ constexpr std::array<FieldName, 8> kPlutonicQualifiers = {{
 constexpr std::array<std::string_view, 3> kPlutonicWords = {"PLU", "PLUTONIC",
                                                             "INTRUSIVE"};
 
+// True for an ASCII letter: the words of a rock-type cell are its runs of
+// letters ("IGNEOUS:PLUTONIC:MAFIC").
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The capital of an ASCII letter; any other byte as it is.
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// True when word is capitals in any letter case.
 bool SameWord(std::string_view word, std::string_view capitals) {
   if (word.size() != capitals.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -102,12 +109,12 @@ class FieldProbe : public PELORAN {
   const SNormpc normOfNamed_;
 };
 
-// The name that key stands for among names; null for none.
+// The plutonic word for the volcanic word among words; null for none.
 template <std::size_t N>
-const char* Lookup(const std::array<FieldName, N>& names,
-                   std::string_view key) {
-  for (const FieldName& entry : names) {
-    if (key == entry.field) return entry.name;
+const char* Lookup(const std::array<PlutonicWord, N>& words,
+                   std::string_view volcanic) {
+  for (const PlutonicWord& entry : words) {
+    if (volcanic == entry.volcanic) return entry.plutonic;
   }
   return nullptr;
 }

@@ -207,11 +207,11 @@ def _plutonic_rows(frame, plan, rock_type):
         return np.ones(len(frame), dtype=bool)
     if plan.rock_type_position is None:
         return None
-    cells = frame.iloc[:, plan.rock_type_position]
+    cells = frame.iloc[:, plan.rock_type_position].astype(object)
+    # A column holds a few rock types: each is judged once.
     says = {cell: _engine.says_plutonic(str(cell))
             for cell in pd.unique(cells.dropna())}
-    return np.ascontiguousarray(
-        cells.map(says).fillna(False).to_numpy(dtype=bool))
+    return np.ascontiguousarray(cells.map(says).eq(True).to_numpy())
 
 
 def _check_iron(iron, adjust_all_iron):

@@ -249,8 +249,8 @@ def test_unknown_options_raise(option, value):
      ["plutonic", "volcanic", "volcanic"]),
     ("TYPE", ["IGNEOUS:PLUTONIC:MAFIC", "VOLCANIC", ""],
      ["plutonic", "volcanic", "volcanic"]),
-    ("rock_type", pd.Categorical(["volcanic", "plutonic", "plutonic"]),
-     ["volcanic", "plutonic", "plutonic"]),
+    ("rock_type", pd.Categorical(["plutonic", None, "plutonic"]),
+     ["plutonic", "volcanic", "plutonic"]),
 ])
 def test_a_rock_type_column_chooses_the_names_of_each_row(label, cells,
                                                           schemes):
