@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/tas_fields.h"
 #include "engine/escapes.h"
@@ -700,6 +701,33 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
   return svg.str();
 }
 
+// The SVG document svg rendered as "png" (at dpi) or "pdf", as bytes.
+py::bytes RenderPicture(const std::string& svg, const std::string& format,
+                        int dpi) {
+  diagram::PictureFormat picture = diagram::PictureFormat::kSvg;
+  if (format == "png") {
+    picture = diagram::PictureFormat::kPng;
+  } else if (format == "pdf") {
+    picture = diagram::PictureFormat::kPdf;
+  } else if (format != "svg") {
+    throw py::value_error("format must be \"svg\", \"png\" or \"pdf\"");
+  }
+  if (dpi < diagram::kMinDpi || dpi > diagram::kMaxDpi) {
+    throw py::value_error("dpi must be from " +
+                          std::to_string(diagram::kMinDpi) + " to " +
+                          std::to_string(diagram::kMaxDpi));
+  }
+  std::string bytes;
+  std::string error;
+  bool rendered = false;
+  {
+    py::gil_scoped_release unlocked;
+    rendered = diagram::RenderPicture(svg, picture, dpi, bytes, error);
+  }
+  if (!rendered) throw py::value_error("cannot be rendered: " + error);
+  return py::bytes(bytes);
+}
+
 template <std::size_t N>
 py::list Labels(const CStr6 (&labels)[N]) {
   py::list list;
@@ -781,6 +809,10 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("title"), py::arg("labels"), py::arg("density"),
         py::arg("width"), py::arg("height"),
         "Draws named analyses as the TAS diagram; see peloran.tas_svg.");
+  m.def("render_picture", &RenderPicture, py::arg("svg"), py::arg("format"),
+        py::arg("dpi"), "An SVG document rendered as PNG or PDF bytes.");
+  m.attr("default_dpi") = diagram::kDefaultDpi;
+  m.attr("dpi_limits") = py::make_tuple(diagram::kMinDpi, diagram::kMaxDpi);
   static const py::exception<peloran_python::ReadError> readError(
       m, "ReadError", PyExc_ValueError);
   // A file that cannot be opened or read is an OSError of the system's kind

@@ -1,6 +1,7 @@
 """The TAS diagram: the boundaries that name the rocks, and the drawing."""
 
 import numbers
+import os
 
 import numpy as np
 import pandas as pd
@@ -13,6 +14,9 @@ DRAWN_COLUMNS = ("SiO2", "TAlk", "root", "field", "name")
 
 # Sizes are passed to the engine as C ints.
 _INT_LIMIT = 2**31
+
+# The picture formats, as a file's extension (any letter case) names them.
+FORMATS = ("svg", "png", "pdf")
 
 
 def tas_lines():
@@ -113,9 +117,35 @@ def _check_drawing(result, title, labels, density, width, height, by):
         raise ValueError("by must hold a value for every row of result")
 
 
+def _format_of(path, format):
+    """The picture format of a path (by its extension, SVG for any other)
+    or the one named."""
+    if format is None:
+        if path is None:
+            return "svg"
+        extension = os.path.splitext(os.fsdecode(path))[1].lower()[1:]
+        return extension if extension in FORMATS else "svg"
+    _choice("format", format, FORMATS)
+    return format
+
+
+def _check_picture(path, dpi):
+    """TypeError or ValueError for a path or dpi the picture cannot take."""
+    if path is not None and not isinstance(path, (str, bytes, os.PathLike)):
+        raise TypeError("path must be a file name, not "
+                        f"{type(path).__name__}")
+    if isinstance(dpi, (bool, np.bool_)) or not isinstance(
+            dpi, numbers.Integral):
+        raise TypeError(f"dpi must be a whole number, not {dpi!r}")
+    low, high = _engine.dpi_limits
+    if not low <= dpi <= high:
+        raise ValueError(f"dpi must be from {low} to {high}, not {dpi}")
+
+
 def tas_svg(result, title="", labels=DEFAULTS["labels"],
             density=DEFAULTS["density"], width=900,
-            height=600, by=None):
+            height=600, by=None, path=None, format=None,
+            dpi=_engine.default_dpi):
     """Draw the TAS diagram of named analyses as SVG.
 
     The diagram of ``peloran plot``: the fields drawn from the lines that
@@ -146,17 +176,31 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         group gets its own marker shape and legend entry, as each input
         file does in ``peloran plot``.
 
+    path : str or os.PathLike, optional
+        A file to write the diagram to, as SVG, or PNG or PDF when its
+        name ends in ``.png`` or ``.pdf`` (any letter case).
+    format : {"svg", "png", "pdf"}, optional
+        The format, whatever the extension of `path`; without `path`,
+        "png" or "pdf" returns the picture's bytes.
+    dpi : int, default 300
+        The resolution of a PNG: the drawing's px are 96 to the inch, so
+        900 px at 300 dpi are 2813 pixels.  PNG and PDF are rendered from
+        the SVG document by librsvg with cairo, as ``peloran plot -o
+        tas.png`` renders them.
+
     Returns
     -------
-    str
-        A self-contained SVG 1.1 document.  In a notebook,
-        ``IPython.display.SVG(svg)`` shows it inline.
+    str, bytes or None
+        A self-contained SVG 1.1 document (``IPython.display.SVG(svg)``
+        shows it inline in a notebook); the bytes of the PNG or PDF when
+        `format` asks for one without `path`; None when the diagram was
+        written to `path`.
 
     Raises
     ------
     ValueError
         For an unknown option, a size outside 480 to 20000 by 320 to
-        20000 px, a `result` without the columns of :func:`name` (a frame
+        20000 px, a dpi outside 10 to 2400 or a PNG too large to draw, a `result` without the columns of :func:`name` (a frame
         of analyses never named: run :func:`name` first) or a `by` that
         names no column or lacks rows of `result`.
     TypeError
@@ -174,8 +218,12 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     >>> svg = peloran.tas_svg(result, title="Two lavas")
     >>> svg.startswith("<?xml")
     True
+    >>> peloran.tas_svg(result, format="png")[:4]
+    b'\\x89PNG'
     """
     _check_drawing(result, title, labels, density, width, height, by)
+    _check_picture(path, dpi)
+    picture = _format_of(path, format)
     named = result[result["root"].notna()]
     root, root_texts = _codes(named["root"])
     field, field_texts = _codes(named["field"])
@@ -188,8 +236,17 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         group = np.ascontiguousarray(categorical.codes, dtype=np.int32)
         group_labels = [str(t) for t in categorical.categories]
     names = named["name"].astype(str).tolist()
-    return _engine.tas_svg(
+    svg = _engine.tas_svg(
         np.ascontiguousarray(named["SiO2"], dtype=np.float64),
         np.ascontiguousarray(named["TAlk"], dtype=np.float64),
         root, root_texts, field, field_texts, names, group, group_labels,
         title, labels, density, int(width), int(height))
+    if path is None:
+        if picture == "svg":
+            return svg
+        return _engine.render_picture(svg, picture, int(dpi))
+    data = (svg.encode("utf-8") if picture == "svg"
+            else _engine.render_picture(svg, picture, int(dpi)))
+    with open(path, "wb") as out:
+        out.write(data)
+    return None

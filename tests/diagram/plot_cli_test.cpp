@@ -241,4 +241,58 @@ TEST_F(PlotCommandTest, UsageErrorsWriteNothingAndDataErrorsStopTheirFile) {
       << missing.err;
 }
 
+// A PNG has the size that --dpi gives the drawing's px (96 to the inch);
+// a PDF, rendered back by poppler at 96 dpi, is the picture that rsvg
+// draws of the SVG; `name --plot` writes either by the extension too.
+TEST_F(PlotCommandTest, PngAtItsResolutionAndPdfOfTheSamePicture) {
+  static const struct {
+    std::vector<std::string> size;
+    int width;
+    int height;
+  } sizes[] = {
+      {{"--dpi", "96"}, 900, 600},
+      {{}, 2813, 1875},  // 300 dpi by default
+      {{"--dpi", "150", "--width", "1000", "--height", "500"}, 1563, 781},
+  };
+  for (const auto& c : sizes) {
+    std::vector<std::string> args = {"plot", "-o", "tas.PNG", "--force"};
+    args.insert(args.end(), c.size.begin(), c.size.end());
+    args.push_back("lavas.txt");
+    const ProgramRun run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image png = ReadPng(folder_ / "tas.PNG");
+    EXPECT_EQ(png.width, c.width);
+    EXPECT_EQ(png.height, c.height);
+  }
+
+  ASSERT_EQ(Run({"plot", "-o", "tas.svg", "lavas.txt", "odd.txt"}).status, 0);
+  const ProgramRun pdf =
+      Run({"name", "--plot", "tas.pdf", "lavas.txt", "odd.txt"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_EQ(ReadFile(folder_ / "tas.pdf").substr(0, 5), "%PDF-");
+  const Image fromSvg = RenderSvg(folder_ / "tas.svg");
+  const Image fromPdf = RenderPdf(folder_ / "tas.pdf", 96);
+  ASSERT_EQ(fromPdf.width, 900);
+  ASSERT_EQ(fromPdf.height, 600);
+  // Two renderers smooth edges and glyphs their own ways: the pictures
+  // agree but for a thin seam along edges.
+  EXPECT_LT(DifferingShare(fromSvg, fromPdf, 48), 0.02);
+  EXPECT_GT(DifferingShare(fromSvg, Image(), 0), 0.99);
+
+  static const struct {
+    std::vector<std::string> args;
+    const char* report;
+  } refused[] = {
+      {{"plot", "--dpi", "0", "-o", "new.png", "lavas.txt"}, "from 10 to 2400"},
+      {{"plot", "--dpi", "2400", "-o", "new.png", "lavas.txt"},
+       "beyond 32767 pixels a side"},
+  };
+  for (const auto& c : refused) {
+    const ProgramRun run = Run(c.args);
+    EXPECT_EQ(run.status, 2) << c.report;
+    EXPECT_NE(run.err.find(c.report), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "new.png"));
+}
+
 }  // namespace

@@ -82,4 +82,35 @@ inline Image RenderSvg(const std::filesystem::path& svg) {
   return ReadPng(png);
 }
 
+// Renders the first page of a PDF file with pdftoppm at dpi into a PNG
+// beside it and decodes the picture; an empty image when either fails.
+inline Image RenderPdf(const std::filesystem::path& pdf, int dpi) {
+  std::filesystem::path stem = pdf;
+  stem.replace_extension("");
+  if (!RunCommand("pdftoppm -singlefile -png -r " + std::to_string(dpi) + " '" +
+                  pdf.string() + "' '" + stem.string() + "'")) {
+    return {};
+  }
+  return ReadPng(stem.string() + ".png");
+}
+
+// The share of the pixels of two images of one size whose colours differ
+// by more than tolerance in a channel; 1 when the sizes differ.
+inline double DifferingShare(const Image& a, const Image& b, int tolerance) {
+  if (a.width != b.width || a.height != b.height || a.width == 0) return 1;
+  long differing = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const Rgba p = a.At(x, y);
+      const Rgba q = b.At(x, y);
+      if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance ||
+          std::abs(p.b - q.b) > tolerance) {
+        ++differing;
+      }
+    }
+  }
+  return static_cast<double>(differing) /
+         (static_cast<double>(a.width) * a.height);
+}
+
 #endif  // PELORAN_TESTS_DIAGRAM_RENDERING_H_

@@ -175,3 +175,27 @@ def test_corners_are_given_as_published():
                         for point in ring for v in point]
     for value in values:
         assert value == round(value, 2), value
+
+
+def test_picture_by_extension_or_as_bytes(tmp_path):
+    """PNG and PDF by the extension of the path, or as bytes by format, at
+    the resolution asked; SVG for any other name."""
+    result = peloran.name(analyses_at([(49, 3), (72, 8)]), recalc="none")
+    png = peloran.tas_svg(result, format="png", dpi=96)
+    assert png[:8] == b"\x89PNG\r\n\x1a\n"
+    # The width and height of the PNG's header, big-endian.
+    assert (int.from_bytes(png[16:20], "big"),
+            int.from_bytes(png[20:24], "big")) == (900, 600)
+    assert peloran.tas_svg(result, format="pdf")[:5] == b"%PDF-"
+    assert peloran.tas_svg(result, path=tmp_path / "t.Pdf") is None
+    assert (tmp_path / "t.Pdf").read_bytes()[:5] == b"%PDF-"
+    result.peloran.tas_svg(path=str(tmp_path / "t.png"))
+    header = (tmp_path / "t.png").read_bytes()[:24]
+    assert int.from_bytes(header[16:20], "big") == 2813
+    peloran.tas_svg(result, path=tmp_path / "t.txt")
+    assert (tmp_path / "t.txt").read_text().startswith("<?xml")
+    for wrong, error in (({"dpi": 0}, ValueError), ({"dpi": 2.5}, TypeError),
+                         ({"format": "gif"}, ValueError),
+                         ({"path": 3}, TypeError)):
+        with pytest.raises(error):
+            peloran.tas_svg(result, **wrong)
