@@ -31,13 +31,30 @@ struct PlotArguments {
   ReadOptions read;
   diagram::DiagramOptions drawing;
   int dpi = diagram::kDefaultDpi;  // of a PNG
+  std::string groupBy;             // the input column that colours, or ""
 };
+
+// The index among the kept columns of read of the column labelled label,
+// which is added to them when it is not there already.
+int KeptColumnIndex(ReadOptions& read, const std::string& label) {
+  for (std::size_t i = 0; i < read.keepColumns.size(); ++i) {
+    if (read.keepColumns[i] == label) return static_cast<int>(i);
+  }
+  read.keepColumns.push_back(label);
+  return static_cast<int>(read.keepColumns.size()) - 1;
+}
 
 // Reads and names one file into the diagram; returns the exit status.
 int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
-             DiagramSink& sink, Reporter& reporter) {
-  ImportRun run(args.read, reporter, fileIndex);
+             const ReadOptions& read, DiagramSink& sink, Reporter& reporter) {
+  ImportRun run(read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
+  if (!args.groupBy.empty() && !run.Delimited()) {
+    reporter.Error(run.DisplayName(),
+                   "the program's own format has no column \"" + args.groupBy +
+                       "\" to group the analyses by");
+    return kExitUsage;
+  }
   sink.StartFile(run.DisplayName());
   run.AddSink(sink);
   const RunEnd end = RunWithProgress(run, reporter);
@@ -105,12 +122,21 @@ int RunPlot(const PlotArguments& args) {
   }
   RemoveTemporaryTablesOnSignals();
   Reporter reporter(std::cerr, args.read.quiet);
-  diagram::TASDiagram diagram(args.drawing);
-  DiagramSink sink(diagram);
+  // --group-by reads its column as a kept column, and titles the legend
+  // with it.
+  ReadOptions read = args.read;
+  diagram::DiagramOptions drawing = args.drawing;
+  int groupColumn = -1;
+  if (!args.groupBy.empty()) {
+    groupColumn = KeptColumnIndex(read, args.groupBy);
+    drawing.groupTitle = args.groupBy;
+  }
+  diagram::TASDiagram diagram(drawing);
+  DiagramSink sink(diagram, groupColumn);
   int status = kExitAllNamed;
   for (std::size_t i = 0; i < args.files.size(); ++i) {
     status = std::max(status, PlotFile(args.files[i], static_cast<int>(i), args,
-                                       sink, reporter));
+                                       read, sink, reporter));
   }
   // A diagram that lacks a file that could not be read is not written:
   // it would pass for the diagram of all.
@@ -167,8 +193,10 @@ std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
           command, "--density", diagram::kDensityWords, options.density,
           diagram::kDefaultDensity,
           "Analyses per cell on a logarithmic colour scale instead of one "
-          "marker each: on, off, or auto (from " +
-              std::to_string(diagram::kDensityFrom) + " analyses)"),
+          "marker each: on, off, or auto (once the markers would cover " +
+              std::to_string(static_cast<int>(diagram::kCrowdedShare * 100)) +
+              " % of the plot: " + std::to_string(diagram::CrowdedFrom({})) +
+              " analyses on the default drawing)"),
       size("--width", options.width, "Width of the drawing in px",
            diagram::kMinWidth, diagram::kMaxWidth),
       size("--height", options.height, "Height of the drawing in px",
@@ -193,9 +221,14 @@ std::string DiagramNameFault(const std::string& name,
 }
 
 void DiagramSink::Receive(const NamedAnalysis& analysis) {
+  int group = -1;
+  if (groupColumn_ >= 0 && analysis.kept != nullptr &&
+      groupColumn_ < static_cast<int>(analysis.kept->size())) {
+    group = diagram_.AddGroup((*analysis.kept)[groupColumn_]);
+  }
   diagram_.Add({analysis.oxide.named.SiO2, analysis.oxide.named.TAlk,
                 analysis.rootName, analysis.fieldSymbol, analysis.amendedName,
-                file_});
+                file_, group});
 }
 
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
@@ -285,6 +318,11 @@ Subcommand AddPlotCommand(CLI::App& app) {
       "with _TAS.svg for its extension, beside it (lavas.txt: "
       "lavas_TAS.svg); required for several input files or standard input");
   AddDiagramOptions(*command, args->drawing);
+  command->add_option(
+      "--group-by", args->groupBy,
+      "Colour the analyses by the values of this input column (for example "
+      "\"ROCK TYPE\" or LOCATION), the legend titled with it and counting "
+      "each value; the shape is then the root name's");
   command
       ->add_option("--dpi", args->dpi,
                    "Resolution of a PNG diagram in dots per inch (the "

@@ -71,8 +71,7 @@ bool Draw(RsvgHandle* handle, cairo_t* context, double width, double height,
 
 // The reason of a cairo status, or "" for success.
 std::string CairoFault(cairo_status_t status) {
-  return status == CAIRO_STATUS_SUCCESS ? ""
-                                        : cairo_status_to_string(status);
+  return status == CAIRO_STATUS_SUCCESS ? "" : cairo_status_to_string(status);
 }
 
 }  // namespace
@@ -103,8 +102,8 @@ std::string CheckPngSize(int width, int height, int dpi) {
   if (across > kMaxPngSide || down > kMaxPngSide ||
       across * down > kMaxPngPixels) {
     return "a PNG of " + std::to_string(across) + " by " +
-           std::to_string(down) + " pixels (" + std::to_string(width) +
-           " by " + std::to_string(height) + " px at " + std::to_string(dpi) +
+           std::to_string(down) + " pixels (" + std::to_string(width) + " by " +
+           std::to_string(height) + " px at " + std::to_string(dpi) +
            " dpi) is beyond " + std::to_string(kMaxPngSide) +
            " pixels a side or " + std::to_string(kMaxPngPixels) +
            " in all: give a lower --dpi or a smaller drawing";
@@ -129,8 +128,8 @@ bool RenderPicture(std::string_view svg, PictureFormat format, int dpi,
     return false;
   }
   if (format == PictureFormat::kPng) {
-    const std::string tooLarge = CheckPngSize(
-        static_cast<int>(width), static_cast<int>(height), dpi);
+    const std::string tooLarge =
+        CheckPngSize(static_cast<int>(width), static_cast<int>(height), dpi);
     if (!tooLarge.empty()) {
       error = tooLarge;
       return false;
@@ -144,8 +143,8 @@ bool RenderPicture(std::string_view svg, PictureFormat format, int dpi,
     }
     {
       Context context(cairo_create(surface.get()));
-      if (!Draw(handle.get(), context.get(), width, height,
-                dpi / kSvgPxPerInch, error)) {
+      if (!Draw(handle.get(), context.get(), width, height, dpi / kSvgPxPerInch,
+                error)) {
         return false;
       }
     }

@@ -150,10 +150,12 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
 
     The diagram of ``peloran plot``: the fields drawn from the lines that
     name the rocks, each point at the SiO2 and total alkalis with which it
-    was named, coloured by root name with a legend, the high-magnesium
-    names with their own marker, the amended specimen name as each point's
-    hover title; from 2,000 analyses on (``density="auto"``) the number of
-    analyses per cell on a logarithmic colour scale instead.
+    was named, each root name with a marker of its own (the same in every
+    diagram; stars for the high-magnesium names) and a legend, the amended
+    specimen name as each point's hover title; once the markers would
+    cover three tenths of the plot (``density="auto"``: 1,471 analyses on
+    the default drawing) the number of analyses per cell on a logarithmic
+    colour scale instead.
 
     Parameters
     ----------
@@ -172,9 +174,10 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     width, height : int, default 900 and 600
         The size in px.
     by : str or pandas.Series, optional
-        A column (or its label in `result`) that groups the analyses; each
-        group gets its own marker shape and legend entry, as each input
-        file does in ``peloran plot``.
+        A column (or its label in `result`) that groups the analyses, as
+        ``peloran plot --group-by`` does: each value gets its own colour
+        and a legend entry with its count, under the column's label (a
+        Series' name, or "Group"), and the shape is the root name's.
 
     path : str or os.PathLike, optional
         A file to write the diagram to, as SVG, or PNG or PDF when its
@@ -230,8 +233,12 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     if by is None:
         group = np.zeros(len(named), dtype=np.int32)
         group_labels = [""]
+        group_title = ""
     else:
         column = named[by] if isinstance(by, str) else by.loc[named.index]
+        # The legend's title: the column's label, as --group-by gives it.
+        group_title = str(by if isinstance(by, str) else
+                          by.name if by.name is not None else "Group")
         categorical = pd.Categorical(column.astype(str))
         group = np.ascontiguousarray(categorical.codes, dtype=np.int32)
         group_labels = [str(t) for t in categorical.categories]
@@ -240,7 +247,7 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         np.ascontiguousarray(named["SiO2"], dtype=np.float64),
         np.ascontiguousarray(named["TAlk"], dtype=np.float64),
         root, root_texts, field, field_texts, names, group, group_labels,
-        title, labels, density, int(width), int(height))
+        group_title, title, labels, density, int(width), int(height))
     if path is None:
         if picture == "svg":
             return svg

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/diagram/drawing_parts.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/tas_fields.h"
 #include "tests/diagram/rendering.h"
@@ -107,9 +108,12 @@ TEST_F(RenderTest, EachPointHasItsRootNamesColourWhereTheFrameDrawsIt) {
     EXPECT_GE(frame.box.maxSiO2, 83);
     EXPECT_GE(frame.box.maxTAlk, 18.5);
     for (const Sample& s : kSamples) {
-      const Rgba expected = ParseColour(diagram.ColourOf(s.root));
-      const Rgba drawn = image.At(static_cast<int>(frame.X(s.SiO2)),
-                                  static_cast<int>(frame.Y(s.TAlk)));
+      const Rgba expected = OverWhite(ParseColour(diagram.ColourOf(s.root)),
+                                      diagram::kPointOpacity);
+      // A pixel off the centre, clear of the frame that a point on the
+      // edge of the axes lies on: the markers let lines show through.
+      const Rgba drawn = image.At(static_cast<int>(frame.X(s.SiO2)) + 1,
+                                  static_cast<int>(frame.Y(s.TAlk)) + 1);
       EXPECT_TRUE(Near(drawn, expected))
           << s.root << " at " << s.SiO2 << ", " << s.TAlk << ": drawn "
           << drawn.r << " " << drawn.g << " " << drawn.b;
@@ -298,18 +302,34 @@ TEST_F(RenderTest, OutlyingValuesWidenTheAxesOrAreCountedApart) {
 }
 
 TEST_F(RenderTest, DensityPlotFromTheThresholdOnAndSmallForAnyBatch) {
-  // Below the threshold every analysis is drawn; from it on, cells.
-  TASDiagram diagram;
-  for (std::size_t i = 0; i + 1 < diagram::kDensityFrom; ++i) {
-    diagram.Add(
-        {50 + (i % 100) * 0.1, 3 + (i % 37) * 0.1, "Basalt", "B", "s", 0});
+  // Below the threshold every analysis is drawn; from it on, cells.  The
+  // threshold is where the markers would cover 0.3 of the plot: 0.3 times
+  // the plot area beside the legend over a marker's 63.6 px².
+  static const struct {
+    int width;
+    int height;
+    std::size_t from;
+  } drawings[] = {
+      {900, 600, 1471},   // 586 by 532 px
+      {1800, 1200, 7933}  // 1486 by 1132 px
+  };
+  for (const auto& d : drawings) {
+    DiagramOptions options;
+    options.width = d.width;
+    options.height = d.height;
+    EXPECT_EQ(diagram::CrowdedFrom(options), d.from);
+    TASDiagram diagram(options);
+    for (std::size_t i = 0; i + 1 < d.from; ++i) {
+      diagram.Add(
+          {50 + (i % 100) * 0.1, 3 + (i % 37) * 0.1, "Basalt", "B", "s", 0});
+    }
+    EXPECT_FALSE(diagram.DrawsDensity());
+    diagram.Add({50, 3, "Basalt", "B", "s", 0});
+    EXPECT_TRUE(diagram.DrawsDensity());
+    const std::string svg = Write(diagram, "auto");
+    EXPECT_EQ(svg.find("<circle"), std::string::npos);
+    EXPECT_NE(svg.find("id=\"density\""), std::string::npos);
   }
-  EXPECT_FALSE(diagram.DrawsDensity());
-  diagram.Add({50, 3, "Basalt", "B", "s", 0});
-  EXPECT_TRUE(diagram.DrawsDensity());
-  const std::string svg = Write(diagram, "auto");
-  EXPECT_EQ(svg.find("<circle"), std::string::npos);
-  EXPECT_NE(svg.find("id=\"density\""), std::string::npos);
 
   // The largest density plot: every cell counted, one and two analyses in
   // turn, so that no two cells side by side are one rectangle.

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -54,10 +55,28 @@ inline Rgba ParseColour(const std::string& hex) {
   return {channel(1), channel(3), channel(5), 255};
 }
 
+// The colour that c at opacity takes over a white ground.
+inline Rgba OverWhite(const Rgba& c, double opacity) {
+  const auto blend = [opacity](int channel) {
+    return static_cast<int>(
+        std::lround(channel * opacity + 255 * (1 - opacity)));
+  };
+  return {blend(c.r), blend(c.g), blend(c.b), 255};
+}
+
+// True when drawn is the colour of markers of colour c at opacity over a
+// white ground, one marker or two on top of each other.
+inline bool IsMarkerColour(const Rgba& drawn, const Rgba& c, double opacity);
+
 // True when the colours differ by at most the renderer's rounding.
 inline bool Near(const Rgba& a, const Rgba& b) {
   return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 &&
          std::abs(a.b - b.b) <= 3 && std::abs(a.a - b.a) <= 3;
+}
+
+inline bool IsMarkerColour(const Rgba& drawn, const Rgba& c, double opacity) {
+  const double twice = 1 - (1 - opacity) * (1 - opacity);
+  return Near(drawn, OverWhite(c, opacity)) || Near(drawn, OverWhite(c, twice));
 }
 
 // Runs a shell command, its output shown; true when it succeeds.

@@ -149,6 +149,13 @@ def test_svg_takes_numpy_sizes_and_a_series_of_groups():
     svg = peloran.tas_svg(result, width=np.int64(1000), height=np.int32(700),
                           by=pd.Series("suite", index=result.index))
     assert 'width="1000"' in svg
+    # The groups are titled by the column, or the Series' name.
+    assert ">Group</text>" in svg and ">suite (" in svg
+    assert ">Files</text>" not in svg
+    result["unit"] = "lower"
+    assert ">unit</text>" in peloran.tas_svg(result, by="unit")
+    named = pd.Series("upper", index=result.index, name="flow")
+    assert ">flow</text>" in peloran.tas_svg(result, by=named)
     with pytest.raises(ValueError, match="^by must hold a value for every"):
         peloran.tas_svg(result, by=pd.Series("suite", index=[-1]))
 
