@@ -27,8 +27,11 @@ def tas_lines():
     diagram drawn from them puts every point in the field whose name it
     carries.  x is SiO2 and y Na2O + K2O, in weight % of the recalculated
     analysis (the ``SiO2`` and ``TAlk`` columns of :func:`name`), to the
-    hundredth (the corners are published to the tenth), on the standard
-    axes (SiO2 35 to 80, Na2O + K2O 0 to 16).
+    hundredth, on the standard axes (SiO2 35 to 80, Na2O + K2O 0 to 16).
+    A segment that ends at a corner of the fields ends at its published
+    coordinates (63.0, 7.0), also where the rules' lines, given to six
+    decimals, cross up to 0.06 wt % away from it; the field outlines keep
+    the crossings, so that they hold exactly the points named in them.
 
     Returns
     -------

@@ -160,13 +160,11 @@ def test_svg_takes_numpy_sizes_and_a_series_of_groups():
         peloran.tas_svg(result, by=pd.Series("suite", index=[-1]))
 
 
-# Corners of the fields as published, where the rules' lines meet within
-# 0.005 wt % of them.  (The lines of T above S3, S3 above S2, S2 above S1
-# and U2 above U1 cross their neighbours up to 0.06 wt % from the published
-# corners (63, 7), (53, 9.3), (57, 5.9), (49.4, 7.3) and (45, 9.4), and the
-# segments end where the rules cross.)
+# Corners of the fields as published, also those that the rules' lines
+# miss by up to 0.06 wt % (T above S3 crosses at 63.06, 6.95).
 PUBLISHED_CORNERS = [(52, 5), (69, 8), (77, 0), (45, 5), (57.6, 11.7),
-                     (41, 7), (52.5, 14), (48.4, 11.5)]
+                     (41, 7), (52.5, 14), (48.4, 11.5), (63, 7), (53, 9.3),
+                     (57, 5.9), (49.4, 7.3), (45, 9.4), (41, 3), (45, 3)]
 
 
 def test_corners_are_given_as_published():
