@@ -190,7 +190,7 @@ std::size_t LegendChars() {
 void LegendText(std::string& svg, double x, double& y, std::string_view text) {
   bool first = true;
   for (std::string_view line : Wrap(text, LegendChars())) {
-    if (!first) y += kLegendLine * 0.8;
+    if (!first) y += kLegendWrapLine;
     first = false;
     svg += "<text";
     Attr(svg, "x", x);

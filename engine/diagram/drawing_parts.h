@@ -47,6 +47,9 @@ inline constexpr double kSubscriptFontSize = 9;
 inline constexpr double kTitleFontSize = 16;
 inline constexpr double kLegendFontSize = 11;
 inline constexpr double kLegendLine = 16;
+// The step to the next line of a wrapped legend entry, whole px so that
+// every marker sits on the pixel grid.
+inline constexpr double kLegendWrapLine = 13;
 inline constexpr double kLegendBottomMargin = 8;
 inline constexpr double kSymbolFontSize = 13;
 inline constexpr double kNameFontSize = 10;

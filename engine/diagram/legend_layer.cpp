@@ -19,7 +19,7 @@ namespace {
 
 // The plot keeps at least this share of the drawing's width however many
 // columns the legend takes; past it the legend is shrunk.
-constexpr double kLeastPlotShare = 0.5;
+constexpr double kLeastPlotShare = 0.4;
 // The smallest scale of a shrunk legend, and the step towards it.
 constexpr double kLeastLegendScale = 0.25;
 constexpr double kLegendScaleStep = 0.05;
@@ -27,7 +27,7 @@ constexpr double kLegendScaleStep = 0.05;
 // The height of text wrapped to the legend's lines.
 double TextHeight(std::string_view text) {
   const std::size_t lines = Wrap(text, LegendChars()).size();
-  return kLegendLine + kLegendLine * 0.8 * static_cast<double>(lines - 1);
+  return kLegendLine + kLegendWrapLine * static_cast<double>(lines - 1);
 }
 
 // Appends the colour bar of a density plot with its top at y, few at the
@@ -64,7 +64,7 @@ void ColourBar(std::string& svg, double x, double y, std::size_t maxCount) {
     // A power of ten just below the maximum moves down to a line of its
     // own, its mark staying where it counts.
     const double label =
-        t == most ? at : std::max(at, position(most) + kLegendLine * 0.8);
+        t == most ? at : std::max(at, position(most) + kLegendWrapLine);
     svg += "<text";
     Attr(svg, "x", x + kColourBarWidth + 6);
     Attr(svg, "y", label + 4);
