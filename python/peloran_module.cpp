@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/tas_fields.h"
 #include "engine/escapes.h"
@@ -660,8 +661,9 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
                    const std::vector<std::string>& names,
                    const py::array_t<std::int32_t, py::array::c_style>& group,
                    const std::vector<std::string>& groupLabels,
-                   const std::string& title, const std::string& labels,
-                   const std::string& density, int width, int height) {
+                   const std::string& groupTitle, const std::string& title,
+                   const std::string& labels, const std::string& density,
+                   int width, int height) {
   const py::ssize_t rows = SiO2.size();
   if (TAlk.size() != rows || root.size() != rows || field.size() != rows ||
       group.size() != rows || static_cast<py::ssize_t>(names.size()) != rows) {
@@ -689,6 +691,7 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
   }
   options.width = width;
   options.height = height;
+  options.groupTitle = groupTitle;
   if (const std::string problem = diagram::CheckOptions(options);
       !problem.empty()) {
     throw py::value_error(problem);
@@ -699,21 +702,26 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
     }
     return std::string_view(texts[code]);
   };
-  std::vector<int> files;
+  // The groups colour the points under their title; without a title they
+  // are told apart as the files of `peloran plot` are.
+  std::vector<int> groups;
   diagram::TASDiagram drawing(options);
   for (const std::string& label : groupLabels) {
-    files.push_back(drawing.AddFile(label));
+    groups.push_back(groupTitle.empty() ? drawing.AddFile(label)
+                                        : drawing.AddGroup(label));
   }
   const double* x = SiO2.data();
   const double* y = TAlk.data();
   for (py::ssize_t r = 0; r < rows; ++r) {
     const int g = group.data()[r];
-    if (g < 0 || g >= static_cast<int>(files.size())) {
+    if (g < 0 || g >= static_cast<int>(groups.size())) {
       throw py::value_error("a group code names no group");
     }
-    drawing.Add(diagram::PlottedAnalysis{
-        x[r], y[r], text(rootTexts, root.data()[r]),
-        text(fieldTexts, field.data()[r]), names[r], files[g]});
+    drawing.Add(
+        diagram::PlottedAnalysis{x[r], y[r], text(rootTexts, root.data()[r]),
+                                 text(fieldTexts, field.data()[r]), names[r],
+                                 groupTitle.empty() ? groups[g] : 0,
+                                 groupTitle.empty() ? -1 : groups[g]});
   }
   std::ostringstream svg;
   {
@@ -721,6 +729,33 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
     drawing.WriteSVG(svg);
   }
   return svg.str();
+}
+
+// The SVG document svg rendered as "png" (at dpi) or "pdf", as bytes.
+py::bytes RenderPicture(const std::string& svg, const std::string& format,
+                        int dpi) {
+  diagram::PictureFormat picture = diagram::PictureFormat::kSvg;
+  if (format == "png") {
+    picture = diagram::PictureFormat::kPng;
+  } else if (format == "pdf") {
+    picture = diagram::PictureFormat::kPdf;
+  } else if (format != "svg") {
+    throw py::value_error("format must be \"svg\", \"png\" or \"pdf\"");
+  }
+  if (dpi < diagram::kMinDpi || dpi > diagram::kMaxDpi) {
+    throw py::value_error("dpi must be from " +
+                          std::to_string(diagram::kMinDpi) + " to " +
+                          std::to_string(diagram::kMaxDpi));
+  }
+  std::string bytes;
+  std::string error;
+  bool rendered = false;
+  {
+    py::gil_scoped_release unlocked;
+    rendered = diagram::RenderPicture(svg, picture, dpi, bytes, error);
+  }
+  if (!rendered) throw py::value_error("cannot be rendered: " + error);
+  return py::bytes(bytes);
 }
 
 template <std::size_t N>
@@ -812,9 +847,13 @@ PYBIND11_MODULE(_engine, m) {
   m.def("tas_svg", &TASSvg, py::arg("SiO2"), py::arg("TAlk"), py::arg("root"),
         py::arg("root_texts"), py::arg("field"), py::arg("field_texts"),
         py::arg("names"), py::arg("group"), py::arg("group_labels"),
-        py::arg("title"), py::arg("labels"), py::arg("density"),
-        py::arg("width"), py::arg("height"),
+        py::arg("group_title"), py::arg("title"), py::arg("labels"),
+        py::arg("density"), py::arg("width"), py::arg("height"),
         "Draws named analyses as the TAS diagram; see peloran.tas_svg.");
+  m.def("render_picture", &RenderPicture, py::arg("svg"), py::arg("format"),
+        py::arg("dpi"), "An SVG document rendered as PNG or PDF bytes.");
+  m.attr("default_dpi") = diagram::kDefaultDpi;
+  m.attr("dpi_limits") = py::make_tuple(diagram::kMinDpi, diagram::kMaxDpi);
   static const py::exception<peloran_python::ReadError> readError(
       m, "ReadError", PyExc_ValueError);
   // A file that cannot be opened or read is an OSError of the system's kind
