@@ -57,6 +57,9 @@ def scattered_analyses(rows, seed=7):
     names[8192] = "Total"
     names[16383] = "Mean"
     frame.insert(0, "SAMPLE", names)
+    # Plutonic rows get other names: each row must keep its own rock type.
+    frame.insert(1, "ROCK TYPE", np.where(rng.random(rows) < 0.3, "PLU",
+                                          "VOL"))
     frame.loc[100, "SiO2"] = np.nan
     frame.loc[8191, list(BASES)] = np.nan
     frame.loc[12345, "Al2O3"] = 170.0
