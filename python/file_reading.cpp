@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/import/analysis_source.h"
 #include "engine/import/encoding.h"
+#include "engine/parallel/row_parts.h"
 #include "engine/plutonic_names.h"
 
 namespace peloran_python {
@@ -17,6 +21,8 @@ namespace {
 using peloran_import::AnalysisSource;
 using peloran_import::DelimitedSource;
 using peloran_import::InputFormat;
+using peloran_import::OwnFormatReader;
+using peloran_import::OwnFormatSource;
 using peloran_import::SkippedKind;
 using peloran_import::SourcedAnalysis;
 using peloran_import::SourceStep;
@@ -72,36 +78,55 @@ void TakeSkippedLine(const SourceStep& step, ReadColumns& out) {
   }
 }
 
-// Reads every analysis of source into out; a data error ends the reading
+// Takes a step of a source (and its analysis, of a step that gives one)
+// into out; false at the end of the data.  A data error ends the reading
 // with a ReadError unless options set it aside and its line can be passed
 // over.
-void ReadSource(AnalysisSource& source, const ReadOptions& options,
-                const std::string& path, ReadColumns& out) {
-  SourcedAnalysis analysis;
-  for (;;) {
-    const SourceStep step = source.Next(analysis);
-    RefuseInputEndedEarly(source.Input(), path);
-    if (step.kind == StepKind::kEnd) break;
-    if (step.kind == StepKind::kSkipped) {
+bool TakeStep(const SourceStep& step, const SourcedAnalysis& analysis,
+              const ReadOptions& options, ReadColumns& out) {
+  switch (step.kind) {
+    case StepKind::kEnd:
+      return false;
+    case StepKind::kSkipped:
       TakeSkippedLine(step, out);
-      continue;
-    }
-    if (step.kind == StepKind::kDataError) {
+      return true;
+    case StepKind::kDataError:
       if (!options.skipDataErrors || step.error->endsFile) {
         throw ReadError(step.error->Describe());
       }
       out.skipped.push_back(*step.error);
       ++out.counts.dataErrors;
-      continue;
-    }
-    AddAnalysis(analysis, out);
-    out.plutonic.push_back(
-        SchemeOfAnalysis(options.rockType, analysis.rockType) ==
-        NamingScheme::kPlutonic);
-    ++out.counts.analyses;
-    out.counts.iron.Add(analysis.iron);
-    out.counts.flags.Add(analysis.flags);
+      return true;
+    case StepKind::kAnalysis:
+      break;
   }
+  AddAnalysis(analysis, out);
+  out.plutonic.push_back(
+      SchemeOfAnalysis(options.rockType, analysis.rockType) ==
+      NamingScheme::kPlutonic);
+  ++out.counts.analyses;
+  out.counts.iron.Add(analysis.iron);
+  out.counts.flags.Add(analysis.flags);
+  return true;
+}
+
+// Reads the steps of source into out up to the end of its data, or, with
+// untilAnalysis, up to its first analysis; false at the end of the data.
+bool ReadSteps(AnalysisSource& source, const ReadOptions& options,
+               const std::string& path, ReadColumns& out,
+               bool untilAnalysis = false) {
+  SourcedAnalysis analysis;
+  for (;;) {
+    const SourceStep step = source.Next(analysis);
+    RefuseInputEndedEarly(source.Input(), path);
+    if (!TakeStep(step, analysis, options, out)) return false;
+    if (untilAnalysis && step.kind == StepKind::kAnalysis) return true;
+  }
+}
+
+// The counts of a file read whole into out.
+void CountFile(const AnalysisSource& source, const ReadOptions& options,
+               ReadColumns& out) {
   const DelimitedSource* importer = source.Importer();
   // Under auto only a file's rock-type column tells.
   if (options.rockType == RockTypeChoice::kAuto &&
@@ -118,6 +143,134 @@ void ReadSource(AnalysisSource& source, const ReadOptions& options,
   // value.
   out.counts.rows = out.counts.analyses + out.counts.summaryRows +
                     out.rowsWithoutValues + out.counts.dataErrors;
+}
+
+// The bytes of input not yet read, read to the end of the input (a line
+// past its bound, or a read that failed, ends them early).
+std::string RestOfInput(AnalysisFile& input) {
+  std::string rest;
+  for (;;) {
+    std::string_view ahead = input.Buffered();
+    if (ahead.empty()) {
+      const int c = input.Get();
+      if (c == EOF || input.ReadFailed()) return rest;
+      rest.push_back(static_cast<char>(c));
+      ahead = input.Buffered();
+    }
+    rest.append(ahead);
+    input.Skip(ahead.size());
+  }
+}
+
+// text cut into parts of whole lines, each of about partBytes bytes.
+std::vector<std::string_view> WholeLineParts(std::string_view text,
+                                             std::size_t partBytes) {
+  std::vector<std::string_view> parts;
+  while (!text.empty()) {
+    std::size_t end = std::min(partBytes, text.size());
+    const std::size_t lineEnd = text.find('\n', end - 1);
+    end = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
+    parts.push_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return parts;
+}
+
+// Adds the analyses and counts of part, read from the lines after those of
+// out, to out.
+void AppendPart(const ReadColumns& part, ReadColumns& out) {
+  const std::size_t offset = out.names.size();
+  out.names += part.names;
+  for (const std::size_t end : part.nameEnds) {
+    out.nameEnds.push_back(offset + end);
+  }
+  out.values.insert(out.values.end(), part.values.begin(), part.values.end());
+  out.lines.insert(out.lines.end(), part.lines.begin(), part.lines.end());
+  out.flags.insert(out.flags.end(), part.flags.begin(), part.flags.end());
+  out.plutonic.insert(out.plutonic.end(), part.plutonic.begin(),
+                      part.plutonic.end());
+  for (const int iron : part.iron) {
+    const std::string& text = part.ironTexts[static_cast<std::size_t>(iron)];
+    const auto known =
+        std::find(out.ironTexts.begin(), out.ironTexts.end(), text);
+    out.iron.push_back(static_cast<int>(known - out.ironTexts.begin()));
+    if (known == out.ironTexts.end()) out.ironTexts.push_back(text);
+  }
+  out.counts.analyses += part.counts.analyses;
+  out.counts.summaryRows += part.counts.summaryRows;
+  out.counts.dataErrors += part.counts.dataErrors;
+  out.counts.iron.Add(part.counts.iron);
+  out.counts.flags.Add(part.counts.flags);
+  out.summaryRows.insert(out.summaryRows.end(), part.summaryRows.begin(),
+                         part.summaryRows.end());
+  out.rowsWithoutValues += part.rowsWithoutValues;
+  out.skipped.insert(out.skipped.end(), part.skipped.begin(),
+                     part.skipped.end());
+}
+
+// A file of the program's own format is cut into about this many parts
+// for each reading thread, so that the threads end together.
+constexpr std::size_t kPartsPerThread = 4;
+// and parts of at least this many bytes (some thousand lines).
+constexpr std::size_t kLeastPartBytes = std::size_t{1} << 18;
+
+// Reads a file of the program's own format on options.jobs threads, as
+// the command line's --jobs reads it: the header and the lines up to the
+// first analysis here, then the rest of the file in parts of whole lines,
+// each by a reader of its own that takes the header's column map and the
+// row at which its part begins; the parts are joined in the order of the
+// file, and the first error in that order is raised.
+void ReadOwnFormatInParts(OwnFormatSource& source, const ReadOptions& options,
+                          const std::string& path, ReadColumns& out) {
+  if (!ReadSteps(source, options, path, out, true)) return;
+  OwnFormatReader& whole = source.Reader();
+  const std::string rest = RestOfInput(whole.inputFile);
+  RefuseInputEndedEarly(whole.inputFile, path);
+  const std::size_t partBytes =
+      options.partBytes > 0
+          ? options.partBytes
+          : std::max(kLeastPartBytes,
+                     rest.size() / (kPartsPerThread *
+                                    static_cast<std::size_t>(options.jobs)));
+  const std::vector<std::string_view> parts = WholeLineParts(rest, partBytes);
+  std::vector<long> firstRows;
+  long row = whole.inputRow;
+  for (const std::string_view part : parts) {
+    firstRows.push_back(row);
+    row += static_cast<long>(std::count(part.begin(), part.end(), '\n'));
+  }
+  std::vector<ReadColumns> read(parts.size());
+  std::vector<std::exception_ptr> failures(parts.size());
+  ForEachPart(options.jobs, static_cast<long>(parts.size()),
+              [&](int /*thread*/, long k) {
+                const auto i = static_cast<std::size_t>(k);
+                try {
+                  OwnFormatReader reader(options.iron);
+                  reader.ReadPart(parts[i], firstRows[i], whole);
+                  OwnFormatSource partSource(reader);
+                  ReadSteps(partSource, options, path, read[i]);
+                } catch (...) {
+                  failures[i] = std::current_exception();
+                }
+              });
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (failures[i]) std::rethrow_exception(failures[i]);
+    AppendPart(read[i], out);
+  }
+}
+
+// Reads every analysis of source into out, on options.jobs threads where
+// the command line's --jobs would read it so: a file of the program's own
+// format.
+void ReadSource(AnalysisSource& source, const ReadOptions& options,
+                const std::string& path, ReadColumns& out) {
+  auto* own = dynamic_cast<OwnFormatSource*>(&source);
+  if (own != nullptr && options.jobs > 1) {
+    ReadOwnFormatInParts(*own, options, path, out);
+  } else {
+    ReadSteps(source, options, path, out);
+  }
+  CountFile(source, options, out);
 }
 
 // How the engine opens and reads a file for options.

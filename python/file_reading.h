@@ -27,6 +27,11 @@ struct ReadOptions {
   bool skipDataErrors = false;
   // Which names the analyses are to get, for the plutonic column.
   RockTypeChoice rockType = RockTypeChoice::kAuto;
+  // Reading threads for a file of the program's own format, at least 1,
+  // and the bytes of each part of it that a thread reads (0: by the size of
+  // the file and jobs).
+  int jobs = 1;
+  std::size_t partBytes = 0;
 };
 
 // The analyses of a file, field after field.

@@ -552,9 +552,13 @@ py::tuple MeaningOfLabel(const std::string& label) {
 // Reads the file at path by the program's readers; see peloran.read.
 py::dict ReadFile(const std::string& path, const std::string& inputFormat,
                   const std::string& iron, bool adjustAllIron,
-                  bool skipDataErrors, const std::string& rockType) {
+                  bool skipDataErrors, const std::string& rockType, int jobs,
+                  std::size_t partBytes) {
   using peloran_import::InputFormat;
+  if (jobs < 1) throw py::value_error("jobs must be at least 1");
   peloran_python::ReadOptions options;
+  options.jobs = jobs;
+  options.partBytes = partBytes;
   if (inputFormat == "peloran" || inputFormat == "delimited") {
     options.detect = false;
     options.format = inputFormat == "peloran" ? InputFormat::kPeloran
@@ -916,6 +920,7 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("iron"), py::arg("adjust_all_iron"),
         py::arg("skip_data_errors"),
         py::arg("rock_type") = std::string(kDefaultRockType),
+        py::arg("jobs") = 1, py::arg("part_bytes") = 0,
         "Reads an analysis file by the program's readers; see peloran.read.");
   m.def("tas_geometry", &TASGeometry,
         "The TAS boundaries and fields as the naming rules bound them.");

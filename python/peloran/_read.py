@@ -9,7 +9,7 @@ import pandas as pd
 from peloran import _engine
 from peloran._errors import PeloranWarning, file_error
 from peloran._frame import (DEFAULTS, OXIDE_LABELS, ROCK_TYPES, SCHEMES,
-                            WORDS, _check_iron, _choice, _counted,
+                            WORDS, _check_iron, _choice, _counted, _jobs,
                             _summary_rows_text)
 
 INPUT_FORMATS = tuple(WORDS["input_format"])
@@ -24,7 +24,7 @@ def _texts(pair):
 
 def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
          adjust_all_iron=False,
-         errors="raise", rock_type=DEFAULTS["rock_type"]):
+         errors="raise", rock_type=DEFAULTS["rock_type"], jobs=None):
     """Read an analysis file as ``peloran name`` reads it.
 
     The program's own tab-delimited files are read by the menu's reader,
@@ -58,6 +58,13 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
         column (GEOROC's ROCK TYPE, EarthChem's TYPE) for "auto"; it is
         left out for "auto" on a file without such a column (the
         program's own files have none), whose rows are volcanic.
+    jobs : int or None, default None
+        The threads that read a file of the program's own format, as
+        ``peloran name --jobs`` reads it: None for every processor the
+        process may run on.  Each reads a part of the file's lines; the
+        frame, its attrs and the errors are those of one thread.  Database
+        exports and spreadsheets are read on one thread, as the command
+        line reads them.
 
     Returns
     -------
@@ -111,10 +118,11 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
     _choice("rock_type", rock_type, ROCK_TYPES)
     _check_iron(iron, adjust_all_iron)
     _choice("errors", errors, ("raise", "coerce"))
+    jobs = _jobs(jobs)
     try:
         raw = _engine.read_file(_path_bytes(path), input_format, iron,
                                 bool(adjust_all_iron), errors == "coerce",
-                                rock_type)
+                                rock_type, jobs)
     except OSError as error:
         raise file_error(error) from None
     index = pd.RangeIndex(len(raw["names"]))

@@ -158,3 +158,110 @@ def test_the_interpreter_runs_on_while_rows_are_named():
         done.set()
         ticker.join()
     assert max(pauses) < naming / 2, (max(pauses), naming)
+
+
+# A file of the program's own format with every kind of line its reader
+# meets: analyses, a name without values, a line of zeros, an empty line,
+# a spreadsheet's summary row, a line of values without a name, and a last
+# line without a line end.
+OWN_FORMAT_LINES = [
+    "Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O",
+    "Lava 1\t49.6\t2.7\t13.4\t11.2\t7.3\t11.4\t2.2\t0.5",
+    "Lava 2\t59.1\t1.0\t17.0\t6.1\t1.8\t5.2\t4.2\t2.9",
+    "Only a name",
+    "Zeros\t0\t0\t0\t0\t0\t0\t0\t0",
+    "",
+    "Lava 3, Latin-1 \xe9\t72.0\t0.3\t13.5\t2.0\t0.4\t1.3\t4.0\t4.6",
+    "Total\t180.7\t4.0\t43.9\t19.3\t9.5\t17.9\t10.4\t8.0",
+    "\t56.0\t0.6\t20.0\t4.5\t0.6\t2.0\t8.5\t5.5",
+    "Lava 5\t44.0\t1.0\t8.0\t11.5\t26.0\t7.0\t0.8\t0.2",
+]
+
+
+def own_format_file(folder, lines, name="lavas.txt", end="",
+                    encoding="latin-1"):
+    path = folder / name
+    path.write_bytes(("\n".join(lines) + end).encode(encoding))
+    return path
+
+
+def read_raw(path, jobs, part_bytes=0):
+    """What the extension reads of path: its frame's columns and report."""
+    return peloran._engine.read_file(str(path).encode(), "auto",
+                                     "le-maitre-volcanic", False, False,
+                                     "auto", jobs, part_bytes)
+
+
+def assert_same_read(raw, expected):
+    assert raw.keys() == expected.keys()
+    for key, value in expected.items():
+        if isinstance(value, np.ndarray):
+            np.testing.assert_array_equal(raw[key], value, err_msg=key)
+        elif isinstance(value, tuple):
+            np.testing.assert_array_equal(raw[key][0], value[0], err_msg=key)
+            assert raw[key][1] == value[1], key
+        else:
+            assert raw[key] == value, key
+
+
+@pytest.mark.parametrize("end, encoding", [
+    ("", "latin-1"), ("\n", "latin-1"), ("\r\n", "latin-1"),
+    ("\n", "utf-16"),
+])
+def test_a_file_read_in_parts_of_one_line_reads_as_on_one_thread(
+        tmp_path, end, encoding):
+    """Parts of a single line each put every kind of line at the edge of a
+    part: the analyses, their lines in the file, the counts and the summary
+    rows are those of one reader."""
+    path = own_format_file(tmp_path, OWN_FORMAT_LINES, end=end,
+                           encoding=encoding)
+    expected = read_raw(path, 1)
+    assert len(expected["names"]) >= 4
+    for jobs, part_bytes in ((2, 1), (3, 1), (4, 40)):
+        assert_same_read(read_raw(path, jobs, part_bytes), expected)
+
+
+@pytest.mark.parametrize("bad_line", [2, 5, 8])
+def test_a_data_error_in_a_part_raises_the_error_of_one_thread(
+        tmp_path, bad_line):
+    """The first bad line in the order of the file is the one reported,
+    whichever part a thread read first."""
+    lines = list(OWN_FORMAT_LINES)
+    lines[bad_line] = "Bad lava\t49,6\t2.7\t13.4\t11.2\t7.3\t11.4\t2.2\t0.5"
+    lines[bad_line + 1] = "Worse lava\tx\t2.7\t13.4\t11.2\t7.3\t11.4\t2.2\t0"
+    path = own_format_file(tmp_path, lines)
+    with pytest.raises(peloran.ReadError) as one_thread:
+        read_raw(path, 1)
+    for jobs in (2, 4):
+        with pytest.raises(peloran.ReadError) as in_parts:
+            read_raw(path, jobs, 1)
+        assert str(in_parts.value) == str(one_thread.value)
+    assert f":{bad_line + 1}:" in str(one_thread.value)
+
+
+def test_read_gives_the_frame_of_one_thread_for_every_jobs(tmp_path,
+                                                            analyses):
+    """A file of many parts through peloran.read: the same frame and attrs
+    for every jobs, and the same names after it."""
+    lines = OWN_FORMAT_LINES[:1] + [
+        "\t".join([f"Lava {i}"] + [f"{v:.3f}" for v in row])
+        for i, row in enumerate(analyses.drop(index=[12345, 20000])[
+            ["SiO2", "TiO2", "Al2O3", "FeO", "MgO", "CaO", "Na2O", "K2O"]]
+            .fillna(0).to_numpy())]
+    lines[7000:7000] = OWN_FORMAT_LINES[3:9]
+    path = own_format_file(tmp_path, lines[:1] + lines[1:] * 3, end="\n")
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        expected = peloran.read(path, jobs=1)
+        assert len(expected) > 80_000
+        for jobs in (3, None):
+            result = peloran.read(path, jobs=jobs)
+            pd.testing.assert_frame_equal(result, expected)
+            assert_same_result(result, expected)
+
+
+@pytest.mark.parametrize("jobs, error", [(0, ValueError), (2.0, TypeError)])
+def test_read_jobs_must_be_a_whole_number_from_1(tmp_path, jobs, error):
+    path = own_format_file(tmp_path, OWN_FORMAT_LINES)
+    with pytest.raises(error, match="jobs"):
+        peloran.read(path, jobs=jobs)
