@@ -176,6 +176,17 @@ std::vector<std::string_view> WholeLineParts(std::string_view text,
   return parts;
 }
 
+// Room in out for analyses analyses whose names take nameBytes bytes.
+void ReserveFor(std::size_t analyses, std::size_t nameBytes, ReadColumns& out) {
+  out.names.reserve(nameBytes);
+  out.nameEnds.reserve(analyses);
+  out.values.reserve(analyses * numAnalysedFields);
+  out.lines.reserve(analyses);
+  out.flags.reserve(analyses);
+  out.plutonic.reserve(analyses);
+  out.iron.reserve(analyses);
+}
+
 // Adds the analyses and counts of part, read from the lines after those of
 // out, to out.
 void AppendPart(const ReadColumns& part, ReadColumns& out) {
@@ -253,9 +264,16 @@ void ReadOwnFormatInParts(OwnFormatSource& source, const ReadOptions& options,
                   failures[i] = std::current_exception();
                 }
               });
+  std::size_t analyses = out.nameEnds.size(), nameBytes = out.names.size();
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (failures[i]) std::rethrow_exception(failures[i]);
-    AppendPart(read[i], out);
+    analyses += read[i].nameEnds.size();
+    nameBytes += read[i].names.size();
+  }
+  ReserveFor(analyses, nameBytes, out);
+  for (ReadColumns& part : read) {
+    AppendPart(part, out);
+    part = ReadColumns();  // its memory back before the next part's copy
   }
 }
 
