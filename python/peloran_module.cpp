@@ -197,13 +197,13 @@ std::vector<InputColumn> InputColumns(
 
 // The specimen names of the rows as UTF-8 bytes, from a one-dimensional
 // array: of integers (an integer index), written in decimals; or of Python
-// objects, str as they are and any other by str(), empty where missing (an
-// array of bools, or none to ask pandas.isna of each object that is not a
-// str) says the name is missing.  The views stay valid while the object and
-// the array live.
+// objects, str as they are, any other by str(), and empty where pandas.isna
+// takes the object for a missing value (asked of the objects that are no
+// str alone: a frame's names nearly all are).  The views stay valid while
+// the object and the array live.
 class SpecimenNames {
  public:
-  SpecimenNames(const py::array& names, const py::object& missing, long rows) {
+  SpecimenNames(const py::array& names, long rows) {
     if (names.ndim() != 1 || names.shape(0) != rows) {
       throw py::value_error("there must be one specimen name per row");
     }
@@ -212,16 +212,7 @@ class SpecimenNames {
       FromIntegers(names.cast<py::array_t<long long>>());
     } else if (names.dtype().kind() == 'O' &&
                (names.flags() & py::array::c_style)) {
-      const auto* objects = static_cast<PyObject* const*>(names.data());
-      if (missing.is_none()) {
-        FromObjects(objects, nullptr, rows);
-        return;
-      }
-      const auto isMissing = missing.cast<py::array_t<bool>>();
-      if (isMissing.ndim() != 1 || isMissing.shape(0) != rows) {
-        throw py::value_error("missing must hold one flag per row");
-      }
-      FromObjects(objects, isMissing.data(), rows);
+      FromObjects(static_cast<PyObject* const*>(names.data()), rows);
     } else {
       throw py::value_error("names must be integers or objects");
     }
@@ -243,11 +234,11 @@ class SpecimenNames {
     }
   }
 
-  void FromObjects(PyObject* const* objects, const bool* missing, long rows) {
+  void FromObjects(PyObject* const* objects, long rows) {
     for (long r = 0; r < rows; ++r) {
       PyObject* text = objects[r];
       const bool isText = PyUnicode_Check(text);
-      if (missing != nullptr ? missing[r] : !isText && IsMissing(text)) {
+      if (!isText && IsMissing(text)) {
         views_.emplace_back();
         continue;
       }
@@ -350,8 +341,7 @@ py::dict NameColumnsForPython(
     const std::vector<py::array_t<double, py::array::c_style>>& values,
     const std::vector<int>& roles, const std::vector<int>& fields,
     const std::vector<double>& factors, const std::vector<bool>& inPpm,
-    long rows, const std::optional<py::array>& names,
-    const std::optional<py::array>& namesMissing, bool withNames,
+    long rows, const std::optional<py::array>& names, bool withNames,
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
     const std::optional<py::array_t<bool, py::array::c_style>>& plutonic) {
@@ -371,8 +361,7 @@ py::dict NameColumnsForPython(
 
   std::optional<SpecimenNames> specimens;
   if (names) {
-    specimens.emplace(
-        *names, namesMissing ? py::object(*namesMissing) : py::none(), rows);
+    specimens.emplace(*names, rows);
   }
 
   py::array_t<double> resultValues = FreshResultArray(numResultValues, rows);
@@ -899,9 +888,9 @@ PYBIND11_MODULE(_engine, m) {
   m.def("name_columns", &NameColumnsForPython, py::arg("values"),
         py::arg("roles"), py::arg("fields"), py::arg("factors"),
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
-        py::arg("names_missing"), py::arg("with_names"), py::arg("recalc"),
-        py::arg("co2"), py::arg("iron"), py::arg("adjust_all_iron"),
-        py::arg("jobs"), py::arg("plutonic") = py::none(),
+        py::arg("with_names"), py::arg("recalc"), py::arg("co2"),
+        py::arg("iron"), py::arg("adjust_all_iron"), py::arg("jobs"),
+        py::arg("plutonic") = py::none(),
         "Names a batch held in columns; see peloran.name.");
   m.def("usable_processors", &UsableProcessors,
         "The processors this process may run on, as --jobs counts them.");

@@ -202,7 +202,7 @@ def main():
               for p in plan.positions]
     measure("the C++ pass alone, arrays -> arrays", lambda: (
         _engine.name_columns(arrays, plan.roles, plan.fields, plan.factors,
-                             plan.in_ppm, count, None, None, False, 1, 3,
+                             plan.in_ppm, count, None, False, 1, 3,
                              "measured", False, _frame._jobs(None))))
 
     with tempfile.TemporaryDirectory() as folder:

@@ -263,7 +263,7 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
     plutonic = _plutonic_rows(frame, plan, rock_type)
     raw = _engine.name_columns([c[0] for c in columns], plan.roles,
                                plan.fields, plan.factors, plan.in_ppm,
-                               len(frame), names, None, with_names,
+                               len(frame), names, with_names,
                                recalc_mode, co2_usage, iron,
                                bool(adjust_all_iron), jobs, plutonic)
     raw["plutonic"] = plutonic

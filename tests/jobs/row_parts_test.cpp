@@ -24,11 +24,16 @@ TEST(ForEachPart, DoesEveryPartOnceOnTheThreadsAskedFor) {
     std::mutex lock;
     std::set<int> threadsSeen;
     std::set<std::thread::id> idsSeen;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool callerIsThread0 = true;
     ForEachPart(c.threads, c.parts, [&](int thread, long part) {
       ++done[static_cast<std::size_t>(part)];
       const std::lock_guard<std::mutex> guard(lock);
       threadsSeen.insert(thread);
       idsSeen.insert(std::this_thread::get_id());
+      if (thread == 0 && std::this_thread::get_id() != caller) {
+        callerIsThread0 = false;
+      }
     });
     for (const auto& count : done) EXPECT_EQ(count, 1);
     // A thread number names one thread, and there are no more than asked
@@ -36,9 +41,7 @@ TEST(ForEachPart, DoesEveryPartOnceOnTheThreadsAskedFor) {
     EXPECT_LE(threadsSeen.size(), static_cast<std::size_t>(c.threads));
     EXPECT_LE(threadsSeen.size(), static_cast<std::size_t>(c.parts));
     EXPECT_EQ(threadsSeen.size(), idsSeen.size());
-    if (c.parts > 0) {
-      EXPECT_EQ(threadsSeen.count(0), 1u);
-    }
+    EXPECT_TRUE(callerIsThread0);
   }
 }
 
