@@ -355,6 +355,38 @@ TEST_F(RenderTest, EveryRootNameHasAMarkerOfItsOwn) {
   }
 }
 
+// The colour bar is ticked at 1, 10, 100, ... and at the count of the
+// fullest cell, also where that count is just above a power of ten.
+TEST_F(RenderTest, ColourBarTicksArePowersOfTenAndTheMaximum) {
+  static const struct {
+    int most;
+    std::vector<std::string> ticks;
+  } cases[] = {{1, {"1"}},
+               {7, {"1", "7"}},
+               {12, {"1", "10", "12"}},
+               {2500, {"1", "10", "100", "1000", "2500"}}};
+  for (const auto& c : cases) {
+    DiagramOptions options;
+    options.density = DensityMode::kOn;
+    TASDiagram diagram(options);
+    for (int k = 0; k < c.most; ++k) diagram.Add({50, 3, "Basalt", "B", "", 0});
+    diagram.Add({60, 3, "Andesite", "O2", "", 0});
+    const std::string name = "bar" + std::to_string(c.most);
+    const std::string svg = Write(diagram, name);
+    EXPECT_GT(Render(name).width, 0);
+    // The ticks' labels follow the heading, up to the root names.
+    const std::size_t from = svg.find(">Analyses per cell<");
+    const std::size_t to = svg.rfind("<text", svg.find(">Root names<"));
+    std::vector<std::string> ticks;
+    for (std::size_t at = svg.find("<text", from + 1); at < to;
+         at = svg.find("<text", at + 1)) {
+      const std::size_t open = svg.find('>', at) + 1;
+      ticks.push_back(svg.substr(open, svg.find('<', open) - open));
+    }
+    EXPECT_EQ(ticks, c.ticks) << c.most;
+  }
+}
+
 // A long legend wraps into columns beside a narrower plot, and past what
 // the drawing can hold beside its plot it is shrunk: every entry stays
 // inside the drawing, clear of the plot.
