@@ -76,6 +76,20 @@ std::string CairoFault(cairo_status_t status) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer, the caches that fontconfig, pango and glib keep
+// for the life of the process (the fonts found, the types registered) are
+// not leaks of the program's: LeakSanitizer is told to pass over them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libpango\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libharfbuzz.so\n"
+         "leak:librsvg-2.so\n";
+}
+#endif
+
 PictureFormat FormatOfName(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   const std::size_t slash = name.rfind('/');
