@@ -10,33 +10,33 @@ namespace diagram {
 
 namespace {
 
-// The root names that the rules give in the TAS fields, from the
-// picrobasalt field up and across, and the high-magnesium names: the n-th
+// The root names that the rules give in the TAS fields, volcanic and then
+// plutonic, from the picrobasalt field up and across, and the
+// high-magnesium names (with the plutonic name of their range): the n-th
 // of a family takes colour n modulo the nine of the palette and shape n
 // modulo the shapes of its family (four, or one), so that no two of the
 // first 36 share both and neighbours differ in each.
 constexpr std::string_view kFieldRootNames[] = {
-    "PicroBasalt",
-    "Basalt",
-    "Basaltic Andesite",
-    "Andesite",
-    "Dacite",
-    "Rhyolite",
-    "Trachybasalt",
-    "Basaltic trachyandesite",
-    "Trachyandesite",
-    "Trachydacite",
-    "Trachyte",
-    "Tephrite",
-    "Basanite",
-    "Phonotephrite",
-    "Tephriphonolite",
-    "Phonolite",
-    "Foidite",
+    "PicroBasalt", "Basalt", "Basaltic Andesite", "Andesite", "Dacite",
+    "Rhyolite", "Trachybasalt", "Basaltic trachyandesite", "Trachyandesite",
+    "Trachydacite", "Trachyte", "Tephrite", "Basanite", "Phonotephrite",
+    "Tephriphonolite", "Phonolite", "Foidite",
     "Melilite nephelinite or melilite leucitite",
-    "Potassic melilitite or potassic olivine melilitite"};
+    "Potassic melilitite or potassic olivine melilitite",
+    // The plutonic names of the fields, in the same order.
+    "Peridotgabbro", "Gabbro", "Gabbroic diorite", "Diorite", "Granodiorite",
+    "Granite", "Monzogabbro", "Monzodiorite", "Monzonite", "Quartz monzonite",
+    "Syenite", "Foid gabbro", "Foid monzodiorite", "Foid monzosyenite",
+    "Foid syenite", "Foidolite"};
 constexpr std::string_view kHighMagnesiumRootNames[] = {
-    "Boninite", "Picrite", "Komatiite", "Meimechite"};
+    "Boninite", "Picrite", "Komatiite", "Meimechite", "Peridotite"};
+
+// Colours and shapes go round together, so pairs repeat only after
+// colours times shapes names: every field name has a pair of its own.
+static_assert(std::size(kFieldRootNames) <=
+              std::size(kPalette) * std::size(kFieldShapes));
+static_assert(std::size(kHighMagnesiumRootNames) <=
+              std::size(kPalette) * std::size(kHighMagnesiumShapes));
 
 // The n-th marker of a family of shapes.
 template <std::size_t N>
