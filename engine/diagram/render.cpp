@@ -77,16 +77,15 @@ std::string CairoFault(cairo_status_t status) {
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer, the caches that fontconfig, pango and glib keep
-// for the life of the process (the fonts found, the types registered) are
-// not leaks of the program's: LeakSanitizer is told to pass over them.
+// Under AddressSanitizer, the cache of fonts that fontconfig keeps for the
+// life of the process is no leak of the program's: LeakSanitizer is told
+// to pass over it, and to say nothing of having done so, so that the
+// program's reports stay as they are.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libpango\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n"
-         "leak:libharfbuzz.so\n"
-         "leak:librsvg-2.so\n";
+  return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
 }
 #endif
 
