@@ -14,14 +14,15 @@ namespace {
 // plutonic, from the picrobasalt field up and across, and the
 // high-magnesium names (with the plutonic name of their range): the n-th
 // of a family takes colour n modulo the nine of the palette and shape n
-// modulo the shapes of its family (four, or one), so that no two of the
-// first 36 share both and neighbours differ in each.
+// modulo the shapes of its family (five, or one), so that no two of the
+// first 45 share both and neighbours differ in each.
 constexpr std::string_view kFieldRootNames[] = {
     "PicroBasalt", "Basalt", "Basaltic Andesite", "Andesite", "Dacite",
     "Rhyolite", "Trachybasalt", "Basaltic trachyandesite", "Trachyandesite",
     "Trachydacite", "Trachyte", "Tephrite", "Basanite", "Phonotephrite",
-    "Tephriphonolite", "Phonolite", "Foidite",
+    "Tephriphonolite", "Phonolite", "Foidite", "Nephelinite", "Melanephelinite",
     "Melilite nephelinite or melilite leucitite",
+    "Melilitite or olivine melilitite if no kalsilite, otherwise foidite",
     "Potassic melilitite or potassic olivine melilitite",
     // The plutonic names of the fields, in the same order.
     "Peridotgabbro", "Gabbro", "Gabbroic diorite", "Diorite", "Granodiorite",

@@ -63,9 +63,9 @@ inline constexpr double kMaxTicks = 12;
 // legend text.
 inline constexpr double kCharWidth = 0.56;
 
-// Marker shapes: circles, squares, triangles and diamonds for the names of
-// the TAS fields, stars for the high-magnesium names; FileShape gives a
-// shape per input file to a drawing that wants one.
+// Marker shapes: circles, squares, triangles, diamonds and down triangles
+// for the names of the TAS fields, stars for the high-magnesium names;
+// FileShape gives a shape per input file to a drawing that wants one.
 enum class Shape {
   kCircle,
   kSquare,
@@ -82,7 +82,8 @@ inline constexpr double kMarkerRadius = 4.5;  // px
 // The shapes of the names of the TAS fields, and of the high-magnesium
 // names, in the order of the fixed assignment by name.
 inline constexpr Shape kFieldShapes[] = {Shape::kCircle, Shape::kSquare,
-                                         Shape::kTriangle, Shape::kDiamond};
+                                         Shape::kTriangle, Shape::kDiamond,
+                                         Shape::kDownTriangle};
 inline constexpr Shape kHighMagnesiumShapes[] = {Shape::kStar};
 
 // A marker drawn over what lies under it stays readable: slightly
