@@ -16,6 +16,11 @@ inline constexpr const char* kResultNameLabels[] = {"specimen", "root", "field",
 // The quality flags, after the values, as words separated by spaces.
 inline constexpr char kResultFlagsLabel[] = "flags";
 
+// The classifications beside TAS, after every other column: Jensen's
+// cation class and the AFM series, empty where an analysis has none.
+inline constexpr char kResultJensenLabel[] = "jensen";
+inline constexpr char kResultAFMLabel[] = "afm";
+
 // A norm value whose label is also an oxide's (H2O+, H2O-, Other, Total)
 // is given this prefix: "norm H2O+".
 inline constexpr char kNormLabelPrefix[] = "norm ";

@@ -7,6 +7,8 @@
 
 #include "engine/number_format.h"
 #include "engine/result_columns.h"
+#include "engine/ternary/afm.h"
+#include "engine/ternary/jensen.h"
 
 namespace {
 
@@ -56,6 +58,10 @@ CsvTable::CsvTable(std::ostream& out,
   }
   row += ',';
   row += kResultFlagsLabel;
+  for (const char* column : {kResultJensenLabel, kResultAFMLabel}) {
+    row += ',';
+    row += column;
+  }
   row += kRecordEnd;
   out_ << row;
 }
@@ -78,6 +84,11 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
   AppendValues(row, analysis.norm.wt, numNormValues);
   row += ',';
   AppendField(row, analysis.flags);
+  for (const char* name : {jensen::ClassOf(analysis.oxide),
+                           afm::SeriesOf(analysis.oxide, analysis.qualifier)}) {
+    row += ',';
+    row += name;
+  }
   row += kRecordEnd;
   out_ << row;
 }

@@ -21,7 +21,7 @@ class CsvTable : public AnalysisSink {
 
   // One row: specimen, root, field, qualifier, the kept cells, then the 29
   // oxide fields and the 46 norm values in the number format of the
-  // tables, then the flags.
+  // tables, then the flags, Jensen's cation class and the AFM series.
   void Receive(const NamedAnalysis& analysis) override;
   bool Failed() const override { return out_.fail(); }
 
