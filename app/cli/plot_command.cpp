@@ -18,8 +18,8 @@ namespace {
 
 constexpr char kCommandName[] = "plot";
 constexpr char kReportPrefix[] = "peloran plot";
-// What the default name of a diagram puts after the input's name.
-constexpr char kDiagramSuffix[] = "_TAS";
+// What the default name of a diagram puts after the input's name, by kind.
+constexpr const char* kDiagramSuffixes[] = {"_TAS", "_Jensen", "_AFM"};
 constexpr char kDiagramExtension[] = ".svg";
 
 struct PlotArguments {
@@ -28,11 +28,14 @@ struct PlotArguments {
   bool force = false;
   ReadOptions read;
   diagram::DiagramOptions drawing;
+  diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
 };
 
-// Reads and names one file into the diagram; returns the exit status.
+// Reads and names one file into the diagram of sink; returns the exit
+// status.
+template <class Sink>
 int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
-             DiagramSink& sink, Reporter& reporter) {
+             Sink& sink, Reporter& reporter) {
   ImportRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   sink.StartFile(run.DisplayName());
@@ -59,8 +62,8 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
 }
 
 // The diagram's file: the one given, or for a single input file the
-// input's name with "_TAS.svg" for its extension, beside it; "" when
-// there is none to choose, reported.
+// input's name with "_TAS.svg" ("_Jensen.svg", "_AFM.svg") for its
+// extension, beside it; "" when there is none to choose, reported.
 std::string DiagramName(const PlotArguments& args) {
   if (!args.output.empty()) return args.output;
   std::string fault;
@@ -72,30 +75,19 @@ std::string DiagramName(const PlotArguments& args) {
         "standard input has no file name to name the diagram after: give -o "
         "(- for standard output)";
   } else {
-    return DefaultOutputName(args.files[0], kDiagramSuffix, kDiagramExtension,
-                             "");
+    return DefaultOutputName(args.files[0],
+                             kDiagramSuffixes[static_cast<int>(args.kind)],
+                             kDiagramExtension, "");
   }
   std::cerr << kReportPrefix << ": " << fault << '\n';
   return "";
 }
 
-int RunPlot(const PlotArguments& args) {
-  if (std::count(args.files.begin(), args.files.end(), kStandardStream) > 1) {
-    std::cerr << kReportPrefix << ": standard input can be read only once\n";
-    return kExitUsage;
-  }
-  const std::string output = DiagramName(args);
-  if (output.empty()) return kExitUsage;
-  if (const std::string fault =
-          DiagramNameFault(output, args.files, args.force);
-      !fault.empty()) {
-    std::cerr << kReportPrefix << ": " << Escaped(fault) << '\n';
-    return kExitUsage;
-  }
-  RemoveTemporaryTablesOnSignals();
-  Reporter reporter(std::cerr, args.read.quiet);
-  diagram::TASDiagram diagram(args.drawing);
-  DiagramSink sink(diagram);
+// Reads every file into diagram through sink and writes it to output;
+// returns the exit status.
+template <class Diagram, class Sink>
+int PlotInto(Diagram& diagram, Sink& sink, const PlotArguments& args,
+             const std::string& output, Reporter& reporter) {
   int status = kExitAllNamed;
   for (std::size_t i = 0; i < args.files.size(); ++i) {
     status = std::max(status, PlotFile(args.files[i], static_cast<int>(i), args,
@@ -113,6 +105,40 @@ int RunPlot(const PlotArguments& args) {
   return status;
 }
 
+int RunPlot(const PlotArguments& args) {
+  if (std::count(args.files.begin(), args.files.end(), kStandardStream) > 1) {
+    std::cerr << kReportPrefix << ": standard input can be read only once\n";
+    return kExitUsage;
+  }
+  const std::string output = DiagramName(args);
+  if (output.empty()) return kExitUsage;
+  if (const std::string fault =
+          DiagramNameFault(output, args.files, args.force);
+      !fault.empty()) {
+    std::cerr << kReportPrefix << ": " << Escaped(fault) << '\n';
+    return kExitUsage;
+  }
+  RemoveTemporaryTablesOnSignals();
+  Reporter reporter(std::cerr, args.read.quiet);
+  switch (args.kind) {
+    case diagram::DiagramKind::kTAS: {
+      diagram::TASDiagram diagram(args.drawing);
+      DiagramSink sink(diagram);
+      return PlotInto(diagram, sink, args, output, reporter);
+    }
+    case diagram::DiagramKind::kJensen:
+    case diagram::DiagramKind::kAFM: {
+      diagram::TernaryDiagram diagram(args.kind == diagram::DiagramKind::kAFM
+                                          ? diagram::kAFMScheme
+                                          : diagram::kJensenScheme,
+                                      args.drawing);
+      TernarySink sink(diagram);
+      return PlotInto(diagram, sink, args, output, reporter);
+    }
+  }
+  return kExitUsage;
+}
+
 // Checks the drawing's size against the limits of the diagram.
 std::string CheckSize(const std::string& text, int min, int max) {
   std::size_t used = 0;
@@ -127,6 +153,42 @@ std::string CheckSize(const std::string& text, int min, int max) {
            std::to_string(max);
   }
   return "";
+}
+
+// Writes a diagram of either kind, as WriteDiagramFile says.
+template <class Diagram>
+bool WriteDrawing(const Diagram& diagram, const std::string& name, bool replace,
+                  Reporter& reporter) {
+  const std::string where =
+      name == kStandardStream ? std::string("standard output") : name;
+  PendingTable file(name);
+  std::string error;
+  if (!file.Create(error)) {
+    reporter.Error(where, "cannot be written: " + error);
+    return false;
+  }
+  ReportStaleRemoved(file, reporter);
+  std::ofstream out(file.WriteName(), file.OpenMode() | std::ios::binary);
+  if (!out.is_open()) {
+    reporter.Error(where,
+                   std::string("cannot be written: ") + std::strerror(errno));
+    return false;
+  }
+  diagram.WriteSVG(out);
+  if (const int writeError = CloseWritten(out); writeError != 0) {
+    reporter.Error(
+        where, std::string("cannot be written: ") + std::strerror(writeError));
+    return false;
+  }
+  if (!file.Commit(replace, error)) {
+    reporter.Error(where, "cannot be written: " + error);
+    return false;
+  }
+  reporter.Note(
+      "wrote the diagram of " +
+      Plural(static_cast<long>(diagram.size()), "analysis", "analyses") +
+      " to " + where + (diagram.DrawsDensity() ? " (analyses per cell)" : ""));
+  return true;
 }
 
 }  // namespace
@@ -178,6 +240,14 @@ std::string DiagramNameFault(const std::string& name,
   return OutputNameFault(name, replace);
 }
 
+void TernarySink::Receive(const NamedAnalysis& analysis) {
+  const diagram::TernaryScheme& scheme = diagram_.Scheme();
+  diagram_.Add({scheme.point(analysis.oxide),
+                scheme.classOf(analysis.oxide, analysis.qualifier),
+                analysis.rootName, analysis.fieldSymbol[0] != '\0',
+                analysis.amendedName, file_});
+}
+
 void DiagramSink::Receive(const NamedAnalysis& analysis) {
   diagram_.Add({analysis.oxide.named.SiO2, analysis.oxide.named.TAlk,
                 analysis.rootName, analysis.fieldSymbol, analysis.amendedName,
@@ -187,44 +257,22 @@ void DiagramSink::Receive(const NamedAnalysis& analysis) {
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
                       const std::string& name, bool replace,
                       Reporter& reporter) {
-  const std::string where =
-      name == kStandardStream ? std::string("standard output") : name;
-  PendingTable file(name);
-  std::string error;
-  if (!file.Create(error)) {
-    reporter.Error(where, "cannot be written: " + error);
-    return false;
-  }
-  ReportStaleRemoved(file, reporter);
-  std::ofstream out(file.WriteName(), file.OpenMode() | std::ios::binary);
-  if (!out.is_open()) {
-    reporter.Error(where,
-                   std::string("cannot be written: ") + std::strerror(errno));
-    return false;
-  }
-  diagram.WriteSVG(out);
-  if (const int writeError = CloseWritten(out); writeError != 0) {
-    reporter.Error(
-        where, std::string("cannot be written: ") + std::strerror(writeError));
-    return false;
-  }
-  if (!file.Commit(replace, error)) {
-    reporter.Error(where, "cannot be written: " + error);
-    return false;
-  }
-  reporter.Note(
-      "wrote the diagram of " +
-      Plural(static_cast<long>(diagram.size()), "analysis", "analyses") +
-      " to " + where + (diagram.DrawsDensity() ? " (analyses per cell)" : ""));
-  return true;
+  return WriteDrawing(diagram, name, replace, reporter);
+}
+
+bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
+                      const std::string& name, bool replace,
+                      Reporter& reporter) {
+  return WriteDrawing(diagram, name, replace, reporter);
 }
 
 Subcommand AddPlotCommand(CLI::App& app) {
   auto args = std::make_shared<PlotArguments>();
   CLI::App* command = app.add_subcommand(
       kCommandName,
-      "Draw the TAS diagram of every analysis of each FILE (- for standard "
-      "input) as SVG, the fields drawn from the lines that name the rocks");
+      "Draw the TAS diagram (or Jensen's cation plot, or the AFM diagram) of "
+      "every analysis of each FILE (- for standard input) as SVG, the fields "
+      "drawn from the lines that name the rocks");
   command
       ->add_option("FILE", args->files,
                    "Analysis files (- for standard input): the program's own, "
@@ -234,8 +282,14 @@ Subcommand AddPlotCommand(CLI::App& app) {
   command->add_option("-o,--output", args->output,
                       "The SVG file (- for standard output); by default, for "
                       "one input file, its name with _TAS.svg for its "
-                      "extension, beside it (lavas.txt: lavas_TAS.svg); "
+                      "extension, beside it (lavas.txt: lavas_TAS.svg; "
+                      "lavas_Jensen.svg, lavas_AFM.svg); "
                       "required for several input files or standard input");
+  AddWordOption<diagram::DiagramKind>(
+      *command, "--diagram", diagram::kDiagramWords, args->kind,
+      diagram::kDefaultDiagram,
+      "The diagram: tas (Le Bas et al. 1986), jensen (Jensen's cation plot "
+      "of Al, Fe + Ti and Mg) or afm (Irvine and Baragar's AFM diagram)");
   AddDiagramOptions(*command, args->drawing);
   command->add_flag("--force", args->force, "Replace an existing diagram");
   return {command, [args] { return RunPlot(*args); }};

@@ -1,4 +1,5 @@
-// `peloran plot`: the TAS diagram of the analyses of each file, as SVG; and
+// `peloran plot`: the TAS diagram, Jensen's cation plot or the AFM diagram
+// of the analyses of each file, as SVG; and
 // what `peloran name --plot` shares with it: the diagram's options, the
 // sink that takes each named analysis into the diagram, and the writing of
 // the diagram under a temporary name.
@@ -12,6 +13,7 @@
 #include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/ternary_diagram.h"
 
 // Adds the subcommand to app.
 Subcommand AddPlotCommand(CLI::App& app);
@@ -44,11 +46,30 @@ class DiagramSink : public AnalysisSink {
   int file_ = 0;
 };
 
+// Takes every analysis it receives into a ternary diagram, with the file it
+// was read from and its class.
+class TernarySink : public AnalysisSink {
+ public:
+  explicit TernarySink(diagram::TernaryDiagram& diagram) : diagram_(diagram) {}
+
+  // The analyses that follow come from the file that label names.
+  void StartFile(const std::string& label) { file_ = diagram_.AddFile(label); }
+
+  void Receive(const NamedAnalysis& analysis) override;
+
+ private:
+  diagram::TernaryDiagram& diagram_;
+  int file_ = 0;
+};
+
 // Writes the diagram to name ("-": standard output) under a temporary name
 // that becomes name once the file is complete; an existing file is
 // replaced only when replace is true.  Reports what was written; false,
 // reported, when the diagram could not be written.
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
+                      const std::string& name, bool replace,
+                      Reporter& reporter);
+bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
                       const std::string& name, bool replace,
                       Reporter& reporter);
 
