@@ -67,6 +67,7 @@ inline constexpr STernaryPoint kTholeiiticField[] = {
     kBoundary[3], kBoundary[4], kBoundary[5], kBoundary[6], kBoundary[7],
     kBoundary[8], kBoundary[9], kBoundary[10]};
 
+// The series in the order a point on the curve is given to.
 inline constexpr STernaryField kFields[] = {
     {kCalcAlkaline, "CA", kCalcAlkalineField},
     {kTholeiitic, "TH", kTholeiiticField},

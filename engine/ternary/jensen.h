@@ -47,8 +47,9 @@ inline constexpr STernaryPoint kCurve70 = At(70, 20.14, 9.86);
 inline constexpr STernaryPoint kCurve60 = At(60, 25.21, 14.79);
 inline constexpr STernaryPoint kCurveBend1 = At(53.5, 28.5, 18);
 inline constexpr STernaryPoint kCurveBend2 = At(52.5, 29, 18.5);
-inline constexpr STernaryPoint kCurveBend3 =
-    At(51.5, 29, 19.5);  // TA, HFT meet
+// Where the tholeiitic andesites, the high-Fe tholeiites and the
+// calc-alkaline basalts meet.
+inline constexpr STernaryPoint kCurveBend3 = At(51.5, 29, 19.5);
 inline constexpr STernaryPoint kCurveBend4 = At(50.5, 27.5, 22);
 inline constexpr STernaryPoint kCurveBend5 = At(50.3, 25, 24.7);
 inline constexpr STernaryPoint kCurveBend6 = At(50.8, 20, 29.2);
