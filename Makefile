@@ -36,7 +36,8 @@ PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
 	clang-format libcli11-dev pybind11-dev python3-pybind11 \
 	python3-dev python3-numpy python3-pandas python3-pytest python3-venv \
 	python3-setuptools python3-wheel \
-	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core
+	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core \
+	pkgconf librsvg2-dev libcairo2-dev poppler-utils
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \

@@ -58,7 +58,7 @@ CsvTable::CsvTable(std::ostream& out,
   }
   row += ',';
   row += kResultFlagsLabel;
-  for (const char* column : {kResultJensenLabel, kResultAFMLabel}) {
+  for (const char* column : kResultClassLabels) {
     row += ',';
     row += column;
   }
@@ -84,6 +84,8 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
   AppendValues(row, analysis.norm.wt, numNormValues);
   row += ',';
   AppendField(row, analysis.flags);
+  row += ',';
+  row += SchemeWord(analysis.scheme);
   for (const char* name : {jensen::ClassOf(analysis.oxide),
                            afm::SeriesOf(analysis.oxide, analysis.qualifier)}) {
     row += ',';

@@ -1,5 +1,5 @@
 // `peloran plot`: each file read and named as `peloran name` does, without
-// tables, into one TAS diagram.
+// tables, into one diagram: TAS, Jensen's cation plot or AFM.
 
 #include "app/cli/plot_command.h"
 
@@ -9,10 +9,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
 #include "app/cli/reports.h"
+#include "engine/diagram/render.h"
 
 namespace {
 
@@ -28,16 +30,34 @@ struct PlotArguments {
   bool force = false;
   ReadOptions read;
   diagram::DiagramOptions drawing;
+  int dpi = diagram::kDefaultDpi;  // of a PNG
+  std::string groupBy;             // the input column that colours, or ""
   diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
 };
+
+// The index among the kept columns of read of the column labelled label,
+// which is added to them when it is not there already.
+int KeptColumnIndex(ReadOptions& read, const std::string& label) {
+  for (std::size_t i = 0; i < read.keepColumns.size(); ++i) {
+    if (read.keepColumns[i] == label) return static_cast<int>(i);
+  }
+  read.keepColumns.push_back(label);
+  return static_cast<int>(read.keepColumns.size()) - 1;
+}
 
 // Reads and names one file into the diagram of sink; returns the exit
 // status.
 template <class Sink>
 int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
-             Sink& sink, Reporter& reporter) {
-  ImportRun run(args.read, reporter, fileIndex);
+             const ReadOptions& read, Sink& sink, Reporter& reporter) {
+  ImportRun run(read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
+  if (!args.groupBy.empty() && !run.Delimited()) {
+    reporter.Error(run.DisplayName(),
+                   "the program's own format has no column \"" + args.groupBy +
+                       "\" to group the analyses by");
+    return kExitUsage;
+  }
   sink.StartFile(run.DisplayName());
   run.AddSink(sink);
   const RunEnd end = RunWithProgress(run, reporter);
@@ -87,11 +107,12 @@ std::string DiagramName(const PlotArguments& args) {
 // returns the exit status.
 template <class Diagram, class Sink>
 int PlotInto(Diagram& diagram, Sink& sink, const PlotArguments& args,
-             const std::string& output, Reporter& reporter) {
+             const ReadOptions& read, const std::string& output,
+             Reporter& reporter) {
   int status = kExitAllNamed;
   for (std::size_t i = 0; i < args.files.size(); ++i) {
     status = std::max(status, PlotFile(args.files[i], static_cast<int>(i), args,
-                                       sink, reporter));
+                                       read, sink, reporter));
   }
   // A diagram that lacks a file that could not be read is not written:
   // it would pass for the diagram of all.
@@ -99,7 +120,7 @@ int PlotInto(Diagram& diagram, Sink& sink, const PlotArguments& args,
     reporter.Note(std::string(kReportPrefix) + ": nothing written");
     return status;
   }
-  if (!WriteDiagramFile(diagram, output, args.force, reporter)) {
+  if (!WriteDiagramFile(diagram, output, args.force, reporter, args.dpi)) {
     return kExitUsage;
   }
   return status;
@@ -118,29 +139,41 @@ int RunPlot(const PlotArguments& args) {
     std::cerr << kReportPrefix << ": " << Escaped(fault) << '\n';
     return kExitUsage;
   }
-  RemoveTemporaryTablesOnSignals();
-  Reporter reporter(std::cerr, args.read.quiet);
-  switch (args.kind) {
-    case diagram::DiagramKind::kTAS: {
-      diagram::TASDiagram diagram(args.drawing);
-      DiagramSink sink(diagram);
-      return PlotInto(diagram, sink, args, output, reporter);
-    }
-    case diagram::DiagramKind::kJensen:
-    case diagram::DiagramKind::kAFM: {
-      diagram::TernaryDiagram diagram(args.kind == diagram::DiagramKind::kAFM
-                                          ? diagram::kAFMScheme
-                                          : diagram::kJensenScheme,
-                                      args.drawing);
-      TernarySink sink(diagram);
-      return PlotInto(diagram, sink, args, output, reporter);
+  if (diagram::FormatOfName(output) == diagram::PictureFormat::kPng) {
+    if (const std::string fault = diagram::CheckPngSize(
+            args.drawing.width, args.drawing.height, args.dpi);
+        !fault.empty()) {
+      std::cerr << kReportPrefix << ": " << fault << '\n';
+      return kExitUsage;
     }
   }
-  return kExitUsage;
+  RemoveTemporaryTablesOnSignals();
+  Reporter reporter(std::cerr, args.read.quiet);
+  // --group-by reads its column as a kept column, and titles the legend
+  // with it.
+  ReadOptions read = args.read;
+  diagram::DiagramOptions drawing = args.drawing;
+  int groupColumn = -1;
+  if (!args.groupBy.empty()) {
+    groupColumn = KeptColumnIndex(read, args.groupBy);
+    drawing.groupTitle = args.groupBy;
+  }
+  if (args.kind == diagram::DiagramKind::kTAS) {
+    diagram::TASDiagram diagram(drawing);
+    DiagramSink sink(diagram, groupColumn);
+    return PlotInto(diagram, sink, args, read, output, reporter);
+  }
+  diagram::TernaryDiagram diagram(args.kind == diagram::DiagramKind::kAFM
+                                      ? diagram::kAFMScheme
+                                      : diagram::kJensenScheme,
+                                  drawing);
+  TernarySink sink(diagram, groupColumn);
+  return PlotInto(diagram, sink, args, read, output, reporter);
 }
 
-// Checks the drawing's size against the limits of the diagram.
-std::string CheckSize(const std::string& text, int min, int max) {
+// Checks a whole number against its limits; unit names them.
+std::string CheckWhole(const std::string& text, int min, int max,
+                       const char* unit) {
   std::size_t used = 0;
   int value = 0;
   try {
@@ -149,46 +182,10 @@ std::string CheckSize(const std::string& text, int min, int max) {
     used = 0;
   }
   if (used == 0 || used != text.size() || value < min || value > max) {
-    return "give a whole number of px from " + std::to_string(min) + " to " +
-           std::to_string(max);
+    return std::string("give a whole number of ") + unit + " from " +
+           std::to_string(min) + " to " + std::to_string(max);
   }
   return "";
-}
-
-// Writes a diagram of either kind, as WriteDiagramFile says.
-template <class Diagram>
-bool WriteDrawing(const Diagram& diagram, const std::string& name, bool replace,
-                  Reporter& reporter) {
-  const std::string where =
-      name == kStandardStream ? std::string("standard output") : name;
-  PendingTable file(name);
-  std::string error;
-  if (!file.Create(error)) {
-    reporter.Error(where, "cannot be written: " + error);
-    return false;
-  }
-  ReportStaleRemoved(file, reporter);
-  std::ofstream out(file.WriteName(), file.OpenMode() | std::ios::binary);
-  if (!out.is_open()) {
-    reporter.Error(where,
-                   std::string("cannot be written: ") + std::strerror(errno));
-    return false;
-  }
-  diagram.WriteSVG(out);
-  if (const int writeError = CloseWritten(out); writeError != 0) {
-    reporter.Error(
-        where, std::string("cannot be written: ") + std::strerror(writeError));
-    return false;
-  }
-  if (!file.Commit(replace, error)) {
-    reporter.Error(where, "cannot be written: " + error);
-    return false;
-  }
-  reporter.Note(
-      "wrote the diagram of " +
-      Plural(static_cast<long>(diagram.size()), "analysis", "analyses") +
-      " to " + where + (diagram.DrawsDensity() ? " (analyses per cell)" : ""));
-  return true;
 }
 
 }  // namespace
@@ -199,7 +196,9 @@ std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
                          int min, int max) {
     return command.add_option(name, target, help)
         ->check(CLI::Validator(
-            [min, max](std::string& text) { return CheckSize(text, min, max); },
+            [min, max](std::string& text) {
+              return CheckWhole(text, min, max, "px");
+            },
             "PX"))
         ->capture_default_str();
   };
@@ -215,8 +214,10 @@ std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
           command, "--density", diagram::kDensityWords, options.density,
           diagram::kDefaultDensity,
           "Analyses per cell on a logarithmic colour scale instead of one "
-          "marker each: on, off, or auto (from " +
-              std::to_string(diagram::kDensityFrom) + " analyses)"),
+          "marker each: on, off, or auto (once the markers would cover " +
+              std::to_string(static_cast<int>(diagram::kCrowdedShare * 100)) +
+              " % of the plot: " + std::to_string(diagram::CrowdedFrom({})) +
+              " analyses on the default drawing)"),
       size("--width", options.width, "Width of the drawing in px",
            diagram::kMinWidth, diagram::kMaxWidth),
       size("--height", options.height, "Height of the drawing in px",
@@ -240,30 +241,106 @@ std::string DiagramNameFault(const std::string& name,
   return OutputNameFault(name, replace);
 }
 
+void DiagramSink::Receive(const NamedAnalysis& analysis) {
+  int group = -1;
+  if (groupColumn_ >= 0 && analysis.kept != nullptr &&
+      groupColumn_ < static_cast<int>(analysis.kept->size())) {
+    group = diagram_.AddGroup((*analysis.kept)[groupColumn_]);
+  }
+  diagram_.Add({analysis.oxide.named.SiO2, analysis.oxide.named.TAlk,
+                analysis.rootName, analysis.fieldSymbol, analysis.amendedName,
+                file_, group});
+}
+
 void TernarySink::Receive(const NamedAnalysis& analysis) {
+  int group = -1;
+  if (groupColumn_ >= 0 && analysis.kept != nullptr &&
+      groupColumn_ < static_cast<int>(analysis.kept->size())) {
+    group = diagram_.AddGroup((*analysis.kept)[groupColumn_]);
+  }
   const diagram::TernaryScheme& scheme = diagram_.Scheme();
   diagram_.Add({scheme.point(analysis.oxide),
                 scheme.classOf(analysis.oxide, analysis.qualifier),
                 analysis.rootName, analysis.fieldSymbol[0] != '\0',
-                analysis.amendedName, file_});
-}
-
-void DiagramSink::Receive(const NamedAnalysis& analysis) {
-  diagram_.Add({analysis.oxide.named.SiO2, analysis.oxide.named.TAlk,
-                analysis.rootName, analysis.fieldSymbol, analysis.amendedName,
-                file_});
-}
-
-bool WriteDiagramFile(const diagram::TASDiagram& diagram,
-                      const std::string& name, bool replace,
-                      Reporter& reporter) {
-  return WriteDrawing(diagram, name, replace, reporter);
+                analysis.amendedName, file_, group});
 }
 
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
-                      const std::string& name, bool replace,
-                      Reporter& reporter) {
-  return WriteDrawing(diagram, name, replace, reporter);
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi) {
+  return WritePictureFile(
+      [&diagram](std::ostream& out) { diagram.WriteSVG(out); }, name, replace,
+      reporter, dpi,
+      std::string("the ") + diagram.Scheme().title + " of " +
+          Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
+      diagram.DrawsDensity() ? " (analyses per cell)" : "");
+}
+
+bool WriteDiagramFile(const diagram::TASDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi) {
+  return WritePictureFile(
+      [&diagram](std::ostream& out) { diagram.WriteSVG(out); }, name, replace,
+      reporter, dpi,
+      "the diagram of " +
+          Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
+      diagram.DrawsDensity() ? " (analyses per cell)" : "");
+}
+
+bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi, const std::string& what,
+                      const std::string& remark) {
+  const std::string where =
+      name == kStandardStream ? std::string("standard output") : name;
+  const diagram::PictureFormat format = name == kStandardStream
+                                            ? diagram::PictureFormat::kSvg
+                                            : diagram::FormatOfName(name);
+  // A PNG or PDF is rendered from the whole SVG document before any file
+  // is made, so that a drawing the renderer refuses leaves nothing behind.
+  std::string picture;
+  if (format != diagram::PictureFormat::kSvg) {
+    std::ostringstream svg;
+    writeSvg(svg);
+    std::string error;
+    if (!diagram::RenderPicture(svg.str(), format, dpi, picture, error)) {
+      reporter.Error(where, "cannot be rendered: " + error);
+      return false;
+    }
+  }
+  PendingTable file(name);
+  std::string error;
+  if (!file.Create(error)) {
+    reporter.Error(where, "cannot be written: " + error);
+    return false;
+  }
+  ReportStaleRemoved(file, reporter);
+  std::ofstream out(file.WriteName(), file.OpenMode() | std::ios::binary);
+  if (!out.is_open()) {
+    reporter.Error(where,
+                   std::string("cannot be written: ") + std::strerror(errno));
+    return false;
+  }
+  if (format == diagram::PictureFormat::kSvg) {
+    writeSvg(out);
+  } else {
+    out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+  }
+  if (const int writeError = CloseWritten(out); writeError != 0) {
+    reporter.Error(
+        where, std::string("cannot be written: ") + std::strerror(writeError));
+    return false;
+  }
+  if (!file.Commit(replace, error)) {
+    reporter.Error(where, "cannot be written: " + error);
+    return false;
+  }
+  std::string resolution;
+  if (format == diagram::PictureFormat::kPng) {
+    resolution = " at " + std::to_string(dpi) + " dpi";
+  }
+  reporter.Note("wrote " + what + " to " + where + resolution + remark);
+  return true;
 }
 
 Subcommand AddPlotCommand(CLI::App& app) {
@@ -271,26 +348,42 @@ Subcommand AddPlotCommand(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       kCommandName,
       "Draw the TAS diagram (or Jensen's cation plot, or the AFM diagram) of "
-      "every analysis of each FILE (- for standard input) as SVG, the fields "
-      "drawn from the lines that name the rocks");
+      "every analysis of each FILE (- for standard input) as SVG, PNG or PDF, "
+      "the fields drawn from the lines and tables that name the rocks");
   command
       ->add_option("FILE", args->files,
                    "Analysis files (- for standard input): the program's own, "
                    "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
-  command->add_option("-o,--output", args->output,
-                      "The SVG file (- for standard output); by default, for "
-                      "one input file, its name with _TAS.svg for its "
-                      "extension, beside it (lavas.txt: lavas_TAS.svg; "
-                      "lavas_Jensen.svg, lavas_AFM.svg); "
-                      "required for several input files or standard input");
+  command->add_option(
+      "-o,--output", args->output,
+      "The diagram's file, SVG unless its name ends in .png or .pdf (- for "
+      "SVG on standard output); by default, for one input file, its name "
+      "with _TAS.svg (_Jensen.svg, _AFM.svg) for its extension, beside it "
+      "(lavas.txt: lavas_TAS.svg); required for several input files or "
+      "standard input");
   AddWordOption<diagram::DiagramKind>(
       *command, "--diagram", diagram::kDiagramWords, args->kind,
       diagram::kDefaultDiagram,
       "The diagram: tas (Le Bas et al. 1986), jensen (Jensen's cation plot "
       "of Al, Fe + Ti and Mg) or afm (Irvine and Baragar's AFM diagram)");
   AddDiagramOptions(*command, args->drawing);
+  command->add_option(
+      "--group-by", args->groupBy,
+      "Colour the analyses by the values of this input column (for example "
+      "\"ROCK TYPE\" or LOCATION), the legend titled with it and counting "
+      "each value; the shape is then the root name's");
+  command
+      ->add_option("--dpi", args->dpi,
+                   "Resolution of a PNG diagram in dots per inch (the "
+                   "drawing's px are 96 to the inch)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return CheckWhole(text, diagram::kMinDpi, diagram::kMaxDpi, "dpi");
+          },
+          "DPI"))
+      ->capture_default_str();
   command->add_flag("--force", args->force, "Replace an existing diagram");
   return {command, [args] { return RunPlot(*args); }};
 }

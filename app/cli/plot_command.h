@@ -1,17 +1,20 @@
 // `peloran plot`: the TAS diagram, Jensen's cation plot or the AFM diagram
-// of the analyses of each file, as SVG; and
+// of the analyses of each file, as SVG, PNG or PDF; and
 // what `peloran name --plot` shares with it: the diagram's options, the
 // sink that takes each named analysis into the diagram, and the writing of
 // the diagram under a temporary name.
 #ifndef PELORAN_APP_CLI_PLOT_COMMAND_H_
 #define PELORAN_APP_CLI_PLOT_COMMAND_H_
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/cli/analysis_run.h"
 #include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
+#include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/ternary_diagram.h"
 
@@ -31,10 +34,12 @@ std::string DiagramNameFault(const std::string& name,
                              bool replace);
 
 // Takes every analysis it receives into a diagram, with the file it was
-// read from.
+// read from and, when groupColumn is not -1, the group of its cell in that
+// kept column.
 class DiagramSink : public AnalysisSink {
  public:
-  explicit DiagramSink(diagram::TASDiagram& diagram) : diagram_(diagram) {}
+  explicit DiagramSink(diagram::TASDiagram& diagram, int groupColumn = -1)
+      : diagram_(diagram), groupColumn_(groupColumn) {}
 
   // The analyses that follow come from the file that label names.
   void StartFile(const std::string& label) { file_ = diagram_.AddFile(label); }
@@ -43,14 +48,17 @@ class DiagramSink : public AnalysisSink {
 
  private:
   diagram::TASDiagram& diagram_;
+  int groupColumn_;
   int file_ = 0;
 };
 
 // Takes every analysis it receives into a ternary diagram, with the file it
-// was read from and its class.
+// was read from, its class and, when groupColumn is not -1, the group of
+// its cell in that kept column.
 class TernarySink : public AnalysisSink {
  public:
-  explicit TernarySink(diagram::TernaryDiagram& diagram) : diagram_(diagram) {}
+  explicit TernarySink(diagram::TernaryDiagram& diagram, int groupColumn = -1)
+      : diagram_(diagram), groupColumn_(groupColumn) {}
 
   // The analyses that follow come from the file that label names.
   void StartFile(const std::string& label) { file_ = diagram_.AddFile(label); }
@@ -59,18 +67,28 @@ class TernarySink : public AnalysisSink {
 
  private:
   diagram::TernaryDiagram& diagram_;
+  int groupColumn_;
   int file_ = 0;
 };
 
-// Writes the diagram to name ("-": standard output) under a temporary name
-// that becomes name once the file is complete; an existing file is
-// replaced only when replace is true.  Reports what was written; false,
-// reported, when the diagram could not be written.
+// Writes the diagram to name ("-": standard output) as WritePictureFile
+// does.
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
-                      const std::string& name, bool replace,
-                      Reporter& reporter);
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
-                      const std::string& name, bool replace,
-                      Reporter& reporter);
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
+
+// Writes the SVG document that writeSvg writes to name ("-": standard
+// output), as SVG or, by the extension of name, rendered to PNG at dpi or
+// to PDF, under a temporary name that becomes name once the file is
+// complete; an existing file is replaced only when replace is true.
+// Reports "wrote " + what + " to name" + remark; false, reported, when the
+// picture could not be rendered or written.
+bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi, const std::string& what,
+                      const std::string& remark = "");
 
 #endif  // PELORAN_APP_CLI_PLOT_COMMAND_H_

@@ -106,7 +106,22 @@ bool TernaryDiagram::DrawsDensity() const {
     case DensityMode::kAuto:
       break;
   }
-  return added_ >= kDensityFrom;
+  return added_ >= CrowdedFrom(options_);
+}
+
+int TernaryDiagram::AddGroup(std::string_view value) {
+  auto [entry, isNew] = groupIndex_.try_emplace(
+      std::string(value), static_cast<std::uint32_t>(groups_.size()));
+  if (isNew) groups_.push_back({std::string(value), 0});
+  return static_cast<int>(entry->second);
+}
+
+const char* TernaryDiagram::GroupColour(std::uint32_t group) const {
+  std::size_t rank = 0;
+  for (const File& other : groups_) {
+    if (other.label < groups_[group].label) ++rank;
+  }
+  return kPalette[rank % std::size(kPalette)];
 }
 
 void TernaryDiagram::Add(const TernaryAnalysis& analysis) {
@@ -116,6 +131,11 @@ void TernaryDiagram::Add(const TernaryAnalysis& analysis) {
   if (!known && files_.empty()) AddFile("");
   const auto file = static_cast<std::uint32_t>(known ? analysis.file : 0);
   ++files_[file].count;
+  const bool grouped =
+      analysis.group >= 0 && analysis.group < static_cast<int>(groups_.size());
+  const auto group =
+      static_cast<std::uint32_t>(grouped ? analysis.group : AddGroup(""));
+  ++groups_[group].count;
 
   std::string name(analysis.rootName);
   auto [entry, isNew] =
@@ -136,7 +156,7 @@ void TernaryDiagram::Add(const TernaryAnalysis& analysis) {
     ++notDrawn_;
     return;
   }
-  points_.push_back({*analysis.point, entry->second, file});
+  points_.push_back({*analysis.point, entry->second, file, group});
   if (!DrawsDensity()) {
     specimenNames_ += analysis.specimen;
     specimenEnd_.push_back(specimenNames_.size());
@@ -148,8 +168,8 @@ void TernaryDiagram::Add(const TernaryAnalysis& analysis) {
 
 void TernaryDiagram::AddNamed(const PELORAN& pel, int file) {
   Add({scheme_.point(pel.oxide), scheme_.classOf(pel.oxide, pel.TASOptName),
-       pel.TASRootName, pel.TASFieldSymbol[0] != '\0', pel.specimen.name,
-       file});
+       pel.TASRootName, pel.TASFieldSymbol[0] != '\0', pel.specimen.name, file,
+       -1});
 }
 
 std::string_view TernaryDiagram::SpecimenOf(std::size_t point) const {
@@ -272,23 +292,35 @@ void TernaryDiagram::WriteAxes(std::string& svg,
 
 void TernaryDiagram::WritePoints(std::ostream& out, std::string& svg,
                                  const TernaryFrame& frame) const {
-  // Bigger groups first, so that rarer rocks are drawn over them.
-  svg += "<g id=\"points\" stroke=\"#222\" stroke-width=\"0.6\">\n";
-  const std::vector<std::uint32_t> order = RootsByCount();
+  // Bigger groups first, so that rarer rocks are drawn over them; each
+  // marker with the colour of its root name or group, the shape of its
+  // root name and the outline of its file, as on the TAS diagram.
+  svg += "<g id=\"points\"";
+  Attr(svg, "fill-opacity", kPointOpacity);
+  svg += ">\n";
   std::vector<std::vector<std::size_t>> byRoot(roots_.size());
   for (std::size_t i = 0; i < points_.size(); ++i) {
     byRoot[points_[i].root].push_back(i);
   }
-  for (std::size_t rank = 0; rank < order.size(); ++rank) {
-    const Root& root = roots_[order[rank]];
-    svg += "<g fill=\"";
-    svg += kPalette[rank % std::size(kPalette)];
-    svg += "\"><title>" + XmlText(root.name) + "</title>\n";
-    for (std::size_t i : byRoot[order[rank]]) {
+  const bool severalFiles = files_.size() > 1;
+  for (std::uint32_t r : RootsByCount()) {
+    const Root& root = roots_[r];
+    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
+    svg += "<g class=\"root\"><title>" + XmlText(root.name) + "</title>\n";
+    for (std::size_t i : byRoot[r]) {
       const Point& p = points_[i];
-      const Shape shape = root.inTASField ? FileShape(p.file) : Shape::kStar;
+      const Outline outline =
+          severalFiles ? FileOutline(p.file) : kFileOutlines[0];
+      svg += "<g fill=\"";
+      svg += Grouped() ? GroupColour(p.group) : marker.colour;
+      svg += "\" stroke=\"";
+      svg += outline.colour;
+      svg += '"';
+      Attr(svg, "stroke-width", outline.width);
+      svg += '>';
       const std::string title = XmlText(SpecimenOf(i));
-      Marker(svg, shape, frame.X(p.at), frame.Y(p.at), &title);
+      Marker(svg, marker.shape, frame.X(p.at), frame.Y(p.at), &title);
+      svg += "</g>\n";
       if (svg.size() > (1 << 16)) {
         out << svg;
         svg.clear();
@@ -458,22 +490,55 @@ void TernaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
     y += kColourBarHeight + kLegendLine;
   }
 
-  LegendHeading(svg, x, y, "Root names");
-  const std::vector<std::uint32_t> order = RootsByCount();
-  for (std::size_t rank = 0; rank < order.size(); ++rank) {
-    const Root& root = roots_[order[rank]];
-    if (!DrawsDensity()) {
-      svg += "<path stroke=\"#222\" stroke-width=\"0.6\" fill=\"";
-      svg += kPalette[rank % std::size(kPalette)];
-      svg += "\" d=\"";
-      ShapePath(svg, root.inTASField ? Shape::kCircle : Shape::kStar, x + 5, y,
-                kMarkerRadius);
-      svg += "\"/>\n";
+  // A marker beside an entry, of the given shape, fill and outline.
+  const auto mark = [&](Shape shape, const char* fill, Outline outline) {
+    if (DrawsDensity()) return;
+    svg += "<path fill=\"";
+    svg += fill;
+    svg += "\" stroke=\"";
+    svg += outline.colour;
+    svg += '"';
+    Attr(svg, "stroke-width", outline.width);
+    svg += " d=\"";
+    ShapePath(svg, shape, x + 5, y, kMarkerRadius);
+    svg += "\"/>\n";
+  };
+  if (Grouped()) {
+    LegendHeading(svg, x, y, options_.groupTitle);
+    std::vector<std::uint32_t> order(groups_.size());
+    for (std::uint32_t g = 0; g < order.size(); ++g) order[g] = g;
+    std::sort(order.begin(), order.end(), [this](auto a, auto b) {
+      return groups_[a].label < groups_[b].label;
+    });
+    for (std::uint32_t g : order) {
+      if (groups_[g].count == 0) continue;
+      mark(Shape::kCircle, GroupColour(g), kFileOutlines[0]);
+      LegendText(
+          svg, textX, y,
+          Counted(groups_[g].label.empty() ? "(no value)" : groups_[g].label,
+                  groups_[g].count));
+      y += kLegendLine;
     }
+    y += kLegendLine / 2;
+  }
+  LegendHeading(svg, x, y, "Root names");
+  for (std::uint32_t r : RootsByCount()) {
+    const Root& root = roots_[r];
+    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
+    mark(marker.shape, Grouped() ? "#999" : marker.colour, kFileOutlines[0]);
     LegendText(
         svg, textX, y,
         Counted(root.name.empty() ? "(no name)" : root.name, root.count));
     y += kLegendLine;
+  }
+  if (files_.size() > 1) {
+    y += kLegendLine / 2;
+    LegendHeading(svg, x, y, "Files");
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+      mark(Shape::kCircle, "#fff", FileOutline(f));
+      LegendText(svg, textX, y, Counted(files_[f].label, files_[f].count));
+      y += kLegendLine;
+    }
   }
 
   y += kLegendLine / 2;
@@ -490,19 +555,6 @@ void TernaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
     y += kLegendLine;
   }
 
-  if (files_.size() > 1) {
-    y += kLegendLine / 2;
-    LegendHeading(svg, x, y, "Files");
-    for (std::size_t f = 0; f < files_.size(); ++f) {
-      if (!DrawsDensity()) {
-        svg += "<path stroke=\"#222\" stroke-width=\"0.6\" fill=\"#999\" d=\"";
-        ShapePath(svg, FileShape(f), x + 5, y, kMarkerRadius);
-        svg += "\"/>\n";
-      }
-      LegendText(svg, textX, y, Counted(files_[f].label, files_[f].count));
-      y += kLegendLine;
-    }
-  }
   if (notDrawn_ > 0) {
     y += kLegendLine / 2;
     LegendText(svg, x, y,

@@ -1,6 +1,8 @@
 // The ternary diagrams beside TAS: Jensen's cation plot and the AFM
 // diagram of a batch, drawn with the TAS diagram's parts (drawing_parts.h:
-// markers, palette, density scale, legend text) on axes of their own, the
+// the marker of each root name, the groups of --group-by, the outlines of
+// the files, the density scale and its switch, legend text) on axes of
+// their own, the
 // fields drawn from the same tables that class the analyses
 // (engine/ternary).  The named analyses are added one by one, and the
 // diagram is then written as one self-contained SVG 1.1 file.
@@ -60,6 +62,7 @@ struct TernaryAnalysis {
   bool inTASField;            // false for the high-magnesium names
   std::string_view specimen;  // the amended specimen name; any bytes
   int file;                   // as returned by AddFile
+  int group = -1;             // as returned by AddGroup; -1 for none
 };
 
 // Where the triangle goes in the drawing, px, y down.
@@ -82,6 +85,10 @@ class TernaryDiagram {
   // Adds an input file whose analyses follow, with the text its legend
   // entry shows (any bytes), and returns its index for Add.
   int AddFile(std::string_view label);
+
+  // Returns the index for Add of the group of analyses whose value (any
+  // bytes) is value, adding the group when it is new.
+  int AddGroup(std::string_view value);
 
   // Adds one analysis; one without a point is counted but not drawn.
   void Add(const TernaryAnalysis& analysis);
@@ -111,6 +118,7 @@ class TernaryDiagram {
     STernaryPoint at;
     std::uint32_t root;
     std::uint32_t file;
+    std::uint32_t group;
   };
   // A root name with the number of analyses it names.
   struct Root {
@@ -118,7 +126,8 @@ class TernaryDiagram {
     bool inTASField;  // false for the high-magnesium names
     std::size_t count;
   };
-  // An input file with the number of analyses read from it.
+  // An input file with the number of analyses read from it; a group of
+  // --group-by likewise.
   struct File {
     std::string label;
     std::size_t count;
@@ -127,6 +136,10 @@ class TernaryDiagram {
   // The indexes of roots_, the most frequent first, ties by name: the
   // order of the legend and of the palette.
   std::vector<std::uint32_t> RootsByCount() const;
+  // True when the analyses are coloured by group.
+  bool Grouped() const { return !options_.groupTitle.empty(); }
+  // The colour of group `group`: the palette in the order of the values.
+  const char* GroupColour(std::uint32_t group) const;
   // The specimen name of points_[point], while names are kept.
   std::string_view SpecimenOf(std::size_t point) const;
   // Each appends its layer of the document to svg; WritePoints passes svg
@@ -146,6 +159,8 @@ class TernaryDiagram {
   std::vector<Root> roots_;
   std::unordered_map<std::string, std::uint32_t> rootIndex_;
   std::vector<File> files_;
+  std::vector<File> groups_;
+  std::unordered_map<std::string, std::uint32_t> groupIndex_;
   // Analyses per field of the scheme, and those in none.
   std::vector<std::size_t> classCounts_;
   std::size_t unclassed_ = 0;

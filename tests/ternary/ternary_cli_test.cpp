@@ -99,11 +99,11 @@ TEST(TernaryColumns, ReferenceRocksGetTheirClassAndSeries) {
             "0.02\n"
             "alkali basalt\t46.5\t2.9\t15\t3\t9\t0.18\t7\t10\t3.6\t1.2\t0.5\n");
   const Table table = NameAsCsv(folder.path(), "rocks.txt");
-  // The two columns come last, after the flags.
-  ASSERT_GE(table.header.size(), 3u);
+  // The two columns come last, after the flags and the naming scheme.
+  ASSERT_GE(table.header.size(), 4u);
   EXPECT_EQ(
-      std::vector<std::string>(table.header.end() - 3, table.header.end()),
-      (std::vector<std::string>{"flags", "jensen", "afm"}));
+      std::vector<std::string>(table.header.end() - 4, table.header.end()),
+      (std::vector<std::string>{"flags", "scheme", "jensen", "afm"}));
   const struct {
     const char* specimen;
     const char* jensen;
@@ -149,7 +149,8 @@ TEST(TernaryColumns, TheKomatiitesOfTheGeorocExportPlotAsKomatiites) {
     EXPECT_EQ(row.at("afm") != "", subalkaline)
         << row.at("specimen") << ": " << qualifier;
   }
-  // 122 of the 130 TAS komatiites; the others are komatiitic basalts.
+  // 119 of the 127 volcanic TAS komatiites; the others are komatiitic
+  // basalts.
   EXPECT_GE(komatiites, 100);
   EXPECT_GE(jensenKomatiites * 10, komatiites * 9);
 }

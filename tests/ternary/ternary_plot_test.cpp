@@ -23,8 +23,7 @@ namespace {
 
 constexpr char kProgram[] = PELORAN_PROGRAM;
 
-// Reference rocks of four root names, Basalt twice (the most frequent
-// name, the first colour of the palette), in weight %.
+// Reference rocks of four root names, in weight %.
 constexpr char kRocks[] =
     "Name\tSiO2\tTiO2\tAl2O3\tFe2O3\tFeO\tMnO\tMgO\tCaO\tNa2O\tK2O\tP2O5\n"
     "BHVO-2\t49.6\t2.731\t13.44\t12.39\t\t0.169\t7.257\t11.4\t2.219\t0.513\t"
@@ -36,17 +35,18 @@ constexpr char kRocks[] =
     "komatiite\t45.5\t0.3\t6.5\t1.5\t9.5\t0.18\t30\t5.5\t0.2\t0.05\t0.02\n"
     "alkali basalt\t46.5\t2.9\t15\t3\t9\t0.18\t7\t10\t3.6\t1.2\t0.5\n";
 
-// The rocks as the H table gives them: the analysis that the diagram
-// draws, and the colour rank of the root name.
+// The rocks with their root names, whose markers have colours of their
+// own.
 struct Rock {
   const char* name;
-  int colourRank;  // Basalt, then Basaltic Andesite, Komatiite, Rhyolite
+  const char* root;
+  bool inTASField;
 };
-constexpr Rock kExpected[] = {{"BHVO-2", 0},
-                              {"G-2", 3},
-                              {"W-2", 1},
-                              {"komatiite", 2},
-                              {"alkali basalt", 0}};
+constexpr Rock kExpected[] = {{"BHVO-2", "Basalt", true},
+                              {"G-2", "Rhyolite", true},
+                              {"W-2", "Basaltic Andesite", true},
+                              {"komatiite", "Komatiite", false},
+                              {"alkali basalt", "Basalt", true}};
 
 // The analyses of the H table of rocks.txt, in its order.
 std::vector<SOxidepc> TabledAnalyses(const fs::path& folder) {
@@ -70,14 +70,14 @@ std::vector<SOxidepc> TabledAnalyses(const fs::path& folder) {
   return analyses;
 }
 
-// True when a pixel within 2 px of (x, y) has the colour.
+// True when a pixel within 2 px of (x, y) has the colour of a marker.
 bool ColourNear(const Image& image, double x, double y, const Rgba& colour) {
   for (int dy = -2; dy <= 2; ++dy) {
     for (int dx = -2; dx <= 2; ++dx) {
       const int px = static_cast<int>(x) + dx;
       const int py = static_cast<int>(y) + dy;
       if (px >= 0 && py >= 0 && px < image.width && py < image.height &&
-          Near(image.At(px, py), colour)) {
+          IsMarkerColour(image.At(px, py), colour, diagram::kPointOpacity)) {
         return true;
       }
     }
@@ -112,8 +112,9 @@ TEST(TernaryPlot, EachRockSitsWhereItsTabledAnalysisPutsItInItsColour) {
     for (std::size_t i = 0; i < analyses.size(); ++i) {
       // The table rounds to hundredths: well under a pixel.
       const STernaryPoint p = *kind.scheme.point(analyses[i]);
-      const Rgba colour =
-          ParseColour(diagram::kPalette[kExpected[i].colourRank]);
+      const Rgba colour = ParseColour(
+          diagram::RootMarker(kExpected[i].root, kExpected[i].inTASField)
+              .colour);
       EXPECT_TRUE(ColourNear(image, frame.X(p), frame.Y(p), colour))
           << kExpected[i].name << " at " << frame.X(p) << ", " << frame.Y(p);
     }
@@ -162,6 +163,67 @@ TEST(TernaryPlot, ADensityPlotCountsEveryAnalysisInTheTriangle) {
   EXPECT_NE(text.find("<g id=\"density\""), std::string::npos);
   EXPECT_NE(text.find("Analyses per cell"), std::string::npos);
   EXPECT_GT(RenderSvg(svg).width, 0);
+}
+
+TEST(TernaryPlot, GroupsColourTheMarkersAndPngAndPdfComeFromTheSameDrawing) {
+  const TempFolder folder;
+  // A spreadsheet whose LOCATION column groups the analyses: Belingwe
+  // takes the first colour of the palette, Nuanetsi the second.
+  WriteFile(folder.path() + "/belts.csv",
+            "SAMPLE,LOCATION,SIO2,TIO2,AL2O3,FEOT,MGO,CAO,NA2O,K2O\n"
+            "b1,Belingwe,45.5,0.3,6.5,10.8,30,5.5,0.2,0.05\n"
+            "b2,Belingwe,49.6,2.7,13.4,11.1,7.3,11.4,2.2,0.5\n"
+            "n1,Nuanetsi,68.7,0.5,15.3,2.4,0.8,1.9,4.0,4.5\n");
+  const ProgramRun run =
+      RunProgram(kProgram, folder.path(),
+                 {"plot", "-q", "--diagram", "jensen", "--group-by", "LOCATION",
+                  "--density", "off", "-o", "belts.svg", "belts.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const fs::path svg = fs::path(folder.path()) / "belts.svg";
+  const std::string text = ReadFile(svg);
+  EXPECT_NE(text.find(">LOCATION</text>"), std::string::npos);
+  EXPECT_NE(text.find(">Belingwe (2)</text>"), std::string::npos);
+  EXPECT_NE(text.find(">Nuanetsi (1)</text>"), std::string::npos);
+  const Image image = RenderSvg(svg);
+  ASSERT_GT(image.width, 0);
+  // Each analysis where its point is, in its group's colour.
+  const diagram::TernaryFrame frame =
+      diagram::TernaryDiagram(diagram::kJensenScheme).Frame();
+  const struct {
+    const char* sample;
+    double TiO2, Al2O3, FeO, MgO;  // weight %, as in the file
+    int colour;                    // in the palette
+  } rows[] = {
+      {"b1", 0.3, 6.5, 10.8, 30, 0},
+      {"n1", 0.5, 15.3, 2.4, 0.8, 1},
+  };
+  for (const auto& row : rows) {
+    SOxidepc ox{};
+    ox.named.TiO2 = row.TiO2;
+    ox.named.Al2O3 = row.Al2O3;
+    ox.named.FeO = row.FeO;
+    ox.named.MgO = row.MgO;
+    const STernaryPoint p = *jensen::CationPoint(ox);
+    EXPECT_TRUE(ColourNear(image, frame.X(p), frame.Y(p),
+                           ParseColour(diagram::kPalette[row.colour])))
+        << row.sample;
+  }
+
+  // The same drawing as PNG at 96 dpi (its px) and as PDF.
+  ASSERT_EQ(RunProgram(kProgram, folder.path(),
+                       {"plot", "-q", "--diagram", "afm", "--dpi", "96", "-o",
+                        "afm.png", "belts.csv"})
+                .status,
+            0);
+  const Image png = ReadPng(fs::path(folder.path()) / "afm.png");
+  EXPECT_EQ(png.width, 900);
+  EXPECT_EQ(png.height, 600);
+  ASSERT_EQ(RunProgram(kProgram, folder.path(),
+                       {"plot", "-q", "--diagram", "afm", "-o", "afm.pdf",
+                        "belts.csv"})
+                .status,
+            0);
+  EXPECT_EQ(ReadFile(folder.path() + "/afm.pdf").substr(0, 5), "%PDF-");
 }
 
 TEST(TernaryFields, EveryLabelSitsInsideItsField) {
