@@ -179,16 +179,7 @@ std::string_view TernaryDiagram::SpecimenOf(std::size_t point) const {
 }
 
 std::vector<std::uint32_t> TernaryDiagram::RootsByCount() const {
-  std::vector<std::uint32_t> order(roots_.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [this](std::uint32_t a, std::uint32_t b) {
-              if (roots_[a].count != roots_[b].count) {
-                return roots_[a].count > roots_[b].count;
-              }
-              return roots_[a].name < roots_[b].name;
-            });
-  return order;
+  return ByCount(roots_);
 }
 
 TernaryFrame TernaryDiagram::Frame() const {
@@ -346,49 +337,9 @@ void TernaryDiagram::WriteDensity(std::string& svg, const TernaryFrame& frame,
         static_cast<int>((frame.Y(p.at) - gridTop) / cell), 0, rows - 1);
     ++count[static_cast<std::size_t>(row) * columns + column];
   }
-  maxCount = 0;
-  for (std::uint32_t c : count) maxCount = std::max<std::size_t>(maxCount, c);
-
-  // 2. Each cell's level on the logarithmic scale from 1 to maxCount, and
-  // one path per level, runs of a row as one rectangle, in cell units.
-  const double logMax =
-      maxCount > 1 ? std::log(static_cast<double>(maxCount)) : 1;
-  const auto level = [logMax](std::uint32_t c) {
-    if (c == 0) return -1;
-    const int l = static_cast<int>(std::log(static_cast<double>(c)) / logMax *
-                                   kDensityLevels);
-    return std::min(l, kDensityLevels - 1);
-  };
-  std::vector<std::string> paths(kDensityLevels);
-  for (int row = 0; row < rows; ++row) {
-    const std::size_t at = static_cast<std::size_t>(row) * columns;
-    for (int column = 0; column < columns;) {
-      const int l = level(count[at + column]);
-      int end = column + 1;
-      while (end < columns && level(count[at + end]) == l) ++end;
-      if (l >= 0) {
-        paths[l] += 'M' + std::to_string(column) + ' ' + std::to_string(row) +
-                    'h' + std::to_string(end - column) + "v1h-" +
-                    std::to_string(end - column) + 'z';
-      }
-      column = end;
-    }
-  }
-  svg += "<g id=\"points\" stroke=\"none\" shape-rendering=\"crispEdges\">\n";
-  svg += "<g id=\"density\" transform=\"translate(";
-  Num(svg, frame.left);
-  svg += ' ';
-  Num(svg, gridTop);
-  svg += ") scale(";
-  AppendNumber(svg, cell, 6);
-  svg += ")\">\n";
-  for (int l = 0; l < kDensityLevels; ++l) {
-    if (paths[l].empty()) continue;
-    svg += "<path fill=\"";
-    svg += kDensityScale[l];
-    svg += "\" d=\"" + paths[l] + "\"/>\n";
-  }
-  svg += "</g>\n</g>\n";
+  // 2. The levels of the cells as paths over the triangle.
+  DensityLayer(svg, DensityPaths(count, columns, rows, maxCount), frame.left,
+               gridTop, cell, cell);
 }
 
 void TernaryDiagram::WriteFields(std::string& svg,
@@ -466,27 +417,8 @@ void TernaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
   std::swap(svg, entries);
 
   if (DrawsDensity()) {
-    // The colour bar, few at the bottom, with its least and greatest count.
     LegendHeading(svg, x, y, "Analyses per cell");
-    const double levelHeight = kColourBarHeight / kDensityLevels;
-    for (int l = 0; l < kDensityLevels; ++l) {
-      svg += "<rect stroke=\"none\" fill=\"";
-      svg += kDensityScale[l];
-      svg += '"';
-      Attr(svg, "x", x);
-      Attr(svg, "y", y + kColourBarHeight - (l + 1) * levelHeight);
-      Attr(svg, "width", kColourBarWidth);
-      Attr(svg, "height", levelHeight + 0.3);
-      svg += "/>\n";
-    }
-    for (const auto& [count, at] :
-         {std::pair{std::max<std::size_t>(maxCount, 1), y + 4},
-          std::pair{std::size_t{1}, y + kColourBarHeight + 4}}) {
-      svg += "<text";
-      Attr(svg, "x", x + kColourBarWidth + 6);
-      Attr(svg, "y", at);
-      svg += '>' + std::to_string(count) + "</text>\n";
-    }
+    ColourBar(svg, x, y, maxCount);
     y += kColourBarHeight + kLegendLine;
   }
 
