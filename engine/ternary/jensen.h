@@ -55,12 +55,20 @@ inline constexpr STernaryPoint kCurveBend5 = At(50.3, 25, 24.7);
 inline constexpr STernaryPoint kCurveBend6 = At(50.8, 20, 29.2);
 inline constexpr STernaryPoint kCurveFoot = At(51.5, 12.5, 36);
 
+// The point the share t of the way from a to b.
+constexpr STernaryPoint Between(STernaryPoint a, STernaryPoint b, double t) {
+  return {a.left + t * (b.left - a.left), a.top + t * (b.top - a.top),
+          a.right + t * (b.right - a.right)};
+}
+
 // The line between the high-Fe (above) and high-Mg tholeiites, from the
-// line Al = Mg to the curve, which it meets between kCurveBend5 and
-// kCurveBend6.
+// line Al = Mg to the curve, which it meets 3.13 % of the way from
+// kCurveBend5 to kCurveBend6 (at Al 50.32, Fe + Ti 24.84, Mg 24.84), on
+// the curve itself so that the fields on either side share the point.
 inline constexpr STernaryPoint kTholeiiteSplitTop = At(33.35, 33.3, 33.35);
 inline constexpr STernaryPoint kTholeiiteSplitBend = At(50, 25, 25);
-inline constexpr STernaryPoint kTholeiiteSplitFoot = At(50.32, 24.84, 24.84);
+inline constexpr STernaryPoint kTholeiiteSplitFoot =
+    Between(kCurveBend5, kCurveBend6, 0.0313);
 
 // The line Al = Mg parts the komatiitic fields (Mg-rich) from the
 // tholeiites; it runs from the Al-Mg side to the top of the fields.

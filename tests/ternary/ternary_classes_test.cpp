@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/ternary/afm.h"
@@ -73,6 +74,46 @@ TEST(JensenClasses, PointsOfThePublishedFigure) {
   for (const Case& c : cases) {
     EXPECT_EQ(ClassAt(jensen::kFields, c.point), c.expected)
         << Describe(c.point);
+  }
+}
+
+// The fields neither overlap nor leave a sliver at a corner: a point just
+// inside each corner of each field, towards the next but one corner, is
+// held by that field alone.
+TEST(TernaryFieldsTest, JustInsideEachCornerOnlyItsFieldHoldsThePoint) {
+  for (const std::span<const STernaryField> fields :
+       {std::span<const STernaryField>(jensen::kFields),
+        std::span<const STernaryField>(afm::kFields)}) {
+    for (const STernaryField& field : fields) {
+      const auto& ring = field.outline;
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const STernaryPoint& corner = ring[i];
+        const STernaryPoint& next = ring[(i + 1) % ring.size()];
+        const STernaryPoint& before = ring[(i + ring.size() - 1) % ring.size()];
+        // Along the bisector of the corner's two edges, 0.05 % in.
+        const STernaryPoint mid{(next.left + before.left) / 2,
+                                (next.top + before.top) / 2,
+                                (next.right + before.right) / 2};
+        const double t = 0.0005;
+        const STernaryPoint in{corner.left + t * (mid.left - corner.left),
+                               corner.top + t * (mid.top - corner.top),
+                               corner.right + t * (mid.right - corner.right)};
+        // A corner on a straight stretch of the outline has no inside
+        // of its own, and a reflex corner's bisector points out.
+        const double turn =
+            (corner.right - before.right) * (next.top - corner.top) -
+            (corner.top - before.top) * (next.right - corner.right);
+        if (std::fabs(turn) < 1e-9 || !OutlineHolds(field.outline, in)) {
+          continue;
+        }
+        for (const STernaryField& other : fields) {
+          if (&other == &field) continue;
+          EXPECT_FALSE(OutlineHolds(other.outline, in))
+              << field.name << " corner " << Describe(corner) << " also in "
+              << other.name;
+        }
+      }
+    }
   }
 }
 
