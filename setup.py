@@ -21,7 +21,7 @@ def sources():
               "python/file_reading.cpp"]
     engine = []
     for folder in ("engine", "engine/import", "engine/diagram",
-                   "engine/parallel"):
+                   "engine/parallel", "engine/ternary"):
         engine += sorted(glob.glob(f"{folder}/*.cpp"))
     return module + engine
 

@@ -22,6 +22,8 @@
 #include "engine/parallel/row_parts.h"
 #include "engine/reports.h"
 #include "engine/result_columns.h"
+#include "engine/ternary/afm.h"
+#include "engine/ternary/jensen.h"
 
 namespace peloran_python {
 
@@ -215,8 +217,9 @@ void AppendAsUtf8(std::string_view text, std::string& out) {
 
 namespace {
 
-// The result columns whose texts are coded: root, TAS field, qualifier.
-constexpr int kCodedColumns = 3;
+// The result columns whose texts are coded: root, TAS field, qualifier,
+// Jensen's cation class, AFM series.
+constexpr int kCodedColumns = 5;
 
 // What a run of rows gives besides the values and codes written in place:
 // the texts its codes stand for, in the order they first occur in the run,
@@ -254,8 +257,10 @@ class BatchNamer {
     explicit RunCoders(RunReport& report)
         : root(report.texts[0]),
           field(report.texts[1]),
-          qualifier(report.texts[2]) {}
-    TextCoder root, field, qualifier;
+          qualifier(report.texts[2]),
+          jensen(report.texts[3]),
+          afm(report.texts[4]) {}
+    TextCoder root, field, qualifier, jensen, afm;
   };
 
   // Names row r, whose values are v (badColumn: see GatherRows), its
@@ -312,6 +317,8 @@ void BatchNamer::SetAside(long r, double* values, RunReport& report) {
   result_.root.codes[r] = -1;
   result_.field.codes[r] = -1;
   result_.qualifier.codes[r] = -1;
+  result_.jensen.codes[r] = -1;
+  result_.afm.codes[r] = -1;
   if (names_ != nullptr) report.names.ends.push_back(report.names.bytes.size());
 }
 
@@ -376,6 +383,9 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   result_.root.codes[r] = coders.root.Code(pel_.TASRootName);
   result_.field.codes[r] = coders.field.Code(pel_.TASFieldSymbol);
   result_.qualifier.codes[r] = coders.qualifier.Code(pel_.TASOptName);
+  result_.jensen.codes[r] = coders.jensen.Code(jensen::ClassOf(pel_.oxide));
+  result_.afm.codes[r] =
+      coders.afm.Code(afm::SeriesOf(pel_.oxide, pel_.TASOptName));
   if (names_ != nullptr) AppendName(pel_.specimen.name, report.names);
 }
 
@@ -527,11 +537,11 @@ void NameColumns(const std::vector<InputColumn>& columns,
     if (handOverFailure) std::rethrow_exception(handOverFailure);
   }
 
-  std::vector<TextCoder> batchCoders{TextCoder(result.root.texts),
-                                     TextCoder(result.field.texts),
-                                     TextCoder(result.qualifier.texts)};
   CodedTexts* coded[kCodedColumns] = {&result.root, &result.field,
-                                      &result.qualifier};
+                                      &result.qualifier, &result.jensen,
+                                      &result.afm};
+  std::vector<TextCoder> batchCoders;
+  for (CodedTexts* column : coded) batchCoders.emplace_back(column->texts);
   for (long run = 0; run < runs; ++run) {
     RunReport& report = reports[static_cast<std::size_t>(run)];
     const long first = run * kRunRows;

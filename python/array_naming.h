@@ -82,6 +82,7 @@ struct NamingResult {
   double* values = nullptr;
   bool* balanced = nullptr;
   CodedTexts root, field, qualifier;
+  CodedTexts jensen, afm;  // Jensen's cation class, the AFM series
   std::vector<CellError> errors;
   // Rows without SiO2, which are not analyses to name (from 0).
   std::vector<long> withoutSiO2;
