@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/batch.h"
 #include "engine/import/fill_rule.h"
@@ -60,6 +62,18 @@ class TextCoder {
     return code;
   }
 
+  // The code of a text of the engine's own tables (a class or series
+  // name), found by its address among the few seen before the text itself
+  // is looked up.
+  std::int16_t CodeOfTableText(const char* text) {
+    for (const auto& [seen, code] : seenTexts_) {
+      if (seen == text) return code;
+    }
+    const std::int16_t code = Code(text);
+    seenTexts_.emplace_back(text, code);
+    return code;
+  }
+
  private:
   struct Hash {
     using is_transparent = void;
@@ -69,6 +83,7 @@ class TextCoder {
   };
   std::vector<std::string>& texts_;
   std::unordered_map<std::string, std::int16_t, Hash, std::equal_to<>> codes_;
+  std::vector<std::pair<const char*, std::int16_t>> seenTexts_;
 };
 
 // The values of one row gathered from its columns, in weight %.
@@ -383,9 +398,10 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   result_.root.codes[r] = coders.root.Code(pel_.TASRootName);
   result_.field.codes[r] = coders.field.Code(pel_.TASFieldSymbol);
   result_.qualifier.codes[r] = coders.qualifier.Code(pel_.TASOptName);
-  result_.jensen.codes[r] = coders.jensen.Code(jensen::ClassOf(pel_.oxide));
+  result_.jensen.codes[r] =
+      coders.jensen.CodeOfTableText(jensen::ClassOf(pel_.oxide));
   result_.afm.codes[r] =
-      coders.afm.Code(afm::SeriesOf(pel_.oxide, pel_.TASOptName));
+      coders.afm.CodeOfTableText(afm::SeriesOf(pel_.oxide, pel_.TASOptName));
   if (names_ != nullptr) AppendName(pel_.specimen.name, report.names);
 }
 

@@ -19,17 +19,25 @@ struct Plane {
 
 Plane ToPlane(STernaryPoint p) { return {p.right, p.top}; }
 
-// True when q lies on the segment from a to b, within the tolerance.
+// True when q lies on the segment from a to b, within the tolerance.  The
+// squared distances are compared, with no root and no division, since this
+// test runs on every edge of every field for every analysis.
 bool OnSegment(Plane a, Plane b, Plane q) {
+  constexpr double kTolerance2 = kOnBoundaryTolerance * kOnBoundaryTolerance;
   const double dx = b.x - a.x;
   const double dy = b.y - a.y;
+  const double qx = q.x - a.x;
+  const double qy = q.y - a.y;
+  const double along = qx * dx + qy * dy;  // length of ab times q's projection
   const double length2 = dx * dx + dy * dy;
-  double t = 0;
-  if (length2 > 0) {
-    t = std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0);
+  if (along <= 0) return qx * qx + qy * qy <= kTolerance2;  // beyond a
+  if (along >= length2) {                                   // beyond b
+    const double bx = q.x - b.x;
+    const double by = q.y - b.y;
+    return bx * bx + by * by <= kTolerance2;
   }
-  return std::hypot(q.x - a.x - t * dx, q.y - a.y - t * dy) <=
-         kOnBoundaryTolerance;
+  const double cross = qx * dy - qy * dx;  // distance from the line times |ab|
+  return cross * cross <= kTolerance2 * length2;
 }
 
 }  // namespace
@@ -59,9 +67,17 @@ bool OutlineHolds(std::span<const STernaryPoint> outline, STernaryPoint p) {
   return inside;
 }
 
+bool OutsideBounds(const STernaryBounds& bounds, STernaryPoint p) {
+  return p.right < bounds.minRight - kOnBoundaryTolerance ||
+         p.right > bounds.maxRight + kOnBoundaryTolerance ||
+         p.top < bounds.minTop - kOnBoundaryTolerance ||
+         p.top > bounds.maxTop + kOnBoundaryTolerance;
+}
+
 const STernaryField* FieldHolding(std::span<const STernaryField> fields,
                                   STernaryPoint p) {
   for (const STernaryField& field : fields) {
+    if (OutsideBounds(field.bounds, p)) continue;
     if (OutlineHolds(field.outline, p)) return &field;
   }
   return nullptr;

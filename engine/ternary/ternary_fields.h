@@ -6,6 +6,7 @@
 #ifndef PELORAN_ENGINE_TERNARY_TERNARY_FIELDS_H_
 #define PELORAN_ENGINE_TERNARY_TERNARY_FIELDS_H_
 
+#include <algorithm>
 #include <optional>
 #include <span>
 
@@ -17,13 +18,37 @@ struct STernaryPoint {
   double right;
 };
 
+// The box that bounds an outline in the plane of the diagram (the right
+// and top shares, in %).
+struct STernaryBounds {
+  double minRight;
+  double maxRight;
+  double minTop;
+  double maxTop;
+};
+
+// The bounds of outline (at least one corner).
+constexpr STernaryBounds BoundsOf(std::span<const STernaryPoint> outline) {
+  STernaryBounds bounds{outline[0].right, outline[0].right, outline[0].top,
+                        outline[0].top};
+  for (const STernaryPoint& corner : outline) {
+    bounds.minRight = std::min(bounds.minRight, corner.right);
+    bounds.maxRight = std::max(bounds.maxRight, corner.right);
+    bounds.minTop = std::min(bounds.minTop, corner.top);
+    bounds.maxTop = std::max(bounds.maxTop, corner.top);
+  }
+  return bounds;
+}
+
 // One field: its name as the results give it, the short label the diagram
 // writes in it, and its outline, a closed ring of corners (the first not
-// repeated at the end).
+// repeated at the end); its bounds, worked out with the table, let most
+// fields be passed over by four comparisons.
 struct STernaryField {
   const char* name;
   const char* label;
   std::span<const STernaryPoint> outline;
+  STernaryBounds bounds = BoundsOf(outline);
 };
 
 // A point this close to an edge of an outline (in % of a corner) lies on
@@ -39,6 +64,9 @@ std::optional<STernaryPoint> TernaryShares(double left, double top,
 
 // True when p lies inside outline or on its edge.
 bool OutlineHolds(std::span<const STernaryPoint> outline, STernaryPoint p);
+
+// True when p lies outside bounds by more than the tolerance.
+bool OutsideBounds(const STernaryBounds& bounds, STernaryPoint p);
 
 // The first field of fields that holds p, so that a point on a boundary
 // goes to the field listed first; nullptr when no field holds it.
