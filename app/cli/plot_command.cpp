@@ -178,12 +178,6 @@ std::string DiagramNameFault(const std::string& name,
   return OutputNameFault(name, replace);
 }
 
-void DiagramSink::Receive(const NamedAnalysis& analysis) {
-  diagram_.Add({analysis.oxide.named.SiO2, analysis.oxide.named.TAlk,
-                analysis.rootName, analysis.fieldSymbol, analysis.amendedName,
-                file_});
-}
-
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
                       const std::string& name, bool replace,
                       Reporter& reporter) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli/analysis_run.h"
+#include "app/cli/diagram_sink.h"
 #include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
 #include "engine/diagram/tas_diagram.h"
@@ -27,22 +28,6 @@ std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
 std::string DiagramNameFault(const std::string& name,
                              const std::vector<std::string>& inputs,
                              bool replace);
-
-// Takes every analysis it receives into a diagram, with the file it was
-// read from.
-class DiagramSink : public AnalysisSink {
- public:
-  explicit DiagramSink(diagram::TASDiagram& diagram) : diagram_(diagram) {}
-
-  // The analyses that follow come from the file that label names.
-  void StartFile(const std::string& label) { file_ = diagram_.AddFile(label); }
-
-  void Receive(const NamedAnalysis& analysis) override;
-
- private:
-  diagram::TASDiagram& diagram_;
-  int file_ = 0;
-};
 
 // Writes the diagram to name ("-": standard output) under a temporary name
 // that becomes name once the file is complete; an existing file is
