@@ -63,7 +63,8 @@ deps:
 # change of WERROR takes effect in a folder configured before.
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPELORAN_WERROR=$(WERROR) -DPython_EXECUTABLE=$(PYTHON) >/dev/null
+	  -DPELORAN_WERROR=$(WERROR) -DPython_EXECUTABLE=$(PYTHON) \
+	  -DPELORAN_WEB_DIR=$(abspath $(WEB_DIR)) >/dev/null
 
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -89,7 +90,7 @@ run: configure
 	@cd $(SCRATCH_DIR) && $(abspath $(BUILD_DIR))/peloran; \
 	  status=$$?; [ $$status -le 1 ] || exit $$status
 
-test: build
+test: build web
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
 test-sanitize: deps

@@ -12,9 +12,13 @@ const kInputFolder = '/input';
 // The kinds of output of one file, by the engine's numbers.
 const kOutputKinds = {csv: 0, h: 1, reports: 2, rows: 3};
 
-// The request text: one "option=word" a line, then one "file=NAME" per file.
-function RequestText(options, names) {
-  const lines = [];
+// Every output of a run, by the engine's words.
+const kEveryOutput = 'csv h rows diagram';
+
+// The request text: one "option=word" a line, the outputs to make, then one
+// "file=NAME" per file.
+function RequestText(options, outputs, names) {
+  const lines = ['outputs=' + outputs];
   for (const [option, word] of Object.entries(options)) {
     lines.push(option + '=' + word);
   }
@@ -75,12 +79,14 @@ function PutInputs(engine, files) {
 }
 
 // Names files with options (the command line's option names without their
-// dashes, each with its word); returns the exit status, the refusal of a
-// word (empty when none), the diagram and each file's outputs as bytes.
-function NameFiles(engine, files, options) {
+// dashes, each with its word) into the outputs named (kEveryOutput by
+// default; those not asked for are empty); returns the exit status, the
+// refusal of a word (empty when none), the diagram and each file's outputs
+// as bytes.
+function NameFiles(engine, files, options, outputs = kEveryOutput) {
   const names = PutInputs(engine, files);
   const status = engine.ccall('peloran_name', 'number', ['string'],
-                              [RequestText(options, names)]);
+                              [RequestText(options, outputs, names)]);
   const result = {
     status,
     optionReport: engine.UTF8ToString(engine._peloran_option_report()),

@@ -52,8 +52,8 @@ inline const char* NumberEnd(const char* first, const char* last) {
     const char* q = p;
     if (q != last && *q == '(') {
       ++q;
-      while (q != last && (std::isalnum(static_cast<unsigned char>(*q)) ||
-                           *q == '_')) {
+      while (q != last &&
+             (std::isalnum(static_cast<unsigned char>(*q)) || *q == '_')) {
         ++q;
       }
       if (q != last && *q == ')') return q + 1;
@@ -156,13 +156,13 @@ inline from_chars_result from_chars(const char* first, const char* last,
   if (end == first) return {first, errc::invalid_argument};
   const std::string text(first, end);
   const double read = std::strtod(text.c_str(), nullptr);
-  const bool infinite = std::isinf(read) && !peloran_compat::StartsWithWord(
-                                                text.c_str() + (*first == '-'),
-                                                text.c_str() + text.size(),
-                                                "inf");
-  const bool vanished = read == 0 && peloran_compat::HasNonZeroDigit(
-                                         text.c_str(),
-                                         text.c_str() + text.size());
+  const bool infinite =
+      std::isinf(read) &&
+      !peloran_compat::StartsWithWord(text.c_str() + (*first == '-'),
+                                      text.c_str() + text.size(), "inf");
+  const bool vanished =
+      read == 0 &&
+      peloran_compat::HasNonZeroDigit(text.c_str(), text.c_str() + text.size());
   if (infinite || vanished) return {end, errc::result_out_of_range};
   value = read;
   return {end, errc()};

@@ -43,6 +43,8 @@ let downloadUrls = [];
 let columns = [];
 let sort = {column: '', descending: false};
 let runsStarted = 0;
+// When the last run was asked for (performance.now(), ms).
+let runStart = 0;
 
 function SetStatus(state, text) {
   statusLine.dataset.state = state;
@@ -122,6 +124,7 @@ function StartRun() {
   const files = [...filesInput.files];
   if (files.length === 0 || optionIds.length === 0) return;
   ++runsStarted;
+  runStart = performance.now();
   results.hidden = true;
   progressBar.value = 0;
   SetStatus('running', 'Naming ' + files.map((f) => f.name).join(', ') +
@@ -153,15 +156,23 @@ function ShowDownloadsOf(index) {
   const [stem, extension] = SplitExtension(file.name.split('/').pop());
   Download(document.getElementById('download-csv'), file.csv,
            stem + '_H.csv', 'text/csv');
-  Download(document.getElementById('download-h'), file.h,
-           stem + '_H' + (extension && extension !== '.csv' ?
-                          extension : '.txt'), 'text/plain');
+  const link = document.getElementById('download-h');
+  if (!file.h) {
+    // The H tables are still being written.
+    link.removeAttribute('href');
+    link.dataset.ready = 'false';
+    return;
+  }
+  Download(link, file.h, stem + '_H' + (extension && extension !== '.csv' ?
+                                        extension : '.txt'), 'text/plain');
+  link.dataset.ready = 'true';
 }
 
 function ShowResult(result) {
   for (const url of downloadUrls) URL.revokeObjectURL(url);
   downloadUrls = [];
   lastResult = result;
+  for (const file of result.files) file.h = null;
   const decoder = new TextDecoder();
   const reports = result.files.map((file) => decoder.decode(file.reports));
   if (result.optionReport) reports.unshift('peloran name: ' +
@@ -186,8 +197,11 @@ function ShowResult(result) {
   diagram.textContent = '';
   diagram.append(document.importNode(svg.documentElement, true));
   results.hidden = false;
+  // From the choice of the files to the diagram shown, as a user waits.
+  const seconds = (performance.now() - runStart) / 1000;
   statusLine.dataset.status = String(result.status);
-  SetStatus('done', 'Done in ' + (result.milliseconds / 1000).toFixed(2) +
+  statusLine.dataset.seconds = seconds.toFixed(3);
+  SetStatus('done', 'Done in ' + seconds.toFixed(2) +
             ' s: exit status ' + result.status + ' of peloran name' +
             (result.status === 0 ? ' (all named)' :
              result.status === 1 ? ' (data errors: see the summary)' :
@@ -270,6 +284,8 @@ worker.onmessage = (event) => {
     SetStatus('idle', 'Choose files to name.');
     StartRun();
   } else if (message.type === 'progress') {
+    // The H tables, written after a run has ended, show no progress.
+    if (runsStarted === 0) return;
     if (message.inputBytes > 0) {
       progressBar.value = message.bytesRead / message.inputBytes;
     }
@@ -279,6 +295,13 @@ worker.onmessage = (event) => {
     --runsStarted;
     // A run overtaken by a newer one shows nothing.
     if (runsStarted === 0) ShowResult(message.result);
+  } else if (message.type === 'h-tables') {
+    if (runsStarted === 0) {
+      message.tables.forEach((table, i) => {
+        lastResult.files[i].h = table;
+      });
+      ShowDownloadsOf(Number(tableFile.value));
+    }
   } else if (message.type === 'table') {
     if (runsStarted === 0) ShowTable(message);
   } else if (message.type === 'rows') {

@@ -9,7 +9,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -26,6 +25,7 @@
 #include "app/cli/run_summary.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/escapes.h"
+#include "engine/number_format.h"
 #include "engine/run_options.h"
 
 namespace {
@@ -39,11 +39,19 @@ constexpr long kAnalysesPerProgress = 2048;
 // grows by copying itself.
 constexpr char kUnusedTableFile[] = "/tmp/peloran-table";
 
+// The tables of a file of the program's own format take about three times
+// its bytes (a table's 75 values against the input's 10 to 26): room for
+// them is made before the run.
+constexpr std::size_t kTableBytesPerInputByte = 3;
+
 // Text written through a stream straight into a string that the page reads
 // in place.
 class MemoryText : public std::streambuf {
  public:
   const std::string& Text() const { return text_; }
+  // Makes room for bytes at once, rather than by copying the text as it
+  // grows.
+  void Reserve(std::size_t bytes) { text_.reserve(bytes); }
 
  protected:
   int_type overflow(int_type c) override {
@@ -88,9 +96,9 @@ class ResultRows : public AnalysisSink {
     }
     for (const double value : {oxide.SiO2, oxide.TAlk, oxide.MgO, norm.Q,
                                norm.ne, norm.ol, norm.MgRatio}) {
-      char number[32];
-      std::snprintf(number, sizeof number, "\t%.2f", value);
-      text_ += number;
+      char number[kMaxFixed2Chars];
+      text_ += '\t';
+      text_.append(number, FormatFixed2(value, number));
     }
     text_ += '\n';
   }
@@ -122,12 +130,36 @@ PageOutputs& Outputs() {
   return outputs;
 }
 
+// The outputs that a run makes; the page asks for the H table in a run of
+// its own, after the others are shown.
+struct OutputChoice {
+  bool csv = true;
+  bool horizontal = true;
+  bool rows = true;
+  bool diagram = true;
+};
+
 // The options of a run and its files, as the page asks for them.
 struct PageRequest {
   ReadOptions read;
   diagram::DiagramOptions drawing;
+  OutputChoice outputs;
   std::vector<std::string> files;
 };
+
+// Reads the outputs named in words ("csv rows diagram", "h").
+OutputChoice ReadOutputChoice(const std::string& words) {
+  OutputChoice choice = {false, false, false, false};
+  std::istringstream list(words);
+  std::string word;
+  while (list >> word) {
+    choice.csv = choice.csv || word == "csv";
+    choice.horizontal = choice.horizontal || word == "h";
+    choice.rows = choice.rows || word == "rows";
+    choice.diagram = choice.diagram || word == "diagram";
+  }
+  return choice;
+}
 
 // Reads the request "option=word" per line (the command line's option
 // names without their dashes, and "file=NAME" for each file); false, with
@@ -144,16 +176,19 @@ bool ReadRequest(const std::string& text, PageRequest& request,
     bool known = true;
     if (option == "file") {
       request.files.push_back(word);
+    } else if (option == "outputs") {
+      request.outputs = ReadOutputChoice(word);
     } else if (option == "recalc") {
       known = FindOptionWord<ERecalculate>(kRecalcWords, word,
-                                     request.read.recalcMode);
+                                           request.read.recalcMode);
     } else if (option == "co2") {
       known = FindOptionWord<ECO2Usage>(kCO2Words, word, request.read.CO2usage);
     } else if (option == "on-error") {
-      known = FindOptionWord<OnDataError>(kOnErrorWords, word, request.read.onError);
+      known = FindOptionWord<OnDataError>(kOnErrorWords, word,
+                                          request.read.onError);
     } else if (option == "input-format") {
       known = FindOptionWord<InputFormatChoice>(kInputFormatWords, word,
-                                          request.read.inputFormat);
+                                                request.read.inputFormat);
     } else if (option == "iron") {
       std::string ironError;
       if (!peloran_import::ParseIronRule(word, request.read.iron, ironError)) {
@@ -163,11 +198,11 @@ bool ReadRequest(const std::string& text, PageRequest& request,
     } else if (option == "adjust-all-iron") {
       request.read.iron.adjustAll = word == "on";
     } else if (option == "labels") {
-      known = FindOptionWord<diagram::FieldLabels>(diagram::kFieldLabelWords, word,
-                                             request.drawing.labels);
+      known = FindOptionWord<diagram::FieldLabels>(
+          diagram::kFieldLabelWords, word, request.drawing.labels);
     } else if (option == "density") {
       known = FindOptionWord<diagram::DensityMode>(diagram::kDensityWords, word,
-                                             request.drawing.density);
+                                                   request.drawing.density);
     } else {
       known = false;
     }
@@ -209,7 +244,8 @@ void NoteSummary(ImportRun& run, RunEnd end, Reporter& reporter) {
 // Names one file into its outputs and the diagram, as `peloran name -t H`,
 // `peloran name --format csv` and `peloran plot` would each.
 void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
-              DiagramSink& diagram, FileOutputs& outputs) {
+              const OutputChoice& choice, DiagramSink& diagram,
+              FileOutputs& outputs) {
   std::ostringstream reports;
   Reporter reporter(reports, read.quiet);
   ImportRun run(read, reporter, fileIndex);
@@ -218,13 +254,25 @@ void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
     outputs.status = kExitUsage;
     return;
   }
-  diagram.StartFile(run.DisplayName());
-  run.AddSink(diagram);
+  const std::size_t inputBytes =
+      run.InputSize() > 0 ? static_cast<std::size_t>(run.InputSize()) : 0;
+  if (choice.csv) outputs.csv.Reserve(inputBytes * kTableBytesPerInputByte);
+  if (choice.horizontal) {
+    outputs.horizontal.Reserve(inputBytes * kTableBytesPerInputByte);
+  }
+  if (choice.diagram) {
+    diagram.StartFile(run.DisplayName());
+    run.AddSink(diagram);
+  }
   std::ostream csvStream(&outputs.csv);
-  CsvTable csv(csvStream);
-  run.AddSink(csv);
-  run.AddSink(outputs.rows);
-  if (run.AddTable('H', kUnusedTableFile, std::ios::out | std::ios::trunc,
+  std::unique_ptr<CsvTable> csv;
+  if (choice.csv) {
+    csv = std::make_unique<CsvTable>(csvStream);
+    run.AddSink(*csv);
+  }
+  if (choice.rows) run.AddSink(outputs.rows);
+  if (choice.horizontal &&
+      run.AddTable('H', kUnusedTableFile, std::ios::out | std::ios::trunc,
                    numTableCols)) {
     run.outputFile[0].std::ostream::rdbuf(&outputs.horizontal);
   }
@@ -355,13 +403,15 @@ EMSCRIPTEN_KEEPALIVE int peloran_name(const char* requestText) {
   DiagramSink sink(diagram);
   for (std::size_t i = 0; i < request.files.size(); ++i) {
     outputs.files.push_back(std::make_unique<FileOutputs>());
-    NameFile(request.files[i], static_cast<int>(i), request.read, sink,
-             *outputs.files.back());
+    NameFile(request.files[i], static_cast<int>(i), request.read,
+             request.outputs, sink, *outputs.files.back());
     outputs.status = std::max(outputs.status, outputs.files.back()->status);
   }
-  std::ostringstream svg;
-  diagram.WriteSVG(svg);
-  outputs.svg = svg.str();
+  if (request.outputs.diagram) {
+    std::ostringstream svg;
+    diagram.WriteSVG(svg);
+    outputs.svg = svg.str();
+  }
   return outputs.status;
 }
 

@@ -111,18 +111,19 @@ async function Name(request) {
         new Uint8Array(await entry.file.arrayBuffer());
     files.push({name: entry.name, bytes});
   }
-  const start = performance.now();
-  const result = NameFiles(engine, files, request.options);
-  result.milliseconds = performance.now() - start;
-  const rowTexts = result.files.map((file) => file.rows);
+  // What the page shows first; the H tables and the rows of the table of
+  // analyses follow in a run of their own.
+  const result = NameFiles(engine, files, request.options, 'csv diagram');
   const transfers = [result.svg.buffer];
   for (const file of result.files) {
-    transfers.push(file.csv.buffer, file.h.buffer, file.reports.buffer);
-    delete file.rows;
+    transfers.push(file.csv.buffer, file.reports.buffer);
   }
   postMessage({type: 'done', result}, transfers);
+  const later = NameFiles(engine, files, request.options, 'h rows').files;
+  const tables = later.map((file) => file.h);
+  postMessage({type: 'h-tables', tables}, tables.map((t) => t.buffer));
   // The table of the analyses follows the downloads.
-  rows = ParseRows(rowTexts);
+  rows = ParseRows(later.map((file) => file.rows));
   postMessage({
     type: 'table',
     columns: kRowColumns,

@@ -14,7 +14,6 @@ Saves a screenshot in the temporary folder, or at SCREENSHOT when given.
 """
 
 import base64
-import os
 import shutil
 import subprocess
 import sys
@@ -22,8 +21,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+import headless_chromium
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.select import Select
 from selenium.webdriver.support.ui import WebDriverWait
@@ -40,14 +38,6 @@ BAD_FILE = (
     "good one\t49.2\t1.8\t15.1\t2.5\t8.4\t0.17\t7.8\t10.9\t2.8\t0.6\n"
     "bad one\t5o.1\t1.1\t16.0\t3.0\t6.0\t0.15\t5.0\t9.0\t3.5\t1.2\n"
     "good two\t72.5\t0.3\t13.8\t0.9\t1.1\t0.05\t0.4\t1.3\t4.1\t4.4\n")
-
-
-def FindOnPath(*names):
-    for name in names:
-        found = shutil.which(name)
-        if found:
-            return found
-    raise unittest.SkipTest("no " + " or ".join(names) + " on PATH")
 
 
 def NativeOutputs(folder, name, options):
@@ -72,24 +62,9 @@ def NativeOutputs(folder, name, options):
 class PageInBrowser(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        chromium = FindOnPath("chromium", "chromium-browser")
-        driver_path = FindOnPath("chromedriver")
         cls.folder = Path(tempfile.mkdtemp(prefix="peloran-page-"))
-        options = webdriver.ChromeOptions()
-        options.binary_location = chromium
-        for argument in ("--headless", "--disable-gpu", "--disable-quic",
-                         "--no-first-run", "--disable-background-networking",
-                         "--disable-component-update", "--disable-sync",
-                         "--window-size=1200,1600",
-                         "--user-data-dir=" + str(cls.folder / "profile")):
-            options.add_argument(argument)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        # chromedriver listens on 127.0.0.1 alone, and is stopped by its PID.
-        cls.service = Service(driver_path,
-                              service_args=["--allowed-ips=127.0.0.1"])
-        cls.driver = webdriver.Chrome(service=cls.service, options=options)
+        cls.driver, cls.service = headless_chromium.Start(cls.folder /
+                                                          "profile")
         cls.driver.get(PAGE.as_uri())
         WebDriverWait(cls.driver, RUN_TIMEOUT).until(
             lambda d: d.find_elements(By.ID, "recalc"))
@@ -102,13 +77,7 @@ class PageInBrowser(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        pid = cls.service.process.pid if cls.service.process else None
-        cls.driver.quit()
-        if pid is not None:
-            try:
-                os.kill(pid, 15)
-            except ProcessLookupError:
-                pass
+        headless_chromium.Stop(cls.driver, cls.service)
         shutil.rmtree(cls.folder, ignore_errors=True)
 
     def SetOptions(self, **words):
@@ -138,7 +107,10 @@ class PageInBrowser(unittest.TestCase):
             self.driver.find_element(By.ID, "status").text)
 
     def Downloaded(self, link_id):
-        """The bytes that the link downloads."""
+        """The bytes that the link downloads, once it is ready."""
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: d.find_element(By.ID, link_id).get_attribute(
+                "data-ready") != "false")
         encoded = self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
             fetch(document.getElementById(arguments[0]).href)
@@ -232,4 +204,7 @@ class PageInBrowser(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    if not PAGE.exists():
+        print(f"{PAGE} is not there: build the page with make web.")
+        sys.exit(77)
     unittest.main(argv=sys.argv[:1], verbosity=2)
