@@ -41,6 +41,7 @@ PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
 	python3-dev python3-numpy python3-pandas python3-pytest python3-venv \
 	python3-setuptools python3-wheel \
 	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core \
+	pkgconf librsvg2-dev libcairo2-dev poppler-utils \
 	emscripten nodejs chromium chromium-driver python3-selenium
 
 deps:

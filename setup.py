@@ -9,6 +9,7 @@ CMake; this file serves pip alone."""
 import glob
 import pathlib
 import re
+import subprocess
 
 import pybind11
 from setuptools import Extension, setup
@@ -31,10 +32,20 @@ def program_version():
     return re.search(r"project\(peloran VERSION ([0-9.]+)", project)[1]
 
 
+def pkg_config(option):
+    """The flags of librsvg and cairo, which render the diagram as PNG or
+    PDF, as pkg-config gives them."""
+    return subprocess.run(["pkg-config", option, "librsvg-2.0", "cairo-pdf"],
+                          check=True, capture_output=True,
+                          text=True).stdout.split()
+
+
 extension = Extension(
     "peloran._engine",
     sources(),
-    include_dirs=[".", pybind11.get_include()],
+    include_dirs=[".", pybind11.get_include()]
+    + [flag[2:] for flag in pkg_config("--cflags-only-I")],
+    libraries=[flag[2:] for flag in pkg_config("--libs-only-l")],
     language="c++",
     define_macros=[("PELORAN_VERSION", f'"{program_version()}"')],
     # The module's symbols stay its own, as pybind11 asks.

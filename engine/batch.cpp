@@ -22,6 +22,18 @@ void NameReadAnalysis(PELORAN& pel, ERecalculate recalcMode,
   pel.WriteTables();
 }
 
+void NameByScheme(PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
+                  NamingScheme scheme) {
+  if (scheme == NamingScheme::kVolcanic) {
+    pel.PELORAN::GetTASName(recalcMode, CO2usage);
+    return;
+  }
+  pel.GetTASName(pel.TASOptName, pel.TASRootName, pel.TASFieldSymbol, pel.oxide,
+                 pel.norm, recalcMode, CO2usage);
+  GivePlutonicNames(pel);
+  pel.AmendSpecimenName();
+}
+
 void NameOneAnalysis(PELORAN& pel, std::string_view specimen,
                      const SOxidepc& oxide, ERecalculate recalcMode,
                      ECO2Usage CO2usage) {

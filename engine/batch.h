@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/peloran.h"
+#include "engine/plutonic_names.h"
 
 // Asks whether a long run is to stop after the current step.
 using StopTest = std::function<bool()>;
@@ -23,6 +24,13 @@ void NameEveryAnalysis(PELORAN& pel, ERecalculate recalcMode,
 // open tables: the step of the batch loop after each reading.
 void NameReadAnalysis(PELORAN& pel, ERecalculate recalcMode,
                       ECO2Usage CO2usage);
+
+// Names the current analysis of pel by scheme and appends the names to its
+// specimen name, as PELORAN::GetTASName does for the volcanic names: the
+// naming step of a run that knows the rock type of each analysis.  The
+// volcanic scheme is PELORAN::GetTASName itself, not an override of it.
+void NameByScheme(PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
+                  NamingScheme scheme);
 
 // Names the analysis of specimen (its first 255 bytes) with the analysed fields
 // of oxide (SiO2 .. S), read by a reader of another kind than pel's, and writes

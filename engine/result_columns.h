@@ -16,6 +16,13 @@ inline constexpr const char* kResultNameLabels[] = {"specimen", "root", "field",
 // The quality flags, after the values, as words separated by spaces.
 inline constexpr char kResultFlagsLabel[] = "flags";
 
+// The columns after the flags, one for each way of naming the analysis
+// beyond its TAS names: the scheme that gave the names ("volcanic" or
+// "plutonic").
+inline constexpr const char* kResultClassLabels[] = {
+    "scheme",
+};
+
 // A norm value whose label is also an oxide's (H2O+, H2O-, Other, Total)
 // is given this prefix: "norm H2O+".
 inline constexpr char kNormLabelPrefix[] = "norm ";

@@ -60,6 +60,18 @@ inline constexpr std::string_view kIronWords[] = {
     "fe3-fraction=X"};
 inline constexpr std::string_view kDefaultIron = "le-maitre-volcanic";
 
+// Which names the analyses get: the volcanic TAS names, the plutonic names
+// of the TAS fields, or by the input's rock-type column (GEOROC's ROCK
+// TYPE, EarthChem's TYPE), volcanic where it has none.
+enum class RockTypeChoice { kAuto, kVolcanic, kPlutonic };
+
+// --rock-type: the names the analyses get.
+inline constexpr OptionWord<RockTypeChoice> kRockTypeWords[] = {
+    {"auto", RockTypeChoice::kAuto},
+    {"volcanic", RockTypeChoice::kVolcanic},
+    {"plutonic", RockTypeChoice::kPlutonic}};
+inline constexpr std::string_view kDefaultRockType = "auto";
+
 // The options that every face offers for reading and naming, at their
 // defaults.
 struct RunOptions {
@@ -68,6 +80,7 @@ struct RunOptions {
   OnDataError onError = OnDataError::kStop;
   InputFormatChoice inputFormat = InputFormatChoice::kAuto;
   peloran_import::IronOptions iron;  // le-maitre-volcanic, not adjusting all
+  RockTypeChoice rockType = RockTypeChoice::kAuto;
 };
 
 #endif  // PELORAN_ENGINE_RUN_OPTIONS_H_

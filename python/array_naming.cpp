@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/batch.h"
 #include "engine/import/fill_rule.h"
 #include "engine/import/summary_rows.h"
 #include "engine/result_columns.h"
@@ -289,7 +290,9 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   if (names_ != nullptr) SetSpecimenName(names_[r], pel_.specimen);
 
   // 4. The name, with the recalculation and the norm.
-  pel_.GetTASName(options_.recalcMode, options_.CO2usage);
+  const bool plutonic = options_.plutonic != nullptr && options_.plutonic[r];
+  NameByScheme(pel_, options_.recalcMode, options_.CO2usage,
+               plutonic ? NamingScheme::kPlutonic : NamingScheme::kVolcanic);
 
   // 5. The results, as the tables print them: the norm has rounded the
   // positive values of a balanced analysis, the others are rounded here;

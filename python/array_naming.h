@@ -44,6 +44,9 @@ struct NamingOptions {
   ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
   peloran_import::IronOptions iron;  // how FeO and Fe2O3 are found
   bool withNames = true;             // amended specimen names wanted
+  // Per row, whether it gets the plutonic names (rows of them); nullptr:
+  // every row the volcanic names.
+  const bool* plutonic = nullptr;
 };
 
 // A cell that is no number (an infinite value) or above 100 wt %

@@ -8,6 +8,7 @@
 
 #include "engine/import/analysis_source.h"
 #include "engine/import/encoding.h"
+#include "engine/plutonic_names.h"
 
 namespace peloran_python {
 
@@ -94,11 +95,20 @@ void ReadSource(AnalysisSource& source, const ReadOptions& options,
       continue;
     }
     AddAnalysis(analysis, out);
+    out.plutonic.push_back(
+        SchemeOfAnalysis(options.rockType, analysis.rockType) ==
+        NamingScheme::kPlutonic);
     ++out.counts.analyses;
     out.counts.iron.Add(analysis.iron);
     out.counts.flags.Add(analysis.flags);
   }
-  if (const DelimitedSource* importer = source.Importer()) {
+  const DelimitedSource* importer = source.Importer();
+  // Under auto only a file's rock-type column tells.
+  if (options.rockType == RockTypeChoice::kAuto &&
+      (importer == nullptr || importer->RockTypeColumn() < 0)) {
+    out.plutonic.clear();
+  }
+  if (importer != nullptr) {
     out.counts = importer->Counts();
     out.columns = importer->Columns();
     out.delimiter = importer->Delimiter();

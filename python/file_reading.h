@@ -12,6 +12,7 @@
 #include "engine/import/delimited.h"
 #include "engine/import/iron.h"
 #include "engine/peloran.h"
+#include "engine/run_options.h"
 
 namespace peloran_python {
 
@@ -24,6 +25,8 @@ struct ReadOptions {
   // A row with a cell that is no number is set aside and reported (the
   // importer only); otherwise it ends the reading with ReadError.
   bool skipDataErrors = false;
+  // Which names the analyses are to get, for the plutonic column.
+  RockTypeChoice rockType = RockTypeChoice::kAuto;
 };
 
 // The analyses of a file, field after field.
@@ -37,6 +40,9 @@ struct ReadColumns {
   std::vector<double> values;
   std::vector<long> lines;      // line of each analysis in the file, from 1
   std::vector<unsigned> flags;  // quality flags (the importer only)
+  // Whether each analysis gets the plutonic names, by the rock-type choice
+  // and the file's rock-type column; empty for auto on a file without one.
+  std::vector<bool> plutonic;
   // The iron each analysis gave ("FeO+Fe2O3", "FeOT" ...), as an index
   // into ironTexts.
   std::vector<int> iron;

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/tas_fields.h"
 #include "engine/escapes.h"
@@ -30,6 +31,7 @@
 #include "engine/import/quality.h"
 #include "engine/import/values.h"
 #include "engine/peloran.h"
+#include "engine/plutonic_names.h"
 #include "engine/reports.h"
 #include "engine/result_columns.h"
 #include "engine/run_options.h"
@@ -292,7 +294,8 @@ py::dict NameColumnsForPython(
     const std::vector<double>& factors, const std::vector<bool>& inPpm,
     long rows, const std::optional<py::array>& names,
     const std::optional<py::array>& namesMissing, bool withNames,
-    int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron) {
+    int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
+    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic) {
   if (rows < 0) throw py::value_error("rows must not be negative");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
     throw py::value_error("recalculation must be 1, 2 or 3");
@@ -302,6 +305,9 @@ py::dict NameColumnsForPython(
   }
   const std::vector<InputColumn> columns =
       InputColumns(values, roles, fields, factors, inPpm, rows);
+  if (plutonic && plutonic->size() != rows) {
+    throw py::value_error("plutonic must hold one truth value per row");
+  }
 
   std::optional<SpecimenNames> specimens;
   if (names) {
@@ -323,6 +329,7 @@ py::dict NameColumnsForPython(
   options.CO2usage = static_cast<ECO2Usage>(CO2usage);
   options.withNames = withNames && names.has_value();
   options.iron = IronOptionsOf(iron, adjustAllIron);
+  if (plutonic) options.plutonic = plutonic->data();
   {
     py::gil_scoped_release unlocked;
     peloran_python::NameColumns(columns,
@@ -435,8 +442,9 @@ py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values) {
 }
 
 // What a column label stands for, by the importer's label rules: (use,
-// field, factor, in_ppm, name_priority), use one of "unused", "name",
-// "field", "total_FeO", "total_Fe2O3", "volatiles".
+// field, factor, in_ppm, priority), use one of "unused", "name",
+// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type"; priority
+// ranks the name and the rock-type columns, 0 for the best.
 py::tuple MeaningOfLabel(const std::string& label) {
   using peloran_import::ColumnUse;
   const peloran_import::LabelMeaning m = peloran_import::MeaningOfLabel(label);
@@ -457,17 +465,21 @@ py::tuple MeaningOfLabel(const std::string& label) {
     case ColumnUse::kReportedVolatiles:
       use = "volatiles";
       break;
+    case ColumnUse::kRockType:
+      use = "rock_type";
+      break;
     case ColumnUse::kUnused:
       break;
   }
-  return py::make_tuple(use, m.field, m.toWeightPercent, m.inPpm,
-                        m.namePriority);
+  return py::make_tuple(
+      use, m.field, m.toWeightPercent, m.inPpm,
+      m.use == ColumnUse::kRockType ? m.rockTypePriority : m.namePriority);
 }
 
 // Reads the file at path by the program's readers; see peloran.read.
 py::dict ReadFile(const std::string& path, const std::string& inputFormat,
                   const std::string& iron, bool adjustAllIron,
-                  bool skipDataErrors) {
+                  bool skipDataErrors, const std::string& rockType) {
   using peloran_import::InputFormat;
   peloran_python::ReadOptions options;
   if (inputFormat == "peloran" || inputFormat == "delimited") {
@@ -480,6 +492,10 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   }
   options.iron = IronOptionsOf(iron, adjustAllIron);
   options.skipDataErrors = skipDataErrors;
+  if (!FindOptionWord<RockTypeChoice>(kRockTypeWords, rockType,
+                                      options.rockType)) {
+    throw py::value_error("unknown rock type: " + rockType);
+  }
   peloran_python::ReadColumns read;
   {
     py::gil_scoped_release unlocked;
@@ -577,6 +593,14 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   }
   out["summary_rows"] = summaryRows;
   out["rows_without_values"] = read.rowsWithoutValues;
+  if (read.plutonic.empty() && options.rockType == RockTypeChoice::kAuto) {
+    out["plutonic"] = py::none();
+  } else {
+    py::array_t<bool> plutonicRows(rows);
+    std::copy(read.plutonic.begin(), read.plutonic.end(),
+              plutonicRows.mutable_data());
+    out["plutonic"] = plutonicRows;
+  }
   out["no_analyses"] = read.noAnalyses;
   return out;
 }
@@ -637,8 +661,9 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
                    const std::vector<std::string>& names,
                    const py::array_t<std::int32_t, py::array::c_style>& group,
                    const std::vector<std::string>& groupLabels,
-                   const std::string& title, const std::string& labels,
-                   const std::string& density, int width, int height) {
+                   const std::string& groupTitle, const std::string& title,
+                   const std::string& labels, const std::string& density,
+                   int width, int height) {
   const py::ssize_t rows = SiO2.size();
   if (TAlk.size() != rows || root.size() != rows || field.size() != rows ||
       group.size() != rows || static_cast<py::ssize_t>(names.size()) != rows) {
@@ -666,6 +691,7 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
   }
   options.width = width;
   options.height = height;
+  options.groupTitle = groupTitle;
   if (const std::string problem = diagram::CheckOptions(options);
       !problem.empty()) {
     throw py::value_error(problem);
@@ -676,21 +702,26 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
     }
     return std::string_view(texts[code]);
   };
-  std::vector<int> files;
+  // The groups colour the points under their title; without a title they
+  // are told apart as the files of `peloran plot` are.
+  std::vector<int> groups;
   diagram::TASDiagram drawing(options);
   for (const std::string& label : groupLabels) {
-    files.push_back(drawing.AddFile(label));
+    groups.push_back(groupTitle.empty() ? drawing.AddFile(label)
+                                        : drawing.AddGroup(label));
   }
   const double* x = SiO2.data();
   const double* y = TAlk.data();
   for (py::ssize_t r = 0; r < rows; ++r) {
     const int g = group.data()[r];
-    if (g < 0 || g >= static_cast<int>(files.size())) {
+    if (g < 0 || g >= static_cast<int>(groups.size())) {
       throw py::value_error("a group code names no group");
     }
-    drawing.Add(diagram::PlottedAnalysis{
-        x[r], y[r], text(rootTexts, root.data()[r]),
-        text(fieldTexts, field.data()[r]), names[r], files[g]});
+    drawing.Add(
+        diagram::PlottedAnalysis{x[r], y[r], text(rootTexts, root.data()[r]),
+                                 text(fieldTexts, field.data()[r]), names[r],
+                                 groupTitle.empty() ? groups[g] : 0,
+                                 groupTitle.empty() ? -1 : groups[g]});
   }
   std::ostringstream svg;
   {
@@ -698,6 +729,33 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
     drawing.WriteSVG(svg);
   }
   return svg.str();
+}
+
+// The SVG document svg rendered as "png" (at dpi) or "pdf", as bytes.
+py::bytes RenderPicture(const std::string& svg, const std::string& format,
+                        int dpi) {
+  diagram::PictureFormat picture = diagram::PictureFormat::kSvg;
+  if (format == "png") {
+    picture = diagram::PictureFormat::kPng;
+  } else if (format == "pdf") {
+    picture = diagram::PictureFormat::kPdf;
+  } else if (format != "svg") {
+    throw py::value_error("format must be \"svg\", \"png\" or \"pdf\"");
+  }
+  if (dpi < diagram::kMinDpi || dpi > diagram::kMaxDpi) {
+    throw py::value_error("dpi must be from " +
+                          std::to_string(diagram::kMinDpi) + " to " +
+                          std::to_string(diagram::kMaxDpi));
+  }
+  std::string bytes;
+  std::string error;
+  bool rendered = false;
+  {
+    py::gil_scoped_release unlocked;
+    rendered = diagram::RenderPicture(svg, picture, dpi, bytes, error);
+  }
+  if (!rendered) throw py::value_error("cannot be rendered: " + error);
+  return py::bytes(bytes);
 }
 
 template <std::size_t N>
@@ -727,6 +785,7 @@ void AddOptionWords(py::module_& m) {
   words["input_format"] = WordValues<InputFormatChoice>(kInputFormatWords);
   words["labels"] = WordValues<diagram::FieldLabels>(diagram::kFieldLabelWords);
   words["density"] = WordValues<diagram::DensityMode>(diagram::kDensityWords);
+  words["rock_type"] = WordValues<RockTypeChoice>(kRockTypeWords);
   py::list iron;
   for (std::string_view word : kIronWords) iron.append(std::string(word));
   words["iron"] = iron;
@@ -739,6 +798,7 @@ void AddOptionWords(py::module_& m) {
   defaults["iron"] = std::string(kDefaultIron);
   defaults["labels"] = std::string(diagram::kDefaultFieldLabels);
   defaults["density"] = std::string(diagram::kDefaultDensity);
+  defaults["rock_type"] = std::string(kDefaultRockType);
   m.attr("option_defaults") = defaults;
 }
 
@@ -756,13 +816,21 @@ PYBIND11_MODULE(_engine, m) {
   m.attr("num_analysed_fields") = numAnalysedFields;
   m.attr("version") = PELORAN_VERSION;
   AddOptionWords(m);
+  m.attr("scheme_words") = py::make_tuple(SchemeWord(NamingScheme::kVolcanic),
+                                          SchemeWord(NamingScheme::kPlutonic));
 
   m.def("name_columns", &NameColumnsForPython, py::arg("values"),
         py::arg("roles"), py::arg("fields"), py::arg("factors"),
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
         py::arg("names_missing"), py::arg("with_names"), py::arg("recalc"),
         py::arg("co2"), py::arg("iron"), py::arg("adjust_all_iron"),
+        py::arg("plutonic") = py::none(),
         "Names a batch held in columns; see peloran.name.");
+  m.def(
+      "says_plutonic",
+      [](const std::string& cell) { return SaysPlutonic(cell); },
+      py::arg("cell"),
+      "Whether the cell of a rock-type column makes the rock plutonic.");
   m.def("read_cells", &ReadCells, py::arg("cells"), py::arg("missing"),
         "Reads the cells of an object column as values.");
   m.def("count_numbers", &CountNumbers, py::arg("values"),
@@ -772,15 +840,20 @@ PYBIND11_MODULE(_engine, m) {
   m.def("read_file", &ReadFile, py::arg("path"), py::arg("input_format"),
         py::arg("iron"), py::arg("adjust_all_iron"),
         py::arg("skip_data_errors"),
+        py::arg("rock_type") = std::string(kDefaultRockType),
         "Reads an analysis file by the program's readers; see peloran.read.");
   m.def("tas_geometry", &TASGeometry,
         "The TAS boundaries and fields as the naming rules bound them.");
   m.def("tas_svg", &TASSvg, py::arg("SiO2"), py::arg("TAlk"), py::arg("root"),
         py::arg("root_texts"), py::arg("field"), py::arg("field_texts"),
         py::arg("names"), py::arg("group"), py::arg("group_labels"),
-        py::arg("title"), py::arg("labels"), py::arg("density"),
-        py::arg("width"), py::arg("height"),
+        py::arg("group_title"), py::arg("title"), py::arg("labels"),
+        py::arg("density"), py::arg("width"), py::arg("height"),
         "Draws named analyses as the TAS diagram; see peloran.tas_svg.");
+  m.def("render_picture", &RenderPicture, py::arg("svg"), py::arg("format"),
+        py::arg("dpi"), "An SVG document rendered as PNG or PDF bytes.");
+  m.attr("default_dpi") = diagram::kDefaultDpi;
+  m.attr("dpi_limits") = py::make_tuple(diagram::kMinDpi, diagram::kMaxDpi);
   static const py::exception<peloran_python::ReadError> readError(
       m, "ReadError", PyExc_ValueError);
   // A file that cannot be opened or read is an OSError of the system's kind

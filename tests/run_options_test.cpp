@@ -26,6 +26,8 @@ TEST(RunOptionsTest, TheDefaultWordsAreTheDefaultValues) {
             defaults.onError);
   EXPECT_EQ(ValueOf<InputFormatChoice>(kInputFormatWords, kDefaultInputFormat),
             defaults.inputFormat);
+  EXPECT_EQ(ValueOf<RockTypeChoice>(kRockTypeWords, kDefaultRockType),
+            defaults.rockType);
   EXPECT_EQ(peloran_import::IronRuleName(defaults.iron), kDefaultIron);
   EXPECT_FALSE(defaults.iron.adjustAll);
   const diagram::DiagramOptions drawing;

@@ -26,6 +26,7 @@
 #include "engine/diagram/tas_diagram.h"
 #include "engine/escapes.h"
 #include "engine/number_format.h"
+#include "engine/plutonic_names.h"
 #include "engine/run_options.h"
 
 namespace {
@@ -80,7 +81,8 @@ std::string RowCell(std::string_view text) {
 }
 
 // The rows of the page's table: per analysis, tab-separated, the line, the
-// specimen as read, root, field, qualifier, flags, then the main values
+// specimen as read, root, field, qualifier, the names' scheme (volcanic or
+// plutonic), flags, then the main values
 // (kRowValues) to two decimals.
 class ResultRows : public AnalysisSink {
  public:
@@ -90,7 +92,7 @@ class ResultRows : public AnalysisSink {
     text_ += std::to_string(analysis.line);
     for (const char* cell :
          {analysis.specimen, analysis.rootName, analysis.fieldSymbol,
-          analysis.qualifier, analysis.flags}) {
+          analysis.qualifier, SchemeWord(analysis.scheme), analysis.flags}) {
       text_ += '\t';
       text_ += RowCell(cell);
     }
@@ -183,6 +185,9 @@ bool ReadRequest(const std::string& text, PageRequest& request,
                                            request.read.recalcMode);
     } else if (option == "co2") {
       known = FindOptionWord<ECO2Usage>(kCO2Words, word, request.read.CO2usage);
+    } else if (option == "rock-type") {
+      known = FindOptionWord<RockTypeChoice>(kRockTypeWords, word,
+                                             request.read.rockType);
     } else if (option == "on-error") {
       known = FindOptionWord<OnDataError>(kOnErrorWords, word,
                                           request.read.onError);
@@ -336,6 +341,8 @@ std::string OptionWordsJson() {
                   kDefaultRecalc),
       OptionEntry("co2", WordList<ECO2Usage>(kCO2Words), kDefaultCO2),
       OptionEntry("iron", WordList(kIronWords), kDefaultIron),
+      OptionEntry("rock-type", WordList<RockTypeChoice>(kRockTypeWords),
+                  kDefaultRockType),
       OptionEntry("on-error", WordList<OnDataError>(kOnErrorWords),
                   kDefaultOnError),
       OptionEntry("input-format",

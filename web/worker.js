@@ -16,6 +16,7 @@ const kRowColumns = [
   {id: 'root', title: 'Root name'},
   {id: 'field', title: 'Field'},
   {id: 'qualifier', title: 'Qualifier'},
+  {id: 'scheme', title: 'Names'},
   {id: 'flags', title: 'Flags'},
   {id: 'SiO2', title: 'SiO2', number: true},
   {id: 'TAlk', title: 'Na2O+K2O', number: true},

@@ -30,6 +30,7 @@ void FileSummary::Add(const FileSummary& part) {
   LineCounts::Add(part);
   named += part.named;
   unbalancedNorms += part.unbalancedNorms;
+  plutonic += part.plutonic;
   iron.Add(part.iron);
   flags.Add(part.flags);
   for (const auto& [root, count] : part.rootNames) rootNames[root] += count;
@@ -283,7 +284,9 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
   for (AnalysisAdjuster* adjuster : adjusters_) {
     adjuster->Adjust(oxide, specimen, analysisLine_);
   }
-  PELORAN::GetTASName(recalcMode, CO2usage);
+  scheme_ = SchemeOfAnalysis(options_.rockType, CurrentRockType());
+  NameByScheme(*this, recalcMode, CO2usage, scheme_);
+  if (scheme_ == NamingScheme::kPlutonic) ++summary_.plutonic;
   CountRootName();
   // Only a name that fills its buffer can have been cut.
   if (std::strlen(specimen.name) == lenSpecName - 1 &&
@@ -315,7 +318,8 @@ void AnalysisRun::WriteTables() {
                                analysisLine_,
                                fileIndex_,
                                flagsText.c_str(),
-                               CurrentKeptCells()};
+                               CurrentKeptCells(),
+                               scheme_};
   for (AnalysisSink* sink : sinks_) {
     sink->Receive(named);
     if (sink->Failed()) UnexpectedWriteError("Receive", specimen.name);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/reports.h"
@@ -37,6 +38,7 @@ struct ReadOptions {
   peloran_import::IronOptions iron;
   // Input columns copied into the CSV table, by label.
   std::vector<std::string> keepColumns;
+  RockTypeChoice rockType = RockTypeChoice::kAuto;
 };
 
 // One analysis as it is named: read from line `line` (1-based) of the input
@@ -56,6 +58,8 @@ struct NamedAnalysis {
   const char* flags = "";
   // The cells of the input columns kept for the CSV table; null for none.
   const std::vector<std::string>* kept = nullptr;
+  // The names the analysis was given: volcanic or plutonic.
+  NamingScheme scheme = NamingScheme::kVolcanic;
 };
 
 // Receives every analysis of a run once it is named, in the order of the
@@ -84,6 +88,7 @@ class AnalysisAdjuster {
 struct FileSummary : peloran_import::LineCounts {
   long named = 0;            // analyses named and written
   long unbalancedNorms = 0;  // norms whose minerals do not add up
+  long plutonic = 0;         // analyses given plutonic names
   // The iron of the analyses named, by what the iron options made of it,
   // and their quality flags.
   peloran_import::IronCounts iron;
@@ -208,6 +213,10 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
     return nullptr;
   }
 
+  // The rock-type cell of the current analysis, empty where the input has
+  // no rock-type column (the program's own format has none).
+  virtual std::string_view CurrentRockType() const { return {}; }
+
   // Reads and names every analysis of the file on one thread, until the
   // data end or progress() is true after an analysis: the analyses of the
   // program's own format come from an OwnFormatSource whose reader is this
@@ -253,6 +262,7 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   int tablesOpen_ = 0;
   std::unique_ptr<char[]> tableBlocks_[numOutputFiles];
   std::string specimenAsRead_;
+  NamingScheme scheme_ = NamingScheme::kVolcanic;  // of the current analysis
   // The iron and flags of the analysis being named, when a subclass reads.
   peloran_import::IronResult currentIron_;
   unsigned currentFlags_ = 0;

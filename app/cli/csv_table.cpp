@@ -56,6 +56,10 @@ CsvTable::CsvTable(std::ostream& out,
   }
   row += ',';
   row += kResultFlagsLabel;
+  for (const char* column : kResultClassLabels) {
+    row += ',';
+    row += column;
+  }
   row += kRecordEnd;
   out_ << row;
 }
@@ -78,6 +82,8 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
   AppendValues(row, analysis.norm.wt, numNormValues);
   row += ',';
   AppendField(row, analysis.flags);
+  row += ',';
+  row += SchemeWord(analysis.scheme);
   row += kRecordEnd;
   out_ << row;
 }

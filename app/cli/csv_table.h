@@ -1,7 +1,8 @@
 // The horizontal table as comma-separated values (RFC 4180) for
 // spreadsheets and data-frame libraries: one row per analysis, with the
 // amended name split into its own columns and the input columns kept
-// beside it before the 75 values, and the quality flags after them.
+// beside it before the 75 values, and the quality flags and the naming
+// scheme after them.
 #ifndef PELORAN_APP_CLI_CSV_TABLE_H_
 #define PELORAN_APP_CLI_CSV_TABLE_H_
 
@@ -21,7 +22,7 @@ class CsvTable : public AnalysisSink {
 
   // One row: specimen, root, field, qualifier, the kept cells, then the 29
   // oxide fields and the 46 norm values in the number format of the
-  // tables, then the flags.
+  // tables, then the flags and the scheme.
   void Receive(const NamedAnalysis& analysis) override;
   bool Failed() const override { return out_.fail(); }
 

@@ -9,10 +9,12 @@
 #include "engine/diagram/tas_diagram.h"
 
 // Takes every analysis it receives into a diagram, with the file it was
-// read from.
+// read from and, when groupColumn is not -1, the group of its cell in that
+// kept column.
 class DiagramSink : public AnalysisSink {
  public:
-  explicit DiagramSink(diagram::TASDiagram& diagram) : diagram_(diagram) {}
+  explicit DiagramSink(diagram::TASDiagram& diagram, int groupColumn = -1)
+      : diagram_(diagram), groupColumn_(groupColumn) {}
 
   // The analyses that follow come from the file that label names.
   void StartFile(const std::string& label) { file_ = diagram_.AddFile(label); }
@@ -21,6 +23,7 @@ class DiagramSink : public AnalysisSink {
 
  private:
   diagram::TASDiagram& diagram_;
+  int groupColumn_;
   int file_ = 0;
 };
 

@@ -104,6 +104,12 @@ int ImportFile(const std::string& input, int fileIndex,
   for (const std::string& note : run.Notes()) {
     reporter.Note(source + ": " + note);
   }
+  if (const long plutonic = run.Summary().plutonic; plutonic > 0) {
+    reporter.Note(source + ": the program's own format holds no rock type: " +
+                  "the " + Plural(plutonic, "plutonic rock", "plutonic rocks") +
+                  " of the file written get their plutonic names from "
+                  "'peloran name --rock-type plutonic' only");
+  }
   if (rounded > 0) {
     reporter.Note(source + ": " + Plural(rounded, "value", "values") +
                   " rounded to the 15 characters of a value cell");

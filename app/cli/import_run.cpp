@@ -310,6 +310,8 @@ void ListImportedColumns(const peloran_import::DelimitedSource& source,
     std::string as;
     if (static_cast<int>(i) == source.NameColumn()) {
       as = "specimen name";
+    } else if (static_cast<int>(i) == source.RockTypeColumn()) {
+      as = "rock type, for --rock-type auto";
     } else if (m.use == ColumnUse::kField) {
       as = std::string(oNames[m.field].name) + (m.inPpm ? " from ppm" : "");
     } else if (m.use == ColumnUse::kTotalIronAsFeO) {

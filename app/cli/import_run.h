@@ -102,6 +102,10 @@ class ImportRun : public AnalysisRun {
     return source_ == nullptr && !listener_ && !keepIronKinds_;
   }
   const std::vector<std::string>* CurrentKeptCells() const override;
+  std::string_view CurrentRockType() const override {
+    return source_ != nullptr ? std::string_view(imported_.rockType)
+                              : std::string_view();
+  }
   // Keeps the iron of the analysis and hands it to the listener.
   void AnalysisToBeNamed() override;
   // A delimited file: each analysis that the importer gives named by the

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
 #include "app/cli/reports.h"
+#include "engine/diagram/render.h"
 
 namespace {
 
@@ -28,13 +30,31 @@ struct PlotArguments {
   bool force = false;
   ReadOptions read;
   diagram::DiagramOptions drawing;
+  int dpi = diagram::kDefaultDpi;  // of a PNG
+  std::string groupBy;             // the input column that colours, or ""
 };
+
+// The index among the kept columns of read of the column labelled label,
+// which is added to them when it is not there already.
+int KeptColumnIndex(ReadOptions& read, const std::string& label) {
+  for (std::size_t i = 0; i < read.keepColumns.size(); ++i) {
+    if (read.keepColumns[i] == label) return static_cast<int>(i);
+  }
+  read.keepColumns.push_back(label);
+  return static_cast<int>(read.keepColumns.size()) - 1;
+}
 
 // Reads and names one file into the diagram; returns the exit status.
 int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
-             DiagramSink& sink, Reporter& reporter) {
-  ImportRun run(args.read, reporter, fileIndex);
+             const ReadOptions& read, DiagramSink& sink, Reporter& reporter) {
+  ImportRun run(read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
+  if (!args.groupBy.empty() && !run.Delimited()) {
+    reporter.Error(run.DisplayName(),
+                   "the program's own format has no column \"" + args.groupBy +
+                       "\" to group the analyses by");
+    return kExitUsage;
+  }
   sink.StartFile(run.DisplayName());
   run.AddSink(sink);
   const RunEnd end = RunWithProgress(run, reporter);
@@ -92,14 +112,31 @@ int RunPlot(const PlotArguments& args) {
     std::cerr << kReportPrefix << ": " << Escaped(fault) << '\n';
     return kExitUsage;
   }
+  if (diagram::FormatOfName(output) == diagram::PictureFormat::kPng) {
+    if (const std::string fault = diagram::CheckPngSize(
+            args.drawing.width, args.drawing.height, args.dpi);
+        !fault.empty()) {
+      std::cerr << kReportPrefix << ": " << fault << '\n';
+      return kExitUsage;
+    }
+  }
   RemoveTemporaryTablesOnSignals();
   Reporter reporter(std::cerr, args.read.quiet);
-  diagram::TASDiagram diagram(args.drawing);
-  DiagramSink sink(diagram);
+  // --group-by reads its column as a kept column, and titles the legend
+  // with it.
+  ReadOptions read = args.read;
+  diagram::DiagramOptions drawing = args.drawing;
+  int groupColumn = -1;
+  if (!args.groupBy.empty()) {
+    groupColumn = KeptColumnIndex(read, args.groupBy);
+    drawing.groupTitle = args.groupBy;
+  }
+  diagram::TASDiagram diagram(drawing);
+  DiagramSink sink(diagram, groupColumn);
   int status = kExitAllNamed;
   for (std::size_t i = 0; i < args.files.size(); ++i) {
     status = std::max(status, PlotFile(args.files[i], static_cast<int>(i), args,
-                                       sink, reporter));
+                                       read, sink, reporter));
   }
   // A diagram that lacks a file that could not be read is not written:
   // it would pass for the diagram of all.
@@ -107,14 +144,15 @@ int RunPlot(const PlotArguments& args) {
     reporter.Note(std::string(kReportPrefix) + ": nothing written");
     return status;
   }
-  if (!WriteDiagramFile(diagram, output, args.force, reporter)) {
+  if (!WriteDiagramFile(diagram, output, args.force, reporter, args.dpi)) {
     return kExitUsage;
   }
   return status;
 }
 
-// Checks the drawing's size against the limits of the diagram.
-std::string CheckSize(const std::string& text, int min, int max) {
+// Checks a whole number against its limits; unit names them.
+std::string CheckWhole(const std::string& text, int min, int max,
+                       const char* unit) {
   std::size_t used = 0;
   int value = 0;
   try {
@@ -123,8 +161,8 @@ std::string CheckSize(const std::string& text, int min, int max) {
     used = 0;
   }
   if (used == 0 || used != text.size() || value < min || value > max) {
-    return "give a whole number of px from " + std::to_string(min) + " to " +
-           std::to_string(max);
+    return std::string("give a whole number of ") + unit + " from " +
+           std::to_string(min) + " to " + std::to_string(max);
   }
   return "";
 }
@@ -137,7 +175,9 @@ std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
                          int min, int max) {
     return command.add_option(name, target, help)
         ->check(CLI::Validator(
-            [min, max](std::string& text) { return CheckSize(text, min, max); },
+            [min, max](std::string& text) {
+              return CheckWhole(text, min, max, "px");
+            },
             "PX"))
         ->capture_default_str();
   };
@@ -153,8 +193,10 @@ std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
           command, "--density", diagram::kDensityWords, options.density,
           diagram::kDefaultDensity,
           "Analyses per cell on a logarithmic colour scale instead of one "
-          "marker each: on, off, or auto (from " +
-              std::to_string(diagram::kDensityFrom) + " analyses)"),
+          "marker each: on, off, or auto (once the markers would cover " +
+              std::to_string(static_cast<int>(diagram::kCrowdedShare * 100)) +
+              " % of the plot: " + std::to_string(diagram::CrowdedFrom({})) +
+              " analyses on the default drawing)"),
       size("--width", options.width, "Width of the drawing in px",
            diagram::kMinWidth, diagram::kMaxWidth),
       size("--height", options.height, "Height of the drawing in px",
@@ -179,10 +221,37 @@ std::string DiagramNameFault(const std::string& name,
 }
 
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
-                      const std::string& name, bool replace,
-                      Reporter& reporter) {
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi) {
+  return WritePictureFile(
+      [&diagram](std::ostream& out) { diagram.WriteSVG(out); }, name, replace,
+      reporter, dpi,
+      "the diagram of " +
+          Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
+      diagram.DrawsDensity() ? " (analyses per cell)" : "");
+}
+
+bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi, const std::string& what,
+                      const std::string& remark) {
   const std::string where =
       name == kStandardStream ? std::string("standard output") : name;
+  const diagram::PictureFormat format = name == kStandardStream
+                                            ? diagram::PictureFormat::kSvg
+                                            : diagram::FormatOfName(name);
+  // A PNG or PDF is rendered from the whole SVG document before any file
+  // is made, so that a drawing the renderer refuses leaves nothing behind.
+  std::string picture;
+  if (format != diagram::PictureFormat::kSvg) {
+    std::ostringstream svg;
+    writeSvg(svg);
+    std::string error;
+    if (!diagram::RenderPicture(svg.str(), format, dpi, picture, error)) {
+      reporter.Error(where, "cannot be rendered: " + error);
+      return false;
+    }
+  }
   PendingTable file(name);
   std::string error;
   if (!file.Create(error)) {
@@ -196,7 +265,11 @@ bool WriteDiagramFile(const diagram::TASDiagram& diagram,
                    std::string("cannot be written: ") + std::strerror(errno));
     return false;
   }
-  diagram.WriteSVG(out);
+  if (format == diagram::PictureFormat::kSvg) {
+    writeSvg(out);
+  } else {
+    out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+  }
   if (const int writeError = CloseWritten(out); writeError != 0) {
     reporter.Error(
         where, std::string("cannot be written: ") + std::strerror(writeError));
@@ -206,10 +279,11 @@ bool WriteDiagramFile(const diagram::TASDiagram& diagram,
     reporter.Error(where, "cannot be written: " + error);
     return false;
   }
-  reporter.Note(
-      "wrote the diagram of " +
-      Plural(static_cast<long>(diagram.size()), "analysis", "analyses") +
-      " to " + where + (diagram.DrawsDensity() ? " (analyses per cell)" : ""));
+  std::string resolution;
+  if (format == diagram::PictureFormat::kPng) {
+    resolution = " at " + std::to_string(dpi) + " dpi";
+  }
+  reporter.Note("wrote " + what + " to " + where + resolution + remark);
   return true;
 }
 
@@ -218,19 +292,36 @@ Subcommand AddPlotCommand(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       kCommandName,
       "Draw the TAS diagram of every analysis of each FILE (- for standard "
-      "input) as SVG, the fields drawn from the lines that name the rocks");
+      "input) as SVG, PNG or PDF, the fields drawn from the lines that name "
+      "the rocks");
   command
       ->add_option("FILE", args->files,
                    "Analysis files (- for standard input): the program's own, "
                    "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
-  command->add_option("-o,--output", args->output,
-                      "The SVG file (- for standard output); by default, for "
-                      "one input file, its name with _TAS.svg for its "
-                      "extension, beside it (lavas.txt: lavas_TAS.svg); "
-                      "required for several input files or standard input");
+  command->add_option(
+      "-o,--output", args->output,
+      "The diagram's file, SVG unless its name ends in .png or .pdf (- for "
+      "SVG on standard output); by default, for one input file, its name "
+      "with _TAS.svg for its extension, beside it (lavas.txt: "
+      "lavas_TAS.svg); required for several input files or standard input");
   AddDiagramOptions(*command, args->drawing);
+  command->add_option(
+      "--group-by", args->groupBy,
+      "Colour the analyses by the values of this input column (for example "
+      "\"ROCK TYPE\" or LOCATION), the legend titled with it and counting "
+      "each value; the shape is then the root name's");
+  command
+      ->add_option("--dpi", args->dpi,
+                   "Resolution of a PNG diagram in dots per inch (the "
+                   "drawing's px are 96 to the inch)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return CheckWhole(text, diagram::kMinDpi, diagram::kMaxDpi, "dpi");
+          },
+          "DPI"))
+      ->capture_default_str();
   command->add_flag("--force", args->force, "Replace an existing diagram");
   return {command, [args] { return RunPlot(*args); }};
 }

@@ -5,6 +5,8 @@
 #ifndef PELORAN_APP_CLI_PLOT_COMMAND_H_
 #define PELORAN_APP_CLI_PLOT_COMMAND_H_
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "app/cli/diagram_sink.h"
 #include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
+#include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 
 // Adds the subcommand to app.
@@ -29,12 +32,21 @@ std::string DiagramNameFault(const std::string& name,
                              const std::vector<std::string>& inputs,
                              bool replace);
 
-// Writes the diagram to name ("-": standard output) under a temporary name
-// that becomes name once the file is complete; an existing file is
-// replaced only when replace is true.  Reports what was written; false,
-// reported, when the diagram could not be written.
+// Writes the diagram to name ("-": standard output) as WritePictureFile
+// does.
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
-                      const std::string& name, bool replace,
-                      Reporter& reporter);
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
+
+// Writes the SVG document that writeSvg writes to name ("-": standard
+// output), as SVG or, by the extension of name, rendered to PNG at dpi or
+// to PDF, under a temporary name that becomes name once the file is
+// complete; an existing file is replaced only when replace is true.
+// Reports "wrote " + what + " to name" + remark; false, reported, when the
+// picture could not be rendered or written.
+bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi, const std::string& what,
+                      const std::string& remark = "");
 
 #endif  // PELORAN_APP_CLI_PLOT_COMMAND_H_

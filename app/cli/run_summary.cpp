@@ -42,6 +42,10 @@ std::string DescribeCounts(const FileSummary& summary, const char* verb) {
     }
     text += ")";
   }
+  if (summary.plutonic > 0) {
+    text += "; " + Plural(summary.plutonic, "plutonic rock", "plutonic rocks") +
+            " among them";
+  }
   if (summary.nameOnlyLines > 0) {
     text += "; " + Plural(summary.nameOnlyLines, "line", "lines") +
             " with a name and no value, not named";

@@ -32,6 +32,15 @@ void AddReadingOptions(CLI::App& command, ReadOptions& options) {
       "apart there (--input-format delimited reads them; auto does so when "
       "the first line ends so); a bad header line, or a line longer than 1 "
       "MiB, ends the file even with skip");
+  AddWordOption<RockTypeChoice>(
+      command, "--rock-type", kRockTypeWords, options.rockType,
+      kDefaultRockType,
+      "The names the analyses get: volcanic (the TAS names of volcanic "
+      "rocks), plutonic (the plutonic names of the TAS fields: gabbro, "
+      "diorite, granite ...), auto (plutonic for the rows whose rock-type "
+      "column says so, GEOROC's ROCK TYPE PLU or EarthChem's TYPE "
+      "PLUTONIC; volcanic for the others and for files without such a "
+      "column, as the program's own format is)");
   command.add_flag("-q,--quiet", options.quiet,
                    "Errors only: no warnings, summary or progress line "
                    "(check: one line for each file)");

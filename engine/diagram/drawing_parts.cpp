@@ -3,9 +3,76 @@
 #include "engine/diagram/drawing_parts.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace diagram {
+
+namespace {
+
+// The root names that the rules give in the TAS fields, from the
+// picrobasalt field up and across, and the high-magnesium names: the n-th
+// of a family takes colour n modulo the nine of the palette and shape n
+// modulo the shapes of its family (four, or one), so that no two of the
+// first 36 share both and neighbours differ in each.
+constexpr std::string_view kFieldRootNames[] = {
+    "PicroBasalt",
+    "Basalt",
+    "Basaltic Andesite",
+    "Andesite",
+    "Dacite",
+    "Rhyolite",
+    "Trachybasalt",
+    "Basaltic trachyandesite",
+    "Trachyandesite",
+    "Trachydacite",
+    "Trachyte",
+    "Tephrite",
+    "Basanite",
+    "Phonotephrite",
+    "Tephriphonolite",
+    "Phonolite",
+    "Foidite",
+    "Melilite nephelinite or melilite leucitite",
+    "Potassic melilitite or potassic olivine melilitite"};
+constexpr std::string_view kHighMagnesiumRootNames[] = {
+    "Boninite", "Picrite", "Komatiite", "Meimechite"};
+
+// The n-th marker of a family of shapes.
+template <std::size_t N>
+MarkerStyle NthMarker(std::size_t n, const Shape (&shapes)[N]) {
+  constexpr std::size_t colours = std::size(kPalette);
+  return {kPalette[n % colours], shapes[n % N]};
+}
+
+// The FNV-1a hash of a name's bytes, the same on every machine.
+std::uint32_t NameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return hash;
+}
+
+// The marker of a name within its family: by its place in names, or by
+// its hash for a name that is not there.
+template <std::size_t M, std::size_t N>
+MarkerStyle FamilyMarker(std::string_view name,
+                         const std::string_view (&names)[M],
+                         const Shape (&shapes)[N]) {
+  for (std::size_t n = 0; n < M; ++n) {
+    if (names[n] == name) return NthMarker(n, shapes);
+  }
+  return NthMarker(NameHash(name) % (std::size(kPalette) * N), shapes);
+}
+
+}  // namespace
+
+MarkerStyle RootMarker(std::string_view rootName, bool inTASField) {
+  return inTASField ? FamilyMarker(rootName, kFieldRootNames, kFieldShapes)
+                    : FamilyMarker(rootName, kHighMagnesiumRootNames,
+                                   kHighMagnesiumShapes);
+}
 
 void ShapePath(std::string& svg, Shape shape, double x, double y, double r) {
   auto point = [&svg](char command, double px, double py) {
@@ -115,12 +182,15 @@ std::vector<std::string_view> Wrap(std::string_view text,
   return lines;
 }
 
+std::size_t LegendChars() {
+  return static_cast<std::size_t>((kLegendWidth - 24) /
+                                  (kCharWidth * kLegendFontSize));
+}
+
 void LegendText(std::string& svg, double x, double& y, std::string_view text) {
-  const auto maxChars = static_cast<std::size_t>(
-      (kLegendWidth - 24) / (kCharWidth * kLegendFontSize));
   bool first = true;
-  for (std::string_view line : Wrap(text, maxChars)) {
-    if (!first) y += kLegendLine * 0.8;
+  for (std::string_view line : Wrap(text, LegendChars())) {
+    if (!first) y += kLegendWrapLine;
     first = false;
     svg += "<text";
     Attr(svg, "x", x);
@@ -131,12 +201,13 @@ void LegendText(std::string& svg, double x, double& y, std::string_view text) {
   }
 }
 
-void LegendHeading(std::string& svg, double x, double& y, const char* text) {
+void LegendHeading(std::string& svg, double x, double& y,
+                   std::string_view text) {
   svg += "<text font-weight=\"bold\"";
   Attr(svg, "x", x);
   Attr(svg, "y", y + 0.35 * kLegendFontSize);
   svg += '>';
-  svg += text;
+  svg += XmlText(text);
   svg += "</text>\n";
   y += kLegendLine;
 }

@@ -17,8 +17,9 @@
 namespace diagram {
 
 // Paul Tol's "muted" qualitative palette, which stays distinct for the
-// common kinds of colour blindness.  Root names get colours in order of
-// frequency; past nine names the colours repeat.
+// common kinds of colour blindness.  Every root name has a colour and a
+// shape of its own (RootMarker); the groups of --group-by take the colours
+// in the order of their values.
 inline constexpr const char* kPalette[] = {"#CC6677", "#332288", "#DDCC77",
                                            "#117733", "#88CCEE", "#882255",
                                            "#44AA99", "#999933", "#AA4499"};
@@ -46,6 +47,9 @@ inline constexpr double kSubscriptFontSize = 9;
 inline constexpr double kTitleFontSize = 16;
 inline constexpr double kLegendFontSize = 11;
 inline constexpr double kLegendLine = 16;
+// The step to the next line of a wrapped legend entry, whole px so that
+// every marker sits on the pixel grid.
+inline constexpr double kLegendWrapLine = 13;
 inline constexpr double kLegendBottomMargin = 8;
 inline constexpr double kSymbolFontSize = 13;
 inline constexpr double kNameFontSize = 10;
@@ -59,8 +63,9 @@ inline constexpr double kMaxTicks = 12;
 // legend text.
 inline constexpr double kCharWidth = 0.56;
 
-// Marker shapes: one per input file in this order, and the star for the
-// names outside the TAS fields.
+// Marker shapes: circles, squares, triangles and diamonds for the names of
+// the TAS fields, stars for the high-magnesium names; FileShape gives a
+// shape per input file to a drawing that wants one.
 enum class Shape {
   kCircle,
   kSquare,
@@ -73,6 +78,45 @@ inline constexpr Shape kFileShapes[] = {Shape::kCircle, Shape::kSquare,
                                         Shape::kTriangle, Shape::kDiamond,
                                         Shape::kDownTriangle};
 inline constexpr double kMarkerRadius = 4.5;  // px
+
+// The shapes of the names of the TAS fields, and of the high-magnesium
+// names, in the order of the fixed assignment by name.
+inline constexpr Shape kFieldShapes[] = {Shape::kCircle, Shape::kSquare,
+                                         Shape::kTriangle, Shape::kDiamond};
+inline constexpr Shape kHighMagnesiumShapes[] = {Shape::kStar};
+
+// A marker drawn over what lies under it stays readable: slightly
+// transparent, with a thin dark outline.
+inline constexpr double kPointOpacity = 0.85;
+inline constexpr double kPointOutline = 0.5;  // px
+inline constexpr const char* kOutlineColour = "#222";
+
+// The colour and shape of a marker.
+struct MarkerStyle {
+  const char* colour;  // "#rrggbb"
+  Shape shape;
+};
+
+// The marker of a root name, the same in every diagram: a fixed pair of
+// colour and shape per root name that the rules give (the names of the TAS
+// fields in the order of the fields, so that neighbours differ in colour;
+// the high-magnesium names as stars); any other name gets a pair of its
+// family by a hash of its letters.
+MarkerStyle RootMarker(std::string_view rootName, bool inTASField);
+
+// The outline that tells the analyses of input file `file` apart when the
+// diagram holds several files: thin and dark for the first, thick and
+// black for the second, thick and grey for the third; past three files
+// the outlines repeat.
+struct Outline {
+  double width;  // px
+  const char* colour;
+};
+inline constexpr Outline kFileOutlines[] = {
+    {kPointOutline, kOutlineColour}, {1.8, "#000"}, {1.8, "#999"}};
+inline Outline FileOutline(std::size_t file) {
+  return kFileOutlines[file % std::size(kFileOutlines)];
+}
 
 // The marker shape of the analyses of input file `file`; past five files
 // the shapes repeat.
@@ -109,8 +153,13 @@ std::vector<std::string_view> Wrap(std::string_view text, std::size_t maxChars);
 // Appends `<text ...>` lines of text (bytes) wrapped to the legend.
 void LegendText(std::string& svg, double x, double& y, std::string_view text);
 
-// Appends a bold heading of the legend at y and moves y to the line below.
-void LegendHeading(std::string& svg, double x, double& y, const char* text);
+// The characters of a line of legend text, about.
+std::size_t LegendChars();
+
+// Appends a bold heading of the legend (bytes) at y and moves y to the
+// line below.
+void LegendHeading(std::string& svg, double x, double& y,
+                   std::string_view text);
 
 // Returns the legend entry "name (count)".
 std::string Counted(std::string_view name, std::size_t count);

@@ -1,5 +1,6 @@
 // The legend of the TAS diagram: the colour bar of a density plot, the
-// root names, the files and the analyses not drawn.
+// groups of --group-by, the root names, the files and the analyses not
+// drawn, laid out in columns that always fit inside the drawing.
 
 #include <algorithm>
 #include <cmath>
@@ -14,111 +15,256 @@
 
 namespace diagram {
 
-void TASDiagram::WriteLegend(std::string& svg, const DiagramFrame& frame,
-                             std::size_t maxCount) const {
-  const double x = options_.width - kLegendWidth;
-  const double textX = x + 16;
-  const double legendTop = frame.top + 6;
-  double y = legendTop;
-  std::string entries;
-  std::swap(svg, entries);
+namespace {
 
-  if (DrawsDensity()) {
-    // The colour bar, few at the bottom, with ticks at the powers of ten.
-    LegendHeading(svg, x, y, "Analyses per cell");
-    const double barTop = y;
-    const double levelHeight = kColourBarHeight / kDensityLevels;
-    for (int l = 0; l < kDensityLevels; ++l) {
-      svg += "<rect stroke=\"none\" fill=\"";
-      svg += kDensityScale[l];
-      svg += '"';
-      Attr(svg, "x", x);
-      Attr(svg, "y", barTop + kColourBarHeight - (l + 1) * levelHeight);
-      Attr(svg, "width", kColourBarWidth);
-      Attr(svg, "height", levelHeight + 0.3);
-      svg += "/>\n";
-    }
-    const double logMax =
-        maxCount > 1 ? std::log10(static_cast<double>(maxCount)) : 1;
-    auto position = [barTop, logMax](double count) {
-      return barTop + kColourBarHeight * (1 - std::log10(count) / logMax);
-    };
-    const double most = static_cast<double>(std::max<std::size_t>(maxCount, 1));
-    std::vector<double> ticks;
-    for (double t = 1; t < most; t *= 10) {
-      if (position(t) - position(most) >= kLegendLine) ticks.push_back(t);
-    }
-    ticks.push_back(most);
-    for (double t : ticks) {
-      const double at = position(t);
-      svg += "<text";
-      Attr(svg, "x", x + kColourBarWidth + 6);
-      Attr(svg, "y", at + 4);
-      svg += '>';
-      AppendNumber(svg, t, 0);
-      svg += "</text>\n";
-    }
-    y = barTop + kColourBarHeight + kLegendLine;
+// The plot keeps at least this share of the drawing's width however many
+// columns the legend takes; past it the legend is shrunk.
+constexpr double kLeastPlotShare = 0.4;
+// The smallest scale of a shrunk legend, and the step towards it.
+constexpr double kLeastLegendScale = 0.25;
+constexpr double kLegendScaleStep = 0.05;
+
+// The height of text wrapped to the legend's lines.
+double TextHeight(std::string_view text) {
+  const std::size_t lines = Wrap(text, LegendChars()).size();
+  return kLegendLine + kLegendWrapLine * static_cast<double>(lines - 1);
+}
+
+// Appends the colour bar of a density plot with its top at y, few at the
+// bottom, with ticks at 1, 10, 100, ... and at maxCount, the count of the
+// fullest cell.
+void ColourBar(std::string& svg, double x, double y, std::size_t maxCount) {
+  const double levelHeight = kColourBarHeight / kDensityLevels;
+  for (int l = 0; l < kDensityLevels; ++l) {
+    svg += "<rect stroke=\"none\" fill=\"";
+    svg += kDensityScale[l];
+    svg += '"';
+    Attr(svg, "x", x);
+    Attr(svg, "y", y + kColourBarHeight - (l + 1) * levelHeight);
+    Attr(svg, "width", kColourBarWidth);
+    Attr(svg, "height", levelHeight + 0.3);
+    svg += "/>\n";
   }
+  const double most = static_cast<double>(std::max<std::size_t>(maxCount, 1));
+  const double logMax = most > 1 ? std::log10(most) : 1;
+  auto position = [y, logMax](double count) {
+    return y + kColourBarHeight * (1 - std::log10(count) / logMax);
+  };
+  std::vector<double> ticks;
+  for (double t = 1; t < most; t *= 10) ticks.push_back(t);
+  ticks.push_back(most);
+  std::string marks = "<path fill=\"none\" stroke=\"#000\" d=\"";
+  for (double t : ticks) {
+    const double at = position(t);
+    marks += 'M';
+    Num(marks, x + kColourBarWidth);
+    marks += ' ';
+    Num(marks, at);
+    marks += "h4";
+    // A power of ten just below the maximum moves down to a line of its
+    // own, its mark staying where it counts.
+    const double label =
+        t == most ? at : std::max(at, position(most) + kLegendWrapLine);
+    svg += "<text";
+    Attr(svg, "x", x + kColourBarWidth + 6);
+    Attr(svg, "y", label + 4);
+    svg += '>';
+    AppendNumber(svg, t, 0);
+    svg += "</text>\n";
+  }
+  svg += marks + "\"/>\n";
+}
 
-  LegendHeading(svg, x, y, "Root names");
-  const std::vector<std::uint32_t> order = RootsByCount();
-  for (std::size_t rank = 0; rank < order.size(); ++rank) {
-    const Root& root = roots_[order[rank]];
-    if (!DrawsDensity()) {
-      svg += "<path stroke=\"#222\" stroke-width=\"0.6\" fill=\"";
-      svg += kPalette[rank % std::size(kPalette)];
-      svg += "\" d=\"";
-      ShapePath(svg, root.inTASField ? Shape::kCircle : Shape::kStar, x + 5, y,
-                kMarkerRadius);
-      svg += "\"/>\n";
+}  // namespace
+
+// What one legend entry draws.
+struct TASDiagram::LegendItem {
+  enum class Kind { kGap, kHeading, kEntry, kNote, kColourBar };
+  Kind kind;
+  std::string text;
+  bool marked = false;  // an entry with a marker
+  Shape shape = Shape::kCircle;
+  const char* fill = "#999";
+  Outline outline{kPointOutline, kOutlineColour};
+  double height = 0;
+  // Where the layout put it: the column and the top within it.
+  int column = 0;
+  double y = 0;
+};
+
+// The columns of the legend and the scale they are drawn at.
+struct TASDiagram::LegendLayout {
+  std::vector<LegendItem> items;
+  int columns = 1;
+  double scale = 1;
+  double width = kLegendWidth;  // px, scaled
+};
+
+std::vector<TASDiagram::LegendItem> TASDiagram::LegendItems() const {
+  using Kind = LegendItem::Kind;
+  std::vector<LegendItem> items;
+  const bool markers = !DrawsDensity();
+  auto add = [&items](LegendItem item) {
+    switch (item.kind) {
+      case Kind::kGap:
+        item.height = kLegendLine / 2;
+        break;
+      case Kind::kHeading:
+        item.height = kLegendLine;
+        break;
+      case Kind::kEntry:
+      case Kind::kNote:
+        item.height = TextHeight(item.text);
+        break;
+      case Kind::kColourBar:
+        item.height = kColourBarHeight + kLegendLine;
+        break;
     }
+    items.push_back(std::move(item));
+  };
+  if (DrawsDensity()) {
+    add({Kind::kHeading, "Analyses per cell"});
+    add({Kind::kColourBar, ""});
+  }
+  if (Grouped()) {
+    if (!items.empty()) add({Kind::kGap, ""});
+    add({Kind::kHeading, options_.groupTitle});
+    for (std::uint32_t g : GroupsByValue()) {
+      if (groups_[g].count == 0) continue;
+      LegendItem item{
+          Kind::kEntry,
+          Counted(groups_[g].label.empty() ? "(no value)" : groups_[g].label,
+                  groups_[g].count)};
+      item.marked = markers;
+      item.fill = GroupColour(g);
+      add(std::move(item));
+    }
+  }
+  if (!items.empty()) add({Kind::kGap, ""});
+  add({Kind::kHeading, "Root names"});
+  for (std::uint32_t r : RootsByCount()) {
+    const Root& root = roots_[r];
     std::string text =
         Counted(root.name.empty() ? "(no name)" : root.name, root.count);
     if (!root.inTASField) text += ", no TAS field";
-    LegendText(svg, textX, y, text);
-    y += kLegendLine;
+    LegendItem item{Kind::kEntry, std::move(text)};
+    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
+    item.marked = markers;
+    item.shape = marker.shape;
+    item.fill = Grouped() ? "#999" : marker.colour;
+    add(std::move(item));
   }
-
   if (files_.size() > 1) {
-    y += kLegendLine / 2;
-    LegendHeading(svg, x, y, "Files");
+    add({Kind::kGap, ""});
+    add({Kind::kHeading, "Files"});
     for (std::size_t f = 0; f < files_.size(); ++f) {
-      if (!DrawsDensity()) {
-        svg += "<path stroke=\"#222\" stroke-width=\"0.6\" fill=\"#999\" d=\"";
-        ShapePath(svg, FileShape(f), x + 5, y, kMarkerRadius);
-        svg += "\"/>\n";
-      }
-      LegendText(svg, textX, y, Counted(files_[f].label, files_[f].count));
-      y += kLegendLine;
+      LegendItem item{Kind::kEntry, Counted(files_[f].label, files_[f].count)};
+      item.marked = markers;
+      item.fill = "#fff";
+      item.outline = FileOutline(f);
+      add(std::move(item));
     }
   }
-
   if (notDrawn_ > 0) {
-    y += kLegendLine / 2;
-    LegendText(svg, x, y,
-               std::to_string(notDrawn_) +
-                   " not drawn: SiO2 or Na2O + K2O is not a number of at "
-                   "most 1000000 wt %");
+    add({Kind::kGap, ""});
+    add({Kind::kNote, std::to_string(notDrawn_) +
+                          " not drawn: SiO2 or Na2O + K2O is not a number of "
+                          "at most 1000000 wt %"});
   }
-  std::swap(svg, entries);
+  return items;
+}
 
-  // A legend longer than the drawing is shrunk to fit beside the plot.
+TASDiagram::LegendLayout TASDiagram::LayOutLegend() const {
+  LegendLayout layout;
+  layout.items = LegendItems();
+  const double top = kMarginTop + (options_.title.empty() ? 0 : kTitleHeight);
+  const double room = options_.height - kLegendBottomMargin - top;
+  const auto mostColumns = std::max(
+      1,
+      static_cast<int>(options_.width * (1 - kLeastPlotShare) / kLegendWidth));
+  // Columns of room / scale px each, a heading kept with the entry below
+  // it and no column begun with a gap, at the largest scale that fits.
+  for (double scale = 1;; scale -= kLegendScaleStep) {
+    scale = std::max(scale, kLeastLegendScale);
+    const double height = room / scale;
+    int column = 0;
+    double y = 0;
+    std::vector<LegendItem>& items = layout.items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      LegendItem& item = items[i];
+      double needed = item.height;
+      if (item.kind == LegendItem::Kind::kHeading && i + 1 < items.size()) {
+        needed += items[i + 1].height;
+      }
+      if (y > 0 && y + needed > height) {
+        ++column;
+        y = 0;
+        if (item.kind == LegendItem::Kind::kGap) continue;
+      }
+      item.column = column;
+      item.y = y;
+      y += item.height;
+    }
+    layout.columns = column + 1;
+    layout.scale = scale;
+    if (layout.columns <= mostColumns || scale <= kLeastLegendScale) break;
+  }
+  layout.width = layout.columns * kLegendWidth * layout.scale;
+  return layout;
+}
+
+double TASDiagram::LegendWidth() const { return LayOutLegend().width; }
+
+void TASDiagram::WriteLegend(std::string& svg, const DiagramFrame& frame,
+                             std::size_t maxCount) const {
+  const LegendLayout layout = LayOutLegend();
+  const double left = options_.width - layout.width;
+  const double legendTop = frame.top + 6;
   svg += "<g id=\"legend\"";
   Attr(svg, "font-size", kLegendFontSize);
-  const double room = options_.height - kLegendBottomMargin - legendTop;
-  const double length = y - legendTop;
-  if (length > room) {
-    const double scale = room / length;
+  if (layout.scale < 1) {
     svg += " transform=\"translate(";
-    Num(svg, x * (1 - scale));
+    Num(svg, left * (1 - layout.scale));
     svg += ' ';
-    Num(svg, legendTop * (1 - scale));
+    Num(svg, legendTop * (1 - layout.scale));
     svg += ") scale(";
-    AppendNumber(svg, scale, 4);
+    AppendNumber(svg, layout.scale, 4);
     svg += ")\"";
   }
-  svg += ">\n" + entries + "</g>\n";
+  svg += ">\n";
+  for (const LegendItem& item : layout.items) {
+    // In the legend's own px, which the transform scales about its corner.
+    const double x = left + item.column * kLegendWidth;
+    double y = legendTop + item.y;
+    switch (item.kind) {
+      case LegendItem::Kind::kGap:
+        break;
+      case LegendItem::Kind::kHeading:
+        LegendHeading(svg, x, y, item.text);
+        break;
+      case LegendItem::Kind::kColourBar:
+        ColourBar(svg, x, y, maxCount);
+        break;
+      case LegendItem::Kind::kNote:
+        LegendText(svg, x, y, item.text);
+        break;
+      case LegendItem::Kind::kEntry:
+        if (item.marked) {
+          svg += "<path fill=\"";
+          svg += item.fill;
+          svg += "\" stroke=\"";
+          svg += item.outline.colour;
+          svg += '"';
+          Attr(svg, "stroke-width", item.outline.width);
+          svg += " d=\"";
+          ShapePath(svg, item.shape, x + 5, y, kMarkerRadius);
+          svg += "\"/>\n";
+        }
+        LegendText(svg, x + 16, y, item.text);
+        break;
+    }
+  }
+  svg += "</g>\n";
 }
 
 }  // namespace diagram

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/diagram/drawing_parts.h"
@@ -16,23 +17,48 @@ namespace diagram {
 
 void TASDiagram::WritePoints(std::ostream& out, std::string& svg,
                              const DiagramFrame& frame) const {
-  // Bigger groups first, so that rarer rocks are drawn over them.
-  svg += "<g id=\"points\" stroke=\"#222\" stroke-width=\"0.6\">\n";
+  // Bigger groups first, so that rarer rocks are drawn over them; within a
+  // root name, one group of markers per colour and outline.
+  svg += "<g id=\"points\"";
+  Attr(svg, "fill-opacity", kPointOpacity);
+  svg += ">\n";
   const std::vector<std::uint32_t> order = RootsByCount();
   std::vector<std::vector<std::size_t>> byRoot(roots_.size());
   for (std::size_t i = 0; i < points_.size(); ++i) {
     byRoot[points_[i].root].push_back(i);
   }
-  for (std::size_t rank = 0; rank < order.size(); ++rank) {
-    const Root& root = roots_[order[rank]];
-    svg += "<g fill=\"";
-    svg += kPalette[rank % std::size(kPalette)];
-    svg += "\"><title>" + XmlText(root.name) + "</title>\n";
-    for (std::size_t i : byRoot[order[rank]]) {
-      const Point& p = points_[i];
-      const Shape shape = root.inTASField ? FileShape(p.file) : Shape::kStar;
-      const std::string title = XmlText(SpecimenOf(i));
-      Marker(svg, shape, frame.X(p.SiO2), frame.Y(p.TAlk), &title);
+  const bool severalFiles = files_.size() > 1;
+  for (std::uint32_t r : order) {
+    const Root& root = roots_[r];
+    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
+    std::vector<std::size_t>& points = byRoot[r];
+    std::stable_sort(points.begin(), points.end(),
+                     [this](std::size_t a, std::size_t b) {
+                       return std::pair(points_[a].group, points_[a].file) <
+                              std::pair(points_[b].group, points_[b].file);
+                     });
+    svg += "<g class=\"root\"><title>" + XmlText(root.name) + "</title>\n";
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const Point& p = points_[points[k]];
+      const bool starts = k == 0 || points_[points[k - 1]].group != p.group ||
+                          points_[points[k - 1]].file != p.file;
+      if (starts) {
+        const Outline outline =
+            severalFiles ? FileOutline(p.file) : kFileOutlines[0];
+        svg += "<g fill=\"";
+        svg += Grouped() ? GroupColour(p.group) : marker.colour;
+        svg += "\" stroke=\"";
+        svg += outline.colour;
+        svg += '"';
+        Attr(svg, "stroke-width", outline.width);
+        svg += ">\n";
+      }
+      const std::string title = XmlText(SpecimenOf(points[k]));
+      Marker(svg, marker.shape, frame.X(p.SiO2), frame.Y(p.TAlk), &title);
+      const bool ends = k + 1 == points.size() ||
+                        points_[points[k + 1]].group != p.group ||
+                        points_[points[k + 1]].file != p.file;
+      if (ends) svg += "</g>\n";
       if (svg.size() > (1 << 16)) {
         out << svg;
         svg.clear();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "engine/diagram/drawing_parts.h"
@@ -31,6 +32,16 @@ std::string CheckOptions(const DiagramOptions& options) {
            std::to_string(kMaxHeight) + " px.";
   }
   return "";
+}
+
+std::size_t CrowdedFrom(const DiagramOptions& options) {
+  const double plotArea =
+      (options.width - kMarginLeft - kLegendWidth - kLegendGap) *
+      (options.height - kMarginBottom - kMarginTop -
+       (options.title.empty() ? 0 : kTitleHeight));
+  const double markerArea = std::numbers::pi * kMarkerRadius * kMarkerRadius;
+  return static_cast<std::size_t>(
+      std::ceil(kCrowdedShare * plotArea / markerArea));
 }
 
 double DiagramFrame::X(double SiO2) const {
@@ -59,10 +70,17 @@ bool TASDiagram::KeepsSpecimenNames() const {
     case DensityMode::kAuto:
       break;
   }
-  return added_ < kDensityFrom;
+  return added_ < CrowdedFrom(options_);
 }
 
 bool TASDiagram::DrawsDensity() const { return !KeepsSpecimenNames(); }
+
+int TASDiagram::AddGroup(std::string_view value) {
+  auto [entry, isNew] = groupIndex_.try_emplace(
+      std::string(value), static_cast<std::uint32_t>(groups_.size()));
+  if (isNew) groups_.push_back({std::string(value), 0});
+  return static_cast<int>(entry->second);
+}
 
 void TASDiagram::Add(const PlottedAnalysis& analysis) {
   ++added_;
@@ -72,6 +90,13 @@ void TASDiagram::Add(const PlottedAnalysis& analysis) {
   if (!known && files_.empty()) AddFile("");
   const auto file = static_cast<std::uint32_t>(known ? analysis.file : 0);
   ++files_[file].count;
+
+  // An analysis of no group added goes with the group of no value.
+  const bool grouped =
+      analysis.group >= 0 && analysis.group < static_cast<int>(groups_.size());
+  const auto group =
+      static_cast<std::uint32_t>(grouped ? analysis.group : AddGroup(""));
+  ++groups_[group].count;
 
   std::string name(analysis.rootName);
   auto [entry, isNew] =
@@ -86,7 +111,7 @@ void TASDiagram::Add(const PlottedAnalysis& analysis) {
     ++notDrawn_;
     return;
   }
-  points_.push_back({analysis.SiO2, analysis.TAlk, entry->second, file});
+  points_.push_back({analysis.SiO2, analysis.TAlk, entry->second, file, group});
   if (KeepsSpecimenNames()) {
     specimenNames_ += analysis.specimen;
     specimenEnd_.push_back(specimenNames_.size());
@@ -121,14 +146,32 @@ std::vector<std::uint32_t> TASDiagram::RootsByCount() const {
   return order;
 }
 
-std::string TASDiagram::ColourOf(std::string_view rootName) const {
-  const std::vector<std::uint32_t> order = RootsByCount();
-  for (std::size_t rank = 0; rank < order.size(); ++rank) {
-    if (roots_[order[rank]].name == rootName) {
-      return kPalette[rank % std::size(kPalette)];
-    }
+std::vector<std::uint32_t> TASDiagram::GroupsByValue() const {
+  std::vector<std::uint32_t> order(groups_.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [this](std::uint32_t a, std::uint32_t b) {
+              return groups_[a].label < groups_[b].label;
+            });
+  return order;
+}
+
+const char* TASDiagram::GroupColour(std::uint32_t group) const {
+  const std::vector<std::uint32_t> order = GroupsByValue();
+  const auto rank = static_cast<std::size_t>(
+      std::find(order.begin(), order.end(), group) - order.begin());
+  return kPalette[rank % std::size(kPalette)];
+}
+
+std::string TASDiagram::ColourOf(std::string_view rootNameOrValue) const {
+  if (Grouped()) {
+    const auto group = groupIndex_.find(std::string(rootNameOrValue));
+    return group == groupIndex_.end() ? "" : GroupColour(group->second);
   }
-  return "";
+  const auto root = rootIndex_.find(std::string(rootNameOrValue));
+  if (root == rootIndex_.end()) return "";
+  return RootMarker(roots_[root->second].name, roots_[root->second].inTASField)
+      .colour;
 }
 
 DiagramFrame TASDiagram::Frame() const {
@@ -160,7 +203,7 @@ DiagramFrame TASDiagram::Frame() const {
   frame.box = box;
   frame.left = kMarginLeft;
   frame.top = kMarginTop + (options_.title.empty() ? 0 : kTitleHeight);
-  frame.right = options_.width - kLegendWidth - kLegendGap;
+  frame.right = options_.width - LegendWidth() - kLegendGap;
   frame.bottom = options_.height - kMarginBottom;
   return frame;
 }

@@ -40,12 +40,14 @@ inline constexpr std::string_view kDefaultDensity = "auto";
 // not drawn: axes wide enough to hold them would show nothing else.
 inline constexpr double kMaxDrawnValue = 1e6;
 
-// kAuto draws a density plot from this many analyses on.  On the default
-// drawing (a plot area of about 590 by 530 px) 2,000 markers of radius
-// kMarkerRadius together cover some 130,000 px², four tenths of the area;
-// as a batch crowds into a few fields (basalt to rhyolite) they already
-// cover those fields whole and hide their boundaries.
-inline constexpr std::size_t kDensityFrom = 2000;
+// kAuto draws a density plot once the markers would cover this share of
+// the plot area: the number of analyses times the area of a marker of
+// radius kMarkerRadius (64 px²) against the plot area beside a legend of
+// one column.  On the default drawing (about 590 by 530 px) that is from
+// 1,470 analyses on, where a batch crowded into a few fields (basalt to
+// rhyolite) already covers them whole and hides their boundaries; a
+// larger drawing holds more before it switches.
+inline constexpr double kCrowdedShare = 0.3;
 
 // The cells of the density plot: columns across SiO2 and rows across total
 // alkalis, whatever the axes hold (0.2 by 0.1 weight % on the standard
@@ -66,7 +68,16 @@ struct DiagramOptions {
   DensityMode density = DensityMode::kAuto;
   int width = 900;   // px
   int height = 600;  // px
+  // When not empty, the analyses are coloured by their group (AddGroup)
+  // and this is the legend's title for the groups (any bytes); the shape
+  // is then the root name's.
+  std::string groupTitle = "";
 };
+
+// The number of analyses whose markers cover kCrowdedShare of the plot
+// area of a drawing drawn with options: from it on, kAuto draws a density
+// plot.
+std::size_t CrowdedFrom(const DiagramOptions& options);
 
 // Returns an empty string when the options can be drawn, otherwise a
 // sentence that says which one cannot and why.
@@ -80,6 +91,7 @@ struct PlottedAnalysis {
   std::string_view fieldSymbol;  // empty for the high-magnesium names
   std::string_view specimen;     // the amended specimen name; any bytes
   int file;                      // as returned by AddFile
+  int group = -1;                // as returned by AddGroup; -1 for none
 };
 
 // Where a diagram puts things: its axes and its plot area in px, y down.
@@ -106,6 +118,10 @@ class TASDiagram {
   // entry shows (any bytes), and returns its index for Add.
   int AddFile(std::string_view label);
 
+  // Returns the index for Add of the group of analyses whose value (any
+  // bytes) is value, adding the group when it is new.
+  int AddGroup(std::string_view value);
+
   // Adds one analysis.  An analysis whose SiO2 or total alkalis is not a
   // number or lies beyond kMaxDrawnValue is counted and named in the legend
   // but not drawn.
@@ -126,8 +142,9 @@ class TASDiagram {
   DiagramFrame Frame() const;
 
   // The colour ("#rrggbb") of the points of a root name among the analyses
-  // added so far; the most frequent names come first in the palette.
-  std::string ColourOf(std::string_view rootName) const;
+  // added so far, the same in every diagram (RootMarker), or of a group's
+  // value when the analyses are coloured by group; "" for one not added.
+  std::string ColourOf(std::string_view rootNameOrValue) const;
 
   // Writes the diagram as an SVG 1.1 document.
   void WriteSVG(std::ostream& out) const;
@@ -139,6 +156,7 @@ class TASDiagram {
     double TAlk;
     std::uint32_t root;
     std::uint32_t file;
+    std::uint32_t group;
   };
   // A root name with the number of analyses it names.
   struct Root {
@@ -146,11 +164,16 @@ class TASDiagram {
     bool inTASField;  // false for the high-magnesium names
     std::size_t count;
   };
-  // An input file with the number of analyses read from it.
+  // An input file with the number of analyses read from it; a group of
+  // --group-by likewise.
   struct File {
     std::string label;
     std::size_t count;
   };
+  // One entry of the legend laid out: at (column, y) of its column.
+  struct LegendItem;
+  // The legend laid out in columns beside the plot.
+  struct LegendLayout;
 
   // True while the analyses are drawn one by one, so that each keeps its
   // specimen name for its title.
@@ -158,6 +181,18 @@ class TASDiagram {
   // The indexes of roots_, the most frequent first, ties by name: the
   // order of the legend and of the palette.
   std::vector<std::uint32_t> RootsByCount() const;
+  // True when the analyses are coloured by group.
+  bool Grouped() const { return !options_.groupTitle.empty(); }
+  // The indexes of groups_ in the order of their values: the order of the
+  // legend and of the palette.
+  std::vector<std::uint32_t> GroupsByValue() const;
+  // The colour of group `group`.
+  const char* GroupColour(std::uint32_t group) const;
+  // The legend's entries, and their columns (legend_layer.cpp).
+  std::vector<LegendItem> LegendItems() const;
+  LegendLayout LayOutLegend() const;
+  // The width of the legend laid out, px.
+  double LegendWidth() const;
   // The specimen name of points_[point], while names are kept.
   std::string_view SpecimenOf(std::size_t point) const;
   // Each appends its layer of the document to svg (axes_layer.cpp,
@@ -182,6 +217,8 @@ class TASDiagram {
   std::vector<Root> roots_;
   std::unordered_map<std::string, std::uint32_t> rootIndex_;
   std::vector<File> files_;
+  std::vector<File> groups_;
+  std::unordered_map<std::string, std::uint32_t> groupIndex_;
   std::string specimenNames_;             // end to end, while kept
   std::vector<std::size_t> specimenEnd_;  // end of each point's name
   std::size_t added_ = 0;                 // drawn or not

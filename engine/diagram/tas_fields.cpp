@@ -66,6 +66,17 @@ constexpr double kLabelStepTAlk = 0.05;
 // more than this (px of the label search) have room enough.
 constexpr double kLabelRoomTolerance = 1.0;
 
+// The corners of the fields as published (Le Bas et al., 1986), weight %.
+// The lines of the rules, given to six decimals, miss some of them by up
+// to 0.06 weight % (T above S3 crosses at 63.06, 6.95); where a boundary
+// ends this near a published corner it is drawn to the corner itself.
+constexpr STASPoint kPublishedCorners[] = {
+    {41, 0},      {41, 3},    {41, 7},      {45, 0},     {45, 3},
+    {45, 5},      {45, 9.4},  {48.4, 11.5}, {49.4, 7.3}, {52, 0},
+    {52, 5},      {52.5, 14}, {53, 9.3},    {57, 0},     {57, 5.9},
+    {57.6, 11.7}, {63, 0},    {63, 7},      {69, 8},     {77, 0}};
+constexpr double kCornerReach = 0.1;  // weight %
+
 // A straight line: x = c when vertical, otherwise y = m x + c.
 struct Cut {
   bool vertical;
@@ -443,6 +454,29 @@ STASPoint LabelPosition(const std::vector<std::vector<STASPoint>>& rings) {
   return roomy ? middle : best;
 }
 
+// The published corner within kCornerReach of p, or p.
+STASPoint AtPublishedCorner(const STASPoint& p) {
+  for (const STASPoint& corner : kPublishedCorners) {
+    if (std::hypot(p.x - corner.x, p.y - corner.y) < kCornerReach) {
+      return corner;
+    }
+  }
+  return p;
+}
+
+// The segments with their ends at the published corners, those that
+// shrink to a point (between two crossings near one corner) left out.
+std::vector<TASSegment> ToPublishedCorners(
+    const std::vector<TASSegment>& segments) {
+  std::vector<TASSegment> moved;
+  for (const TASSegment& segment : segments) {
+    const TASSegment s{AtPublishedCorner(segment.from),
+                       AtPublishedCorner(segment.to)};
+    if (s.from.x != s.to.x || s.from.y != s.to.y) moved.push_back(s);
+  }
+  return moved;
+}
+
 }  // namespace
 
 TASGeometry DeriveTASGeometry(const TASBox& box) {
@@ -452,7 +486,7 @@ TASGeometry DeriveTASGeometry(const TASBox& box) {
   const std::vector<std::vector<int>> across = Neighbours(cells);
   TASGeometry geometry;
   geometry.box = box;
-  geometry.boundaries = Boundaries(cuts, cells, across);
+  geometry.boundaries = ToPublishedCorners(Boundaries(cuts, cells, across));
   for (int f = 0; f < static_cast<int>(std::size(kFieldNames)); ++f) {
     TASField field;
     field.symbol = kFieldNames[f].symbol;

@@ -61,6 +61,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
     analysis.flags = imported_.flags;
     analysis.line = imported_.line;
     analysis.kept = std::move(imported_.kept);
+    analysis.rockType.swap(imported_.rockType);
     return step;
   }
 
@@ -239,6 +240,7 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
   analysis.flags = reader_.CurrentFlags();
   analysis.line = reader_.AnalysisLine();
   analysis.kept.clear();
+  analysis.rockType.clear();
   return step;
 }
 

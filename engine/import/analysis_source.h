@@ -33,6 +33,9 @@ struct SourcedAnalysis {
   long line = 0;       // line of the file where the analysis stands, from 1
   // The cells of the kept columns (delimited files only).
   std::vector<std::string> kept;
+  // The cell of the rock-type column (delimited files only); empty where
+  // the file has none.
+  std::string rockType;
 };
 
 // What one step of a source found.

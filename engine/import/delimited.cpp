@@ -40,6 +40,12 @@ constexpr int kLastMajor = 10;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// True when a column of this use fills the analysis or its total.
+bool IsValueColumn(ColumnUse use) {
+  return use != ColumnUse::kUnused && use != ColumnUse::kName &&
+         use != ColumnUse::kRockType;
+}
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -140,6 +146,7 @@ struct DelimitedSource::Parser {
   std::vector<ValueColumn> valueColumns;
   std::vector<int> ppmFields;  // the fields that a ppm column fills
   int nameColumn = 0;
+  int rockTypeColumn = -1;  // -1: none
   long headerLine = 0;
   std::vector<int> keptColumns;
   ImportCounts counts;
@@ -223,6 +230,7 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   valueColumns.clear();
   ppmFields.clear();
   int bestName = -1;
+  rockTypeColumn = -1;
   for (std::size_t i = 0; i < header->size; ++i) {
     ColumnInfo column;
     column.label = std::string(header->cells[i]);
@@ -233,7 +241,13 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
       bestName = static_cast<int>(i);
     }
     const ColumnUse use = column.meaning.use;
-    if (use != ColumnUse::kUnused && use != ColumnUse::kName) {
+    if (use == ColumnUse::kRockType &&
+        (rockTypeColumn < 0 ||
+         column.meaning.rockTypePriority <
+             columns[rockTypeColumn].meaning.rockTypePriority)) {
+      rockTypeColumn = static_cast<int>(i);
+    }
+    if (IsValueColumn(use)) {
       const LabelMeaning& m = column.meaning;
       valueColumns.push_back({static_cast<int>(i), use, m.field, m.inPpm,
                               m.toWeightPercent, ValueCounts{}});
@@ -294,7 +308,7 @@ void DelimitedSource::Parser::FindLookalikes() {
     std::string letters = column.label;
     std::replace(letters.begin(), letters.end(), '0', 'O');
     const ColumnUse use = MeaningOfLabel(letters).use;
-    if (use != ColumnUse::kUnused && use != ColumnUse::kName) {
+    if (IsValueColumn(use)) {
       column.lookalike = letters;
     }
   }
@@ -464,6 +478,8 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
 
   // 6. The name and the kept cells.
   OneLineName(Cell(row, nameColumn), a.name);
+  a.rockType.assign(rockTypeColumn < 0 ? std::string_view()
+                                       : Cell(row, rockTypeColumn));
   a.kept.resize(keptColumns.size());
   for (std::size_t k = 0; k < keptColumns.size(); ++k) {
     a.kept[k].assign(Cell(row, keptColumns[k]));
@@ -586,6 +602,8 @@ const std::vector<ColumnInfo>& DelimitedSource::Columns() const {
 }
 
 int DelimitedSource::NameColumn() const { return parser_->nameColumn; }
+
+int DelimitedSource::RockTypeColumn() const { return parser_->rockTypeColumn; }
 
 long DelimitedSource::HeaderLine() const { return parser_->headerLine; }
 

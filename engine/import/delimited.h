@@ -91,6 +91,8 @@ struct ImportedAnalysis {
   long line = 0;       // line of the file where the row starts, from 1
   // The cells of the kept columns, in the order they were asked for.
   std::vector<std::string> kept;
+  // The cell of the rock-type column; empty where the file has none.
+  std::string rockType;
 };
 
 // A cell that is no value, a row that cannot be read, or a header that
@@ -167,6 +169,8 @@ class DelimitedSource {
   const std::vector<ColumnInfo>& Columns() const;
   // The column of the specimen name, from 0.
   int NameColumn() const;
+  // The column of the rock type, from 0; -1 when the header has none.
+  int RockTypeColumn() const;
   // The line of the header, from 1.
   long HeaderLine() const;
   char Delimiter() const;

@@ -116,6 +116,11 @@ constexpr std::array<const char*, 3> kVolatileStems = {"LOI", "H2O", "H2OT"};
 constexpr std::array<const char*, 5> kNameStems = {
     "SAMPLE NAME", "SAMPLE ID", "SAMPLE", "NAME", "SPECIMEN"};
 
+// Rock-type columns, best first: GEOROC's ROCK TYPE (PLU, VOL, MET ...),
+// a spreadsheet's, EarthChem's TYPE (VOLCANIC, PLUTONIC, METAMORPHIC ...).
+constexpr std::array<const char*, 3> kRockTypeStems = {"ROCK TYPE", "ROCKTYPE",
+                                                       "TYPE"};
+
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -196,12 +201,13 @@ bool OneOf(const std::string& stem, const std::array<const char*, N>& list) {
   return false;
 }
 
-// The name-column rank of a stem, underscores read as spaces; -1 for none.
-int NamePriority(const std::string& stem) {
+// The rank of a stem among stems, underscores read as spaces; -1 for none.
+template <std::size_t N>
+int Priority(const std::string& stem, const std::array<const char*, N>& stems) {
   std::string words;
   for (char c : stem) words += c == '_' ? ' ' : c;
-  for (std::size_t i = 0; i < kNameStems.size(); ++i) {
-    if (words == kNameStems[i]) return static_cast<int>(i);
+  for (std::size_t i = 0; i < stems.size(); ++i) {
+    if (words == stems[i]) return static_cast<int>(i);
   }
   return -1;
 }
@@ -256,10 +262,12 @@ void MatchStem(LabelMeaning& m, bool totalMarker) {
     return;
   }
 
-  // 5. The specimen name, which has no unit.
+  // 5. The specimen name and the rock type, which have no unit.
   if (unitless) {
-    m.namePriority = NamePriority(m.stem);
+    m.namePriority = Priority(m.stem, kNameStems);
     if (m.namePriority >= 0) m.use = ColumnUse::kName;
+    m.rockTypePriority = Priority(m.stem, kRockTypeStems);
+    if (m.rockTypePriority >= 0) m.use = ColumnUse::kRockType;
   }
 }
 

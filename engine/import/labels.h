@@ -13,12 +13,14 @@ namespace peloran_import {
 
 // What a column holds, as far as the program is concerned.
 enum class ColumnUse {
-  kUnused,            // metadata, isotopes, other elements, totals
-  kName,              // a specimen-name column (see namePriority)
-  kField,             // a field of SOxidepc (see field)
-  kTotalIronAsFeO,    // all iron, given as FeO
-  kTotalIronAsFe2O3,  // all iron, given as Fe2O3
-  kReportedVolatiles  // LOI or total water: only for the analysed total
+  kUnused,             // metadata, isotopes, other elements, totals
+  kName,               // a specimen-name column (see namePriority)
+  kField,              // a field of SOxidepc (see field)
+  kTotalIronAsFeO,     // all iron, given as FeO
+  kTotalIronAsFe2O3,   // all iron, given as Fe2O3
+  kReportedVolatiles,  // LOI or total water: only for the analysed total
+  kRockType,           // the kind of rock: plutonic, volcanic, ... (see
+                       // rockTypePriority)
 };
 
 // The unit that a label states.
@@ -38,6 +40,9 @@ struct LabelMeaning {
   bool inPpm = false;
   // For kName: 0 for the best name column ("SAMPLE NAME") to 4 ("SPECIMEN").
   int namePriority = -1;
+  // For kRockType: 0 for the best rock-type column ("ROCK TYPE") to 2
+  // ("TYPE").
+  int rockTypePriority = -1;
   // The label without its unit and method, in capitals.
   std::string stem;
 };

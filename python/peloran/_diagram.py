@@ -1,6 +1,7 @@
 """The TAS diagram: the boundaries that name the rocks, and the drawing."""
 
 import numbers
+import os
 
 import numpy as np
 import pandas as pd
@@ -14,6 +15,9 @@ DRAWN_COLUMNS = ("SiO2", "TAlk", "root", "field", "name")
 # Sizes are passed to the engine as C ints.
 _INT_LIMIT = 2**31
 
+# The picture formats, as a file's extension (any letter case) names them.
+FORMATS = ("svg", "png", "pdf")
+
 
 def tas_lines():
     """The boundaries and fields of the TAS diagram, as the rules name.
@@ -23,8 +27,11 @@ def tas_lines():
     diagram drawn from them puts every point in the field whose name it
     carries.  x is SiO2 and y Na2O + K2O, in weight % of the recalculated
     analysis (the ``SiO2`` and ``TAlk`` columns of :func:`name`), to the
-    hundredth (the corners are published to the tenth), on the standard
-    axes (SiO2 35 to 80, Na2O + K2O 0 to 16).
+    hundredth, on the standard axes (SiO2 35 to 80, Na2O + K2O 0 to 16).
+    A segment that ends at a corner of the fields ends at its published
+    coordinates (63.0, 7.0), also where the rules' lines, given to six
+    decimals, cross up to 0.06 wt % away from it; the field outlines keep
+    the crossings, so that they hold exactly the points named in them.
 
     Returns
     -------
@@ -113,17 +120,45 @@ def _check_drawing(result, title, labels, density, width, height, by):
         raise ValueError("by must hold a value for every row of result")
 
 
+def _format_of(path, format):
+    """The picture format of a path (by its extension, SVG for any other)
+    or the one named."""
+    if format is None:
+        if path is None:
+            return "svg"
+        extension = os.path.splitext(os.fsdecode(path))[1].lower()[1:]
+        return extension if extension in FORMATS else "svg"
+    _choice("format", format, FORMATS)
+    return format
+
+
+def _check_picture(path, dpi):
+    """TypeError or ValueError for a path or dpi the picture cannot take."""
+    if path is not None and not isinstance(path, (str, bytes, os.PathLike)):
+        raise TypeError("path must be a file name, not "
+                        f"{type(path).__name__}")
+    if isinstance(dpi, (bool, np.bool_)) or not isinstance(
+            dpi, numbers.Integral):
+        raise TypeError(f"dpi must be a whole number, not {dpi!r}")
+    low, high = _engine.dpi_limits
+    if not low <= dpi <= high:
+        raise ValueError(f"dpi must be from {low} to {high}, not {dpi}")
+
+
 def tas_svg(result, title="", labels=DEFAULTS["labels"],
             density=DEFAULTS["density"], width=900,
-            height=600, by=None):
+            height=600, by=None, path=None, format=None,
+            dpi=_engine.default_dpi):
     """Draw the TAS diagram of named analyses as SVG.
 
     The diagram of ``peloran plot``: the fields drawn from the lines that
     name the rocks, each point at the SiO2 and total alkalis with which it
-    was named, coloured by root name with a legend, the high-magnesium
-    names with their own marker, the amended specimen name as each point's
-    hover title; from 2,000 analyses on (``density="auto"``) the number of
-    analyses per cell on a logarithmic colour scale instead.
+    was named, each root name with a marker of its own (the same in every
+    diagram; stars for the high-magnesium names) and a legend, the amended
+    specimen name as each point's hover title; once the markers would
+    cover three tenths of the plot (``density="auto"``: 1,471 analyses on
+    the default drawing) the number of analyses per cell on a logarithmic
+    colour scale instead.
 
     Parameters
     ----------
@@ -142,21 +177,36 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     width, height : int, default 900 and 600
         The size in px.
     by : str or pandas.Series, optional
-        A column (or its label in `result`) that groups the analyses; each
-        group gets its own marker shape and legend entry, as each input
-        file does in ``peloran plot``.
+        A column (or its label in `result`) that groups the analyses, as
+        ``peloran plot --group-by`` does: each value gets its own colour
+        and a legend entry with its count, under the column's label (a
+        Series' name, or "Group"), and the shape is the root name's.
+
+    path : str or os.PathLike, optional
+        A file to write the diagram to, as SVG, or PNG or PDF when its
+        name ends in ``.png`` or ``.pdf`` (any letter case).
+    format : {"svg", "png", "pdf"}, optional
+        The format, whatever the extension of `path`; without `path`,
+        "png" or "pdf" returns the picture's bytes.
+    dpi : int, default 300
+        The resolution of a PNG: the drawing's px are 96 to the inch, so
+        900 px at 300 dpi are 2813 pixels.  PNG and PDF are rendered from
+        the SVG document by librsvg with cairo, as ``peloran plot -o
+        tas.png`` renders them.
 
     Returns
     -------
-    str
-        A self-contained SVG 1.1 document.  In a notebook,
-        ``IPython.display.SVG(svg)`` shows it inline.
+    str, bytes or None
+        A self-contained SVG 1.1 document (``IPython.display.SVG(svg)``
+        shows it inline in a notebook); the bytes of the PNG or PDF when
+        `format` asks for one without `path`; None when the diagram was
+        written to `path`.
 
     Raises
     ------
     ValueError
         For an unknown option, a size outside 480 to 20000 by 320 to
-        20000 px, a `result` without the columns of :func:`name` (a frame
+        20000 px, a dpi outside 10 to 2400 or a PNG too large to draw, a `result` without the columns of :func:`name` (a frame
         of analyses never named: run :func:`name` first) or a `by` that
         names no column or lacks rows of `result`.
     TypeError
@@ -174,22 +224,39 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     >>> svg = peloran.tas_svg(result, title="Two lavas")
     >>> svg.startswith("<?xml")
     True
+    >>> peloran.tas_svg(result, format="png")[:4]
+    b'\\x89PNG'
     """
     _check_drawing(result, title, labels, density, width, height, by)
+    _check_picture(path, dpi)
+    picture = _format_of(path, format)
     named = result[result["root"].notna()]
     root, root_texts = _codes(named["root"])
     field, field_texts = _codes(named["field"])
     if by is None:
         group = np.zeros(len(named), dtype=np.int32)
         group_labels = [""]
+        group_title = ""
     else:
         column = named[by] if isinstance(by, str) else by.loc[named.index]
+        # The legend's title: the column's label, as --group-by gives it.
+        group_title = str(by if isinstance(by, str) else
+                          by.name if by.name is not None else "Group")
         categorical = pd.Categorical(column.astype(str))
         group = np.ascontiguousarray(categorical.codes, dtype=np.int32)
         group_labels = [str(t) for t in categorical.categories]
     names = named["name"].astype(str).tolist()
-    return _engine.tas_svg(
+    svg = _engine.tas_svg(
         np.ascontiguousarray(named["SiO2"], dtype=np.float64),
         np.ascontiguousarray(named["TAlk"], dtype=np.float64),
         root, root_texts, field, field_texts, names, group, group_labels,
-        title, labels, density, int(width), int(height))
+        group_title, title, labels, density, int(width), int(height))
+    if path is None:
+        if picture == "svg":
+            return svg
+        return _engine.render_picture(svg, picture, int(dpi))
+    data = (svg.encode("utf-8") if picture == "svg"
+            else _engine.render_picture(svg, picture, int(dpi)))
+    with open(path, "wb") as out:
+        out.write(data)
+    return None

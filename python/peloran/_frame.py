@@ -14,6 +14,9 @@ WORDS = _engine.option_words
 DEFAULTS = _engine.option_defaults
 RECALCULATION = WORDS["recalc"]
 CO2_USAGE = WORDS["co2"]
+ROCK_TYPES = tuple(WORDS["rock_type"])
+# The words of the scheme column: volcanic, plutonic.
+SCHEMES = list(_engine.scheme_words)
 # pandas' words for --on-error stop and skip.
 ERRORS = ("raise", "coerce")
 
@@ -69,7 +72,9 @@ class _Plan:
         self.factors = []
         self.in_ppm = []
         self.name_position = None
+        self.rock_type_position = None
         best_name = None
+        best_rock_type = None
         for position, label in enumerate(frame.columns):
             if not isinstance(label, str):
                 continue
@@ -79,6 +84,10 @@ class _Plan:
                 if best_name is None or name_priority < best_name:
                     best_name = name_priority
                     self.name_position = position
+            elif use == "rock_type":
+                if best_rock_type is None or name_priority < best_rock_type:
+                    best_rock_type = name_priority
+                    self.rock_type_position = position
             elif use in self._ROLES:
                 self.positions.append(position)
                 self.roles.append(self._ROLES[use])
@@ -188,6 +197,23 @@ def _specimen_names(frame, plan):
     return values, np.ascontiguousarray(pd.isna(values), dtype=bool)
 
 
+def _plutonic_rows(frame, plan, rock_type):
+    """Whether each row gets the plutonic names, or None for none: by
+    rock_type, and for "auto" by the rock-type column (GEOROC's ROCK TYPE,
+    EarthChem's TYPE, the rock_type of :func:`read`) where there is one."""
+    if rock_type == "volcanic":
+        return None
+    if rock_type == "plutonic":
+        return np.ones(len(frame), dtype=bool)
+    if plan.rock_type_position is None:
+        return None
+    cells = frame.iloc[:, plan.rock_type_position].astype(object)
+    # A column holds a few rock types: each is judged once.
+    says = {cell: _engine.says_plutonic(str(cell))
+            for cell in pd.unique(cells.dropna())}
+    return np.ascontiguousarray(cells.map(says).eq(True).to_numpy())
+
+
 def _check_iron(iron, adjust_all_iron):
     """Checks the iron options (the extension reads the rule)."""
     if not isinstance(iron, str):
@@ -196,7 +222,8 @@ def _check_iron(iron, adjust_all_iron):
         raise TypeError("adjust_all_iron must be True or False")
 
 
-def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names):
+def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
+         rock_type=DEFAULTS["rock_type"]):
     """Names data; returns the frame, the extension's results and the
     report of the rows set aside."""
     frame = _as_frame(data)
@@ -205,6 +232,7 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names):
     co2_usage = CO2_USAGE[_choice("co2", co2, tuple(CO2_USAGE))]
     _check_iron(iron, adjust_all_iron)
     _choice("errors", errors, ERRORS)
+    _choice("rock_type", rock_type, ROCK_TYPES)
 
     plan = _Plan(frame)
     _check_SiO2(frame, plan)
@@ -216,10 +244,12 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names):
     ]
     # The names tell the summary rows, which are skipped, even for the norm.
     names, names_missing = _specimen_names(frame, plan)
+    plutonic = _plutonic_rows(frame, plan, rock_type)
     raw = _engine.name_columns(values, plan.roles, plan.fields, plan.factors,
                                plan.in_ppm, len(frame), names, names_missing,
                                with_names, recalc_mode, co2_usage, iron,
-                               bool(adjust_all_iron))
+                               bool(adjust_all_iron), plutonic)
+    raw["plutonic"] = plutonic
     # The totals and means of a spreadsheet may well pass 100 %.
     cell_errors.drop_rows(raw["summary_rows"])
     first = cell_errors.first()
@@ -298,6 +328,16 @@ def _balanced(raw):
                                   np.asarray(root_codes < 0))
 
 
+def _schemes(raw):
+    """The scheme that named each row, volcanic or plutonic: a categorical,
+    missing for the rows not named (their root code is -1)."""
+    root_codes = raw["root"][0]
+    plutonic = (np.zeros(len(root_codes), dtype=np.int8)
+                if raw["plutonic"] is None else raw["plutonic"].astype(np.int8))
+    codes = np.where(root_codes < 0, -1, plutonic)
+    return pd.Categorical.from_codes(codes, categories=SCHEMES)
+
+
 def _set_attrs(result, frame, raw, report):
     """The report of the naming, as attributes of the result."""
     result.attrs["errors"] = report
@@ -347,6 +387,14 @@ _SHARED_PARAMETERS = """data : DataFrame, Series or mapping of str to sequence
     adjust_all_iron : bool, default False
         Split the total iron of every analysis by the rule, also of one
         that gives FeO and Fe2O3 together.
+    rock_type : {"auto", "volcanic", "plutonic"}, default "auto"
+        The names the analyses get: the TAS names of volcanic rocks, or the
+        plutonic names of the TAS fields (gabbro, diorite, granite ...;
+        komatiite and meimechite become peridotite); "auto" gives the
+        plutonic names to the rows whose rock-type column ("ROCK TYPE",
+        "TYPE", the ``rock_type`` of :func:`read`) says PLU, plutonic or
+        intrusive, and the volcanic names to the others and to every row
+        of data without such a column.  As ``peloran name --rock-type``.
     errors : {"raise", "coerce"}, default "raise"
         What a cell that is no number does, or a value above 100 wt % (after
         the conversion of ppm; an overflow such as 1e308 included): raise a
@@ -360,9 +408,10 @@ _SHARED_PARAMETERS = """data : DataFrame, Series or mapping of str to sequence
 
 def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
          iron=DEFAULTS["iron"],
-         adjust_all_iron=False, errors="raise"):
+         adjust_all_iron=False, errors="raise",
+         rock_type=DEFAULTS["rock_type"]):
     frame, raw, report = _run(data, recalc, co2, iron, adjust_all_iron,
-                              errors, with_names=True)
+                              errors, with_names=True, rock_type=rock_type)
     index = frame.index
     texts = pd.DataFrame(
         {
@@ -374,7 +423,8 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
         index=index)
     numbers = pd.DataFrame(raw["values"].T, index=index,
                            columns=RESULT_VALUE_LABELS, copy=False)
-    balanced = pd.DataFrame({"balanced": _balanced(raw)}, index=index)
+    balanced = pd.DataFrame(
+        {"balanced": _balanced(raw), "scheme": _schemes(raw)}, index=index)
     result = pd.concat([texts, numbers, balanced], axis=1, copy=False)
     _set_attrs(result, frame, raw, report)
     return result
@@ -417,7 +467,9 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
         - ``balanced`` (nullable boolean, "boolean"): whether the norm
           added up to the analysis.  The values are those the tables print,
           to the digit; when the norm does not balance, they are not
-          rounded, as the tables leave them.
+          rounded, as the tables leave them;
+        - ``scheme`` (categorical, "volcanic" or "plutonic"): the names
+          the row was given, as the ``scheme`` column of the CSV table.
 
         Rows that are not named (a data error, with
         ``errors="coerce"``; a spreadsheet's summary row, Total, Mean,
@@ -469,9 +521,11 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
 
 def norm(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
          iron=DEFAULTS["iron"],
-         adjust_all_iron=False, errors="raise"):
+         adjust_all_iron=False, errors="raise",
+         rock_type=DEFAULTS["rock_type"]):
+    # The norm is the same by either names: rock_type is checked only.
     frame, raw, report = _run(data, recalc, co2, iron, adjust_all_iron,
-                              errors, with_names=False)
+                              errors, with_names=False, rock_type=rock_type)
     numbers = pd.DataFrame(raw["values"][len(OXIDE_LABELS):].T,
                            index=frame.index, columns=NORM_LABELS, copy=False)
     numbers["balanced"] = _balanced(raw)

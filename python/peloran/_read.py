@@ -8,8 +8,8 @@ import pandas as pd
 
 from peloran import _engine
 from peloran._errors import PeloranWarning, file_error
-from peloran._frame import (DEFAULTS, OXIDE_LABELS, WORDS, _check_iron,
-                            _choice, _counted,
+from peloran._frame import (DEFAULTS, OXIDE_LABELS, ROCK_TYPES, SCHEMES,
+                            WORDS, _check_iron, _choice, _counted,
                             _summary_rows_text)
 
 INPUT_FORMATS = tuple(WORDS["input_format"])
@@ -24,7 +24,7 @@ def _texts(pair):
 
 def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
          adjust_all_iron=False,
-         errors="raise"):
+         errors="raise", rock_type=DEFAULTS["rock_type"]):
     """Read an analysis file as ``peloran name`` reads it.
 
     The program's own tab-delimited files are read by the menu's reader,
@@ -51,6 +51,13 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
         skip its row and list it in ``attrs["errors"]`` (as ``--on-error
         skip``).  In the program's own files a data error always raises,
         as it stops the menu's reader.
+    rock_type : {"auto", "volcanic", "plutonic"}, default "auto"
+        The names the analyses are to get from :func:`name`, as
+        ``--rock-type``: the column ``rock_type`` ("volcanic" or
+        "plutonic" for each row) holds them, by the file's rock-type
+        column (GEOROC's ROCK TYPE, EarthChem's TYPE) for "auto"; it is
+        left out for "auto" on a file without such a column (the
+        program's own files have none), whose rows are volcanic.
 
     Returns
     -------
@@ -101,11 +108,13 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
     ['Lava 1, rim = Basalt (B) [Subalkali]']
     """
     _choice("input_format", input_format, INPUT_FORMATS)
+    _choice("rock_type", rock_type, ROCK_TYPES)
     _check_iron(iron, adjust_all_iron)
     _choice("errors", errors, ("raise", "coerce"))
     try:
         raw = _engine.read_file(_path_bytes(path), input_format, iron,
-                                bool(adjust_all_iron), errors == "coerce")
+                                bool(adjust_all_iron), errors == "coerce",
+                                rock_type)
     except OSError as error:
         raise file_error(error) from None
     index = pd.RangeIndex(len(raw["names"]))
@@ -124,6 +133,9 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
                 index=index),
         ],
         axis=1, copy=False)
+    if raw["plutonic"] is not None:
+        frame["rock_type"] = pd.Categorical.from_codes(
+            raw["plutonic"].astype(np.int8), categories=SCHEMES)
     frame.attrs["format"] = raw["format"]
     frame.attrs["encoding"] = raw["encoding"]
     frame.attrs["delimiter"] = raw["delimiter"]

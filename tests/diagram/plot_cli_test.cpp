@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/diagram/drawing_parts.h"
 #include "engine/diagram/svg_text.h"
 #include "engine/diagram/tas_diagram.h"
 #include "tests/diagram/rendering.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr char kProgram[] = PELORAN_PROGRAM;
 constexpr char kSourceDir[] = PELORAN_SOURCE_DIR;
+constexpr char kSharedData[] = PELORAN_SHARED_DATA;
 
 // Columns of the H table (0-based).
 constexpr int kNameColumn = 0;
@@ -155,7 +157,8 @@ TEST_F(PlotCommandTest, PointsSitWhereTheTableSaysInTheirColours) {
   for (const TabledAnalysis& row : rows) {
     const Rgba drawn = image.At(static_cast<int>(frame.X(row.SiO2)),
                                 static_cast<int>(frame.Y(row.TAlk)));
-    EXPECT_TRUE(Near(drawn, ParseColour(expected.ColourOf(row.root))))
+    EXPECT_TRUE(IsMarkerColour(drawn, ParseColour(expected.ColourOf(row.root)),
+                               diagram::kPointOpacity))
         << row.name << ": " << drawn.r << " " << drawn.g << " " << drawn.b;
   }
 }
@@ -239,6 +242,115 @@ TEST_F(PlotCommandTest, UsageErrorsWriteNothingAndDataErrorsStopTheirFile) {
   EXPECT_NE(missing.err.find("peloran plot: nothing written\n"),
             std::string::npos)
       << missing.err;
+}
+
+// A PNG has the size that --dpi gives the drawing's px (96 to the inch);
+// a PDF, rendered back by poppler at 96 dpi, is the picture that rsvg
+// draws of the SVG; `name --plot` writes either by the extension too.
+TEST_F(PlotCommandTest, PngAtItsResolutionAndPdfOfTheSamePicture) {
+  static const struct {
+    std::vector<std::string> size;
+    int width;
+    int height;
+  } sizes[] = {
+      {{"--dpi", "96"}, 900, 600},
+      {{}, 2813, 1875},  // 300 dpi by default
+      {{"--dpi", "150", "--width", "1000", "--height", "500"}, 1563, 781},
+  };
+  for (const auto& c : sizes) {
+    std::vector<std::string> args = {"plot", "-o", "tas.PNG", "--force"};
+    args.insert(args.end(), c.size.begin(), c.size.end());
+    args.push_back("lavas.txt");
+    const ProgramRun run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image png = ReadPng(folder_ / "tas.PNG");
+    EXPECT_EQ(png.width, c.width);
+    EXPECT_EQ(png.height, c.height);
+  }
+
+  ASSERT_EQ(Run({"plot", "-o", "tas.svg", "lavas.txt", "odd.txt"}).status, 0);
+  const ProgramRun pdf =
+      Run({"name", "--plot", "tas.pdf", "lavas.txt", "odd.txt"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_EQ(ReadFile(folder_ / "tas.pdf").substr(0, 5), "%PDF-");
+  const Image fromSvg = RenderSvg(folder_ / "tas.svg");
+  const Image fromPdf = RenderPdf(folder_ / "tas.pdf", 96);
+  ASSERT_EQ(fromPdf.width, 900);
+  ASSERT_EQ(fromPdf.height, 600);
+  // Two renderers smooth edges and glyphs their own ways: the pictures
+  // agree but for a thin seam along edges.
+  EXPECT_LT(DifferingShare(fromSvg, fromPdf, 48), 0.02);
+  EXPECT_GT(DifferingShare(fromSvg, Image(), 0), 0.99);
+
+  static const struct {
+    std::vector<std::string> args;
+    const char* report;
+  } refused[] = {
+      {{"plot", "--dpi", "0", "-o", "new.png", "lavas.txt"}, "from 10 to 2400"},
+      {{"plot", "--dpi", "2400", "-o", "new.png", "lavas.txt"},
+       "beyond 32767 pixels a side"},
+  };
+  for (const auto& c : refused) {
+    const ProgramRun run = Run(c.args);
+    EXPECT_EQ(run.status, 2) << c.report;
+    EXPECT_NE(run.err.find(c.report), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "new.png"));
+}
+
+// --group-by colours the GEOROC export by its ROCK TYPE: the column titles
+// the legend, each value counted, every analysis in one group; the points
+// of a value take its colour, whatever their root name.
+TEST_F(PlotCommandTest, GroupByAColumnOfTheExport) {
+  const fs::path georoc =
+      fs::path(kSharedData) / "georoc" / "georoc-zimbabwe.csv";
+  if (!fs::exists(georoc)) GTEST_SKIP() << "no " << georoc;
+  const ProgramRun run = Run({"plot", "--group-by", "ROCK TYPE", "--density",
+                              "off", "-o", "rock.svg", georoc.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string svg = ReadFile(folder_ / "rock.svg");
+  ASSERT_TRUE(IsWellFormedXml(folder_ / "rock.svg"));
+  const std::size_t legend = svg.find("<g id=\"legend\"");
+  EXPECT_NE(svg.find(">ROCK TYPE</text>", legend), std::string::npos);
+  EXPECT_NE(svg.find(">Root names</text>", legend), std::string::npos);
+  EXPECT_EQ(svg.find(">Files</text>", legend), std::string::npos);
+  for (const char* entry : {">MET (10)<", ">PLU (12)<", ">VOL (281)<"}) {
+    EXPECT_NE(svg.find(entry, legend), std::string::npos) << entry;
+  }
+  // One fill per value among the points, whatever the root names.
+  std::set<std::string> fills;
+  const std::size_t points = svg.find("<g id=\"points\"");
+  for (std::size_t at = svg.find("<g fill=\"", points); at < legend;
+       at = svg.find("<g fill=\"", at + 1)) {
+    fills.insert(svg.substr(at + 9, 7));
+  }
+  EXPECT_EQ(fills.size(), 3u);
+
+  // The column is found in any letter case, and the legend says it as the
+  // user gave it; a column the header lacks, or a file of the program's own
+  // format, is a usage error that writes nothing.
+  ASSERT_EQ(Run({"plot", "--group-by", "Rock type", "-o", "lower.svg",
+                 georoc.string()})
+                .status,
+            0);
+  EXPECT_NE(ReadFile(folder_ / "lower.svg").find(">Rock type</text>"),
+            std::string::npos);
+  static const struct {
+    std::vector<std::string> args;
+    const char* report;
+  } refused[] = {
+      {{"plot", "--group-by", "SUITE", "-o", "none.svg", georoc.string()},
+       "no column is labelled \"SUITE\""},
+      {{"plot", "--group-by", "ROCK TYPE", "-o", "none.svg", "lavas.txt"},
+       "lavas.txt: the program's own format has no column \"ROCK TYPE\""},
+  };
+  for (const auto& c : refused) {
+    const ProgramRun refusedRun = Run(c.args);
+    EXPECT_EQ(refusedRun.status, 2) << c.report;
+    EXPECT_NE(refusedRun.err.find(c.report), std::string::npos)
+        << refusedRun.err;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "none.svg"));
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/diagram/drawing_parts.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/tas_fields.h"
 #include "tests/diagram/rendering.h"
@@ -107,9 +109,12 @@ TEST_F(RenderTest, EachPointHasItsRootNamesColourWhereTheFrameDrawsIt) {
     EXPECT_GE(frame.box.maxSiO2, 83);
     EXPECT_GE(frame.box.maxTAlk, 18.5);
     for (const Sample& s : kSamples) {
-      const Rgba expected = ParseColour(diagram.ColourOf(s.root));
-      const Rgba drawn = image.At(static_cast<int>(frame.X(s.SiO2)),
-                                  static_cast<int>(frame.Y(s.TAlk)));
+      const Rgba expected = OverWhite(ParseColour(diagram.ColourOf(s.root)),
+                                      diagram::kPointOpacity);
+      // A pixel off the centre, clear of the frame that a point on the
+      // edge of the axes lies on: the markers let lines show through.
+      const Rgba drawn = image.At(static_cast<int>(frame.X(s.SiO2)) + 1,
+                                  static_cast<int>(frame.Y(s.TAlk)) + 1);
       EXPECT_TRUE(Near(drawn, expected))
           << s.root << " at " << s.SiO2 << ", " << s.TAlk << ": drawn "
           << drawn.r << " " << drawn.g << " " << drawn.b;
@@ -206,7 +211,8 @@ TEST_F(LabelTest, LabelsAndBoundariesAreDrawnOverADenseCloud) {
   TASDiagram diagram(options);
   for (double SiO2 = 45.05; SiO2 < 52; SiO2 += 0.15) {
     for (double TAlk = 0.05; TAlk < 5; TAlk += 0.1) {
-      diagram.Add({SiO2, TAlk, "Basalt", "B", "cloud", 0});
+      // Named dacite for its pale blue marker, which would show.
+      diagram.Add({SiO2, TAlk, "Dacite", "B", "cloud", 0});
     }
   }
   ASSERT_GT(diagram.size(), 2300u);
@@ -224,7 +230,8 @@ TEST_F(LabelTest, LabelsAndBoundariesAreDrawnOverADenseCloud) {
   WriteText("label_B.svg", labels[b]);
   const Image alone = Render("label_B");
   const Image drawn = Render("cloud");
-  // The label's grey (#444) stays dark where the basalts' rose would show.
+  // The label's grey (#444) stays dark where the markers' pale blue would
+  // show.
   constexpr int kDarkest = 110;
   std::size_t ink = 0;
   std::size_t kept = 0;
@@ -238,6 +245,175 @@ TEST_F(LabelTest, LabelsAndBoundariesAreDrawnOverADenseCloud) {
   }
   ASSERT_GT(ink, 8u);
   EXPECT_EQ(kept, ink);
+}
+
+// The root names that the rules give, and one more that only a caller of
+// the library could give: 24 names.
+const char* const kEveryRootName[] = {
+    "PicroBasalt",
+    "Basalt",
+    "Basaltic Andesite",
+    "Andesite",
+    "Dacite",
+    "Rhyolite",
+    "Trachybasalt",
+    "Basaltic trachyandesite",
+    "Trachyandesite",
+    "Trachydacite",
+    "Trachyte",
+    "Tephrite",
+    "Basanite",
+    "Phonotephrite",
+    "Tephriphonolite",
+    "Phonolite",
+    "Foidite",
+    "Melilite nephelinite or melilite leucitite",
+    "Potassic melilitite or potassic olivine melilitite",
+    "Boninite",
+    "Picrite",
+    "Komatiite",
+    "Meimechite",
+    "Unnamed rock"};
+
+// The legend's marker patches of a rendered diagram, by root name: the
+// pixels of a square around each entry's marker.
+std::map<std::string, std::vector<Rgba>> LegendMarkers(const std::string& svg,
+                                                       const Image& image) {
+  constexpr int kHalf = 7;  // px, a marker's radius and more
+  std::map<std::string, std::vector<Rgba>> patches;
+  const std::size_t legend = svg.find("<g id=\"legend\"");
+  const std::size_t files = svg.find(">Files</text>", legend);
+  for (std::size_t at = svg.find("<path fill=", legend); at < files;
+       at = svg.find("<path fill=", at + 1)) {
+    // The entry's text follows its marker: x 16 px right of the legend's
+    // edge, the baseline 0.35 of the font below the marker's centre.
+    const std::size_t text = svg.find("<text x=\"", at);
+    const double x = std::stod(svg.substr(text + 9)) - 16 + 5;
+    const std::size_t yAt = svg.find("y=\"", text) + 3;
+    const double y = std::stod(svg.substr(yAt)) - 0.35 * 11;
+    const std::size_t open = svg.find('>', text) + 1;
+    const std::string entry = svg.substr(open, svg.find(" (", open) - open);
+    std::vector<Rgba>& patch = patches[entry];
+    for (int dy = -kHalf; dy <= kHalf; ++dy) {
+      for (int dx = -kHalf; dx <= kHalf; ++dx) {
+        patch.push_back(image.At(static_cast<int>(std::lround(x)) + dx,
+                                 static_cast<int>(std::lround(y)) + dy));
+      }
+    }
+  }
+  return patches;
+}
+
+// True when two patches differ visibly somewhere.
+bool Distinct(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) +
+            std::abs(a[i].b - b[i].b) >
+        90) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every one of 24 root names, spread over two files, has a legend marker
+// of its own as rsvg renders it; a root name keeps its marker in a batch
+// that holds it at another frequency among other names.
+TEST_F(RenderTest, EveryRootNameHasAMarkerOfItsOwn) {
+  TASDiagram wide;
+  wide.AddFile("north.txt");
+  wide.AddFile("south.txt");
+  for (std::size_t n = 0; n < std::size(kEveryRootName); ++n) {
+    const std::string root = kEveryRootName[n];
+    const bool field = n < 19 || n == 23;
+    for (std::size_t k = 0; k <= n % 3; ++k) {
+      wide.Add({40.0 + static_cast<double>(n), 1 + 0.3 * k, root,
+                field ? "x" : "", "s", static_cast<int>(n % 2)});
+    }
+  }
+  const std::string svg = Write(wide, "wide");
+  const Image image = Render("wide");
+  ASSERT_GT(image.width, 0);
+  const auto patches = LegendMarkers(svg, image);
+  ASSERT_EQ(patches.size(), 24u);
+  for (auto a = patches.begin(); a != patches.end(); ++a) {
+    for (auto b = std::next(a); b != patches.end(); ++b) {
+      EXPECT_TRUE(Distinct(a->second, b->second))
+          << a->first << " and " << b->first;
+    }
+  }
+
+  TASDiagram few;
+  for (int k = 0; k < 5; ++k) few.Add({50, 2, "Komatiite", "", "s", 0});
+  few.Add({50, 2, "Boninite", "", "s", 0});
+  few.Add({50, 2, "Andesite", "O2", "s", 0});
+  const std::string fewSvg = Write(few, "few");
+  const auto fewPatches = LegendMarkers(fewSvg, Render("few"));
+  for (const char* root : {"Komatiite", "Boninite", "Andesite"}) {
+    EXPECT_EQ(few.ColourOf(root), wide.ColourOf(root)) << root;
+    EXPECT_FALSE(Distinct(fewPatches.at(root), patches.at(root))) << root;
+  }
+}
+
+// A long legend wraps into columns beside a narrower plot, and past what
+// the drawing can hold beside its plot it is shrunk: every entry stays
+// inside the drawing, clear of the plot.
+TEST_F(RenderTest, ALongLegendWrapsIntoColumnsInsideTheDrawing) {
+  static const struct {
+    int width;
+    int height;
+    int values;  // of --group-by
+    bool shrunk;
+  } drawings[] = {{900, 600, 0, false},
+                  {900, 400, 0, false},
+                  {900, 400, 40, true},
+                  {480, 320, 0, true}};
+  for (const auto& d : drawings) {
+    DiagramOptions options;
+    options.width = d.width;
+    options.height = d.height;
+    if (d.values > 0) options.groupTitle = "LOCATION";
+    TASDiagram diagram(options);
+    for (std::size_t n = 0; n < std::size(kEveryRootName); ++n) {
+      const int group = d.values > 0
+                            ? diagram.AddGroup("site " + std::to_string(n % 40))
+                            : -1;
+      diagram.Add({45.0 + static_cast<double>(n) / 2, 3, kEveryRootName[n],
+                   n < 19 ? "x" : "", "s", 0, group});
+    }
+    for (int v = 24; v < d.values; ++v) {
+      diagram.Add({50, 3, "Basalt", "B", "s", 0,
+                   diagram.AddGroup("site " + std::to_string(v))});
+    }
+    const std::string name =
+        "legend" + std::to_string(d.height) + "_" + std::to_string(d.values);
+    const std::string svg = Write(diagram, name);
+    ASSERT_GT(Render(name).width, 0);
+    const std::size_t legend = svg.find("<g id=\"legend\"");
+    const bool shrunk = svg.find("scale(", legend) < svg.find(">\n", legend);
+    EXPECT_EQ(shrunk, d.shrunk) << name;
+    // The legend's own px, which a shrunk legend scales about its corner.
+    double scale = 1;
+    double originX = 0;
+    double originY = 0;
+    if (shrunk) {
+      const std::size_t translate = svg.find("translate(", legend) + 10;
+      originX = std::stod(svg.substr(translate));
+      originY = std::stod(svg.substr(svg.find(' ', translate)));
+      scale = std::stod(svg.substr(svg.find("scale(", legend) + 6));
+    }
+    const diagram::DiagramFrame frame = diagram.Frame();
+    EXPECT_GE(frame.right - frame.left, 0.3 * d.width) << name;
+    for (std::size_t at = svg.find("<text x=\"", legend);
+         at != std::string::npos; at = svg.find("<text x=\"", at + 1)) {
+      const double x = originX + scale * std::stod(svg.substr(at + 9));
+      const double y =
+          originY + scale * std::stod(svg.substr(svg.find("y=\"", at) + 3));
+      EXPECT_GT(x, frame.right) << name;
+      EXPECT_LT(x, d.width) << name;
+      EXPECT_LT(y, d.height) << name;
+    }
+  }
 }
 
 // A root name, longer than the smaller fields are wide, is centred in its
@@ -298,18 +474,34 @@ TEST_F(RenderTest, OutlyingValuesWidenTheAxesOrAreCountedApart) {
 }
 
 TEST_F(RenderTest, DensityPlotFromTheThresholdOnAndSmallForAnyBatch) {
-  // Below the threshold every analysis is drawn; from it on, cells.
-  TASDiagram diagram;
-  for (std::size_t i = 0; i + 1 < diagram::kDensityFrom; ++i) {
-    diagram.Add(
-        {50 + (i % 100) * 0.1, 3 + (i % 37) * 0.1, "Basalt", "B", "s", 0});
+  // Below the threshold every analysis is drawn; from it on, cells.  The
+  // threshold is where the markers would cover 0.3 of the plot: 0.3 times
+  // the plot area beside the legend over a marker's 63.6 px².
+  static const struct {
+    int width;
+    int height;
+    std::size_t from;
+  } drawings[] = {
+      {900, 600, 1471},   // 586 by 532 px
+      {1800, 1200, 7933}  // 1486 by 1132 px
+  };
+  for (const auto& d : drawings) {
+    DiagramOptions options;
+    options.width = d.width;
+    options.height = d.height;
+    EXPECT_EQ(diagram::CrowdedFrom(options), d.from);
+    TASDiagram diagram(options);
+    for (std::size_t i = 0; i + 1 < d.from; ++i) {
+      diagram.Add(
+          {50 + (i % 100) * 0.1, 3 + (i % 37) * 0.1, "Basalt", "B", "s", 0});
+    }
+    EXPECT_FALSE(diagram.DrawsDensity());
+    diagram.Add({50, 3, "Basalt", "B", "s", 0});
+    EXPECT_TRUE(diagram.DrawsDensity());
+    const std::string svg = Write(diagram, "auto");
+    EXPECT_EQ(svg.find("<circle"), std::string::npos);
+    EXPECT_NE(svg.find("id=\"density\""), std::string::npos);
   }
-  EXPECT_FALSE(diagram.DrawsDensity());
-  diagram.Add({50, 3, "Basalt", "B", "s", 0});
-  EXPECT_TRUE(diagram.DrawsDensity());
-  const std::string svg = Write(diagram, "auto");
-  EXPECT_EQ(svg.find("<circle"), std::string::npos);
-  EXPECT_NE(svg.find("id=\"density\""), std::string::npos);
 
   // The largest density plot: every cell counted, one and two analyses in
   // turn, so that no two cells side by side are one rectangle.

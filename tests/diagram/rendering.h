@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -54,10 +55,28 @@ inline Rgba ParseColour(const std::string& hex) {
   return {channel(1), channel(3), channel(5), 255};
 }
 
+// The colour that c at opacity takes over a white ground.
+inline Rgba OverWhite(const Rgba& c, double opacity) {
+  const auto blend = [opacity](int channel) {
+    return static_cast<int>(
+        std::lround(channel * opacity + 255 * (1 - opacity)));
+  };
+  return {blend(c.r), blend(c.g), blend(c.b), 255};
+}
+
+// True when drawn is the colour of markers of colour c at opacity over a
+// white ground, one marker or two on top of each other.
+inline bool IsMarkerColour(const Rgba& drawn, const Rgba& c, double opacity);
+
 // True when the colours differ by at most the renderer's rounding.
 inline bool Near(const Rgba& a, const Rgba& b) {
   return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 &&
          std::abs(a.b - b.b) <= 3 && std::abs(a.a - b.a) <= 3;
+}
+
+inline bool IsMarkerColour(const Rgba& drawn, const Rgba& c, double opacity) {
+  const double twice = 1 - (1 - opacity) * (1 - opacity);
+  return Near(drawn, OverWhite(c, opacity)) || Near(drawn, OverWhite(c, twice));
 }
 
 // Runs a shell command, its output shown; true when it succeeds.
@@ -80,6 +99,37 @@ inline Image RenderSvg(const std::filesystem::path& svg) {
     return {};
   }
   return ReadPng(png);
+}
+
+// Renders the first page of a PDF file with pdftoppm at dpi into a PNG
+// beside it and decodes the picture; an empty image when either fails.
+inline Image RenderPdf(const std::filesystem::path& pdf, int dpi) {
+  std::filesystem::path stem = pdf;
+  stem.replace_extension("");
+  if (!RunCommand("pdftoppm -singlefile -png -r " + std::to_string(dpi) + " '" +
+                  pdf.string() + "' '" + stem.string() + "'")) {
+    return {};
+  }
+  return ReadPng(stem.string() + ".png");
+}
+
+// The share of the pixels of two images of one size whose colours differ
+// by more than tolerance in a channel; 1 when the sizes differ.
+inline double DifferingShare(const Image& a, const Image& b, int tolerance) {
+  if (a.width != b.width || a.height != b.height || a.width == 0) return 1;
+  long differing = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const Rgba p = a.At(x, y);
+      const Rgba q = b.At(x, y);
+      if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance ||
+          std::abs(p.b - q.b) > tolerance) {
+        ++differing;
+      }
+    }
+  }
+  return static_cast<double>(differing) /
+         (static_cast<double>(a.width) * a.height);
 }
 
 #endif  // PELORAN_TESTS_DIAGRAM_RENDERING_H_

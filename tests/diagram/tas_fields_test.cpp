@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(StandardAndWidened, FieldsTest,
                          testing::Values(diagram::kStandardBox,
                                          TASBox{20, 95, 0, 26}));
 
-// The boundaries meet at the published corners of the fields, within the
-// 0.06 weight % by which the published lines miss some of them.
+// The boundaries end at the published corners of the fields exactly, also
+// where the lines of the rules miss them by up to 0.06 weight %.
 TEST(FieldsTest, BoundariesEndAtTheFieldCorners) {
   const TASGeometry geometry = diagram::DeriveTASGeometry();
   struct Corner {
@@ -160,7 +160,7 @@ TEST(FieldsTest, BoundariesEndAtTheFieldCorners) {
         nearest = std::min(nearest, std::hypot(end.x - c.SiO2, end.y - c.TAlk));
       }
     }
-    EXPECT_LT(nearest, 0.1) << c.SiO2 << " " << c.TAlk;
+    EXPECT_EQ(nearest, 0) << c.SiO2 << " " << c.TAlk;
   }
   // No boundary leaves the box.
   for (const auto& s : geometry.boundaries) {

@@ -34,7 +34,9 @@ names_of() { tail -n +2 "$1" | cut -f1; }
 
 # Imports source with the iron options given, names the import with the
 # menu and the source with the command line; the names must agree, and
-# the tables too unless "names" is asked for.
+# the tables too unless "names" is asked for.  The program's own format
+# holds no rock type, so the menu names every analysis by the volcanic
+# names: so does the command line here.
 compare() {
   local source=$1 what=$2
   shift 2
@@ -43,7 +45,7 @@ compare() {
   "$program" import -q "$@" -o "$stem.txt" "$source" ||
     fail "import $source $* ended with $?"
   menu_batch "$stem.txt"
-  "$program" name -q "$@" -t H -o original_H.txt "$source" ||
+  "$program" name -q --rock-type volcanic "$@" -t H -o original_H.txt "$source" ||
     fail "name $source $* ended with $?"
   if ! cmp -s <(names_of "${stem}_H.txt") <(names_of original_H.txt); then
     fail "rock names of $source ($*) differ:"
@@ -93,8 +95,8 @@ fi
   georoc_precompiled.csv || fail "csv run ended with $?"
 head -1 csv.txt | grep -q '^specimen,root,field,qualifier,LOCATION,ROCK NAME,SiO2,' ||
   fail "CSV header: $(head -1 csv.txt | cut -c1-80)"
-head -1 csv.txt | grep -q ',SiUnd,flags'$'\r''$' || fail "CSV header end"
-grep -q '^s_B-H 1 \[20180\],Basalt,B,Subalkali,BELINGWE,"BASALT, THOLEIITIC \[20180\]",.*,iron-split'$'\r''$' csv.txt ||
+head -1 csv.txt | grep -q ',SiUnd,flags,scheme'$'\r''$' || fail "CSV header end"
+grep -q '^s_B-H 1 \[20180\],Basalt,B,Subalkali,BELINGWE,"BASALT, THOLEIITIC \[20180\]",.*,iron-split,volcanic'$'\r''$' csv.txt ||
   fail "CSV row: $(sed -n 2p csv.txt | cut -c1-120)"
 
 # 5. Data errors in a delimited file: stop, then skip.

@@ -149,17 +149,22 @@ def test_svg_takes_numpy_sizes_and_a_series_of_groups():
     svg = peloran.tas_svg(result, width=np.int64(1000), height=np.int32(700),
                           by=pd.Series("suite", index=result.index))
     assert 'width="1000"' in svg
+    # The groups are titled by the column, or the Series' name.
+    assert ">Group</text>" in svg and ">suite (" in svg
+    assert ">Files</text>" not in svg
+    result["unit"] = "lower"
+    assert ">unit</text>" in peloran.tas_svg(result, by="unit")
+    named = pd.Series("upper", index=result.index, name="flow")
+    assert ">flow</text>" in peloran.tas_svg(result, by=named)
     with pytest.raises(ValueError, match="^by must hold a value for every"):
         peloran.tas_svg(result, by=pd.Series("suite", index=[-1]))
 
 
-# Corners of the fields as published, where the rules' lines meet within
-# 0.005 wt % of them.  (The lines of T above S3, S3 above S2, S2 above S1
-# and U2 above U1 cross their neighbours up to 0.06 wt % from the published
-# corners (63, 7), (53, 9.3), (57, 5.9), (49.4, 7.3) and (45, 9.4), and the
-# segments end where the rules cross.)
+# Corners of the fields as published, also those that the rules' lines
+# miss by up to 0.06 wt % (T above S3 crosses at 63.06, 6.95).
 PUBLISHED_CORNERS = [(52, 5), (69, 8), (77, 0), (45, 5), (57.6, 11.7),
-                     (41, 7), (52.5, 14), (48.4, 11.5)]
+                     (41, 7), (52.5, 14), (48.4, 11.5), (63, 7), (53, 9.3),
+                     (57, 5.9), (49.4, 7.3), (45, 9.4), (41, 3), (45, 3)]
 
 
 def test_corners_are_given_as_published():
@@ -175,3 +180,27 @@ def test_corners_are_given_as_published():
                         for point in ring for v in point]
     for value in values:
         assert value == round(value, 2), value
+
+
+def test_picture_by_extension_or_as_bytes(tmp_path):
+    """PNG and PDF by the extension of the path, or as bytes by format, at
+    the resolution asked; SVG for any other name."""
+    result = peloran.name(analyses_at([(49, 3), (72, 8)]), recalc="none")
+    png = peloran.tas_svg(result, format="png", dpi=96)
+    assert png[:8] == b"\x89PNG\r\n\x1a\n"
+    # The width and height of the PNG's header, big-endian.
+    assert (int.from_bytes(png[16:20], "big"),
+            int.from_bytes(png[20:24], "big")) == (900, 600)
+    assert peloran.tas_svg(result, format="pdf")[:5] == b"%PDF-"
+    assert peloran.tas_svg(result, path=tmp_path / "t.Pdf") is None
+    assert (tmp_path / "t.Pdf").read_bytes()[:5] == b"%PDF-"
+    result.peloran.tas_svg(path=str(tmp_path / "t.png"))
+    header = (tmp_path / "t.png").read_bytes()[:24]
+    assert int.from_bytes(header[16:20], "big") == 2813
+    peloran.tas_svg(result, path=tmp_path / "t.txt")
+    assert (tmp_path / "t.txt").read_text().startswith("<?xml")
+    for wrong, error in (({"dpi": 0}, ValueError), ({"dpi": 2.5}, TypeError),
+                         ({"format": "gif"}, ValueError),
+                         ({"path": 3}, TypeError)):
+        with pytest.raises(error):
+            peloran.tas_svg(result, **wrong)

@@ -25,8 +25,8 @@ FILES = ([EXAMPLES / "lavas.txt", EXAMPLES / "TestTAS"] +
          [GEOROC])
 
 # The columns of the CSV table that the DataFrame gives under the same
-# labels: the names and every value.
-NAME_COLUMNS = ["root", "field", "qualifier"]
+# labels: the names, the scheme that gave them and every value.
+NAME_COLUMNS = ["root", "field", "qualifier", "scheme"]
 
 
 def csv_table(program, path, *options):

@@ -121,6 +121,27 @@ def test_georoc_export_counts(georoc):
     assert result.attrs["without_SiO2"] == []
 
 
+def test_georoc_rock_types_carry_into_the_names(georoc):
+    # The PLU rows of the export are plutonic rocks by default.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", peloran.PeloranWarning)
+        rocks = peloran.read(georoc / "georoc-zimbabwe.csv")
+        volcanic = peloran.read(georoc / "georoc-zimbabwe.csv",
+                                rock_type="volcanic")
+    assert rocks["rock_type"].value_counts().to_dict() == {
+        "volcanic": 291, "plutonic": 12}
+    assert (volcanic["rock_type"] == "volcanic").all()
+    named = peloran.name(rocks)
+    assert (named["scheme"] == rocks["rock_type"]).all()
+    plutonic = named[named["scheme"] == "plutonic"]
+    assert plutonic["root"].astype(str).value_counts().to_dict() == {
+        "Gabbroic diorite": 5, "Peridotite": 3, "Gabbro": 2, "Granite": 2}
+    # The program's own files hold no rock type: no column, volcanic names.
+    own = peloran.read(georoc / "georoc-zimbabwe.tsv")
+    assert "rock_type" not in own.columns
+    assert (peloran.name(own)["scheme"] == "volcanic").all()
+
+
 @pytest.mark.parametrize("recalc,co2", [("anhydrous", "carbonates"),
                                         ("hydrous", "na-carbonate")])
 def test_georoc_conversion_named_as_the_program_names_it(georoc, h_table,

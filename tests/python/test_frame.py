@@ -3,6 +3,7 @@ errors, and what a pandas user counts on (index, no change in place)."""
 
 import concurrent.futures
 import math
+import subprocess
 
 import numpy as np
 import pandas as pd
@@ -233,10 +234,68 @@ def test_rows_without_sio2_are_not_named():
 
 @pytest.mark.parametrize("option,value", [
     ("recalc", "dry"), ("co2", "calcite"), ("iron", "le-maitre"),
-    ("iron", "fe3-fraction=1.5"), ("errors", "ignore")])
+    ("iron", "fe3-fraction=1.5"), ("errors", "ignore"),
+    ("rock_type", "lava")])
 def test_unknown_options_raise(option, value):
     with pytest.raises(ValueError):
         peloran.name(one_row(BASALT), **{option: value})
+
+
+@pytest.mark.parametrize("label,cells,schemes", [
+    # GEOROC's column, a spreadsheet's, EarthChem's, and that of
+    # peloran.read; an empty cell and other words are volcanic.
+    ("ROCK TYPE", ["PLU", "VOL", "MET"], ["plutonic", "volcanic", "volcanic"]),
+    ("Rock type", ["intrusive", None, "dyke"],
+     ["plutonic", "volcanic", "volcanic"]),
+    ("TYPE", ["IGNEOUS:PLUTONIC:MAFIC", "VOLCANIC", ""],
+     ["plutonic", "volcanic", "volcanic"]),
+    ("rock_type", pd.Categorical(["plutonic", None, "plutonic"]),
+     ["plutonic", "volcanic", "plutonic"]),
+])
+def test_a_rock_type_column_chooses_the_names_of_each_row(label, cells,
+                                                          schemes):
+    frame = pd.DataFrame({k: [v] * 3 for k, v in BASALT.items()},
+                         index=["a", "b", "c"])
+    frame[label] = cells
+    result = peloran.name(frame)
+    assert result["scheme"].tolist() == schemes
+    assert result["root"].tolist() == [
+        "Gabbro" if s == "plutonic" else "Basalt" for s in schemes]
+    assert result["name"].tolist()[schemes.index("plutonic")] == (
+        f"{frame.index[schemes.index('plutonic')]} = Gabbro (B) [Subalkali]")
+    # The choice given overrides the column; the norm is the same either way.
+    for choice in ("volcanic", "plutonic"):
+        assert (peloran.name(frame, rock_type=choice)["scheme"] == choice).all()
+    pd.testing.assert_frame_equal(peloran.norm(frame, rock_type="plutonic"),
+                                  peloran.norm(frame))
+
+
+def test_plutonic_names_of_a_frame_are_those_of_the_program(tmp_path,
+                                                            program):
+    # Every field, a komatiite and a picrite, through both faces.
+    rows = {"Pc": (43, 1.5, 0.5), "O2": (60, 3.5, 1.5), "S3": (56, 4, 4.5),
+            "Ph": (57, 8, 6), "U2": (47, 6, 3), "F": (40, 4, 2)}
+    frame = pd.DataFrame(
+        {"SiO2": [r[0] for r in rows.values()] + [45, 44],
+         "Al2O3": [15, 17, 17, 21, 17, 14, 6, 10],
+         "FeO": [12, 6, 7, 3, 9, 12, 10, 12],
+         "MgO": [8, 3, 3, 0.5, 4, 8, 30, 15],
+         "CaO": [10, 6, 5, 1.5, 9, 13, 7, 10],
+         "Na2O": [r[1] for r in rows.values()] + [0.5, 1.5],
+         "K2O": [r[2] for r in rows.values()] + [0.1, 0.5]},
+        index=list(rows) + ["komatiitic", "picritic"])
+    result = peloran.name(frame, recalc="none", rock_type="plutonic")
+    path = tmp_path / "rocks.txt"
+    frame.to_csv(path, sep="\t", index_label="Name")
+    table = subprocess.run(
+        [str(program), "name", "-q", "--recalc", "none", "--rock-type",
+         "plutonic", "-o", "-", str(path)], capture_output=True, check=True)
+    amended = [line.split("\t")[0] for line in
+               table.stdout.decode().splitlines()[1:]]
+    assert result["name"].tolist() == amended
+    assert result["root"].tolist() == [
+        "Peridotgabbro", "Diorite", "Monzonite", "Foid syenite",
+        "Foid monzodiorite", "Foidolite", "Peridotite", "Peridotgabbro"]
 
 
 def test_data_that_is_no_table_raises():
@@ -254,7 +313,7 @@ def test_result_columns_index_and_dtypes():
     assert result.index.equals(frame.index)
     assert list(result.columns[:4]) == ["root", "field", "qualifier", "name"]
     assert list(result.columns[4:33]) == peloran._frame.OXIDE_LABELS
-    assert result.columns[-1] == "balanced"
+    assert list(result.columns[-2:]) == ["balanced", "scheme"]
     assert result.columns.is_unique
     assert result["root"].dtype == "category"
     assert result["balanced"].dtype == "boolean"

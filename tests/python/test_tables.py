@@ -47,7 +47,8 @@ def test_regression_file_as_peloran_name_names_it(name_h_table, recalc,
                             quoting=csv.QUOTE_NONE)
     assert [label.removesuffix(".1") for label in read_back.columns] == [
         "Specimen Name"] + [label.removeprefix("norm ")
-                            for label in result.columns[4:-1]]
+                            for label in result.columns[
+                                    4:result.columns.get_loc("balanced")]]
 
 
 @pytest.mark.parametrize("recalc,co2", OPTION_SETS)

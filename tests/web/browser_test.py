@@ -137,13 +137,16 @@ class PageInBrowser(unittest.TestCase):
             ("lavas.txt", {"iron": "measured", "recalc": "hydrous"},
              ["--iron", "measured", "--recalc", "hydrous"]),
             ("semicolon.csv",
-             {"iron": "le-maitre-plutonic", "co2": "other"},
-             ["--iron", "le-maitre-plutonic", "--co2", "other"]),
+             {"iron": "le-maitre-plutonic", "co2": "other",
+              "rock_type": "plutonic"},
+             ["--iron", "le-maitre-plutonic", "--co2", "other",
+              "--rock-type", "plutonic"]),
         ]
         for name, words, options in cases:
             with self.subTest(name=name, options=options):
                 self.SetOptions(recalc="anhydrous", co2="carbonates",
-                                iron="le-maitre-volcanic", on_error="stop")
+                                iron="le-maitre-volcanic", on_error="stop",
+                                rock_type="auto")
                 self.SetOptions(**words)
                 self.Upload(name)
                 expected = self.AssertSameAsCommandLine(name, options)

@@ -183,6 +183,10 @@ async function Main() {
   cases.push(['generated.txt', ['--recalc', 'none', '--co2', 'na-carbonate']]);
   cases.push(['bad.txt', []], ['bad.txt', ['--on-error', 'skip']]);
   cases.push(['semicolon.csv', ['--input-format', 'delimited']]);
+  for (const name of ['lavas.txt', 'earthchem.txt', ...georocNames]) {
+    cases.push([name, ['--rock-type', 'plutonic']]);
+    cases.push([name, ['--rock-type', 'volcanic']]);
+  }
   for (const [name, options] of cases) {
     CheckCase(engine, folder, name, options);
   }

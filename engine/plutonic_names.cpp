@@ -1,0 +1,184 @@
+// The plutonic names of the TAS fields.
+
+#include "engine/plutonic_names.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// A plutonic name and the volcanic word (a field symbol, a qualifier) it
+// stands for.
+struct PlutonicWord {
+  const char* volcanic;
+  const char* plutonic;
+};
+
+// The plutonic rock of each TAS field (Middlemost 1994), the capitals as in
+// the volcanic names.
+constexpr std::array<PlutonicWord, 15> kPlutonicNames = {{
+    {"Pc", "Peridotgabbro"},
+    {"B", "Gabbro"},
+    {"O1", "Gabbroic diorite"},
+    {"O2", "Diorite"},
+    {"O3", "Granodiorite"},
+    {"R", "Granite"},
+    {"S1", "Monzogabbro"},
+    {"S2", "Monzodiorite"},
+    {"S3", "Monzonite"},
+    {"T", "Syenite"},
+    {"Ph", "Foid syenite"},
+    {"U1", "Foid gabbro"},
+    {"U2", "Foid monzodiorite"},
+    {"U3", "Foid monzosyenite"},
+    {"F", "Foidolite"},
+}};
+
+// Field T parts syenite from quartz monzonite by the normative quartz share
+// that parts trachyte from trachydacite: the volcanic rules' root tells it.
+constexpr char kQuartzRichTRoot[] = "Trachydacite";
+constexpr char kQuartzMonzonite[] = "Quartz monzonite";
+
+// The volcanic rocks of the komatiite and meimechite range (MgO > 18 wt %,
+// Na2O + K2O < 2 wt %, SiO2 30 to 52 wt %), whose plutonic kin is
+// Middlemost's (1994) chemically defined peridotite: a peridotgabbroic or
+// gabbroic rock with more than 18 % MgO and less than 2 % total alkalis.
+constexpr std::array<const char*, 2> kPeridotiteRangeRoots = {"Komatiite",
+                                                              "Meimechite"};
+constexpr char kPeridotite[] = "Peridotite";
+
+// The qualifiers of fields S1 to S3 and of peralkaline R and T that name a
+// volcanic rock or its variety, and the series each stands for.  The other
+// qualifiers (Alkali, Subalkali, the potassium series, Peralkaline) say the
+// chemistry of any rock and stay.
+constexpr std::array<PlutonicWord, 8> kPlutonicQualifiers = {{
+    {"Hawaiite", "Sodic"},
+    {"Mugearite", "Sodic"},
+    {"Benmoreite", "Sodic"},
+    {"Potassic trachybasalt", "Potassic"},
+    {"Shoshonite", "Potassic"},
+    {"Latite", "Potassic"},
+    {"Comenditic", "Peralkaline"},
+    {"Pantelleritic", "Peralkaline"},
+}};
+
+// The words of a rock-type cell that make the rock plutonic, in capitals.
+constexpr std::array<std::string_view, 3> kPlutonicWords = {"PLU", "PLUTONIC",
+                                                            "INTRUSIVE"};
+
+// True for an ASCII letter: the words of a rock-type cell are its runs of
+// letters ("IGNEOUS:PLUTONIC:MAFIC").
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The capital of an ASCII letter; any other byte as it is.
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// True when word is capitals in any letter case.
+bool SameWord(std::string_view word, std::string_view capitals) {
+  if (word.size() != capitals.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (Upper(word[i]) != capitals[i]) return false;
+  }
+  return true;
+}
+
+// The TAS field rules at the point of an analysis already named, without
+// the high-Mg rules before them: a copy of the analysis without its MgO,
+// which only those rules read, named as it stands with the norm it has.
+class FieldProbe : public PELORAN {
+ public:
+  explicit FieldProbe(const PELORAN& named) : normOfNamed_(named.norm) {
+    oxide = named.oxide;
+    oxide.named.MgO = 0;
+    GetTASName(TASOptName, TASRootName, TASFieldSymbol, oxide, norm,
+               kDontRecalculate, kCO2AsOthers);
+  }
+
+  // The norm of the named analysis, computed already; its TAlk is set.
+  bool CalcCIPW(ECO2Usage, SOxidepc&, SNormpc& nm) override {
+    nm = normOfNamed_;
+    return true;
+  }
+  using PELORAN::CalcCIPW;
+
+ private:
+  const SNormpc normOfNamed_;
+};
+
+// The plutonic word for the volcanic word among words; null for none.
+template <std::size_t N>
+const char* Lookup(const std::array<PlutonicWord, N>& words,
+                   std::string_view volcanic) {
+  for (const PlutonicWord& entry : words) {
+    if (volcanic == entry.volcanic) return entry.plutonic;
+  }
+  return nullptr;
+}
+
+// Copies a name of the scheme; every one fits the buffer it goes to.
+void SetName(char* dest, const char* text) { std::strcpy(dest, text); }
+
+}  // namespace
+
+const char* SchemeWord(NamingScheme scheme) {
+  return scheme == NamingScheme::kPlutonic ? "plutonic" : "volcanic";
+}
+
+bool SaysPlutonic(std::string_view rockTypeCell) {
+  std::size_t i = 0;
+  while (i < rockTypeCell.size()) {
+    while (i < rockTypeCell.size() && !IsLetter(rockTypeCell[i])) ++i;
+    const std::size_t start = i;
+    while (i < rockTypeCell.size() && IsLetter(rockTypeCell[i])) ++i;
+    const std::string_view word = rockTypeCell.substr(start, i - start);
+    for (std::string_view plutonic : kPlutonicWords) {
+      if (SameWord(word, plutonic)) return true;
+    }
+  }
+  return false;
+}
+
+NamingScheme SchemeOfAnalysis(RockTypeChoice choice,
+                              std::string_view rockTypeCell) {
+  switch (choice) {
+    case RockTypeChoice::kPlutonic:
+      return NamingScheme::kPlutonic;
+    case RockTypeChoice::kVolcanic:
+      return NamingScheme::kVolcanic;
+    case RockTypeChoice::kAuto:
+      break;
+  }
+  return SaysPlutonic(rockTypeCell) ? NamingScheme::kPlutonic
+                                    : NamingScheme::kVolcanic;
+}
+
+void GivePlutonicNames(PELORAN& pel) {
+  const std::string_view root = pel.TASRootName;
+  if (root.empty()) return;  // no analysis to name
+  if (pel.TASFieldSymbol[0] == '\0') {
+    // 1. The high-Mg rocks, named before any field.
+    for (const char* peridotiteRange : kPeridotiteRangeRoots) {
+      if (root == peridotiteRange) {
+        SetName(pel.TASRootName, kPeridotite);
+        return;
+      }
+    }
+    const FieldProbe probe(pel);
+    SetName(pel.TASFieldSymbol, probe.TASFieldSymbol);
+    SetName(pel.TASRootName, probe.TASRootName);
+    SetName(pel.TASOptName, probe.TASOptName);
+  }
+  // 2. The plutonic rock of the field.
+  const bool quartzRich = std::string_view(pel.TASRootName) == kQuartzRichTRoot;
+  const char* name = Lookup(kPlutonicNames, pel.TASFieldSymbol);
+  if (name == nullptr) return;
+  SetName(pel.TASRootName, quartzRich ? kQuartzMonzonite : name);
+  // 3. Its qualifier.
+  if (const char* series = Lookup(kPlutonicQualifiers, pel.TASOptName)) {
+    SetName(pel.TASOptName, series);
+  }
+}
