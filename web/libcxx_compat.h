@@ -1,9 +1,9 @@
-// What the page's build needs of C++20 and of the C library that the C++
-// library and the C library of emscripten (libc++ 13, musl) lack, so that
-// the engine compiles unchanged: std::bit_cast, the floating-point forms of
-// std::from_chars and std::to_chars.  The build includes it before every
-// source (-include).  Each number converts exactly as the native library
-// converts it: musl's strtod and printf round correctly, as glibc's do.
+// What the page's build needs of C++20 that emscripten's C++ library
+// (libc++ 13) lacks, so that the engine compiles unchanged: std::bit_cast
+// and the floating-point forms of std::from_chars and std::to_chars.  The
+// build includes it before every source (-include).  Each number converts
+// exactly as the native library converts it, for musl's strtod and printf
+// round correctly, as glibc's do.
 #ifndef PELORAN_WEB_LIBCXX_COMPAT_H_
 #define PELORAN_WEB_LIBCXX_COMPAT_H_
 

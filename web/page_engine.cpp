@@ -24,7 +24,6 @@
 #include "app/cli/reports.h"
 #include "app/cli/run_summary.h"
 #include "engine/diagram/tas_diagram.h"
-#include "engine/escapes.h"
 #include "engine/number_format.h"
 #include "engine/plutonic_names.h"
 #include "engine/run_options.h"
@@ -40,19 +39,11 @@ constexpr long kAnalysesPerProgress = 2048;
 // grows by copying itself.
 constexpr char kUnusedTableFile[] = "/tmp/peloran-table";
 
-// The tables of a file of the program's own format take about three times
-// its bytes (a table's 75 values against the input's 10 to 26): room for
-// them is made before the run.
-constexpr std::size_t kTableBytesPerInputByte = 3;
-
 // Text written through a stream straight into a string that the page reads
 // in place.
 class MemoryText : public std::streambuf {
  public:
   const std::string& Text() const { return text_; }
-  // Makes room for bytes at once, rather than by copying the text as it
-  // grows.
-  void Reserve(std::size_t bytes) { text_.reserve(bytes); }
 
  protected:
   int_type overflow(int_type c) override {
@@ -258,12 +249,6 @@ void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
     outputs.reports = reports.str();
     outputs.status = kExitUsage;
     return;
-  }
-  const std::size_t inputBytes =
-      run.InputSize() > 0 ? static_cast<std::size_t>(run.InputSize()) : 0;
-  if (choice.csv) outputs.csv.Reserve(inputBytes * kTableBytesPerInputByte);
-  if (choice.horizontal) {
-    outputs.horizontal.Reserve(inputBytes * kTableBytesPerInputByte);
   }
   if (choice.diagram) {
     diagram.StartFile(run.DisplayName());

@@ -140,13 +140,12 @@ async function Main() {
     process.exit(77);
   }
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'peloran-web-'));
-  const files = [];
-  const put = (name, text) => {
-    fs.writeFileSync(path.join(folder, name), text);
-    files.push(name);
-  };
+  const put = (name, text) => fs.writeFileSync(path.join(folder, name), text);
   put('generated.txt', GeneratedFile());
   put('bad.txt', kBadFile);
+  // A file with nothing to name: the H table names its columns all the same.
+  put('empty.txt', '');
+  put('header.txt', kBadFile.split('\n')[0] + '\n');
   for (const name of ['lavas.txt', 'TestTAS']) {
     fs.copyFileSync(path.join(sourceDir, 'examples', name),
                     path.join(folder, name));
@@ -182,6 +181,7 @@ async function Main() {
   cases.push(['generated.txt', ['--recalc', 'hydrous', '--co2', 'other']]);
   cases.push(['generated.txt', ['--recalc', 'none', '--co2', 'na-carbonate']]);
   cases.push(['bad.txt', []], ['bad.txt', ['--on-error', 'skip']]);
+  cases.push(['empty.txt', []], ['header.txt', []]);
   cases.push(['semicolon.csv', ['--input-format', 'delimited']]);
   for (const name of ['lavas.txt', 'earthchem.txt', ...georocNames]) {
     cases.push([name, ['--rock-type', 'plutonic']]);
