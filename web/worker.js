@@ -106,6 +106,9 @@ function RowsPage(query) {
 // sends the page the outputs, their buffers handed over rather than copied.
 async function Name(request) {
   await started;
+  // The rows of the last run go before this one: the collector would
+  // otherwise go through them again and again while the engine runs.
+  rows = [];
   const files = [];
   for (const entry of request.files) {
     const bytes = entry.bytes ||
