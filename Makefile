@@ -98,7 +98,8 @@ test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPELORAN_SANITIZE=ON \
 	  -DPELORAN_WERROR=$(WERROR) >/dev/null
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan_suppressions.txt:print_suppressions=0 \
+	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
 # The tests of the batch on several threads (label "jobs") under
 # ThreadSanitizer.

@@ -18,9 +18,14 @@ inline constexpr char kResultFlagsLabel[] = "flags";
 
 // The columns after the flags, one for each way of naming the analysis
 // beyond its TAS names: the scheme that gave the names ("volcanic" or
-// "plutonic").
+// "plutonic"), Jensen's cation class and the AFM series, the last two
+// empty where an analysis has none.
+inline constexpr char kResultJensenLabel[] = "jensen";
+inline constexpr char kResultAFMLabel[] = "afm";
 inline constexpr const char* kResultClassLabels[] = {
     "scheme",
+    kResultJensenLabel,
+    kResultAFMLabel,
 };
 
 // A norm value whose label is also an oxide's (H2O+, H2O-, Other, Total)

@@ -15,6 +15,8 @@
 #include "engine/import/fill_rule.h"
 #include "engine/import/summary_rows.h"
 #include "engine/result_columns.h"
+#include "engine/ternary/afm.h"
+#include "engine/ternary/jensen.h"
 
 namespace peloran_python {
 
@@ -219,7 +221,9 @@ class BatchNamer {
         result_(result),
         roots_(result.root),
         fields_(result.field),
-        qualifiers_(result.qualifier) {}
+        qualifiers_(result.qualifier),
+        jensen_(result.jensen),
+        afm_(result.afm) {}
 
   // Names row r, whose values are v (badColumn: see GatherRows), its
   // numeric results into values.
@@ -234,6 +238,7 @@ class BatchNamer {
   NamingResult& result_;
   RowNamer pel_;
   TextCoder roots_, fields_, qualifiers_;
+  TextCoder jensen_, afm_;
 };
 
 // A row that is not named: NaN values, codes -1, an empty name.
@@ -244,6 +249,8 @@ void BatchNamer::SetAside(long r, double* values) {
   result_.root.codes[r] = -1;
   result_.field.codes[r] = -1;
   result_.qualifier.codes[r] = -1;
+  result_.jensen.codes[r] = -1;
+  result_.afm.codes[r] = -1;
   if (names_ != nullptr) result_.nameEnds.push_back(result_.names.size());
 }
 
@@ -308,6 +315,8 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   result_.root.codes[r] = roots_.Code(pel_.TASRootName);
   result_.field.codes[r] = fields_.Code(pel_.TASFieldSymbol);
   result_.qualifier.codes[r] = qualifiers_.Code(pel_.TASOptName);
+  result_.jensen.codes[r] = jensen_.Code(jensen::ClassOf(pel_.oxide));
+  result_.afm.codes[r] = afm_.Code(afm::SeriesOf(pel_.oxide, pel_.TASOptName));
   if (names_ != nullptr) {
     AppendAsUtf8(pel_.specimen.name, result_.names);
     result_.nameEnds.push_back(result_.names.size());

@@ -70,6 +70,7 @@ struct NamingResult {
   double* values = nullptr;
   bool* balanced = nullptr;
   CodedTexts root, field, qualifier;
+  CodedTexts jensen, afm;  // Jensen's cation class, the AFM series
   // The amended specimen names, valid UTF-8, one after the other: name r
   // ends at nameEnds[r].  Empty unless names were asked for.
   std::string names;

@@ -283,9 +283,9 @@ py::array AmendedNames(const NamingResult& result, long rows) {
 }
 
 // Names a batch; see peloran.name for the meaning.  Returns a dict with
-// "values" (numResultValues x rows), "balanced", "root", "field" and
-// "qualifier" ((codes, texts) each), "names" (an array, or None when no
-// names were asked for), "errors" (a list of (row, column)),
+// "values" (numResultValues x rows), "balanced", "root", "field",
+// "qualifier", "jensen" and "afm" ((codes, texts) each), "names" (an array, or
+// None when no names were asked for), "errors" (a list of (row, column)),
 // "without_SiO2", "summary_rows", "without_values" (rows, from 0) and "iron"
 // (the counts).
 py::dict NameColumnsForPython(
@@ -317,13 +317,15 @@ py::dict NameColumnsForPython(
   py::array_t<double> resultValues({static_cast<py::ssize_t>(numResultValues),
                                     static_cast<py::ssize_t>(rows)});
   py::array_t<bool> balanced(rows);
-  py::array_t<std::int16_t> codes({py::ssize_t{3}, py::ssize_t{rows}});
+  py::array_t<std::int16_t> codes({py::ssize_t{5}, py::ssize_t{rows}});
   NamingResult result;
   result.values = resultValues.mutable_data();
   result.balanced = balanced.mutable_data();
   result.root.codes = codes.mutable_data(0);
   result.field.codes = codes.mutable_data(1);
   result.qualifier.codes = codes.mutable_data(2);
+  result.jensen.codes = codes.mutable_data(3);
+  result.afm.codes = codes.mutable_data(4);
   NamingOptions options;
   options.recalcMode = static_cast<ERecalculate>(recalcMode);
   options.CO2usage = static_cast<ECO2Usage>(CO2usage);
@@ -345,6 +347,10 @@ py::dict NameColumnsForPython(
       py::make_tuple(codes[py::int_(1)], TextList(result.field.texts));
   out["qualifier"] =
       py::make_tuple(codes[py::int_(2)], TextList(result.qualifier.texts));
+  out[kResultJensenLabel] =
+      py::make_tuple(codes[py::int_(3)], TextList(result.jensen.texts));
+  out[kResultAFMLabel] =
+      py::make_tuple(codes[py::int_(4)], TextList(result.afm.texts));
   out["names"] =
       options.withNames ? py::object(AmendedNames(result, rows)) : py::none();
   py::list errors;

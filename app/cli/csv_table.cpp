@@ -7,6 +7,8 @@
 
 #include "engine/number_format.h"
 #include "engine/result_columns.h"
+#include "engine/ternary/afm.h"
+#include "engine/ternary/jensen.h"
 
 namespace {
 
@@ -84,6 +86,11 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
   AppendField(row, analysis.flags);
   row += ',';
   row += SchemeWord(analysis.scheme);
+  for (const char* name : {jensen::ClassOf(analysis.oxide),
+                           afm::SeriesOf(analysis.oxide, analysis.qualifier)}) {
+    row += ',';
+    row += name;
+  }
   row += kRecordEnd;
   out_ << row;
 }

@@ -1,5 +1,5 @@
 // `peloran plot`: each file read and named as `peloran name` does, without
-// tables, into one TAS diagram.
+// tables, into one diagram: TAS, Jensen's cation plot or AFM.
 
 #include "app/cli/plot_command.h"
 
@@ -20,8 +20,8 @@ namespace {
 
 constexpr char kCommandName[] = "plot";
 constexpr char kReportPrefix[] = "peloran plot";
-// What the default name of a diagram puts after the input's name.
-constexpr char kDiagramSuffix[] = "_TAS";
+// What the default name of a diagram puts after the input's name, by kind.
+constexpr const char* kDiagramSuffixes[] = {"_TAS", "_Jensen", "_AFM"};
 constexpr char kDiagramExtension[] = ".svg";
 
 struct PlotArguments {
@@ -32,6 +32,7 @@ struct PlotArguments {
   diagram::DiagramOptions drawing;
   int dpi = diagram::kDefaultDpi;  // of a PNG
   std::string groupBy;             // the input column that colours, or ""
+  diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
 };
 
 // The index among the kept columns of read of the column labelled label,
@@ -44,9 +45,11 @@ int KeptColumnIndex(ReadOptions& read, const std::string& label) {
   return static_cast<int>(read.keepColumns.size()) - 1;
 }
 
-// Reads and names one file into the diagram; returns the exit status.
+// Reads and names one file into the diagram of sink; returns the exit
+// status.
+template <class Sink>
 int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
-             const ReadOptions& read, DiagramSink& sink, Reporter& reporter) {
+             const ReadOptions& read, Sink& sink, Reporter& reporter) {
   ImportRun run(read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   if (!args.groupBy.empty() && !run.Delimited()) {
@@ -79,8 +82,8 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
 }
 
 // The diagram's file: the one given, or for a single input file the
-// input's name with "_TAS.svg" for its extension, beside it; "" when
-// there is none to choose, reported.
+// input's name with "_TAS.svg" ("_Jensen.svg", "_AFM.svg") for its
+// extension, beside it; "" when there is none to choose, reported.
 std::string DiagramName(const PlotArguments& args) {
   if (!args.output.empty()) return args.output;
   std::string fault;
@@ -92,11 +95,35 @@ std::string DiagramName(const PlotArguments& args) {
         "standard input has no file name to name the diagram after: give -o "
         "(- for standard output)";
   } else {
-    return DefaultOutputName(args.files[0], kDiagramSuffix, kDiagramExtension,
-                             "");
+    return DefaultOutputName(args.files[0],
+                             kDiagramSuffixes[static_cast<int>(args.kind)],
+                             kDiagramExtension, "");
   }
   std::cerr << kReportPrefix << ": " << fault << '\n';
   return "";
+}
+
+// Reads every file into diagram through sink and writes it to output;
+// returns the exit status.
+template <class Diagram, class Sink>
+int PlotInto(Diagram& diagram, Sink& sink, const PlotArguments& args,
+             const ReadOptions& read, const std::string& output,
+             Reporter& reporter) {
+  int status = kExitAllNamed;
+  for (std::size_t i = 0; i < args.files.size(); ++i) {
+    status = std::max(status, PlotFile(args.files[i], static_cast<int>(i), args,
+                                       read, sink, reporter));
+  }
+  // A diagram that lacks a file that could not be read is not written:
+  // it would pass for the diagram of all.
+  if (status == kExitUsage) {
+    reporter.Note(std::string(kReportPrefix) + ": nothing written");
+    return status;
+  }
+  if (!WriteDiagramFile(diagram, output, args.force, reporter, args.dpi)) {
+    return kExitUsage;
+  }
+  return status;
 }
 
 int RunPlot(const PlotArguments& args) {
@@ -131,23 +158,17 @@ int RunPlot(const PlotArguments& args) {
     groupColumn = KeptColumnIndex(read, args.groupBy);
     drawing.groupTitle = args.groupBy;
   }
-  diagram::TASDiagram diagram(drawing);
-  DiagramSink sink(diagram, groupColumn);
-  int status = kExitAllNamed;
-  for (std::size_t i = 0; i < args.files.size(); ++i) {
-    status = std::max(status, PlotFile(args.files[i], static_cast<int>(i), args,
-                                       read, sink, reporter));
+  if (args.kind == diagram::DiagramKind::kTAS) {
+    diagram::TASDiagram diagram(drawing);
+    DiagramSink sink(diagram, groupColumn);
+    return PlotInto(diagram, sink, args, read, output, reporter);
   }
-  // A diagram that lacks a file that could not be read is not written:
-  // it would pass for the diagram of all.
-  if (status == kExitUsage) {
-    reporter.Note(std::string(kReportPrefix) + ": nothing written");
-    return status;
-  }
-  if (!WriteDiagramFile(diagram, output, args.force, reporter, args.dpi)) {
-    return kExitUsage;
-  }
-  return status;
+  diagram::TernaryDiagram diagram(args.kind == diagram::DiagramKind::kAFM
+                                      ? diagram::kAFMScheme
+                                      : diagram::kJensenScheme,
+                                  drawing);
+  TernarySink sink(diagram, groupColumn);
+  return PlotInto(diagram, sink, args, read, output, reporter);
 }
 
 // Checks a whole number against its limits; unit names them.
@@ -218,6 +239,30 @@ std::string DiagramNameFault(const std::string& name,
     }
   }
   return OutputNameFault(name, replace);
+}
+
+void TernarySink::Receive(const NamedAnalysis& analysis) {
+  int group = -1;
+  if (groupColumn_ >= 0 && analysis.kept != nullptr &&
+      groupColumn_ < static_cast<int>(analysis.kept->size())) {
+    group = diagram_.AddGroup((*analysis.kept)[groupColumn_]);
+  }
+  const diagram::TernaryScheme& scheme = diagram_.Scheme();
+  diagram_.Add({scheme.point(analysis.oxide),
+                scheme.classOf(analysis.oxide, analysis.qualifier),
+                analysis.rootName, analysis.fieldSymbol[0] != '\0',
+                analysis.amendedName, file_, group});
+}
+
+bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi) {
+  return WritePictureFile(
+      [&diagram](std::ostream& out) { diagram.WriteSVG(out); }, name, replace,
+      reporter, dpi,
+      std::string("the ") + diagram.Scheme().title + " of " +
+          Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
+      diagram.DrawsDensity() ? " (analyses per cell)" : "");
 }
 
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
@@ -291,9 +336,9 @@ Subcommand AddPlotCommand(CLI::App& app) {
   auto args = std::make_shared<PlotArguments>();
   CLI::App* command = app.add_subcommand(
       kCommandName,
-      "Draw the TAS diagram of every analysis of each FILE (- for standard "
-      "input) as SVG, PNG or PDF, the fields drawn from the lines that name "
-      "the rocks");
+      "Draw the TAS diagram (or Jensen's cation plot, or the AFM diagram) of "
+      "every analysis of each FILE (- for standard input) as SVG, PNG or PDF, "
+      "the fields drawn from the lines and tables that name the rocks");
   command
       ->add_option("FILE", args->files,
                    "Analysis files (- for standard input): the program's own, "
@@ -304,8 +349,14 @@ Subcommand AddPlotCommand(CLI::App& app) {
       "-o,--output", args->output,
       "The diagram's file, SVG unless its name ends in .png or .pdf (- for "
       "SVG on standard output); by default, for one input file, its name "
-      "with _TAS.svg for its extension, beside it (lavas.txt: "
-      "lavas_TAS.svg); required for several input files or standard input");
+      "with _TAS.svg (_Jensen.svg, _AFM.svg) for its extension, beside it "
+      "(lavas.txt: lavas_TAS.svg); required for several input files or "
+      "standard input");
+  AddWordOption<diagram::DiagramKind>(
+      *command, "--diagram", diagram::kDiagramWords, args->kind,
+      diagram::kDefaultDiagram,
+      "The diagram: tas (Le Bas et al. 1986), jensen (Jensen's cation plot "
+      "of Al, Fe + Ti and Mg) or afm (Irvine and Baragar's AFM diagram)");
   AddDiagramOptions(*command, args->drawing);
   command->add_option(
       "--group-by", args->groupBy,

@@ -1,4 +1,5 @@
-// `peloran plot`: the TAS diagram of the analyses of each file, as SVG; and
+// `peloran plot`: the TAS diagram, Jensen's cation plot or the AFM diagram
+// of the analyses of each file, as SVG, PNG or PDF; and
 // what `peloran name --plot` shares with it: the diagram's options, the
 // sink that takes each named analysis into the diagram, and the writing of
 // the diagram under a temporary name.
@@ -16,6 +17,7 @@
 #include "app/cli/subcommand.h"
 #include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/ternary_diagram.h"
 
 // Adds the subcommand to app.
 Subcommand AddPlotCommand(CLI::App& app);
@@ -32,9 +34,31 @@ std::string DiagramNameFault(const std::string& name,
                              const std::vector<std::string>& inputs,
                              bool replace);
 
+// Takes every analysis it receives into a ternary diagram, with the file it
+// was read from, its class and, when groupColumn is not -1, the group of
+// its cell in that kept column.
+class TernarySink : public AnalysisSink {
+ public:
+  explicit TernarySink(diagram::TernaryDiagram& diagram, int groupColumn = -1)
+      : diagram_(diagram), groupColumn_(groupColumn) {}
+
+  // The analyses that follow come from the file that label names.
+  void StartFile(const std::string& label) { file_ = diagram_.AddFile(label); }
+
+  void Receive(const NamedAnalysis& analysis) override;
+
+ private:
+  diagram::TernaryDiagram& diagram_;
+  int groupColumn_;
+  int file_ = 0;
+};
+
 // Writes the diagram to name ("-": standard output) as WritePictureFile
 // does.
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
+bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi = diagram::kDefaultDpi);
 

@@ -10,33 +10,34 @@ namespace diagram {
 
 namespace {
 
-// The root names that the rules give in the TAS fields, from the
-// picrobasalt field up and across, and the high-magnesium names: the n-th
+// The root names that the rules give in the TAS fields, volcanic and then
+// plutonic, from the picrobasalt field up and across, and the
+// high-magnesium names (with the plutonic name of their range): the n-th
 // of a family takes colour n modulo the nine of the palette and shape n
-// modulo the shapes of its family (four, or one), so that no two of the
-// first 36 share both and neighbours differ in each.
+// modulo the shapes of its family (five, or one), so that no two of the
+// first 45 share both and neighbours differ in each.
 constexpr std::string_view kFieldRootNames[] = {
-    "PicroBasalt",
-    "Basalt",
-    "Basaltic Andesite",
-    "Andesite",
-    "Dacite",
-    "Rhyolite",
-    "Trachybasalt",
-    "Basaltic trachyandesite",
-    "Trachyandesite",
-    "Trachydacite",
-    "Trachyte",
-    "Tephrite",
-    "Basanite",
-    "Phonotephrite",
-    "Tephriphonolite",
-    "Phonolite",
-    "Foidite",
+    "PicroBasalt", "Basalt", "Basaltic Andesite", "Andesite", "Dacite",
+    "Rhyolite", "Trachybasalt", "Basaltic trachyandesite", "Trachyandesite",
+    "Trachydacite", "Trachyte", "Tephrite", "Basanite", "Phonotephrite",
+    "Tephriphonolite", "Phonolite", "Foidite", "Nephelinite", "Melanephelinite",
     "Melilite nephelinite or melilite leucitite",
-    "Potassic melilitite or potassic olivine melilitite"};
+    "Melilitite or olivine melilitite if no kalsilite, otherwise foidite",
+    "Potassic melilitite or potassic olivine melilitite",
+    // The plutonic names of the fields, in the same order.
+    "Peridotgabbro", "Gabbro", "Gabbroic diorite", "Diorite", "Granodiorite",
+    "Granite", "Monzogabbro", "Monzodiorite", "Monzonite", "Quartz monzonite",
+    "Syenite", "Foid gabbro", "Foid monzodiorite", "Foid monzosyenite",
+    "Foid syenite", "Foidolite"};
 constexpr std::string_view kHighMagnesiumRootNames[] = {
-    "Boninite", "Picrite", "Komatiite", "Meimechite"};
+    "Boninite", "Picrite", "Komatiite", "Meimechite", "Peridotite"};
+
+// Colours and shapes go round together, so pairs repeat only after
+// colours times shapes names: every field name has a pair of its own.
+static_assert(std::size(kFieldRootNames) <=
+              std::size(kPalette) * std::size(kFieldShapes));
+static_assert(std::size(kHighMagnesiumRootNames) <=
+              std::size(kPalette) * std::size(kHighMagnesiumShapes));
 
 // The n-th marker of a family of shapes.
 template <std::size_t N>
@@ -218,6 +219,105 @@ std::string Counted(std::string_view name, std::size_t count) {
   text += std::to_string(count);
   text += ')';
   return text;
+}
+
+std::vector<std::string> DensityPaths(const std::vector<std::uint32_t>& count,
+                                      int columns, int rows,
+                                      std::size_t& maxCount) {
+  maxCount = 0;
+  for (std::uint32_t c : count) maxCount = std::max<std::size_t>(maxCount, c);
+  const double logMax =
+      maxCount > 1 ? std::log(static_cast<double>(maxCount)) : 1;
+  auto level = [logMax](std::uint32_t c) {
+    if (c == 0) return -1;
+    const int l = static_cast<int>(std::log(static_cast<double>(c)) / logMax *
+                                   kDensityLevels);
+    return std::min(l, kDensityLevels - 1);
+  };
+  std::vector<std::string> paths(kDensityLevels);
+  for (int row = 0; row < rows; ++row) {
+    const std::size_t at = static_cast<std::size_t>(row) * columns;
+    for (int column = 0; column < columns;) {
+      const int l = level(count[at + column]);
+      int end = column + 1;
+      while (end < columns && level(count[at + end]) == l) ++end;
+      if (l >= 0) {
+        std::string& path = paths[l];
+        path += 'M' + std::to_string(column) + ' ' + std::to_string(row) + 'h' +
+                std::to_string(end - column) + "v1h-" +
+                std::to_string(end - column) + 'z';
+      }
+      column = end;
+    }
+  }
+  return paths;
+}
+
+void DensityLayer(std::string& svg, const std::vector<std::string>& paths,
+                  double left, double top, double cellWidth,
+                  double cellHeight) {
+  svg += "<g id=\"points\" stroke=\"none\" shape-rendering=\"crispEdges\">\n";
+  svg += "<g id=\"density\" transform=\"translate(";
+  Num(svg, left);
+  svg += ' ';
+  Num(svg, top);
+  svg += ") scale(";
+  AppendNumber(svg, cellWidth, 6);
+  svg += ' ';
+  AppendNumber(svg, cellHeight, 6);
+  svg += ")\">\n";
+  for (int l = 0; l < kDensityLevels; ++l) {
+    if (paths[l].empty()) continue;
+    svg += "<path fill=\"";
+    svg += kDensityScale[l];
+    svg += "\" d=\"" + paths[l] + "\"/>\n";
+  }
+  svg += "</g>\n</g>\n";
+}
+
+// Appends the colour bar of a density plot with its top at y, few at the
+// bottom, with ticks at 1, 10, 100, ... and at maxCount, the count of the
+// fullest cell.
+void ColourBar(std::string& svg, double x, double y, std::size_t maxCount) {
+  const double levelHeight = kColourBarHeight / kDensityLevels;
+  for (int l = 0; l < kDensityLevels; ++l) {
+    svg += "<rect stroke=\"none\" fill=\"";
+    svg += kDensityScale[l];
+    svg += '"';
+    Attr(svg, "x", x);
+    Attr(svg, "y", y + kColourBarHeight - (l + 1) * levelHeight);
+    Attr(svg, "width", kColourBarWidth);
+    Attr(svg, "height", levelHeight + 0.3);
+    svg += "/>\n";
+  }
+  const double most = static_cast<double>(std::max<std::size_t>(maxCount, 1));
+  const double logMax = most > 1 ? std::log10(most) : 1;
+  auto position = [y, logMax](double count) {
+    return y + kColourBarHeight * (1 - std::log10(count) / logMax);
+  };
+  std::vector<double> ticks;
+  for (double t = 1; t < most; t *= 10) ticks.push_back(t);
+  ticks.push_back(most);
+  std::string marks = "<path fill=\"none\" stroke=\"#000\" d=\"";
+  for (double t : ticks) {
+    const double at = position(t);
+    marks += 'M';
+    Num(marks, x + kColourBarWidth);
+    marks += ' ';
+    Num(marks, at);
+    marks += "h4";
+    // A power of ten just below the maximum moves down to a line of its
+    // own, its mark staying where it counts.
+    const double label =
+        t == most ? at : std::max(at, position(most) + kLegendWrapLine);
+    svg += "<text";
+    Attr(svg, "x", x + kColourBarWidth + 6);
+    Attr(svg, "y", label + 4);
+    svg += '>';
+    AppendNumber(svg, t, 0);
+    svg += "</text>\n";
+  }
+  svg += marks + "\"/>\n";
 }
 
 }  // namespace diagram

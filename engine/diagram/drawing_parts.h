@@ -6,7 +6,9 @@
 #ifndef PELORAN_ENGINE_DIAGRAM_DRAWING_PARTS_H_
 #define PELORAN_ENGINE_DIAGRAM_DRAWING_PARTS_H_
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -63,9 +65,9 @@ inline constexpr double kMaxTicks = 12;
 // legend text.
 inline constexpr double kCharWidth = 0.56;
 
-// Marker shapes: circles, squares, triangles and diamonds for the names of
-// the TAS fields, stars for the high-magnesium names; FileShape gives a
-// shape per input file to a drawing that wants one.
+// Marker shapes: circles, squares, triangles, diamonds and down triangles
+// for the names of the TAS fields, stars for the high-magnesium names;
+// FileShape gives a shape per input file to a drawing that wants one.
 enum class Shape {
   kCircle,
   kSquare,
@@ -82,7 +84,8 @@ inline constexpr double kMarkerRadius = 4.5;  // px
 // The shapes of the names of the TAS fields, and of the high-magnesium
 // names, in the order of the fixed assignment by name.
 inline constexpr Shape kFieldShapes[] = {Shape::kCircle, Shape::kSquare,
-                                         Shape::kTriangle, Shape::kDiamond};
+                                         Shape::kTriangle, Shape::kDiamond,
+                                         Shape::kDownTriangle};
 inline constexpr Shape kHighMagnesiumShapes[] = {Shape::kStar};
 
 // A marker drawn over what lies under it stays readable: slightly
@@ -163,6 +166,42 @@ void LegendHeading(std::string& svg, double x, double& y,
 
 // Returns the legend entry "name (count)".
 std::string Counted(std::string_view name, std::size_t count);
+
+// The indexes of entries (each with a name and a count), the most frequent
+// first, ties by name: the order of a legend.
+template <class Entry>
+std::vector<std::uint32_t> ByCount(const std::vector<Entry>& entries) {
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&entries](std::uint32_t a, std::uint32_t b) {
+              if (entries[a].count != entries[b].count) {
+                return entries[a].count > entries[b].count;
+              }
+              return entries[a].name < entries[b].name;
+            });
+  return order;
+}
+
+// The paths of a density plot, one per level of kDensityScale (empty for a
+// level that no cell has), in cell units.  count holds columns by rows
+// cells, row 0 at the top; each cell takes its level on the logarithmic
+// scale from 1 to the count of the fullest cell, which maxCount is set to,
+// and each run of cells of one level along a row is one rectangle.
+std::vector<std::string> DensityPaths(const std::vector<std::uint32_t>& count,
+                                      int columns, int rows,
+                                      std::size_t& maxCount);
+
+// Appends the points layer of a density plot: paths (DensityPaths) with
+// their first cell's corner at (left, top), cells cellWidth by cellHeight
+// px.
+void DensityLayer(std::string& svg, const std::vector<std::string>& paths,
+                  double left, double top, double cellWidth, double cellHeight);
+
+// Appends the colour bar of a density plot with its top at y, few at the
+// bottom, with ticks at 1, 10, 100, ... and at maxCount, the count of the
+// fullest cell.
+void ColourBar(std::string& svg, double x, double y, std::size_t maxCount);
 
 }  // namespace diagram
 

@@ -30,51 +30,6 @@ double TextHeight(std::string_view text) {
   return kLegendLine + kLegendWrapLine * static_cast<double>(lines - 1);
 }
 
-// Appends the colour bar of a density plot with its top at y, few at the
-// bottom, with ticks at 1, 10, 100, ... and at maxCount, the count of the
-// fullest cell.
-void ColourBar(std::string& svg, double x, double y, std::size_t maxCount) {
-  const double levelHeight = kColourBarHeight / kDensityLevels;
-  for (int l = 0; l < kDensityLevels; ++l) {
-    svg += "<rect stroke=\"none\" fill=\"";
-    svg += kDensityScale[l];
-    svg += '"';
-    Attr(svg, "x", x);
-    Attr(svg, "y", y + kColourBarHeight - (l + 1) * levelHeight);
-    Attr(svg, "width", kColourBarWidth);
-    Attr(svg, "height", levelHeight + 0.3);
-    svg += "/>\n";
-  }
-  const double most = static_cast<double>(std::max<std::size_t>(maxCount, 1));
-  const double logMax = most > 1 ? std::log10(most) : 1;
-  auto position = [y, logMax](double count) {
-    return y + kColourBarHeight * (1 - std::log10(count) / logMax);
-  };
-  std::vector<double> ticks;
-  for (double t = 1; t < most; t *= 10) ticks.push_back(t);
-  ticks.push_back(most);
-  std::string marks = "<path fill=\"none\" stroke=\"#000\" d=\"";
-  for (double t : ticks) {
-    const double at = position(t);
-    marks += 'M';
-    Num(marks, x + kColourBarWidth);
-    marks += ' ';
-    Num(marks, at);
-    marks += "h4";
-    // A power of ten just below the maximum moves down to a line of its
-    // own, its mark staying where it counts.
-    const double label =
-        t == most ? at : std::max(at, position(most) + kLegendWrapLine);
-    svg += "<text";
-    Attr(svg, "x", x + kColourBarWidth + 6);
-    Attr(svg, "y", label + 4);
-    svg += '>';
-    AppendNumber(svg, t, 0);
-    svg += "</text>\n";
-  }
-  svg += marks + "\"/>\n";
-}
-
 }  // namespace
 
 // What one legend entry draws.

@@ -84,53 +84,11 @@ void TASDiagram::WriteDensity(std::string& svg, const DiagramFrame& frame,
         std::clamp(static_cast<int>(v * kDensityRows), 0, kDensityRows - 1);
     ++count[static_cast<std::size_t>(row) * kDensityColumns + column];
   }
-  maxCount = 0;
-  for (std::uint32_t c : count) maxCount = std::max<std::size_t>(maxCount, c);
-
-  // 2. Each cell's level on the logarithmic scale from 1 to maxCount.
-  const double logMax =
-      maxCount > 1 ? std::log(static_cast<double>(maxCount)) : 1;
-  auto level = [logMax](std::uint32_t c) {
-    if (c == 0) return -1;
-    const int l = static_cast<int>(std::log(static_cast<double>(c)) / logMax *
-                                   kDensityLevels);
-    return std::min(l, kDensityLevels - 1);
-  };
-
-  // 3. One path per level, in cell units, runs of a row as one rectangle.
-  std::vector<std::string> paths(kDensityLevels);
-  for (int row = 0; row < kDensityRows; ++row) {
-    for (int column = 0; column < kDensityColumns;) {
-      const std::size_t at = static_cast<std::size_t>(row) * kDensityColumns;
-      const int l = level(count[at + column]);
-      int end = column + 1;
-      while (end < kDensityColumns && level(count[at + end]) == l) ++end;
-      if (l >= 0) {
-        std::string& path = paths[l];
-        path += 'M' + std::to_string(column) + ' ' + std::to_string(row) + 'h' +
-                std::to_string(end - column) + "v1h-" +
-                std::to_string(end - column) + 'z';
-      }
-      column = end;
-    }
-  }
-  svg += "<g id=\"points\" stroke=\"none\" shape-rendering=\"crispEdges\">\n";
-  svg += "<g id=\"density\" transform=\"translate(";
-  Num(svg, frame.left);
-  svg += ' ';
-  Num(svg, frame.top);
-  svg += ") scale(";
-  AppendNumber(svg, (frame.right - frame.left) / kDensityColumns, 6);
-  svg += ' ';
-  AppendNumber(svg, (frame.bottom - frame.top) / kDensityRows, 6);
-  svg += ")\">\n";
-  for (int l = 0; l < kDensityLevels; ++l) {
-    if (paths[l].empty()) continue;
-    svg += "<path fill=\"";
-    svg += kDensityScale[l];
-    svg += "\" d=\"" + paths[l] + "\"/>\n";
-  }
-  svg += "</g>\n</g>\n";
+  // 2. The levels of the cells as paths, placed over the plot area.
+  DensityLayer(
+      svg, DensityPaths(count, kDensityColumns, kDensityRows, maxCount),
+      frame.left, frame.top, (frame.right - frame.left) / kDensityColumns,
+      (frame.bottom - frame.top) / kDensityRows);
 }
 
 }  // namespace diagram

@@ -134,16 +134,7 @@ std::string_view TASDiagram::SpecimenOf(std::size_t point) const {
 }
 
 std::vector<std::uint32_t> TASDiagram::RootsByCount() const {
-  std::vector<std::uint32_t> order(roots_.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [this](std::uint32_t a, std::uint32_t b) {
-              if (roots_[a].count != roots_[b].count) {
-                return roots_[a].count > roots_[b].count;
-              }
-              return roots_[a].name < roots_[b].name;
-            });
-  return order;
+  return ByCount(roots_);
 }
 
 std::vector<std::uint32_t> TASDiagram::GroupsByValue() const {

@@ -107,7 +107,7 @@ struct DiagramFrame {
   double Y(double TAlk) const;
 };
 
-// A diagram being filled.  Memory grows by about 24 bytes per analysis,
+// A diagram being filled.  Memory grows by about 32 bytes per analysis,
 // plus its specimen name while the analyses are still drawn one by one.
 class TASDiagram {
  public:

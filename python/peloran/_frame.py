@@ -31,6 +31,9 @@ NORM_LABELS = list(_engine.norm_labels)
 # The labels of the result's values, as the CSV table of `peloran name`
 # gives them: the norm's H2O+, H2O-, Other and Total as "norm H2O+" ...
 RESULT_VALUE_LABELS = list(_engine.result_value_labels)
+# The classifications beside TAS, after every other column as in the CSV
+# table of `peloran name`: Jensen's cation class and the AFM series.
+CLASSIFICATION_LABELS = ["jensen", "afm"]
 
 
 def _as_frame(data):
@@ -425,7 +428,11 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
                            columns=RESULT_VALUE_LABELS, copy=False)
     balanced = pd.DataFrame(
         {"balanced": _balanced(raw), "scheme": _schemes(raw)}, index=index)
-    result = pd.concat([texts, numbers, balanced], axis=1, copy=False)
+    classes = pd.DataFrame(
+        {label: _coded(raw[label]) for label in CLASSIFICATION_LABELS},
+        index=index)
+    result = pd.concat([texts, numbers, balanced, classes], axis=1,
+                       copy=False)
     _set_attrs(result, frame, raw, report)
     return result
 
@@ -469,7 +476,16 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
           to the digit; when the norm does not balance, they are not
           rounded, as the tables leave them;
         - ``scheme`` (categorical, "volcanic" or "plutonic"): the names
-          the row was given, as the ``scheme`` column of the CSV table.
+          the row was given, as the ``scheme`` column of the CSV table;
+        - ``jensen`` (categorical): the class of Jensen's cation plot
+          (Al, Fe + Ti, Mg in cation %): "Komatiite", "Komatiitic
+          basalt", "High-Mg tholeiite basalt", "High-Fe tholeiite
+          basalt", "Tholeiitic andesite" ... "Calc-alkaline rhyolite";
+          missing where the point lies in no field;
+        - ``afm`` (categorical): "tholeiitic" or "calc-alkaline" by
+          Irvine and Baragar's (1971) boundary on the AFM diagram, for
+          the subalkaline rocks (qualifier Subalkali, low-K, medium-K or
+          high-K); missing for the others.
 
         Rows that are not named (a data error, with
         ``errors="coerce"``; a spreadsheet's summary row, Total, Mean,

@@ -498,12 +498,14 @@ TEST_F(CommandLineTest, CsvSplitsTheNameAndQuotesAsRfc4180Asks) {
   const std::string header = csv.out.substr(0, csv.out.find("\r\n") + 2);
   EXPECT_EQ(csv.out.substr(header.size()),
             "\"Etna, \"\"flank\"\"\",Dacite,O3,medium-K" + values +
-                ",total,volcanic\r\n");  // its total is 71 %
+                // its total is 71 %; aluminium and titanium without iron
+                // and magnesium plot near the Al corner of Jensen's plot
+                ",total,volcanic,Calc-alkaline rhyolite,calc-alkaline\r\n");
   EXPECT_EQ(header.substr(0, 40), "specimen,root,field,qualifier,SiO2,TiO2,");
   EXPECT_NE(header.find(",S,Total,Ox.Eq,TAlk,Q,C,Z,or,"), std::string::npos);
   EXPECT_NE(header.find(",norm H2O+,norm H2O-,norm Other,Fsd,"),
             std::string::npos);
-  EXPECT_NE(header.find(",norm Total,MgFe,SiUnd,flags,scheme\r\n"),
+  EXPECT_NE(header.find(",norm Total,MgFe,SiUnd,flags,scheme,jensen,afm\r\n"),
             std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "engine/diagram/drawing_parts.h"
 #include "engine/diagram/svg_text.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/tas_fields.h"
 #include "tests/diagram/rendering.h"
 #include "tests/test_support.h"
 
@@ -351,6 +353,82 @@ TEST_F(PlotCommandTest, GroupByAColumnOfTheExport) {
         << refusedRun.err;
   }
   EXPECT_FALSE(fs::exists(folder_ / "none.svg"));
+}
+
+// The analyses of a file at the label point of every field, as volcanic or
+// plutonic rocks by its ROCK TYPE column, with a komatiite.
+std::string WideBatch(const char* rockType) {
+  std::string text =
+      "Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\tROCK TYPE\n";
+  for (const diagram::TASField& field : diagram::DeriveTASGeometry().fields) {
+    const double SiO2 = field.label.x;
+    const double alkalis = field.label.y;
+    const double rest = 100 - SiO2 - alkalis - 4;  // MgO and TiO2
+    std::ostringstream row;
+    row << field.symbol << '\t' << SiO2 << "\t1\t" << rest * 0.6 << '\t'
+        << rest * 0.15 << "\t3\t" << rest * 0.25 << '\t' << alkalis / 2 << '\t'
+        << alkalis / 2 << '\t' << rockType << '\n';
+    text += row.str();
+  }
+  return text + "Komatiite\t46\t0.3\t6\t11\t30\t6\t0.5\t0.1\t" + rockType +
+         "\n";
+}
+
+// A wide batch of two files, volcanic and plutonic, draws more than 20
+// root names, each with a legend marker of its own (colour and shape); the
+// PNG of it is what rsvg draws of its SVG.
+TEST_F(PlotCommandTest, AWideBatchGivesEveryRootNameItsOwnMarker) {
+  WriteFile(folder_ / "lavas.tsv", WideBatch("VOL"));
+  WriteFile(folder_ / "plutons.tsv", WideBatch("PLU"));
+  const ProgramRun run =
+      Run({"plot", "--input-format", "delimited", "-r", "none", "-o",
+           "wide.svg", "lavas.tsv", "plutons.tsv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string svg = ReadFile(folder_ / "wide.svg");
+  const std::size_t legend = svg.find("<g id=\"legend\"");
+  const std::size_t files = svg.find(">Files</text>", legend);
+  // Each marker of the root names: its fill and its shape.
+  std::map<std::string, std::string> markers;
+  for (std::size_t at = svg.find("<path fill=\"", legend); at < files;
+       at = svg.find("<path fill=\"", at + 1)) {
+    const std::string fill = svg.substr(at + 12, 7);
+    const std::size_t d = svg.find(" d=\"", at) + 4;
+    std::istringstream path(svg.substr(d, svg.find('"', d) - d));
+    // The path's commands and how far above or below the centre it starts
+    // say its shape (aaZ a circle, HVHZ a square, MLLZ up 6 px a triangle,
+    // down 6 px a triangle upside down ...); the entry's baseline is 0.35
+    // of the font below the centre.
+    std::string shape;
+    for (char c; path.get(c);) {
+      if (std::isalpha(static_cast<unsigned char>(c))) shape += c;
+    }
+    const std::size_t text = svg.find("<text", at);
+    const double baseline = std::stod(svg.substr(svg.find("y=\"", text) + 3));
+    std::istringstream start(svg.substr(d + 1));
+    double x0 = 0;
+    double y0 = 0;
+    start >> x0 >> y0;
+    shape += ' ' + std::to_string(std::lround(y0 - (baseline - 0.35 * 11)));
+    const std::size_t open = svg.find('>', text) + 1;
+    const std::string root = svg.substr(open, svg.find(" (", open) - open);
+    markers[root] = fill + " " + shape;
+  }
+  EXPECT_GT(markers.size(), 20u);
+  std::map<std::string, std::string> rootOfMarker;
+  for (const auto& [root, marker] : markers) {
+    const auto [other, isNew] = rootOfMarker.emplace(marker, root);
+    EXPECT_TRUE(isNew) << root << " and " << other->second << ": " << marker;
+  }
+  EXPECT_TRUE(markers.count("Gabbro") && markers.count("Basalt") &&
+              markers.count("Komatiite") && markers.count("Peridotite"));
+
+  ASSERT_EQ(Run({"plot", "--input-format", "delimited", "-r", "none", "--dpi",
+                 "96", "-o", "wide.png", "lavas.tsv", "plutons.tsv"})
+                .status,
+            0);
+  EXPECT_LT(DifferingShare(RenderSvg(folder_ / "wide.svg"),
+                           ReadPng(folder_ / "wide.png"), 8),
+            0.001);
 }
 
 }  // namespace

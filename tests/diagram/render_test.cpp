@@ -247,33 +247,52 @@ TEST_F(LabelTest, LabelsAndBoundariesAreDrawnOverADenseCloud) {
   EXPECT_EQ(kept, ink);
 }
 
-// The root names that the rules give, and one more that only a caller of
-// the library could give: 24 names.
-const char* const kEveryRootName[] = {
-    "PicroBasalt",
-    "Basalt",
-    "Basaltic Andesite",
-    "Andesite",
-    "Dacite",
-    "Rhyolite",
-    "Trachybasalt",
-    "Basaltic trachyandesite",
-    "Trachyandesite",
-    "Trachydacite",
-    "Trachyte",
-    "Tephrite",
-    "Basanite",
-    "Phonotephrite",
-    "Tephriphonolite",
-    "Phonolite",
-    "Foidite",
-    "Melilite nephelinite or melilite leucitite",
-    "Potassic melilitite or potassic olivine melilitite",
-    "Boninite",
-    "Picrite",
-    "Komatiite",
-    "Meimechite",
-    "Unnamed rock"};
+// The root names that the rules give, volcanic and plutonic, with whether
+// they are names of a TAS field.
+const struct {
+  const char* name;
+  bool inTASField;
+} kEveryRootName[] = {
+    {"PicroBasalt", true},
+    {"Basalt", true},
+    {"Basaltic Andesite", true},
+    {"Andesite", true},
+    {"Dacite", true},
+    {"Rhyolite", true},
+    {"Trachybasalt", true},
+    {"Basaltic trachyandesite", true},
+    {"Trachyandesite", true},
+    {"Trachydacite", true},
+    {"Trachyte", true},
+    {"Tephrite", true},
+    {"Basanite", true},
+    {"Phonotephrite", true},
+    {"Tephriphonolite", true},
+    {"Phonolite", true},
+    {"Foidite", true},
+    {"Melilite nephelinite or melilite leucitite", true},
+    {"Potassic melilitite or potassic olivine melilitite", true},
+    {"Boninite", false},
+    {"Picrite", false},
+    {"Komatiite", false},
+    {"Meimechite", false},
+    {"Peridotgabbro", true},
+    {"Gabbro", true},
+    {"Gabbroic diorite", true},
+    {"Diorite", true},
+    {"Granodiorite", true},
+    {"Granite", true},
+    {"Monzogabbro", true},
+    {"Monzodiorite", true},
+    {"Monzonite", true},
+    {"Quartz monzonite", true},
+    {"Syenite", true},
+    {"Foid gabbro", true},
+    {"Foid monzodiorite", true},
+    {"Foid monzosyenite", true},
+    {"Foid syenite", true},
+    {"Foidolite", true},
+    {"Peridotite", false}};
 
 // The legend's marker patches of a rendered diagram, by root name: the
 // pixels of a square around each entry's marker.
@@ -316,16 +335,16 @@ bool Distinct(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
   return false;
 }
 
-// Every one of 24 root names, spread over two files, has a legend marker
-// of its own as rsvg renders it; a root name keeps its marker in a batch
-// that holds it at another frequency among other names.
+// Every one of the 40 root names, spread over two files, has a legend
+// marker of its own as rsvg renders it; a root name keeps its marker in a
+// batch that holds it at another frequency among other names.
 TEST_F(RenderTest, EveryRootNameHasAMarkerOfItsOwn) {
   TASDiagram wide;
   wide.AddFile("north.txt");
   wide.AddFile("south.txt");
   for (std::size_t n = 0; n < std::size(kEveryRootName); ++n) {
-    const std::string root = kEveryRootName[n];
-    const bool field = n < 19 || n == 23;
+    const std::string root = kEveryRootName[n].name;
+    const bool field = kEveryRootName[n].inTASField;
     for (std::size_t k = 0; k <= n % 3; ++k) {
       wide.Add({40.0 + static_cast<double>(n), 1 + 0.3 * k, root,
                 field ? "x" : "", "s", static_cast<int>(n % 2)});
@@ -335,7 +354,7 @@ TEST_F(RenderTest, EveryRootNameHasAMarkerOfItsOwn) {
   const Image image = Render("wide");
   ASSERT_GT(image.width, 0);
   const auto patches = LegendMarkers(svg, image);
-  ASSERT_EQ(patches.size(), 24u);
+  ASSERT_EQ(patches.size(), std::size(kEveryRootName));
   for (auto a = patches.begin(); a != patches.end(); ++a) {
     for (auto b = std::next(a); b != patches.end(); ++b) {
       EXPECT_TRUE(Distinct(a->second, b->second))
@@ -352,6 +371,38 @@ TEST_F(RenderTest, EveryRootNameHasAMarkerOfItsOwn) {
   for (const char* root : {"Komatiite", "Boninite", "Andesite"}) {
     EXPECT_EQ(few.ColourOf(root), wide.ColourOf(root)) << root;
     EXPECT_FALSE(Distinct(fewPatches.at(root), patches.at(root))) << root;
+  }
+}
+
+// The colour bar is ticked at 1, 10, 100, ... and at the count of the
+// fullest cell, also where that count is just above a power of ten.
+TEST_F(RenderTest, ColourBarTicksArePowersOfTenAndTheMaximum) {
+  static const struct {
+    int most;
+    std::vector<std::string> ticks;
+  } cases[] = {{1, {"1"}},
+               {7, {"1", "7"}},
+               {12, {"1", "10", "12"}},
+               {2500, {"1", "10", "100", "1000", "2500"}}};
+  for (const auto& c : cases) {
+    DiagramOptions options;
+    options.density = DensityMode::kOn;
+    TASDiagram diagram(options);
+    for (int k = 0; k < c.most; ++k) diagram.Add({50, 3, "Basalt", "B", "", 0});
+    diagram.Add({60, 3, "Andesite", "O2", "", 0});
+    const std::string name = "bar" + std::to_string(c.most);
+    const std::string svg = Write(diagram, name);
+    EXPECT_GT(Render(name).width, 0);
+    // The ticks' labels follow the heading, up to the root names.
+    const std::size_t from = svg.find(">Analyses per cell<");
+    const std::size_t to = svg.rfind("<text", svg.find(">Root names<"));
+    std::vector<std::string> ticks;
+    for (std::size_t at = svg.find("<text", from + 1); at < to;
+         at = svg.find("<text", at + 1)) {
+      const std::size_t open = svg.find('>', at) + 1;
+      ticks.push_back(svg.substr(open, svg.find('<', open) - open));
+    }
+    EXPECT_EQ(ticks, c.ticks) << c.most;
   }
 }
 
@@ -378,8 +429,8 @@ TEST_F(RenderTest, ALongLegendWrapsIntoColumnsInsideTheDrawing) {
       const int group = d.values > 0
                             ? diagram.AddGroup("site " + std::to_string(n % 40))
                             : -1;
-      diagram.Add({45.0 + static_cast<double>(n) / 2, 3, kEveryRootName[n],
-                   n < 19 ? "x" : "", "s", 0, group});
+      diagram.Add({45.0 + static_cast<double>(n) / 2, 3, kEveryRootName[n].name,
+                   kEveryRootName[n].inTASField ? "x" : "", "s", 0, group});
     }
     for (int v = 24; v < d.values; ++v) {
       diagram.Add({50, 3, "Basalt", "B", "s", 0,

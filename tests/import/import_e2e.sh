@@ -90,13 +90,14 @@ else
   echo "skipped: the real GEOROC file: it is not at $georoc/georoc-zimbabwe.csv"
 fi
 
-# 4. The CSV table: kept columns after the name columns, flags at the end.
+# 4. The CSV table: kept columns after the name columns, then the flags,
+# Jensen's cation class and the AFM series at the end.
 "$program" name -q --format csv --keep-columns "LOCATION,ROCK NAME" -o csv.txt \
   georoc_precompiled.csv || fail "csv run ended with $?"
 head -1 csv.txt | grep -q '^specimen,root,field,qualifier,LOCATION,ROCK NAME,SiO2,' ||
   fail "CSV header: $(head -1 csv.txt | cut -c1-80)"
-head -1 csv.txt | grep -q ',SiUnd,flags,scheme'$'\r''$' || fail "CSV header end"
-grep -q '^s_B-H 1 \[20180\],Basalt,B,Subalkali,BELINGWE,"BASALT, THOLEIITIC \[20180\]",.*,iron-split,volcanic'$'\r''$' csv.txt ||
+head -1 csv.txt | grep -q ',SiUnd,flags,scheme,jensen,afm'$'\r''$' || fail "CSV header end"
+grep -q '^s_B-H 1 \[20180\],Basalt,B,Subalkali,BELINGWE,"BASALT, THOLEIITIC \[20180\]",.*,iron-split,volcanic,High-Fe tholeiite basalt,tholeiitic'$'\r''$' csv.txt ||
   fail "CSV row: $(sed -n 2p csv.txt | cut -c1-120)"
 
 # 5. Data errors in a delimited file: stop, then skip.

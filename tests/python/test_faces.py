@@ -25,8 +25,9 @@ FILES = ([EXAMPLES / "lavas.txt", EXAMPLES / "TestTAS"] +
          [GEOROC])
 
 # The columns of the CSV table that the DataFrame gives under the same
-# labels: the names, the scheme that gave them and every value.
-NAME_COLUMNS = ["root", "field", "qualifier", "scheme"]
+# labels: the names, the scheme that gave them, Jensen's cation class and
+# the AFM series, and every value.
+NAME_COLUMNS = ["root", "field", "qualifier", "scheme", "jensen", "afm"]
 
 
 def csv_table(program, path, *options):

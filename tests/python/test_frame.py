@@ -313,10 +313,13 @@ def test_result_columns_index_and_dtypes():
     assert result.index.equals(frame.index)
     assert list(result.columns[:4]) == ["root", "field", "qualifier", "name"]
     assert list(result.columns[4:33]) == peloran._frame.OXIDE_LABELS
-    assert list(result.columns[-2:]) == ["balanced", "scheme"]
+    assert list(result.columns[-4:]) == ["balanced", "scheme", "jensen",
+                                         "afm"]
     assert result.columns.is_unique
     assert result["root"].dtype == "category"
     assert result["balanced"].dtype == "boolean"
+    assert result["jensen"].dtype == "category"
+    assert result["afm"].dtype == "category"
     assert result["SiO2"].dtype == np.float64
 
 

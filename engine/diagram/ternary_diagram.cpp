@@ -1,0 +1,545 @@
+// A ternary diagram of a batch: the analyses it is given, the triangle they
+// are drawn in and the layers of the SVG document, in the order of the TAS
+// diagram: the axes (grid, triangle, ticks, corners), the points (one
+// marker per analysis, or the counts per cell of a density plot), the
+// fields (boundaries, an unpainted area per field for editors, labels) and
+// the legend.
+
+#include "engine/diagram/ternary_diagram.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/svg_text.h"
+#include "engine/ternary/afm.h"
+#include "engine/ternary/jensen.h"
+
+namespace diagram {
+
+namespace {
+
+// The height of the triangle over its side.
+constexpr double kHeightPerSide = std::numbers::sqrt3 / 2;
+
+// Room above the top corner for its label, px.
+constexpr double kTopCornerRoom = 22;
+
+// The grid and the ticks of each side, every this many %.
+constexpr int kGridStep = 10;
+
+}  // namespace
+
+const TernaryScheme kJensenScheme = {
+    "Jensen cation plot",
+    {"Al", "Fe + Ti", "Mg"},
+    jensen::kFields,
+    "Jensen classes",
+    "Fields: Jensen (1976), Jensen and Pyke (1982), corners after Rickwood "
+    "(1989) and Rollinson (1993); cation %",
+    jensen::CationPoint,
+    [](const SOxidepc& oxide, const char*) { return jensen::ClassOf(oxide); },
+    "without Al, Fe, Ti and Mg",
+};
+
+const TernaryScheme kAFMScheme = {
+    "AFM diagram",
+    {"A = Na<tspan baseline-shift=\"sub\" font-size=\"9\">2</tspan>O + "
+     "K<tspan baseline-shift=\"sub\" font-size=\"9\">2</tspan>O",
+     "F = FeO + 0.8998 Fe<tspan baseline-shift=\"sub\" "
+     "font-size=\"9\">2</tspan>O<tspan baseline-shift=\"sub\" "
+     "font-size=\"9\">3</tspan>",
+     "M = MgO"},
+    afm::kFields,
+    "Series of the subalkaline rocks",
+    "Boundary: Irvine and Baragar (1971), Fig. 2A, after Rickwood (1989); "
+    "weight %",
+    afm::AFMPoint,
+    afm::SeriesOf,
+    "without alkalis, iron and MgO",
+};
+
+double TernaryFrame::X(STernaryPoint p) const {
+  return left + side * (p.right + p.top / 2) / 100;
+}
+
+double TernaryFrame::Y(STernaryPoint p) const {
+  return bottom - side * kHeightPerSide * p.top / 100;
+}
+
+STernaryPoint LabelPoint(std::span<const STernaryPoint> outline) {
+  // The centroid of the polygon in the plane (right, top), which is affine
+  // to the drawing.
+  double area = 0, right = 0, top = 0;
+  for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+    const STernaryPoint& a = outline[j];
+    const STernaryPoint& b = outline[i];
+    const double cross = a.right * b.top - b.right * a.top;
+    area += cross;
+    right += (a.right + b.right) * cross;
+    top += (a.top + b.top) * cross;
+  }
+  right /= 3 * area;
+  top /= 3 * area;
+  return {100 - right - top, top, right};
+}
+
+TernaryDiagram::TernaryDiagram(const TernaryScheme& scheme,
+                               DiagramOptions options)
+    : scheme_(scheme),
+      options_(std::move(options)),
+      classCounts_(scheme.fields.size(), 0) {}
+
+int TernaryDiagram::AddFile(std::string_view label) {
+  files_.push_back({std::string(label), 0});
+  return static_cast<int>(files_.size()) - 1;
+}
+
+bool TernaryDiagram::DrawsDensity() const {
+  switch (options_.density) {
+    case DensityMode::kOn:
+      return true;
+    case DensityMode::kOff:
+      return false;
+    case DensityMode::kAuto:
+      break;
+  }
+  return added_ >= CrowdedFrom(options_);
+}
+
+int TernaryDiagram::AddGroup(std::string_view value) {
+  auto [entry, isNew] = groupIndex_.try_emplace(
+      std::string(value), static_cast<std::uint32_t>(groups_.size()));
+  if (isNew) groups_.push_back({std::string(value), 0});
+  return static_cast<int>(entry->second);
+}
+
+const char* TernaryDiagram::GroupColour(std::uint32_t group) const {
+  std::size_t rank = 0;
+  for (const File& other : groups_) {
+    if (other.label < groups_[group].label) ++rank;
+  }
+  return kPalette[rank % std::size(kPalette)];
+}
+
+void TernaryDiagram::Add(const TernaryAnalysis& analysis) {
+  ++added_;
+  const bool known =
+      analysis.file >= 0 && analysis.file < static_cast<int>(files_.size());
+  if (!known && files_.empty()) AddFile("");
+  const auto file = static_cast<std::uint32_t>(known ? analysis.file : 0);
+  ++files_[file].count;
+  const bool grouped =
+      analysis.group >= 0 && analysis.group < static_cast<int>(groups_.size());
+  const auto group =
+      static_cast<std::uint32_t>(grouped ? analysis.group : AddGroup(""));
+  ++groups_[group].count;
+
+  std::string name(analysis.rootName);
+  auto [entry, isNew] =
+      rootIndex_.try_emplace(name, static_cast<std::uint32_t>(roots_.size()));
+  if (isNew) roots_.push_back({name, analysis.inTASField, 0});
+  ++roots_[entry->second].count;
+
+  const auto field = std::find_if(
+      scheme_.fields.begin(), scheme_.fields.end(),
+      [&](const STernaryField& f) { return analysis.className == f.name; });
+  if (field == scheme_.fields.end()) {
+    ++unclassed_;
+  } else {
+    ++classCounts_[field - scheme_.fields.begin()];
+  }
+
+  if (!analysis.point) {
+    ++notDrawn_;
+    return;
+  }
+  points_.push_back({*analysis.point, entry->second, file, group});
+  if (!DrawsDensity()) {
+    specimenNames_ += analysis.specimen;
+    specimenEnd_.push_back(specimenNames_.size());
+  } else if (!specimenEnd_.empty()) {
+    std::string().swap(specimenNames_);
+    std::vector<std::size_t>().swap(specimenEnd_);
+  }
+}
+
+void TernaryDiagram::AddNamed(const PELORAN& pel, int file) {
+  Add({scheme_.point(pel.oxide), scheme_.classOf(pel.oxide, pel.TASOptName),
+       pel.TASRootName, pel.TASFieldSymbol[0] != '\0', pel.specimen.name, file,
+       -1});
+}
+
+std::string_view TernaryDiagram::SpecimenOf(std::size_t point) const {
+  const std::size_t begin = point == 0 ? 0 : specimenEnd_[point - 1];
+  return std::string_view(specimenNames_)
+      .substr(begin, specimenEnd_[point] - begin);
+}
+
+std::vector<std::uint32_t> TernaryDiagram::RootsByCount() const {
+  return ByCount(roots_);
+}
+
+TernaryFrame TernaryDiagram::Frame() const {
+  const double areaLeft = kMarginLeft;
+  const double areaRight = options_.width - kLegendWidth - kLegendGap;
+  const double areaTop =
+      kMarginTop + (options_.title.empty() ? 0 : kTitleHeight) + kTopCornerRoom;
+  const double areaBottom = options_.height - kMarginBottom;
+  const double side =
+      std::min(areaRight - areaLeft, (areaBottom - areaTop) / kHeightPerSide);
+  return {areaLeft + (areaRight - areaLeft - side) / 2, areaBottom, side};
+}
+
+void TernaryDiagram::WriteAxes(std::string& svg,
+                               const TernaryFrame& frame) const {
+  svg += "<g id=\"axes\" fill=\"#000\"";
+  Attr(svg, "font-size", kFontSize);
+  svg += ">\n<rect fill=\"#fff\" x=\"0\" y=\"0\"";
+  Attr(svg, "width", options_.width);
+  Attr(svg, "height", options_.height);
+  svg += "/>\n";
+  const auto moveTo = [&frame](std::string& path, char command,
+                               STernaryPoint p) {
+    path += command;
+    Num(path, frame.X(p));
+    path += ' ';
+    Num(path, frame.Y(p));
+  };
+
+  // The grid: for each corner, the lines of its share at every step, each
+  // line labelled where it meets the side that the share runs along.
+  std::string grid =
+      "<path fill=\"none\" stroke=\"#ddd\" stroke-width=\"0.6\" d=\"";
+  std::string tickLabels;
+  for (int v = kGridStep; v < 100; v += kGridStep) {
+    const double w = 100 - v;
+    const STernaryPoint lines[3][2] = {
+        {{static_cast<double>(v), w, 0}, {static_cast<double>(v), 0, w}},
+        {{w, static_cast<double>(v), 0}, {0, static_cast<double>(v), w}},
+        {{w, 0, static_cast<double>(v)}, {0, w, static_cast<double>(v)}}};
+    for (const auto& line : lines) {
+      moveTo(grid, 'M', line[0]);
+      moveTo(grid, 'L', line[1]);
+    }
+    // Left shares along the left side, top shares along the right side,
+    // right shares along the bottom.
+    const struct {
+      STernaryPoint at;
+      double dx, dy;
+      const char* anchor;
+    } ticks[] = {{lines[0][0], -6, 4, "end"},
+                 {lines[1][1], 6, 4, "start"},
+                 {lines[2][0], 0, 16, "middle"}};
+    for (const auto& tick : ticks) {
+      tickLabels += "<text text-anchor=\"";
+      tickLabels += tick.anchor;
+      tickLabels += '"';
+      Attr(tickLabels, "x", frame.X(tick.at) + tick.dx);
+      Attr(tickLabels, "y", frame.Y(tick.at) + tick.dy);
+      tickLabels += '>' + std::to_string(v) + "</text>\n";
+    }
+  }
+  svg += grid + "\"/>\n" + tickLabels;
+
+  const STernaryPoint left{100, 0, 0}, top{0, 100, 0}, right{0, 0, 100};
+  svg += "<path fill=\"none\" stroke=\"#000\" d=\"";
+  moveTo(svg, 'M', left);
+  moveTo(svg, 'L', top);
+  moveTo(svg, 'L', right);
+  svg += "Z\"/>\n";
+
+  // The corners: the left and right ones under their corner, the top one
+  // above it.
+  const struct {
+    STernaryPoint at;
+    double dx, dy;
+    const char* anchor;
+  } corners[] = {{left, -10, 36, "start"},
+                 {top, 0, -10, "middle"},
+                 {right, 10, 36, "end"}};
+  for (int i = 0; i < 3; ++i) {
+    svg += "<text font-weight=\"bold\" text-anchor=\"";
+    svg += corners[i].anchor;
+    svg += '"';
+    Attr(svg, "font-size", kAxisTitleFontSize);
+    Attr(svg, "x", frame.X(corners[i].at) + corners[i].dx);
+    Attr(svg, "y", frame.Y(corners[i].at) + corners[i].dy);
+    svg += '>';
+    svg += scheme_.corners[i];
+    svg += "</text>\n";
+  }
+  if (!options_.title.empty()) {
+    svg += "<text text-anchor=\"middle\"";
+    Attr(svg, "font-size", kTitleFontSize);
+    Attr(svg, "x", frame.left + frame.side / 2);
+    Attr(svg, "y", kMarginTop + 18);
+    svg += '>' + XmlText(options_.title) + "</text>\n";
+  }
+  svg += "</g>\n";
+}
+
+void TernaryDiagram::WritePoints(std::ostream& out, std::string& svg,
+                                 const TernaryFrame& frame) const {
+  // Bigger groups first, so that rarer rocks are drawn over them; each
+  // marker with the colour of its root name or group, the shape of its
+  // root name and the outline of its file, as on the TAS diagram.
+  svg += "<g id=\"points\"";
+  Attr(svg, "fill-opacity", kPointOpacity);
+  svg += ">\n";
+  std::vector<std::vector<std::size_t>> byRoot(roots_.size());
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    byRoot[points_[i].root].push_back(i);
+  }
+  const bool severalFiles = files_.size() > 1;
+  for (std::uint32_t r : RootsByCount()) {
+    const Root& root = roots_[r];
+    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
+    svg += "<g class=\"root\"><title>" + XmlText(root.name) + "</title>\n";
+    for (std::size_t i : byRoot[r]) {
+      const Point& p = points_[i];
+      const Outline outline =
+          severalFiles ? FileOutline(p.file) : kFileOutlines[0];
+      svg += "<g fill=\"";
+      svg += Grouped() ? GroupColour(p.group) : marker.colour;
+      svg += "\" stroke=\"";
+      svg += outline.colour;
+      svg += '"';
+      Attr(svg, "stroke-width", outline.width);
+      svg += '>';
+      const std::string title = XmlText(SpecimenOf(i));
+      Marker(svg, marker.shape, frame.X(p.at), frame.Y(p.at), &title);
+      svg += "</g>\n";
+      if (svg.size() > (1 << 16)) {
+        out << svg;
+        svg.clear();
+      }
+    }
+    svg += "</g>\n";
+  }
+  svg += "</g>\n";
+}
+
+void TernaryDiagram::WriteDensity(std::string& svg, const TernaryFrame& frame,
+                                  std::size_t& maxCount) const {
+  // 1. Counts per cell of a grid over the triangle, row 0 at the top.
+  const int columns = kDensityColumns;
+  const int rows = static_cast<int>(std::ceil(columns * kHeightPerSide));
+  const double cell = frame.side / columns;
+  const double gridTop = frame.bottom - frame.side * kHeightPerSide;
+  std::vector<std::uint32_t> count(static_cast<std::size_t>(columns) * rows);
+  for (const Point& p : points_) {
+    const int column = std::clamp(
+        static_cast<int>((frame.X(p.at) - frame.left) / cell), 0, columns - 1);
+    const int row = std::clamp(
+        static_cast<int>((frame.Y(p.at) - gridTop) / cell), 0, rows - 1);
+    ++count[static_cast<std::size_t>(row) * columns + column];
+  }
+  // 2. The levels of the cells as paths over the triangle.
+  DensityLayer(svg, DensityPaths(count, columns, rows, maxCount), frame.left,
+               gridTop, cell, cell);
+}
+
+void TernaryDiagram::WriteFields(std::string& svg,
+                                 const TernaryFrame& frame) const {
+  const auto pathOf = [&frame](std::span<const STernaryPoint> ring) {
+    std::string d;
+    char command = 'M';
+    for (const STernaryPoint& p : ring) {
+      d += command;
+      Num(d, frame.X(p));
+      d += ' ';
+      Num(d, frame.Y(p));
+      command = 'L';
+    }
+    return d + 'Z';
+  };
+  svg += "<g id=\"fields\">\n";
+  // The areas, unpainted, so that an editor can give a field a colour; the
+  // boundaries are their outlines, drawn once over the points.
+  std::string boundaries;
+  for (const STernaryField& field : scheme_.fields) {
+    const std::string d = pathOf(field.outline);
+    svg += std::string("<path id=\"field-") + field.label +
+           "\" fill=\"none\" stroke=\"none\" d=\"" + d + "\"><title>" +
+           field.name + "</title></path>\n";
+    boundaries += d;
+  }
+  svg +=
+      "<path id=\"boundaries\" fill=\"none\" stroke=\"#000\" "
+      "stroke-width=\"1.2\" stroke-linejoin=\"round\" d=\"" +
+      boundaries + "\"/>\n</g>\n";
+
+  // The labels, with a pale outline over the markers.
+  if (options_.labels == FieldLabels::kNone) return;
+  const bool names = options_.labels == FieldLabels::kNames;
+  const double size = names ? kNameFontSize : kSymbolFontSize;
+  std::string texts;
+  for (const STernaryField& field : scheme_.fields) {
+    const STernaryPoint at = LabelPoint(field.outline);
+    const std::vector<std::string_view> lines =
+        names ? Wrap(field.name, 1)
+              : std::vector<std::string_view>{field.label};
+    const double x = frame.X(at);
+    const double first =
+        frame.Y(at) + 0.35 * size -
+        0.5 * 1.1 * size * static_cast<double>(lines.size() - 1);
+    texts += "<text";
+    Attr(texts, "x", x);
+    Attr(texts, "y", first);
+    texts += '>';
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      texts += "<tspan";
+      Attr(texts, "x", x);
+      Attr(texts, "y", first + 1.1 * size * static_cast<double>(i));
+      texts += '>' + XmlText(lines[i]) + "</tspan>";
+    }
+    texts += "</text>\n";
+  }
+  svg += "<g id=\"labels\" text-anchor=\"middle\"";
+  Attr(svg, "font-size", size);
+  svg += DrawsDensity() ? " fill=\"#000\">\n" : " fill=\"#444\">\n";
+  svg +=
+      "<g id=\"label-halos\" fill=\"#fff\" stroke=\"#fff\" "
+      "stroke-width=\"3\" stroke-linejoin=\"round\" opacity=\"0.8\">\n" +
+      texts + "</g>\n" + texts + "</g>\n";
+}
+
+void TernaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
+  const double x = options_.width - kLegendWidth;
+  const double textX = x + 16;
+  const double legendTop =
+      kMarginTop + (options_.title.empty() ? 0 : kTitleHeight) + 6;
+  double y = legendTop;
+  std::string entries;
+  std::swap(svg, entries);
+
+  if (DrawsDensity()) {
+    LegendHeading(svg, x, y, "Analyses per cell");
+    ColourBar(svg, x, y, maxCount);
+    y += kColourBarHeight + kLegendLine;
+  }
+
+  // A marker beside an entry, of the given shape, fill and outline.
+  const auto mark = [&](Shape shape, const char* fill, Outline outline) {
+    if (DrawsDensity()) return;
+    svg += "<path fill=\"";
+    svg += fill;
+    svg += "\" stroke=\"";
+    svg += outline.colour;
+    svg += '"';
+    Attr(svg, "stroke-width", outline.width);
+    svg += " d=\"";
+    ShapePath(svg, shape, x + 5, y, kMarkerRadius);
+    svg += "\"/>\n";
+  };
+  if (Grouped()) {
+    LegendHeading(svg, x, y, options_.groupTitle);
+    std::vector<std::uint32_t> order(groups_.size());
+    for (std::uint32_t g = 0; g < order.size(); ++g) order[g] = g;
+    std::sort(order.begin(), order.end(), [this](auto a, auto b) {
+      return groups_[a].label < groups_[b].label;
+    });
+    for (std::uint32_t g : order) {
+      if (groups_[g].count == 0) continue;
+      mark(Shape::kCircle, GroupColour(g), kFileOutlines[0]);
+      LegendText(
+          svg, textX, y,
+          Counted(groups_[g].label.empty() ? "(no value)" : groups_[g].label,
+                  groups_[g].count));
+      y += kLegendLine;
+    }
+    y += kLegendLine / 2;
+  }
+  LegendHeading(svg, x, y, "Root names");
+  for (std::uint32_t r : RootsByCount()) {
+    const Root& root = roots_[r];
+    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
+    mark(marker.shape, Grouped() ? "#999" : marker.colour, kFileOutlines[0]);
+    LegendText(
+        svg, textX, y,
+        Counted(root.name.empty() ? "(no name)" : root.name, root.count));
+    y += kLegendLine;
+  }
+  if (files_.size() > 1) {
+    y += kLegendLine / 2;
+    LegendHeading(svg, x, y, "Files");
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+      mark(Shape::kCircle, "#fff", FileOutline(f));
+      LegendText(svg, textX, y, Counted(files_[f].label, files_[f].count));
+      y += kLegendLine;
+    }
+  }
+
+  y += kLegendLine / 2;
+  LegendHeading(svg, x, y, scheme_.classHeading);
+  for (std::size_t f = 0; f < scheme_.fields.size(); ++f) {
+    const STernaryField& field = scheme_.fields[f];
+    LegendText(
+        svg, x, y,
+        Counted(std::string(field.label) + "  " + field.name, classCounts_[f]));
+    y += kLegendLine;
+  }
+  if (unclassed_ > 0) {
+    LegendText(svg, x, y, Counted("none", unclassed_));
+    y += kLegendLine;
+  }
+
+  if (notDrawn_ > 0) {
+    y += kLegendLine / 2;
+    LegendText(svg, x, y,
+               std::to_string(notDrawn_) + " not drawn: " + scheme_.notDrawn);
+    y += kLegendLine;
+  }
+  y += kLegendLine / 2;
+  LegendText(svg, x, y, scheme_.source);
+  y += kLegendLine;
+  std::swap(svg, entries);
+
+  // A legend longer than the drawing is shrunk to fit beside the plot.
+  svg += "<g id=\"legend\"";
+  Attr(svg, "font-size", kLegendFontSize);
+  const double room = options_.height - kLegendBottomMargin - legendTop;
+  const double length = y - legendTop;
+  if (length > room) {
+    const double scale = room / length;
+    svg += " transform=\"translate(";
+    Num(svg, x * (1 - scale));
+    svg += ' ';
+    Num(svg, legendTop * (1 - scale));
+    svg += ") scale(";
+    AppendNumber(svg, scale, 4);
+    svg += ")\"";
+  }
+  svg += ">\n" + entries + "</g>\n";
+}
+
+void TernaryDiagram::WriteSVG(std::ostream& out) const {
+  const TernaryFrame frame = Frame();
+  std::string svg;
+  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
+  Attr(svg, "width", options_.width);
+  Attr(svg, "height", options_.height);
+  svg += " viewBox=\"0 0 " + std::to_string(options_.width) + ' ' +
+         std::to_string(options_.height) +
+         "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n";
+  svg += "<title>";
+  svg += options_.title.empty() ? scheme_.title : XmlText(options_.title);
+  svg += "</title>\n";
+  WriteAxes(svg, frame);
+  std::size_t maxCount = 0;
+  if (DrawsDensity()) {
+    WriteDensity(svg, frame, maxCount);
+  } else {
+    WritePoints(out, svg, frame);
+  }
+  WriteFields(svg, frame);
+  WriteLegend(svg, maxCount);
+  svg += "</svg>\n";
+  out << svg;
+}
+
+}  // namespace diagram

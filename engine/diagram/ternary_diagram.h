@@ -1,0 +1,178 @@
+// The ternary diagrams beside TAS: Jensen's cation plot and the AFM
+// diagram of a batch, drawn with the TAS diagram's parts (drawing_parts.h:
+// the marker of each root name, the groups of --group-by, the outlines of
+// the files, the density scale and its switch, legend text) on axes of
+// their own, the
+// fields drawn from the same tables that class the analyses
+// (engine/ternary).  The named analyses are added one by one, and the
+// diagram is then written as one self-contained SVG 1.1 file.
+#ifndef PELORAN_ENGINE_DIAGRAM_TERNARY_DIAGRAM_H_
+#define PELORAN_ENGINE_DIAGRAM_TERNARY_DIAGRAM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/diagram/tas_diagram.h"
+#include "engine/peloran.h"
+#include "engine/ternary/ternary_fields.h"
+
+namespace diagram {
+
+// Which diagram `peloran plot` draws, by the words of every face.
+enum class DiagramKind { kTAS, kJensen, kAFM };
+inline constexpr OptionWord<DiagramKind> kDiagramWords[] = {
+    {"tas", DiagramKind::kTAS},
+    {"jensen", DiagramKind::kJensen},
+    {"afm", DiagramKind::kAFM}};
+inline constexpr std::string_view kDefaultDiagram = "tas";
+
+// A ternary classification as its diagram shows it.
+struct TernaryScheme {
+  const char* title;  // of the document when the options give none
+  // The corners, left, top and right, as SVG text (subscripts as tspans).
+  const char* corners[3];
+  std::span<const STernaryField> fields;
+  const char* classHeading;  // the legend's heading of the fields
+  const char* source;        // the publications, under the legend
+  // The point of an analysis; nothing for one without any of the three.
+  std::optional<STernaryPoint> (*point)(const SOxidepc& oxide);
+  // The class of an analysis with its TAS qualifier, "" for none.
+  const char* (*classOf)(const SOxidepc& oxide, const char* qualifier);
+  // What a point means, for the legend's count of analyses not drawn.
+  const char* notDrawn;
+};
+
+// Jensen's cation plot: Al, Fe + Ti, Mg.
+extern const TernaryScheme kJensenScheme;
+// The AFM diagram: Na2O + K2O, FeO + 0.8998 Fe2O3, MgO.
+extern const TernaryScheme kAFMScheme;
+
+// One named analysis as a ternary diagram receives it.
+struct TernaryAnalysis {
+  std::optional<STernaryPoint> point;
+  std::string_view className;  // "" when it has none
+  std::string_view rootName;
+  bool inTASField;            // false for the high-magnesium names
+  std::string_view specimen;  // the amended specimen name; any bytes
+  int file;                   // as returned by AddFile
+  int group = -1;             // as returned by AddGroup; -1 for none
+};
+
+// Where the triangle goes in the drawing, px, y down.
+struct TernaryFrame {
+  double left;    // x of the left corner
+  double bottom;  // y of the left and right corners
+  double side;    // length of a side
+
+  // The px coordinates of a point of the diagram.
+  double X(STernaryPoint p) const;
+  double Y(STernaryPoint p) const;
+};
+
+// A diagram being filled.
+class TernaryDiagram {
+ public:
+  // options must pass CheckOptions; scheme must outlive the diagram.
+  TernaryDiagram(const TernaryScheme& scheme, DiagramOptions options = {});
+
+  // Adds an input file whose analyses follow, with the text its legend
+  // entry shows (any bytes), and returns its index for Add.
+  int AddFile(std::string_view label);
+
+  // Returns the index for Add of the group of analyses whose value (any
+  // bytes) is value, adding the group when it is new.
+  int AddGroup(std::string_view value);
+
+  // Adds one analysis; one without a point is counted but not drawn.
+  void Add(const TernaryAnalysis& analysis);
+
+  // Adds the analysis that pel has just named, read from the file of
+  // index file.
+  void AddNamed(const PELORAN& pel, int file);
+
+  // The scheme the diagram draws.
+  const TernaryScheme& Scheme() const { return scheme_; }
+
+  // The number of analyses added, drawn or not.
+  std::size_t size() const { return added_; }
+
+  // True when the diagram is drawn as a density plot.
+  bool DrawsDensity() const;
+
+  // Where the triangle goes.
+  TernaryFrame Frame() const;
+
+  // Writes the diagram as an SVG 1.1 document.
+  void WriteSVG(std::ostream& out) const;
+
+ private:
+  // A drawn analysis; its root name and file are indexes.
+  struct Point {
+    STernaryPoint at;
+    std::uint32_t root;
+    std::uint32_t file;
+    std::uint32_t group;
+  };
+  // A root name with the number of analyses it names.
+  struct Root {
+    std::string name;
+    bool inTASField;  // false for the high-magnesium names
+    std::size_t count;
+  };
+  // An input file with the number of analyses read from it; a group of
+  // --group-by likewise.
+  struct File {
+    std::string label;
+    std::size_t count;
+  };
+
+  // The indexes of roots_, the most frequent first, ties by name: the
+  // order of the legend and of the palette.
+  std::vector<std::uint32_t> RootsByCount() const;
+  // True when the analyses are coloured by group.
+  bool Grouped() const { return !options_.groupTitle.empty(); }
+  // The colour of group `group`: the palette in the order of the values.
+  const char* GroupColour(std::uint32_t group) const;
+  // The specimen name of points_[point], while names are kept.
+  std::string_view SpecimenOf(std::size_t point) const;
+  // Each appends its layer of the document to svg; WritePoints passes svg
+  // on to out whenever it has grown large, and WriteDensity sets maxCount
+  // to the count of the fullest cell, for the colour bar.
+  void WriteAxes(std::string& svg, const TernaryFrame& frame) const;
+  void WritePoints(std::ostream& out, std::string& svg,
+                   const TernaryFrame& frame) const;
+  void WriteDensity(std::string& svg, const TernaryFrame& frame,
+                    std::size_t& maxCount) const;
+  void WriteFields(std::string& svg, const TernaryFrame& frame) const;
+  void WriteLegend(std::string& svg, std::size_t maxCount) const;
+
+  const TernaryScheme& scheme_;
+  DiagramOptions options_;
+  std::vector<Point> points_;
+  std::vector<Root> roots_;
+  std::unordered_map<std::string, std::uint32_t> rootIndex_;
+  std::vector<File> files_;
+  std::vector<File> groups_;
+  std::unordered_map<std::string, std::uint32_t> groupIndex_;
+  // Analyses per field of the scheme, and those in none.
+  std::vector<std::size_t> classCounts_;
+  std::size_t unclassed_ = 0;
+  std::string specimenNames_;             // end to end, while kept
+  std::vector<std::size_t> specimenEnd_;  // end of each point's name
+  std::size_t added_ = 0;                 // drawn or not
+  std::size_t notDrawn_ = 0;              // without a point
+};
+
+// The label point of a field: the centre of gravity of its outline.
+STernaryPoint LabelPoint(std::span<const STernaryPoint> outline);
+
+}  // namespace diagram
+
+#endif  // PELORAN_ENGINE_DIAGRAM_TERNARY_DIAGRAM_H_
