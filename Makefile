@@ -4,6 +4,10 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 TSAN_DIR ?= build-tsan
 BENCH_DIR ?= build-bench
+WEB_DIR ?= build-web
+# Debian's node modules (acorn, for emscripten), which Debian's node does
+# not look in by itself.
+NODE_PATH ?= /usr/share/nodejs
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SCRATCH_DIR ?= scratch
@@ -23,7 +27,7 @@ VENV ?= .venv
 # The C++ sources that clang-format keeps in the style of .clang-format.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all deps configure build run test test-sanitize test-tsan bench fuzz \
+.PHONY: all deps configure build web run test test-sanitize test-tsan bench fuzz \
 	fuzz-import fuzz-source format format-check clean python-install python-bench \
 	python-wheel \
 	install uninstall
@@ -38,7 +42,8 @@ PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
 	python3-dev python3-numpy python3-pandas python3-pytest python3-venv \
 	python3-setuptools python3-wheel \
 	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core \
-	pkgconf librsvg2-dev libcairo2-dev poppler-utils
+	pkgconf librsvg2-dev libcairo2-dev poppler-utils \
+	emscripten nodejs chromium chromium-driver python3-selenium
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -60,10 +65,18 @@ deps:
 # change of WERROR takes effect in a folder configured before.
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPELORAN_WERROR=$(WERROR) -DPython_EXECUTABLE=$(PYTHON) >/dev/null
+	  -DPELORAN_WERROR=$(WERROR) -DPython_EXECUTABLE=$(PYTHON) \
+	  -DPELORAN_WEB_DIR=$(abspath $(WEB_DIR)) >/dev/null
 
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+
+# The page: $(WEB_DIR)/peloran.html, the engine compiled to WebAssembly by
+# emscripten and written into one HTML file that opens from file://.
+web: deps
+	@NODE_PATH=$(NODE_PATH) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DBUILD_TESTING=OFF -DPELORAN_PYTHON=OFF -DPELORAN_WERROR=$(WERROR) >/dev/null
+	NODE_PATH=$(NODE_PATH) cmake --build $(WEB_DIR) --parallel $(JOBS) --target peloran_html
 
 # Builds only the program, showing the compiler's words only when the build
 # fails, and starts it in a scratch folder that holds copies of the sample
@@ -79,7 +92,7 @@ run: configure
 	@cd $(SCRATCH_DIR) && $(abspath $(BUILD_DIR))/peloran; \
 	  status=$$?; [ $$status -le 1 ] || exit $$status
 
-test: build
+test: build web
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
 test-sanitize: deps

@@ -7,7 +7,6 @@
 
 #include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
-#include "app/cli/subcommand.h"
 #include "engine/import/summary_rows.h"
 
 namespace {
@@ -96,40 +95,6 @@ void AddValueFormsNote(std::vector<std::string>& notes,
 }
 
 }  // namespace
-
-void AddImportOptions(CLI::App& command, ReadOptions& options) {
-  AddWordOption<InputFormatChoice>(
-      command, "--input-format", kInputFormatWords, options.inputFormat,
-      kDefaultInputFormat,
-      "auto (from the first line), peloran (the program's own "
-      "tab-delimited file, read as the menu reads it) or delimited "
-      "(database exports and spreadsheets: tab, comma or semicolon)");
-  command
-      .add_option_function<std::string>(
-          "--iron",
-          [&options](const std::string& word) {
-            std::string error;
-            if (!peloran_import::ParseIronRule(word, options.iron, error)) {
-              throw CLI::ValidationError("--iron", error);
-            }
-          },
-          "FeO and Fe2O3 of an analysis that gives total iron only: "
-          "measured (as given, the menu's tables), le-maitre-volcanic, "
-          "le-maitre-plutonic, middlemost or fe3-fraction=X (Fe3+/Fe by "
-          "atoms)")
-      ->default_str(std::string(kDefaultIron));
-  command.add_flag("--adjust-all-iron", options.iron.adjustAll,
-                   "Split the total iron of every analysis by the rule, also "
-                   "of one that gives FeO and Fe2O3");
-}
-
-void AddKeepColumnsOption(CLI::App& command, ReadOptions& options) {
-  command
-      .add_option("--keep-columns", options.keepColumns,
-                  "Input columns copied into the CSV table after the name "
-                  "columns, by label (for example LOCATION,ROCK NAME)")
-      ->delimiter(',');
-}
 
 ImportRun::ImportRun(const ReadOptions& options, Reporter& reporter,
                      int fileIndex)

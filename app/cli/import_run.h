@@ -6,7 +6,6 @@
 #ifndef PELORAN_APP_CLI_IMPORT_RUN_H_
 #define PELORAN_APP_CLI_IMPORT_RUN_H_
 
-#include <CLI/CLI.hpp>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,12 +14,6 @@
 #include "app/cli/analysis_run.h"
 #include "engine/import/analysis_source.h"
 #include "engine/import/delimited.h"
-
-// Adds --input-format, --iron and --adjust-all-iron to command.
-void AddImportOptions(CLI::App& command, ReadOptions& options);
-
-// Adds --keep-columns to command.
-void AddKeepColumnsOption(CLI::App& command, ReadOptions& options);
 
 // Lists the columns of a delimited file as `check` shows them: those used,
 // with the field each fills, and those not used.

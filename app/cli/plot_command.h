@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/cli/analysis_run.h"
+#include "app/cli/diagram_sink.h"
 #include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
 #include "engine/diagram/render.h"
@@ -32,25 +33,6 @@ std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
 std::string DiagramNameFault(const std::string& name,
                              const std::vector<std::string>& inputs,
                              bool replace);
-
-// Takes every analysis it receives into a diagram, with the file it was
-// read from and, when groupColumn is not -1, the group of its cell in that
-// kept column.
-class DiagramSink : public AnalysisSink {
- public:
-  explicit DiagramSink(diagram::TASDiagram& diagram, int groupColumn = -1)
-      : diagram_(diagram), groupColumn_(groupColumn) {}
-
-  // The analyses that follow come from the file that label names.
-  void StartFile(const std::string& label) { file_ = diagram_.AddFile(label); }
-
-  void Receive(const NamedAnalysis& analysis) override;
-
- private:
-  diagram::TASDiagram& diagram_;
-  int groupColumn_;
-  int file_ = 0;
-};
 
 // Takes every analysis it receives into a ternary diagram, with the file it
 // was read from, its class and, when groupColumn is not -1, the group of

@@ -2,11 +2,6 @@
 
 #include "app/cli/subcommand.h"
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
-#include "app/cli/import_run.h"
 #include "app/cli/reports.h"
 
 void AddReadOptions(CLI::App& command, ReadOptions& options) {
@@ -57,80 +52,6 @@ void AddReadingOptions(CLI::App& command, ReadOptions& options) {
         "The quality flags of the analyses (hydrous, total, iron-split, "
         "below-detection) are explained by 'peloran help flags'.\n");
   });
-}
-
-int ExitStatusOf(RunEnd end, const FileSummary& summary) {
-  switch (end) {
-    case RunEnd::kAllRead:
-      // A file that gave nothing to name is no success for a script either.
-      return summary.refusedLines > 0 || summary.named == 0 ? kExitDataError
-                                                            : kExitAllNamed;
-    case RunEnd::kDataError:
-      return kExitDataError;
-    default:
-      return kExitUsage;
-  }
-}
-
-std::string DescribeCounts(const FileSummary& summary, const char* verb) {
-  std::string text = Plural(summary.named, "analysis ", "analyses ") + verb;
-  if (const long skipped = summary.SkippedLines(); skipped > 0) {
-    std::vector<std::string> kinds;
-    if (summary.emptyLines > 0) {
-      kinds.push_back(std::to_string(summary.emptyLines) + " empty");
-    }
-    if (summary.zeroLines > 0) {
-      kinds.push_back(std::to_string(summary.zeroLines) +
-                      " with no value above zero");
-    }
-    if (summary.unreadLastLines > 0) {
-      kinds.push_back(std::to_string(summary.unreadLastLines) +
-                      " unended last line below 0.1 %");
-    }
-    text += "; " + Plural(skipped, "line", "lines") + " skipped (";
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-      text += (i > 0 ? ", " : "") + kinds[i];
-    }
-    text += ")";
-  }
-  if (summary.plutonic > 0) {
-    text += "; " + Plural(summary.plutonic, "plutonic rock", "plutonic rocks") +
-            " among them";
-  }
-  if (summary.nameOnlyLines > 0) {
-    text += "; " + Plural(summary.nameOnlyLines, "line", "lines") +
-            " with a name and no value, not named";
-  }
-  if (summary.unbalancedNorms > 0) {
-    text += "; " + Plural(summary.unbalancedNorms, "norm", "norms") +
-            " did not balance";
-  }
-  if (summary.refusedLines > 0) {
-    text += "; " + Plural(summary.refusedLines, "line", "lines") + " refused";
-  }
-  if (summary.summaryRows > 0) {
-    text += "; " + Plural(summary.summaryRows, "summary row", "summary rows") +
-            " skipped:";
-    for (std::size_t i = 0; i < summary.summaryLabels.size(); ++i) {
-      text += (i > 0 ? ", " : " ") + summary.summaryLabels[i];
-    }
-  }
-  return text;
-}
-
-std::string DescribeRootNames(const FileSummary& summary) {
-  std::vector<std::pair<std::string, long>> names(summary.rootNames.begin(),
-                                                  summary.rootNames.end());
-  std::stable_sort(
-      names.begin(), names.end(),
-      [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::string text;
-  for (const auto& [root, count] : names) {
-    if (!text.empty()) text += ", ";
-    text += (root.empty() ? std::string("(no name)") : root) + " " +
-            std::to_string(count);
-  }
-  return text;
 }
 
 RunEnd RunWithProgress(AnalysisRun& run, Reporter& reporter) {

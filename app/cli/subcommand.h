@@ -12,11 +12,8 @@
 #include <vector>
 
 #include "app/cli/analysis_run.h"
-
-// Exit statuses; a run over several files ends with the highest.
-inline constexpr int kExitAllNamed = 0;
-inline constexpr int kExitDataError = 1;  // a data error or a refused line
-inline constexpr int kExitUsage = 2;      // or a file unreadable, unwritable
+#include "app/cli/import_options.h"
+#include "app/cli/run_summary.h"
 
 // A subcommand as registered: its parser and its work once the arguments
 // are parsed, which returns the exit status.
@@ -54,16 +51,6 @@ void AddNamingOptions(CLI::App& command, ReadOptions& options);
 // Adds the options of every subcommand that reads analyses: --on-error,
 // --quiet and those of AddImportOptions, parsed into options.
 void AddReadingOptions(CLI::App& command, ReadOptions& options);
-
-// The exit status of one file's run.
-int ExitStatusOf(RunEnd end, const FileSummary& summary);
-
-// "112 analyses named; 3 lines skipped (2 empty, 1 with neither name nor
-// value) ...": the counts of a summary; verb is "named" or "read".
-std::string DescribeCounts(const FileSummary& summary, const char* verb);
-
-// "Basalt 40, Andesite 12": the root names, the most frequent first.
-std::string DescribeRootNames(const FileSummary& summary);
 
 // Reads one file of run with the progress line, and returns how it ended.
 RunEnd RunWithProgress(AnalysisRun& run, Reporter& reporter);

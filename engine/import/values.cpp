@@ -64,9 +64,9 @@ constexpr double kExactPowersOfTen[kMaxExactDigits + 1] = {
 // its exponent added, is above 0.
 bool OverflowsDouble(std::string_view text) {
   // An exponent this large says all there is to say.
-  constexpr long kExponentCap = 1L << 40;
-  long wholeDigits = 0;
-  long zerosAfterMark = 0;
+  constexpr std::int64_t kExponentCap = std::int64_t{1} << 40;
+  std::int64_t wholeDigits = 0;
+  std::int64_t zerosAfterMark = 0;
   bool significant = false;
   bool afterMark = false;
   std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -82,7 +82,7 @@ bool OverflowsDouble(std::string_view text) {
       zerosAfterMark += !significant;
     }
   }
-  long exponent = 0;
+  std::int64_t exponent = 0;
   bool negativeExponent = false;
   if (i < text.size()) ++i;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
@@ -91,7 +91,8 @@ bool OverflowsDouble(std::string_view text) {
   for (; i < text.size() && exponent < kExponentCap; ++i) {
     exponent = exponent * 10 + (text[i] - '0');
   }
-  const long order = wholeDigits > 0 ? wholeDigits - 1 : -(zerosAfterMark + 1);
+  const std::int64_t order =
+      wholeDigits > 0 ? wholeDigits - 1 : -(zerosAfterMark + 1);
   return order + (negativeExponent ? -exponent : exponent) > 0;
 }
 

@@ -1,0 +1,25 @@
+// What a run of one file ends with on every face that names files (the
+// command line, the page): its exit status and the texts of its summary.
+#ifndef PELORAN_APP_CLI_RUN_SUMMARY_H_
+#define PELORAN_APP_CLI_RUN_SUMMARY_H_
+
+#include <string>
+
+#include "app/cli/analysis_run.h"
+
+// Exit statuses; a run over several files ends with the highest.
+inline constexpr int kExitAllNamed = 0;
+inline constexpr int kExitDataError = 1;  // a data error or a refused line
+inline constexpr int kExitUsage = 2;      // or a file unreadable, unwritable
+
+// The exit status of one file's run.
+int ExitStatusOf(RunEnd end, const FileSummary& summary);
+
+// "112 analyses named; 3 lines skipped (2 empty, 1 with neither name nor
+// value) ...": the counts of a summary; verb is "named" or "read".
+std::string DescribeCounts(const FileSummary& summary, const char* verb);
+
+// "Basalt 40, Andesite 12": the root names, the most frequent first.
+std::string DescribeRootNames(const FileSummary& summary);
+
+#endif  // PELORAN_APP_CLI_RUN_SUMMARY_H_

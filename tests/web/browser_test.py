@@ -1,0 +1,213 @@
+"""The page in a real browser: headless Chromium driven through WebDriver.
+
+    browser_test.py PAGE PROGRAM SOURCE_DIR [SCREENSHOT]
+
+Opens PAGE (build-web/peloran.html) from file://, uploads files as a user
+chooses them, changes options, and checks the page's downloads against the
+outputs of PROGRAM (the native peloran) for the same files and options, byte
+for byte: the CSV table of `peloran name --format csv`, the H table of
+`peloran name -t H` and the diagram of `peloran plot`.  It checks the
+summary against the command line's reports, the diagram's points and their
+names on hover, the report of a bad cell with the rest of the file kept as
+with --on-error skip, and that the page asks for nothing from the network.
+Saves a screenshot in the temporary folder, or at SCREENSHOT when given.
+"""
+
+import base64
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+import headless_chromium
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.select import Select
+from selenium.webdriver.support.ui import WebDriverWait
+
+PAGE, PROGRAM, SOURCE_DIR = (Path(a).resolve() for a in sys.argv[1:4])
+SCREENSHOT = Path(sys.argv[4]).resolve() if len(sys.argv) > 4 else None
+# Seconds that a run of the page's small files may take at most.
+RUN_TIMEOUT = 60
+
+# A file of the program's own format with a letter in a value cell: line 3,
+# column 2 is a data error.
+BAD_FILE = (
+    "Name\tSiO2\tTiO2\tAl2O3\tFe2O3\tFeO\tMnO\tMgO\tCaO\tNa2O\tK2O\n"
+    "good one\t49.2\t1.8\t15.1\t2.5\t8.4\t0.17\t7.8\t10.9\t2.8\t0.6\n"
+    "bad one\t5o.1\t1.1\t16.0\t3.0\t6.0\t0.15\t5.0\t9.0\t3.5\t1.2\n"
+    "good two\t72.5\t0.3\t13.8\t0.9\t1.1\t0.05\t0.4\t1.3\t4.1\t4.4\n")
+
+
+def NativeOutputs(folder, name, options):
+    """The command line's CSV table, H table, diagram and reports of one
+    file in folder, named from inside it, as the page names its files."""
+    def Run(*arguments):
+        return subprocess.run([str(PROGRAM), *arguments, "--force", *options,
+                               name],
+                              cwd=folder, capture_output=True, check=False)
+    stem = Path(name).stem
+    reports = Run("name", "--format", "csv", "-o", stem + ".cli.csv").stderr
+    Run("name", "-t", "H", "-o", stem + ".cli_H.txt")
+    Run("plot", "-o", stem + ".cli.svg")
+    return {
+        "csv": (folder / (stem + ".cli.csv")).read_bytes(),
+        "h": (folder / (stem + ".cli_H.txt")).read_bytes(),
+        "svg": (folder / (stem + ".cli.svg")).read_bytes(),
+        "reports": reports.decode(),
+    }
+
+
+class PageInBrowser(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = Path(tempfile.mkdtemp(prefix="peloran-page-"))
+        cls.driver, cls.service = headless_chromium.Start(cls.folder /
+                                                          "profile")
+        cls.driver.get(PAGE.as_uri())
+        WebDriverWait(cls.driver, RUN_TIMEOUT).until(
+            lambda d: d.find_elements(By.ID, "recalc"))
+        cls.inputs = cls.folder / "inputs"
+        cls.inputs.mkdir()
+        shutil.copy(SOURCE_DIR / "examples" / "lavas.txt", cls.inputs)
+        shutil.copy(SOURCE_DIR / "tests" / "import" / "fixtures" /
+                    "semicolon.csv", cls.inputs)
+        (cls.inputs / "bad.txt").write_text(BAD_FILE)
+
+    @classmethod
+    def tearDownClass(cls):
+        headless_chromium.Stop(cls.driver, cls.service)
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def SetOptions(self, **words):
+        """Chooses each option's word (keyword: the option's id with _ for
+        -) without starting a run for each."""
+        for option, word in words.items():
+            self.driver.execute_script(
+                "document.getElementById(arguments[0]).value = arguments[1];",
+                option.replace("_", "-"), word)
+
+    def Upload(self, *names):
+        """Chooses the files as a user does, and waits for the run's end."""
+        self.driver.execute_script(
+            "document.getElementById('status').dataset.state = 'waiting';")
+        chooser = self.driver.find_element(By.ID, "files")
+        # WebDriver adds to the files of a multiple input; a user's new
+        # choice replaces them.
+        chooser.clear()
+        chooser.send_keys(
+            "\n".join(str(self.inputs / name) for name in names))
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: d.find_element(By.ID, "status").get_attribute(
+                "data-state") in ("done", "failed"))
+        self.assertEqual(
+            self.driver.find_element(By.ID, "status").get_attribute(
+                "data-state"), "done",
+            self.driver.find_element(By.ID, "status").text)
+
+    def Downloaded(self, link_id):
+        """The bytes that the link downloads, once it is ready."""
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: d.find_element(By.ID, link_id).get_attribute(
+                "data-ready") != "false")
+        encoded = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch(document.getElementById(arguments[0]).href)
+              .then((r) => r.arrayBuffer())
+              .then((b) => {
+                let text = '';
+                for (const byte of new Uint8Array(b)) {
+                  text += String.fromCharCode(byte);
+                }
+                done(btoa(text));
+              });""", link_id)
+        return base64.b64decode(encoded)
+
+    def AssertSameAsCommandLine(self, name, options):
+        expected = NativeOutputs(self.inputs, name, options)
+        self.assertEqual(self.Downloaded("download-csv"), expected["csv"])
+        self.assertEqual(self.Downloaded("download-h"), expected["h"])
+        self.assertEqual(self.Downloaded("download-svg"), expected["svg"])
+        return expected
+
+    def test_downloads_are_the_command_lines_outputs(self):
+        cases = [
+            ("lavas.txt", {}, []),
+            ("lavas.txt", {"iron": "measured", "recalc": "hydrous"},
+             ["--iron", "measured", "--recalc", "hydrous"]),
+            ("semicolon.csv",
+             {"iron": "le-maitre-plutonic", "co2": "other",
+              "rock_type": "plutonic"},
+             ["--iron", "le-maitre-plutonic", "--co2", "other",
+              "--rock-type", "plutonic"]),
+        ]
+        for name, words, options in cases:
+            with self.subTest(name=name, options=options):
+                self.SetOptions(recalc="anhydrous", co2="carbonates",
+                                iron="le-maitre-volcanic", on_error="stop",
+                                rock_type="auto")
+                self.SetOptions(**words)
+                self.Upload(name)
+                expected = self.AssertSameAsCommandLine(name, options)
+                summary = self.driver.find_element(By.ID, "summary").text
+                # Every line the command line prints but the table's name.
+                for line in expected["reports"].splitlines():
+                    if ": wrote " not in line:
+                        self.assertIn(line, summary)
+
+    def test_a_bad_cell_is_reported_and_the_rest_kept(self):
+        self.SetOptions(recalc="anhydrous", iron="le-maitre-volcanic",
+                        on_error="skip")
+        self.Upload("bad.txt")
+        expected = self.AssertSameAsCommandLine("bad.txt",
+                                                ["--on-error", "skip"])
+        summary = self.driver.find_element(By.ID, "summary").text
+        self.assertIn("bad.txt:3:2: ", summary)
+        self.assertIn("2 analyses named", summary)
+        self.assertIn(expected["reports"].splitlines()[0], summary)
+        self.assertEqual(
+            self.driver.find_element(By.ID, "status").get_attribute(
+                "data-status"), "1")
+
+    def test_diagram_table_and_a_new_choice_of_files(self):
+        self.SetOptions(recalc="anhydrous", iron="le-maitre-volcanic",
+                        on_error="stop")
+        self.Upload("semicolon.csv")
+        self.Upload("lavas.txt")
+        # Choosing files again replaces the results.
+        summary = self.driver.find_element(By.ID, "summary").text
+        self.assertNotIn("semicolon.csv", summary)
+        titles = self.driver.execute_script(
+            "return [...document.querySelectorAll('#diagram svg title')]"
+            ".map((t) => t.textContent);")
+        self.assertTrue(any(t.startswith("G-2 granite") for t in titles),
+                        titles)
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: len(d.find_elements(By.CSS_SELECTOR,
+                                          "#analyses tbody tr")) == 6)
+        Select(self.driver.find_element(By.ID, "filter-root")) \
+            .select_by_value("Basalt")
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: len(d.find_elements(By.CSS_SELECTOR,
+                                          "#analyses tbody tr")) == 2)
+        if SCREENSHOT is not None:
+            SCREENSHOT.parent.mkdir(parents=True, exist_ok=True)
+            self.driver.save_screenshot(str(SCREENSHOT))
+        else:
+            self.driver.save_screenshot(str(self.folder / "page.png"))
+
+    def test_nothing_is_asked_of_the_network(self):
+        self.Upload("lavas.txt")
+        requested = self.driver.execute_script(
+            "return performance.getEntriesByType('resource')"
+            ".map((e) => e.name);")
+        self.assertEqual(
+            [name for name in requested if not name.startswith("blob:")], [])
+
+
+if __name__ == "__main__":
+    if not PAGE.exists():
+        print(f"{PAGE} is not there: build the page with make web.")
+        sys.exit(77)
+    unittest.main(argv=sys.argv[:1], verbosity=2)

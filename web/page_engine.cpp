@@ -1,0 +1,435 @@
+// The page's engine: the files that the page has put into the in-memory file
+// system read, named and tabled by the command line's own run classes, with
+// the options given by the command line's words, into memory: the CSV table
+// of `peloran name --format csv`, the H table of `peloran name -t H`, the
+// diagram of `peloran plot`, the reports of the command line and a row of
+// the main values of each analysis for the page's table.  The page calls
+// the functions at the end of this file (the worker, through cwrap).
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cli/csv_table.h"
+#include "app/cli/diagram_sink.h"
+#include "app/cli/import_run.h"
+#include "app/cli/reports.h"
+#include "app/cli/run_summary.h"
+#include "engine/diagram/tas_diagram.h"
+#include "engine/number_format.h"
+#include "engine/plutonic_names.h"
+#include "engine/run_options.h"
+
+namespace {
+
+// Analyses between two progress reports to the page: few enough calls into
+// JavaScript to cost nothing, often enough for a smooth bar.
+constexpr long kAnalysesPerProgress = 2048;
+
+// The name of the H table's file in the in-memory file system, which stays
+// empty: the table itself goes to memory (MemoryText), for a file there
+// grows by copying itself.
+constexpr char kUnusedTableFile[] = "/tmp/peloran-table";
+
+// Text written through a stream straight into a string that the page reads
+// in place.
+class MemoryText : public std::streambuf {
+ public:
+  const std::string& Text() const { return text_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      text_.push_back(traits_type::to_char_type(c));
+    }
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    text_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  std::string text_;
+};
+
+// A cell of the page's table: tabs and line ends of a specimen name, which
+// would split its row, become spaces.
+std::string RowCell(std::string_view text) {
+  std::string cell(text);
+  std::replace_if(
+      cell.begin(), cell.end(),
+      [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  return cell;
+}
+
+// The rows of the page's table: per analysis, tab-separated, the line, the
+// specimen as read, root, field, qualifier, the names' scheme (volcanic or
+// plutonic), flags, then the main values
+// (kRowValues) to two decimals.
+class ResultRows : public AnalysisSink {
+ public:
+  void Receive(const NamedAnalysis& analysis) override {
+    const SOxideNames& oxide = analysis.oxide.named;
+    const SNormNames& norm = analysis.norm.named;
+    text_ += std::to_string(analysis.line);
+    for (const char* cell :
+         {analysis.specimen, analysis.rootName, analysis.fieldSymbol,
+          analysis.qualifier, SchemeWord(analysis.scheme), analysis.flags}) {
+      text_ += '\t';
+      text_ += RowCell(cell);
+    }
+    for (const double value : {oxide.SiO2, oxide.TAlk, oxide.MgO, norm.Q,
+                               norm.ne, norm.ol, norm.MgRatio}) {
+      char number[kMaxFixed2Chars];
+      text_ += '\t';
+      text_.append(number, FormatFixed2(value, number));
+    }
+    text_ += '\n';
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// What the page shows and offers of one file.
+struct FileOutputs {
+  MemoryText csv;
+  MemoryText horizontal;
+  ResultRows rows;
+  std::string reports;  // the command line's reports, its summary among them
+  int status = kExitAllNamed;
+};
+
+// The outputs of the last run, the page reads them until the next.
+struct PageOutputs {
+  std::vector<std::unique_ptr<FileOutputs>> files;
+  std::string svg;
+  std::string optionReport;  // a word of the request that names no option
+  int status = kExitAllNamed;
+};
+
+PageOutputs& Outputs() {
+  static PageOutputs outputs;
+  return outputs;
+}
+
+// The outputs that a run makes; the page asks for the H table in a run of
+// its own, after the others are shown.
+struct OutputChoice {
+  bool csv = true;
+  bool horizontal = true;
+  bool rows = true;
+  bool diagram = true;
+};
+
+// The options of a run and its files, as the page asks for them.
+struct PageRequest {
+  ReadOptions read;
+  diagram::DiagramOptions drawing;
+  OutputChoice outputs;
+  std::vector<std::string> files;
+};
+
+// Reads the outputs named in words ("csv rows diagram", "h").
+OutputChoice ReadOutputChoice(const std::string& words) {
+  OutputChoice choice = {false, false, false, false};
+  std::istringstream list(words);
+  std::string word;
+  while (list >> word) {
+    choice.csv = choice.csv || word == "csv";
+    choice.horizontal = choice.horizontal || word == "h";
+    choice.rows = choice.rows || word == "rows";
+    choice.diagram = choice.diagram || word == "diagram";
+  }
+  return choice;
+}
+
+// Reads the request "option=word" per line (the command line's option
+// names without their dashes, and "file=NAME" for each file); false, with
+// the reason in error, at a word the command line would refuse.
+bool ReadRequest(const std::string& text, PageRequest& request,
+                 std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string option = line.substr(0, equals);
+    const std::string word = line.substr(equals + 1);
+    bool known = true;
+    if (option == "file") {
+      request.files.push_back(word);
+    } else if (option == "outputs") {
+      request.outputs = ReadOutputChoice(word);
+    } else if (option == "recalc") {
+      known = FindOptionWord<ERecalculate>(kRecalcWords, word,
+                                           request.read.recalcMode);
+    } else if (option == "co2") {
+      known = FindOptionWord<ECO2Usage>(kCO2Words, word, request.read.CO2usage);
+    } else if (option == "rock-type") {
+      known = FindOptionWord<RockTypeChoice>(kRockTypeWords, word,
+                                             request.read.rockType);
+    } else if (option == "on-error") {
+      known = FindOptionWord<OnDataError>(kOnErrorWords, word,
+                                          request.read.onError);
+    } else if (option == "input-format") {
+      known = FindOptionWord<InputFormatChoice>(kInputFormatWords, word,
+                                                request.read.inputFormat);
+    } else if (option == "iron") {
+      std::string ironError;
+      if (!peloran_import::ParseIronRule(word, request.read.iron, ironError)) {
+        error = "--iron: " + ironError;
+        return false;
+      }
+    } else if (option == "adjust-all-iron") {
+      request.read.iron.adjustAll = word == "on";
+    } else if (option == "labels") {
+      known = FindOptionWord<diagram::FieldLabels>(
+          diagram::kFieldLabelWords, word, request.drawing.labels);
+    } else if (option == "density") {
+      known = FindOptionWord<diagram::DensityMode>(diagram::kDensityWords, word,
+                                                   request.drawing.density);
+    } else {
+      known = false;
+    }
+    if (!known) {
+      error = "--" + option + ": \"" + word + "\" is not one of its words";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Tells the page how far the run is: the file, the bytes of it read, its
+// size and the analyses named.
+EM_JS(void, ReportProgress,
+      (int fileIndex, double bytesRead, double inputBytes, double named), {
+        if (Module.onProgress) {
+          Module.onProgress(fileIndex, bytesRead, inputBytes, named);
+        }
+      });
+
+// The lines of the summary that `peloran name` prints after a file, but the
+// names of the tables written, which the page offers for download instead.
+void NoteSummary(ImportRun& run, RunEnd end, Reporter& reporter) {
+  const std::string& source = run.DisplayName();
+  const FileSummary& summary = run.Summary();
+  reporter.Note(source + ": " + DescribeCounts(summary, "named"));
+  for (const std::string& note : run.Notes()) {
+    reporter.Note(source + ": " + note);
+  }
+  if (end == RunEnd::kDataError) {
+    reporter.Note(source + ": stopped at the data error: the tables hold the " +
+                  Plural(summary.named, "analysis", "analyses") + " before it");
+  }
+  if (!summary.rootNames.empty()) {
+    reporter.Note(source + ": root names: " + DescribeRootNames(summary));
+  }
+}
+
+// Names one file into its outputs and the diagram, as `peloran name -t H`,
+// `peloran name --format csv` and `peloran plot` would each.
+void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
+              const OutputChoice& choice, DiagramSink& diagram,
+              FileOutputs& outputs) {
+  std::ostringstream reports;
+  Reporter reporter(reports, read.quiet);
+  ImportRun run(read, reporter, fileIndex);
+  if (!run.Open(name)) {
+    outputs.reports = reports.str();
+    outputs.status = kExitUsage;
+    return;
+  }
+  if (choice.diagram) {
+    diagram.StartFile(run.DisplayName());
+    run.AddSink(diagram);
+  }
+  std::ostream csvStream(&outputs.csv);
+  std::unique_ptr<CsvTable> csv;
+  if (choice.csv) {
+    csv = std::make_unique<CsvTable>(csvStream);
+    run.AddSink(*csv);
+  }
+  if (choice.rows) run.AddSink(outputs.rows);
+  if (choice.horizontal &&
+      run.AddTable('H', kUnusedTableFile, std::ios::out | std::ios::trunc,
+                   numTableCols)) {
+    run.outputFile[0].std::ostream::rdbuf(&outputs.horizontal);
+  }
+  long nextReport = 0;
+  const RunEnd end = run.NameAll([&] {
+    const long named = run.Summary().named;
+    if (named >= nextReport) {
+      nextReport = named + kAnalysesPerProgress;
+      ReportProgress(fileIndex, static_cast<double>(run.BytesRead()),
+                     static_cast<double>(run.InputSize()),
+                     static_cast<double>(named));
+    }
+    return false;
+  });
+  if (end != RunEnd::kWriteError && end != RunEnd::kEngineError &&
+      end != RunEnd::kUsageError) {
+    NoteSummary(run, end, reporter);
+  }
+  outputs.reports = reports.str();
+  outputs.status = end == RunEnd::kWriteError || end == RunEnd::kEngineError ||
+                           end == RunEnd::kUsageError
+                       ? kExitUsage
+                       : ExitStatusOf(end, run.Summary());
+  const double size = static_cast<double>(run.InputSize());
+  ReportProgress(fileIndex, size, size,
+                 static_cast<double>(run.Summary().named));
+}
+
+// "[{"word": ..., "value": ...}]" ... : the words of an option as JSON.
+template <typename Value>
+std::string WordList(std::span<const OptionWord<Value>> words) {
+  std::string list = "[";
+  for (const OptionWord<Value>& entry : words) {
+    if (list.size() > 1) list += ",";
+    list += "\"" + std::string(entry.word) + "\"";
+  }
+  return list + "]";
+}
+
+std::string WordList(std::span<const std::string_view> words) {
+  std::string list = "[";
+  for (const std::string_view word : words) {
+    if (list.size() > 1) list += ",";
+    list += "\"" + std::string(word) + "\"";
+  }
+  return list + "]";
+}
+
+// One option of the page: its id (the command line's name), words and
+// default, as JSON.
+std::string OptionEntry(const char* id, const std::string& words,
+                        std::string_view defaultWord) {
+  return std::string("{\"id\":\"") + id + "\",\"words\":" + words +
+         ",\"default\":\"" + std::string(defaultWord) + "\"}";
+}
+
+// The options of the page's selects, in their order on the page.
+std::string OptionWordsJson() {
+  const std::string entries[] = {
+      OptionEntry("recalc", WordList<ERecalculate>(kRecalcWords),
+                  kDefaultRecalc),
+      OptionEntry("co2", WordList<ECO2Usage>(kCO2Words), kDefaultCO2),
+      OptionEntry("iron", WordList(kIronWords), kDefaultIron),
+      OptionEntry("rock-type", WordList<RockTypeChoice>(kRockTypeWords),
+                  kDefaultRockType),
+      OptionEntry("on-error", WordList<OnDataError>(kOnErrorWords),
+                  kDefaultOnError),
+      OptionEntry("input-format",
+                  WordList<InputFormatChoice>(kInputFormatWords),
+                  kDefaultInputFormat),
+      OptionEntry("labels",
+                  WordList<diagram::FieldLabels>(diagram::kFieldLabelWords),
+                  diagram::kDefaultFieldLabels),
+      OptionEntry("density",
+                  WordList<diagram::DensityMode>(diagram::kDensityWords),
+                  diagram::kDefaultDensity),
+  };
+  std::string json = "[";
+  for (const std::string& entry : entries) {
+    if (json.size() > 1) json += ",";
+    json += entry;
+  }
+  return json + "]";
+}
+
+// The text of one output: kind 0 the CSV table, 1 the H table, 2 the
+// reports, 3 the page's rows; any kind of file -1 is the diagram.
+const std::string* OutputText(int file, int kind) {
+  PageOutputs& outputs = Outputs();
+  if (file == -1) return &outputs.svg;
+  if (file < 0 || static_cast<std::size_t>(file) >= outputs.files.size()) {
+    return nullptr;
+  }
+  FileOutputs& one = *outputs.files[static_cast<std::size_t>(file)];
+  switch (kind) {
+    case 0:
+      return &one.csv.Text();
+    case 1:
+      return &one.horizontal.Text();
+    case 2:
+      return &one.reports;
+    case 3:
+      return &one.rows.Text();
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+// The options of the page as JSON: id, words and default of each.
+EMSCRIPTEN_KEEPALIVE const char* peloran_option_words() {
+  static const std::string json = OptionWordsJson();
+  return json.c_str();
+}
+
+// Names every file of the request; returns the exit status that `peloran
+// name` would end with (the highest of the files).
+EMSCRIPTEN_KEEPALIVE int peloran_name(const char* requestText) {
+  PageOutputs& outputs = Outputs();
+  outputs = PageOutputs();
+  PageRequest request;
+  if (!ReadRequest(requestText, request, outputs.optionReport)) {
+    outputs.status = kExitUsage;
+    return outputs.status;
+  }
+  diagram::TASDiagram diagram(request.drawing);
+  DiagramSink sink(diagram);
+  for (std::size_t i = 0; i < request.files.size(); ++i) {
+    outputs.files.push_back(std::make_unique<FileOutputs>());
+    NameFile(request.files[i], static_cast<int>(i), request.read,
+             request.outputs, sink, *outputs.files.back());
+    outputs.status = std::max(outputs.status, outputs.files.back()->status);
+  }
+  if (request.outputs.diagram) {
+    std::ostringstream svg;
+    diagram.WriteSVG(svg);
+    outputs.svg = svg.str();
+  }
+  return outputs.status;
+}
+
+// The exit status of one file of the last run.
+EMSCRIPTEN_KEEPALIVE int peloran_file_status(int file) {
+  const PageOutputs& outputs = Outputs();
+  if (file < 0 || static_cast<std::size_t>(file) >= outputs.files.size()) {
+    return kExitUsage;
+  }
+  return outputs.files[static_cast<std::size_t>(file)]->status;
+}
+
+// Why the last request was refused; empty when it was not.
+EMSCRIPTEN_KEEPALIVE const char* peloran_option_report() {
+  return Outputs().optionReport.c_str();
+}
+
+// Where an output of the last run begins in memory and its length in
+// bytes (OutputText).
+EMSCRIPTEN_KEEPALIVE const char* peloran_output(int file, int kind) {
+  const std::string* text = OutputText(file, kind);
+  return text != nullptr ? text->data() : "";
+}
+EMSCRIPTEN_KEEPALIVE double peloran_output_size(int file, int kind) {
+  const std::string* text = OutputText(file, kind);
+  return text != nullptr ? static_cast<double>(text->size()) : 0;
+}
+
+}  // extern "C"
