@@ -169,6 +169,37 @@ double TickStep(double range) {
   return step * 10;
 }
 
+void FieldLabel(std::string& texts, double x, double y,
+                const std::vector<std::string_view>& lines, double size) {
+  const double first = y + 0.35 * size -
+                       0.5 * 1.1 * size * static_cast<double>(lines.size() - 1);
+  texts += "<text";
+  Attr(texts, "x", x);
+  Attr(texts, "y", first);
+  texts += '>';
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    texts += "<tspan";
+    Attr(texts, "x", x);
+    Attr(texts, "y", first + 1.1 * size * static_cast<double>(i));
+    texts += '>' + XmlText(lines[i]) + "</tspan>";
+  }
+  texts += "</text>\n";
+}
+
+void FieldLabelGroup(std::string& svg, const std::string& texts, double size,
+                     bool overDensity) {
+  svg += "<g id=\"labels\" text-anchor=\"middle\"";
+  Attr(svg, "font-size", size);
+  svg += overDensity ? " fill=\"#000\">\n" : " fill=\"#444\">\n";
+  if (!texts.empty()) {
+    svg +=
+        "<g id=\"label-halos\" fill=\"#fff\" stroke=\"#fff\" "
+        "stroke-width=\"3\" stroke-linejoin=\"round\" opacity=\"0.8\">\n" +
+        texts + "</g>\n";
+  }
+  svg += texts + "</g>\n";
+}
+
 std::vector<std::string_view> Wrap(std::string_view text,
                                    std::size_t maxChars) {
   std::vector<std::string_view> lines;

@@ -153,6 +153,17 @@ double TickStep(double range);
 // Splits text into lines of about maxChars characters at spaces.
 std::vector<std::string_view> Wrap(std::string_view text, std::size_t maxChars);
 
+// Appends the label of a field: lines of text (bytes), one tspan each,
+// the block centred on (x, y) in px, in letters of size px.
+void FieldLabel(std::string& texts, double x, double y,
+                const std::vector<std::string_view>& lines, double size);
+
+// Appends the group of the field labels texts in letters of size px, over
+// a pale outline of themselves that keeps them legible over the markers or
+// the cells of a density plot (black then, dark grey over markers).
+void FieldLabelGroup(std::string& svg, const std::string& texts, double size,
+                     bool overDensity);
+
 // Appends `<text ...>` lines of text (bytes) wrapped to the legend.
 void LegendText(std::string& svg, double x, double& y, std::string_view text);
 

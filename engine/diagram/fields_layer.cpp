@@ -64,35 +64,10 @@ void TASDiagram::WriteLabels(std::string& svg, const DiagramFrame& frame,
         continue;
       }
       // One word a line, the block centred on the label point.
-      const std::vector<std::string_view> lines = Wrap(field.name, 1);
-      const double first =
-          y + 0.35 * size -
-          0.5 * 1.1 * size * static_cast<double>(lines.size() - 1);
-      texts += "<text";
-      Attr(texts, "x", x);
-      Attr(texts, "y", first);
-      texts += '>';
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        texts += "<tspan";
-        Attr(texts, "x", x);
-        Attr(texts, "y", first + 1.1 * size * static_cast<double>(i));
-        texts += '>' + XmlText(lines[i]) + "</tspan>";
-      }
-      texts += "</text>\n";
+      FieldLabel(texts, x, y, Wrap(field.name, 1), size);
     }
   }
-  svg += "<g id=\"labels\" text-anchor=\"middle\"";
-  Attr(svg, "font-size", size);
-  svg += DrawsDensity() ? " fill=\"#000\">\n" : " fill=\"#444\">\n";
-  if (!texts.empty()) {
-    // Over the markers or the cells of a density plot a pale outline keeps
-    // labels legible.
-    svg +=
-        "<g id=\"label-halos\" fill=\"#fff\" stroke=\"#fff\" "
-        "stroke-width=\"3\" stroke-linejoin=\"round\" opacity=\"0.8\">\n" +
-        texts + "</g>\n";
-  }
-  svg += texts + "</g>\n";
+  FieldLabelGroup(svg, texts, size, DrawsDensity());
 }
 
 }  // namespace diagram

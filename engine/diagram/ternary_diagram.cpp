@@ -382,29 +382,9 @@ void TernaryDiagram::WriteFields(std::string& svg,
     const std::vector<std::string_view> lines =
         names ? Wrap(field.name, 1)
               : std::vector<std::string_view>{field.label};
-    const double x = frame.X(at);
-    const double first =
-        frame.Y(at) + 0.35 * size -
-        0.5 * 1.1 * size * static_cast<double>(lines.size() - 1);
-    texts += "<text";
-    Attr(texts, "x", x);
-    Attr(texts, "y", first);
-    texts += '>';
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      texts += "<tspan";
-      Attr(texts, "x", x);
-      Attr(texts, "y", first + 1.1 * size * static_cast<double>(i));
-      texts += '>' + XmlText(lines[i]) + "</tspan>";
-    }
-    texts += "</text>\n";
+    FieldLabel(texts, frame.X(at), frame.Y(at), lines, size);
   }
-  svg += "<g id=\"labels\" text-anchor=\"middle\"";
-  Attr(svg, "font-size", size);
-  svg += DrawsDensity() ? " fill=\"#000\">\n" : " fill=\"#444\">\n";
-  svg +=
-      "<g id=\"label-halos\" fill=\"#fff\" stroke=\"#fff\" "
-      "stroke-width=\"3\" stroke-linejoin=\"round\" opacity=\"0.8\">\n" +
-      texts + "</g>\n" + texts + "</g>\n";
+  FieldLabelGroup(svg, texts, size, DrawsDensity());
 }
 
 void TernaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
