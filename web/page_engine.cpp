@@ -219,24 +219,6 @@ EM_JS(void, ReportProgress,
         }
       });
 
-// The lines of the summary that `peloran name` prints after a file, but the
-// names of the tables written, which the page offers for download instead.
-void NoteSummary(ImportRun& run, RunEnd end, Reporter& reporter) {
-  const std::string& source = run.DisplayName();
-  const FileSummary& summary = run.Summary();
-  reporter.Note(source + ": " + DescribeCounts(summary, "named"));
-  for (const std::string& note : run.Notes()) {
-    reporter.Note(source + ": " + note);
-  }
-  if (end == RunEnd::kDataError) {
-    reporter.Note(source + ": stopped at the data error: the tables hold the " +
-                  Plural(summary.named, "analysis", "analyses") + " before it");
-  }
-  if (!summary.rootNames.empty()) {
-    reporter.Note(source + ": root names: " + DescribeRootNames(summary));
-  }
-}
-
 // Names one file into its outputs and the diagram, as `peloran name -t H`,
 // `peloran name --format csv` and `peloran plot` would each.
 void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
@@ -279,7 +261,9 @@ void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
   });
   if (end != RunEnd::kWriteError && end != RunEnd::kEngineError &&
       end != RunEnd::kUsageError) {
-    NoteSummary(run, end, reporter);
+    // The summary of `peloran name` but the names of the tables written,
+    // which the page offers for download instead.
+    NoteNamedSummary(run, end, "", reporter);
   }
   outputs.reports = reports.str();
   outputs.status = end == RunEnd::kWriteError || end == RunEnd::kEngineError ||

@@ -286,19 +286,7 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
     if (tables.size() > 1) reporter.Note(source + ": no table written");
     status = kExitUsage;
   }
-  const FileSummary& summary = run.Summary();
-  reporter.Note(source + ": " + DescribeCounts(summary, "named"));
-  for (const std::string& note : run.Notes()) {
-    reporter.Note(source + ": " + note);
-  }
-  if (end == RunEnd::kDataError) {
-    reporter.Note(source + ": stopped at the data error: the tables hold the " +
-                  Plural(summary.named, "analysis", "analyses") + " before it");
-  }
-  if (!written.empty()) reporter.Note(source + ": wrote " + written);
-  if (!summary.rootNames.empty()) {
-    reporter.Note(source + ": root names: " + DescribeRootNames(summary));
-  }
+  NoteNamedSummary(run, end, written, reporter);
   return status;
 }
 

@@ -81,3 +81,21 @@ std::string DescribeRootNames(const FileSummary& summary) {
   }
   return text;
 }
+
+void NoteNamedSummary(const ImportRun& run, RunEnd end,
+                      const std::string& written, Reporter& reporter) {
+  const std::string& source = run.DisplayName();
+  const FileSummary& summary = run.Summary();
+  reporter.Note(source + ": " + DescribeCounts(summary, "named"));
+  for (const std::string& note : run.Notes()) {
+    reporter.Note(source + ": " + note);
+  }
+  if (end == RunEnd::kDataError) {
+    reporter.Note(source + ": stopped at the data error: the tables hold the " +
+                  Plural(summary.named, "analysis", "analyses") + " before it");
+  }
+  if (!written.empty()) reporter.Note(source + ": wrote " + written);
+  if (!summary.rootNames.empty()) {
+    reporter.Note(source + ": root names: " + DescribeRootNames(summary));
+  }
+}

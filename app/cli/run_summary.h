@@ -6,6 +6,9 @@
 #include <string>
 
 #include "app/cli/analysis_run.h"
+#include "app/cli/import_run.h"
+
+class Reporter;
 
 // Exit statuses; a run over several files ends with the highest.
 inline constexpr int kExitAllNamed = 0;
@@ -21,5 +24,12 @@ std::string DescribeCounts(const FileSummary& summary, const char* verb);
 
 // "Basalt 40, Andesite 12": the root names, the most frequent first.
 std::string DescribeRootNames(const FileSummary& summary);
+
+// Notes the summary of a file that run named and ended with end: its
+// counts, the notes of the importer, the data error that stopped it, the
+// tables written (written: their names; nothing when empty) and its root
+// names.
+void NoteNamedSummary(const ImportRun& run, RunEnd end,
+                      const std::string& written, Reporter& reporter);
 
 #endif  // PELORAN_APP_CLI_RUN_SUMMARY_H_

@@ -309,6 +309,38 @@ void DensityLayer(std::string& svg, const std::vector<std::string>& paths,
 // Appends the colour bar of a density plot with its top at y, few at the
 // bottom, with ticks at 1, 10, 100, ... and at maxCount, the count of the
 // fullest cell.
+void FillAndOutline(std::string& svg, const char* fill, Outline outline) {
+  svg += " fill=\"";
+  svg += fill;
+  svg += "\" stroke=\"";
+  svg += outline.colour;
+  svg += '"';
+  Attr(svg, "stroke-width", outline.width);
+}
+
+void LegendMarker(std::string& svg, Shape shape, const char* fill,
+                  Outline outline, double x, double y) {
+  svg += "<path";
+  FillAndOutline(svg, fill, outline);
+  svg += " d=\"";
+  ShapePath(svg, shape, x + 5, y, kMarkerRadius);
+  svg += "\"/>\n";
+}
+
+void OpenDocument(std::string& svg, int width, int height,
+                  std::string_view title) {
+  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
+  Attr(svg, "width", width);
+  Attr(svg, "height", height);
+  svg += " viewBox=\"0 0 " + std::to_string(width) + ' ' +
+         std::to_string(height) +
+         "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n";
+  svg += "<title>";
+  svg += title;
+  svg += "</title>\n";
+}
+
 void ColourBar(std::string& svg, double x, double y, std::size_t maxCount) {
   const double levelHeight = kColourBarHeight / kDensityLevels;
   for (int l = 0; l < kDensityLevels; ++l) {

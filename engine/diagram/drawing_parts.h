@@ -2,7 +2,8 @@
 // colours, the layout in px, the marker shapes, the writers of numbers and
 // attributes, the tick steps of the axes and the wrapping of legend text.
 // Internal to engine/diagram: the layers (axes_layer.cpp, fields_layer.cpp,
-// points_layer.cpp, legend_layer.cpp) and tas_diagram.cpp include it.
+// points_layer.cpp, legend_layer.cpp), tas_diagram.cpp, point_tally.cpp and
+// ternary_diagram.cpp include it.
 #ifndef PELORAN_ENGINE_DIAGRAM_DRAWING_PARTS_H_
 #define PELORAN_ENGINE_DIAGRAM_DRAWING_PARTS_H_
 
@@ -145,6 +146,20 @@ void ShapePath(std::string& svg, Shape shape, double x, double y, double r);
 // Appends a marker element; with a title when title is not null.
 void Marker(std::string& svg, Shape shape, double x, double y,
             const std::string* title);
+
+// Appends ` fill="fill" stroke=... stroke-width=...`: the fill and outline
+// of a marker.
+void FillAndOutline(std::string& svg, const char* fill, Outline outline);
+
+// Appends the marker of a legend entry whose text starts at x + 16 on the
+// line of y.
+void LegendMarker(std::string& svg, Shape shape, const char* fill,
+                  Outline outline, double x, double y);
+
+// Appends the start of a drawing's document, width by height px: the XML
+// declaration, the opening svg tag and the document's title (XML text).
+void OpenDocument(std::string& svg, int width, int height,
+                  std::string_view title);
 
 // A tick step of 1, 2 or 5 times a power of ten that puts at most
 // kMaxTicks ticks on range.

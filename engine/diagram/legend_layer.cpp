@@ -84,21 +84,22 @@ std::vector<TASDiagram::LegendItem> TASDiagram::LegendItems() const {
   if (Grouped()) {
     if (!items.empty()) add({Kind::kGap, ""});
     add({Kind::kHeading, options_.groupTitle});
-    for (std::uint32_t g : GroupsByValue()) {
-      if (groups_[g].count == 0) continue;
+    const std::vector<PointTally::File>& groups = tally_.groups();
+    for (std::uint32_t g : tally_.GroupsByValue()) {
+      if (groups[g].count == 0) continue;
       LegendItem item{
           Kind::kEntry,
-          Counted(groups_[g].label.empty() ? "(no value)" : groups_[g].label,
-                  groups_[g].count)};
+          Counted(groups[g].label.empty() ? "(no value)" : groups[g].label,
+                  groups[g].count)};
       item.marked = markers;
-      item.fill = GroupColour(g);
+      item.fill = tally_.GroupColour(g);
       add(std::move(item));
     }
   }
   if (!items.empty()) add({Kind::kGap, ""});
   add({Kind::kHeading, "Root names"});
-  for (std::uint32_t r : RootsByCount()) {
-    const Root& root = roots_[r];
+  for (std::uint32_t r : tally_.RootsByCount()) {
+    const PointTally::Root& root = tally_.roots()[r];
     std::string text =
         Counted(root.name.empty() ? "(no name)" : root.name, root.count);
     if (!root.inTASField) text += ", no TAS field";
@@ -109,11 +110,12 @@ std::vector<TASDiagram::LegendItem> TASDiagram::LegendItems() const {
     item.fill = Grouped() ? "#999" : marker.colour;
     add(std::move(item));
   }
-  if (files_.size() > 1) {
+  const std::vector<PointTally::File>& files = tally_.files();
+  if (files.size() > 1) {
     add({Kind::kGap, ""});
     add({Kind::kHeading, "Files"});
-    for (std::size_t f = 0; f < files_.size(); ++f) {
-      LegendItem item{Kind::kEntry, Counted(files_[f].label, files_[f].count)};
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      LegendItem item{Kind::kEntry, Counted(files[f].label, files[f].count)};
       item.marked = markers;
       item.fill = "#fff";
       item.outline = FileOutline(f);
@@ -205,15 +207,7 @@ void TASDiagram::WriteLegend(std::string& svg, const DiagramFrame& frame,
         break;
       case LegendItem::Kind::kEntry:
         if (item.marked) {
-          svg += "<path fill=\"";
-          svg += item.fill;
-          svg += "\" stroke=\"";
-          svg += item.outline.colour;
-          svg += '"';
-          Attr(svg, "stroke-width", item.outline.width);
-          svg += " d=\"";
-          ShapePath(svg, item.shape, x + 5, y, kMarkerRadius);
-          svg += "\"/>\n";
+          LegendMarker(svg, item.shape, item.fill, item.outline, x, y);
         }
         LegendText(svg, x + 16, y, item.text);
         break;

@@ -44,6 +44,18 @@ std::size_t CrowdedFrom(const DiagramOptions& options) {
       std::ceil(kCrowdedShare * plotArea / markerArea));
 }
 
+bool IsDensityPlot(const DiagramOptions& options, std::size_t analyses) {
+  switch (options.density) {
+    case DensityMode::kOn:
+      return true;
+    case DensityMode::kOff:
+      return false;
+    case DensityMode::kAuto:
+      break;
+  }
+  return analyses >= CrowdedFrom(options);
+}
+
 double DiagramFrame::X(double SiO2) const {
   return left +
          (SiO2 - box.minSiO2) / (box.maxSiO2 - box.minSiO2) * (right - left);
@@ -57,53 +69,22 @@ double DiagramFrame::Y(double TAlk) const {
 TASDiagram::TASDiagram(DiagramOptions options) : options_(std::move(options)) {}
 
 int TASDiagram::AddFile(std::string_view label) {
-  files_.push_back({std::string(label), 0});
-  return static_cast<int>(files_.size()) - 1;
+  return tally_.AddFile(label);
 }
 
-bool TASDiagram::KeepsSpecimenNames() const {
-  switch (options_.density) {
-    case DensityMode::kOn:
-      return false;
-    case DensityMode::kOff:
-      return true;
-    case DensityMode::kAuto:
-      break;
-  }
-  return added_ < CrowdedFrom(options_);
+bool TASDiagram::DrawsDensity() const {
+  return IsDensityPlot(options_, added_);
 }
-
-bool TASDiagram::DrawsDensity() const { return !KeepsSpecimenNames(); }
 
 int TASDiagram::AddGroup(std::string_view value) {
-  auto [entry, isNew] = groupIndex_.try_emplace(
-      std::string(value), static_cast<std::uint32_t>(groups_.size()));
-  if (isNew) groups_.push_back({std::string(value), 0});
-  return static_cast<int>(entry->second);
+  return tally_.AddGroup(value);
 }
 
 void TASDiagram::Add(const PlottedAnalysis& analysis) {
   ++added_;
-  // An analysis from no file added goes with the first file.
-  const bool known =
-      analysis.file >= 0 && analysis.file < static_cast<int>(files_.size());
-  if (!known && files_.empty()) AddFile("");
-  const auto file = static_cast<std::uint32_t>(known ? analysis.file : 0);
-  ++files_[file].count;
-
-  // An analysis of no group added goes with the group of no value.
-  const bool grouped =
-      analysis.group >= 0 && analysis.group < static_cast<int>(groups_.size());
-  const auto group =
-      static_cast<std::uint32_t>(grouped ? analysis.group : AddGroup(""));
-  ++groups_[group].count;
-
-  std::string name(analysis.rootName);
-  auto [entry, isNew] =
-      rootIndex_.try_emplace(name, static_cast<std::uint32_t>(roots_.size()));
-  if (isNew) roots_.push_back({name, !analysis.fieldSymbol.empty(), 0});
-  ++roots_[entry->second].count;
-
+  const PointTally::Drawn drawn =
+      tally_.Count({analysis.rootName, !analysis.fieldSymbol.empty(),
+                    analysis.file, analysis.group});
   const auto drawable = [](double value) {
     return std::isfinite(value) && std::fabs(value) <= kMaxDrawnValue;
   };
@@ -111,15 +92,10 @@ void TASDiagram::Add(const PlottedAnalysis& analysis) {
     ++notDrawn_;
     return;
   }
-  points_.push_back({analysis.SiO2, analysis.TAlk, entry->second, file, group});
-  if (KeepsSpecimenNames()) {
-    specimenNames_ += analysis.specimen;
-    specimenEnd_.push_back(specimenNames_.size());
-  } else if (!specimenEnd_.empty()) {
-    // A density plot shows no single analysis.
-    std::string().swap(specimenNames_);
-    std::vector<std::size_t>().swap(specimenEnd_);
-  }
+  points_.push_back({analysis.SiO2, analysis.TAlk});
+  // While the analyses are drawn one by one, each keeps its specimen name
+  // for its title.
+  tally_.Draw(drawn, analysis.specimen, !DrawsDensity());
 }
 
 void TASDiagram::AddNamed(const PELORAN& pel, int file) {
@@ -127,42 +103,8 @@ void TASDiagram::AddNamed(const PELORAN& pel, int file) {
        pel.TASFieldSymbol, pel.specimen.name, file});
 }
 
-std::string_view TASDiagram::SpecimenOf(std::size_t point) const {
-  const std::size_t begin = point == 0 ? 0 : specimenEnd_[point - 1];
-  return std::string_view(specimenNames_)
-      .substr(begin, specimenEnd_[point] - begin);
-}
-
-std::vector<std::uint32_t> TASDiagram::RootsByCount() const {
-  return ByCount(roots_);
-}
-
-std::vector<std::uint32_t> TASDiagram::GroupsByValue() const {
-  std::vector<std::uint32_t> order(groups_.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [this](std::uint32_t a, std::uint32_t b) {
-              return groups_[a].label < groups_[b].label;
-            });
-  return order;
-}
-
-const char* TASDiagram::GroupColour(std::uint32_t group) const {
-  const std::vector<std::uint32_t> order = GroupsByValue();
-  const auto rank = static_cast<std::size_t>(
-      std::find(order.begin(), order.end(), group) - order.begin());
-  return kPalette[rank % std::size(kPalette)];
-}
-
 std::string TASDiagram::ColourOf(std::string_view rootNameOrValue) const {
-  if (Grouped()) {
-    const auto group = groupIndex_.find(std::string(rootNameOrValue));
-    return group == groupIndex_.end() ? "" : GroupColour(group->second);
-  }
-  const auto root = rootIndex_.find(std::string(rootNameOrValue));
-  if (root == rootIndex_.end()) return "";
-  return RootMarker(roots_[root->second].name, roots_[root->second].inTASField)
-      .colour;
+  return tally_.ColourOf(rootNameOrValue, Grouped());
 }
 
 DiagramFrame TASDiagram::Frame() const {
@@ -203,16 +145,9 @@ void TASDiagram::WriteSVG(std::ostream& out) const {
   const DiagramFrame frame = Frame();
   const TASGeometry geometry = DeriveTASGeometry(frame.box);
   std::string svg;
-  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
-  Attr(svg, "width", options_.width);
-  Attr(svg, "height", options_.height);
-  svg += " viewBox=\"0 0 " + std::to_string(options_.width) + ' ' +
-         std::to_string(options_.height) +
-         "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n";
-  svg += "<title>";
-  svg += options_.title.empty() ? "TAS diagram" : XmlText(options_.title);
-  svg += "</title>\n";
+  OpenDocument(
+      svg, options_.width, options_.height,
+      options_.title.empty() ? "TAS diagram" : XmlText(options_.title));
 
   WriteAxes(svg, frame);
   std::size_t maxCount = 0;

@@ -10,9 +10,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/diagram/point_tally.h"
 #include "engine/diagram/tas_fields.h"
 #include "engine/option_words.h"
 #include "engine/peloran.h"
@@ -78,6 +78,10 @@ struct DiagramOptions {
 // area of a drawing drawn with options: from it on, kAuto draws a density
 // plot.
 std::size_t CrowdedFrom(const DiagramOptions& options);
+
+// True when a diagram of `analyses` analyses, drawn or not, drawn with
+// options is a density plot.
+bool IsDensityPlot(const DiagramOptions& options, std::size_t analyses);
 
 // Returns an empty string when the options can be drawn, otherwise a
 // sentence that says which one cannot and why.
@@ -150,51 +154,24 @@ class TASDiagram {
   void WriteSVG(std::ostream& out) const;
 
  private:
-  // A drawn analysis; its root name and file are indexes.
+  // The point of a drawn analysis; its root name, file and group are in
+  // tally_.drawn() at the same index.
   struct Point {
     double SiO2;
     double TAlk;
-    std::uint32_t root;
-    std::uint32_t file;
-    std::uint32_t group;
-  };
-  // A root name with the number of analyses it names.
-  struct Root {
-    std::string name;
-    bool inTASField;  // false for the high-magnesium names
-    std::size_t count;
-  };
-  // An input file with the number of analyses read from it; a group of
-  // --group-by likewise.
-  struct File {
-    std::string label;
-    std::size_t count;
   };
   // One entry of the legend laid out: at (column, y) of its column.
   struct LegendItem;
   // The legend laid out in columns beside the plot.
   struct LegendLayout;
 
-  // True while the analyses are drawn one by one, so that each keeps its
-  // specimen name for its title.
-  bool KeepsSpecimenNames() const;
-  // The indexes of roots_, the most frequent first, ties by name: the
-  // order of the legend and of the palette.
-  std::vector<std::uint32_t> RootsByCount() const;
   // True when the analyses are coloured by group.
   bool Grouped() const { return !options_.groupTitle.empty(); }
-  // The indexes of groups_ in the order of their values: the order of the
-  // legend and of the palette.
-  std::vector<std::uint32_t> GroupsByValue() const;
-  // The colour of group `group`.
-  const char* GroupColour(std::uint32_t group) const;
   // The legend's entries, and their columns (legend_layer.cpp).
   std::vector<LegendItem> LegendItems() const;
   LegendLayout LayOutLegend() const;
   // The width of the legend laid out, px.
   double LegendWidth() const;
-  // The specimen name of points_[point], while names are kept.
-  std::string_view SpecimenOf(std::size_t point) const;
   // Each appends its layer of the document to svg (axes_layer.cpp,
   // fields_layer.cpp, points_layer.cpp, legend_layer.cpp).
   void WriteAxes(std::string& svg, const DiagramFrame& frame) const;
@@ -214,14 +191,8 @@ class TASDiagram {
 
   DiagramOptions options_;
   std::vector<Point> points_;  // the analyses drawn, in the order added
-  std::vector<Root> roots_;
-  std::unordered_map<std::string, std::uint32_t> rootIndex_;
-  std::vector<File> files_;
-  std::vector<File> groups_;
-  std::unordered_map<std::string, std::uint32_t> groupIndex_;
-  std::string specimenNames_;             // end to end, while kept
-  std::vector<std::size_t> specimenEnd_;  // end of each point's name
-  std::size_t added_ = 0;                 // drawn or not
+  PointTally tally_;
+  std::size_t added_ = 0;     // drawn or not
   std::size_t notDrawn_ = 0;  // not a number, or beyond kMaxDrawnValue
 };
 

@@ -93,56 +93,21 @@ TernaryDiagram::TernaryDiagram(const TernaryScheme& scheme,
       classCounts_(scheme.fields.size(), 0) {}
 
 int TernaryDiagram::AddFile(std::string_view label) {
-  files_.push_back({std::string(label), 0});
-  return static_cast<int>(files_.size()) - 1;
+  return tally_.AddFile(label);
 }
 
 bool TernaryDiagram::DrawsDensity() const {
-  switch (options_.density) {
-    case DensityMode::kOn:
-      return true;
-    case DensityMode::kOff:
-      return false;
-    case DensityMode::kAuto:
-      break;
-  }
-  return added_ >= CrowdedFrom(options_);
+  return IsDensityPlot(options_, added_);
 }
 
 int TernaryDiagram::AddGroup(std::string_view value) {
-  auto [entry, isNew] = groupIndex_.try_emplace(
-      std::string(value), static_cast<std::uint32_t>(groups_.size()));
-  if (isNew) groups_.push_back({std::string(value), 0});
-  return static_cast<int>(entry->second);
-}
-
-const char* TernaryDiagram::GroupColour(std::uint32_t group) const {
-  std::size_t rank = 0;
-  for (const File& other : groups_) {
-    if (other.label < groups_[group].label) ++rank;
-  }
-  return kPalette[rank % std::size(kPalette)];
+  return tally_.AddGroup(value);
 }
 
 void TernaryDiagram::Add(const TernaryAnalysis& analysis) {
   ++added_;
-  const bool known =
-      analysis.file >= 0 && analysis.file < static_cast<int>(files_.size());
-  if (!known && files_.empty()) AddFile("");
-  const auto file = static_cast<std::uint32_t>(known ? analysis.file : 0);
-  ++files_[file].count;
-  const bool grouped =
-      analysis.group >= 0 && analysis.group < static_cast<int>(groups_.size());
-  const auto group =
-      static_cast<std::uint32_t>(grouped ? analysis.group : AddGroup(""));
-  ++groups_[group].count;
-
-  std::string name(analysis.rootName);
-  auto [entry, isNew] =
-      rootIndex_.try_emplace(name, static_cast<std::uint32_t>(roots_.size()));
-  if (isNew) roots_.push_back({name, analysis.inTASField, 0});
-  ++roots_[entry->second].count;
-
+  const PointTally::Drawn drawn = tally_.Count(
+      {analysis.rootName, analysis.inTASField, analysis.file, analysis.group});
   const auto field = std::find_if(
       scheme_.fields.begin(), scheme_.fields.end(),
       [&](const STernaryField& f) { return analysis.className == f.name; });
@@ -156,30 +121,14 @@ void TernaryDiagram::Add(const TernaryAnalysis& analysis) {
     ++notDrawn_;
     return;
   }
-  points_.push_back({*analysis.point, entry->second, file, group});
-  if (!DrawsDensity()) {
-    specimenNames_ += analysis.specimen;
-    specimenEnd_.push_back(specimenNames_.size());
-  } else if (!specimenEnd_.empty()) {
-    std::string().swap(specimenNames_);
-    std::vector<std::size_t>().swap(specimenEnd_);
-  }
+  points_.push_back(*analysis.point);
+  tally_.Draw(drawn, analysis.specimen, !DrawsDensity());
 }
 
 void TernaryDiagram::AddNamed(const PELORAN& pel, int file) {
   Add({scheme_.point(pel.oxide), scheme_.classOf(pel.oxide, pel.TASOptName),
        pel.TASRootName, pel.TASFieldSymbol[0] != '\0', pel.specimen.name, file,
        -1});
-}
-
-std::string_view TernaryDiagram::SpecimenOf(std::size_t point) const {
-  const std::size_t begin = point == 0 ? 0 : specimenEnd_[point - 1];
-  return std::string_view(specimenNames_)
-      .substr(begin, specimenEnd_[point] - begin);
-}
-
-std::vector<std::uint32_t> TernaryDiagram::RootsByCount() const {
-  return ByCount(roots_);
 }
 
 TernaryFrame TernaryDiagram::Frame() const {
@@ -283,43 +232,10 @@ void TernaryDiagram::WriteAxes(std::string& svg,
 
 void TernaryDiagram::WritePoints(std::ostream& out, std::string& svg,
                                  const TernaryFrame& frame) const {
-  // Bigger groups first, so that rarer rocks are drawn over them; each
-  // marker with the colour of its root name or group, the shape of its
-  // root name and the outline of its file, as on the TAS diagram.
-  svg += "<g id=\"points\"";
-  Attr(svg, "fill-opacity", kPointOpacity);
-  svg += ">\n";
-  std::vector<std::vector<std::size_t>> byRoot(roots_.size());
-  for (std::size_t i = 0; i < points_.size(); ++i) {
-    byRoot[points_[i].root].push_back(i);
-  }
-  const bool severalFiles = files_.size() > 1;
-  for (std::uint32_t r : RootsByCount()) {
-    const Root& root = roots_[r];
-    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
-    svg += "<g class=\"root\"><title>" + XmlText(root.name) + "</title>\n";
-    for (std::size_t i : byRoot[r]) {
-      const Point& p = points_[i];
-      const Outline outline =
-          severalFiles ? FileOutline(p.file) : kFileOutlines[0];
-      svg += "<g fill=\"";
-      svg += Grouped() ? GroupColour(p.group) : marker.colour;
-      svg += "\" stroke=\"";
-      svg += outline.colour;
-      svg += '"';
-      Attr(svg, "stroke-width", outline.width);
-      svg += '>';
-      const std::string title = XmlText(SpecimenOf(i));
-      Marker(svg, marker.shape, frame.X(p.at), frame.Y(p.at), &title);
-      svg += "</g>\n";
-      if (svg.size() > (1 << 16)) {
-        out << svg;
-        svg.clear();
-      }
-    }
-    svg += "</g>\n";
-  }
-  svg += "</g>\n";
+  // Each marker in an element of its own.
+  tally_.WritePoints(out, svg, Grouped(), false, [&](std::size_t point) {
+    return std::pair(frame.X(points_[point]), frame.Y(points_[point]));
+  });
 }
 
 void TernaryDiagram::WriteDensity(std::string& svg, const TernaryFrame& frame,
@@ -330,11 +246,11 @@ void TernaryDiagram::WriteDensity(std::string& svg, const TernaryFrame& frame,
   const double cell = frame.side / columns;
   const double gridTop = frame.bottom - frame.side * kHeightPerSide;
   std::vector<std::uint32_t> count(static_cast<std::size_t>(columns) * rows);
-  for (const Point& p : points_) {
+  for (const STernaryPoint& p : points_) {
     const int column = std::clamp(
-        static_cast<int>((frame.X(p.at) - frame.left) / cell), 0, columns - 1);
-    const int row = std::clamp(
-        static_cast<int>((frame.Y(p.at) - gridTop) / cell), 0, rows - 1);
+        static_cast<int>((frame.X(p) - frame.left) / cell), 0, columns - 1);
+    const int row = std::clamp(static_cast<int>((frame.Y(p) - gridTop) / cell),
+                               0, rows - 1);
     ++count[static_cast<std::size_t>(row) * columns + column];
   }
   // 2. The levels of the cells as paths over the triangle.
@@ -404,38 +320,25 @@ void TernaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
 
   // A marker beside an entry, of the given shape, fill and outline.
   const auto mark = [&](Shape shape, const char* fill, Outline outline) {
-    if (DrawsDensity()) return;
-    svg += "<path fill=\"";
-    svg += fill;
-    svg += "\" stroke=\"";
-    svg += outline.colour;
-    svg += '"';
-    Attr(svg, "stroke-width", outline.width);
-    svg += " d=\"";
-    ShapePath(svg, shape, x + 5, y, kMarkerRadius);
-    svg += "\"/>\n";
+    if (!DrawsDensity()) LegendMarker(svg, shape, fill, outline, x, y);
   };
   if (Grouped()) {
     LegendHeading(svg, x, y, options_.groupTitle);
-    std::vector<std::uint32_t> order(groups_.size());
-    for (std::uint32_t g = 0; g < order.size(); ++g) order[g] = g;
-    std::sort(order.begin(), order.end(), [this](auto a, auto b) {
-      return groups_[a].label < groups_[b].label;
-    });
-    for (std::uint32_t g : order) {
-      if (groups_[g].count == 0) continue;
-      mark(Shape::kCircle, GroupColour(g), kFileOutlines[0]);
+    const std::vector<PointTally::File>& groups = tally_.groups();
+    for (std::uint32_t g : tally_.GroupsByValue()) {
+      if (groups[g].count == 0) continue;
+      mark(Shape::kCircle, tally_.GroupColour(g), kFileOutlines[0]);
       LegendText(
           svg, textX, y,
-          Counted(groups_[g].label.empty() ? "(no value)" : groups_[g].label,
-                  groups_[g].count));
+          Counted(groups[g].label.empty() ? "(no value)" : groups[g].label,
+                  groups[g].count));
       y += kLegendLine;
     }
     y += kLegendLine / 2;
   }
   LegendHeading(svg, x, y, "Root names");
-  for (std::uint32_t r : RootsByCount()) {
-    const Root& root = roots_[r];
+  for (std::uint32_t r : tally_.RootsByCount()) {
+    const PointTally::Root& root = tally_.roots()[r];
     const MarkerStyle marker = RootMarker(root.name, root.inTASField);
     mark(marker.shape, Grouped() ? "#999" : marker.colour, kFileOutlines[0]);
     LegendText(
@@ -443,12 +346,13 @@ void TernaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
         Counted(root.name.empty() ? "(no name)" : root.name, root.count));
     y += kLegendLine;
   }
-  if (files_.size() > 1) {
+  const std::vector<PointTally::File>& files = tally_.files();
+  if (files.size() > 1) {
     y += kLegendLine / 2;
     LegendHeading(svg, x, y, "Files");
-    for (std::size_t f = 0; f < files_.size(); ++f) {
+    for (std::size_t f = 0; f < files.size(); ++f) {
       mark(Shape::kCircle, "#fff", FileOutline(f));
-      LegendText(svg, textX, y, Counted(files_[f].label, files_[f].count));
+      LegendText(svg, textX, y, Counted(files[f].label, files[f].count));
       y += kLegendLine;
     }
   }
@@ -499,16 +403,9 @@ void TernaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
 void TernaryDiagram::WriteSVG(std::ostream& out) const {
   const TernaryFrame frame = Frame();
   std::string svg;
-  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
-  Attr(svg, "width", options_.width);
-  Attr(svg, "height", options_.height);
-  svg += " viewBox=\"0 0 " + std::to_string(options_.width) + ' ' +
-         std::to_string(options_.height) +
-         "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n";
-  svg += "<title>";
-  svg += options_.title.empty() ? scheme_.title : XmlText(options_.title);
-  svg += "</title>\n";
+  OpenDocument(
+      svg, options_.width, options_.height,
+      options_.title.empty() ? scheme_.title : XmlText(options_.title));
   WriteAxes(svg, frame);
   std::size_t maxCount = 0;
   if (DrawsDensity()) {

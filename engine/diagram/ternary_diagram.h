@@ -1,11 +1,11 @@
 // The ternary diagrams beside TAS: Jensen's cation plot and the AFM
 // diagram of a batch, drawn with the TAS diagram's parts (drawing_parts.h:
-// the marker of each root name, the groups of --group-by, the outlines of
-// the files, the density scale and its switch, legend text) on axes of
-// their own, the
-// fields drawn from the same tables that class the analyses
-// (engine/ternary).  The named analyses are added one by one, and the
-// diagram is then written as one self-contained SVG 1.1 file.
+// the marker of each root name, the outlines of the files, the density
+// scale, legend text; point_tally.h: the files, the groups of --group-by,
+// the root names and their markers) on axes of their own, the fields drawn
+// from the same tables that class the analyses (engine/ternary).  The named
+// analyses are added one by one, and the diagram is then written as one
+// self-contained SVG 1.1 file.
 #ifndef PELORAN_ENGINE_DIAGRAM_TERNARY_DIAGRAM_H_
 #define PELORAN_ENGINE_DIAGRAM_TERNARY_DIAGRAM_H_
 
@@ -16,9 +16,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/diagram/point_tally.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/peloran.h"
 #include "engine/ternary/ternary_fields.h"
@@ -113,35 +113,8 @@ class TernaryDiagram {
   void WriteSVG(std::ostream& out) const;
 
  private:
-  // A drawn analysis; its root name and file are indexes.
-  struct Point {
-    STernaryPoint at;
-    std::uint32_t root;
-    std::uint32_t file;
-    std::uint32_t group;
-  };
-  // A root name with the number of analyses it names.
-  struct Root {
-    std::string name;
-    bool inTASField;  // false for the high-magnesium names
-    std::size_t count;
-  };
-  // An input file with the number of analyses read from it; a group of
-  // --group-by likewise.
-  struct File {
-    std::string label;
-    std::size_t count;
-  };
-
-  // The indexes of roots_, the most frequent first, ties by name: the
-  // order of the legend and of the palette.
-  std::vector<std::uint32_t> RootsByCount() const;
   // True when the analyses are coloured by group.
   bool Grouped() const { return !options_.groupTitle.empty(); }
-  // The colour of group `group`: the palette in the order of the values.
-  const char* GroupColour(std::uint32_t group) const;
-  // The specimen name of points_[point], while names are kept.
-  std::string_view SpecimenOf(std::size_t point) const;
   // Each appends its layer of the document to svg; WritePoints passes svg
   // on to out whenever it has grown large, and WriteDensity sets maxCount
   // to the count of the fullest cell, for the colour bar.
@@ -155,19 +128,15 @@ class TernaryDiagram {
 
   const TernaryScheme& scheme_;
   DiagramOptions options_;
-  std::vector<Point> points_;
-  std::vector<Root> roots_;
-  std::unordered_map<std::string, std::uint32_t> rootIndex_;
-  std::vector<File> files_;
-  std::vector<File> groups_;
-  std::unordered_map<std::string, std::uint32_t> groupIndex_;
+  // The points drawn, in the order added; their root names, files and
+  // groups are in tally_.drawn() at the same index.
+  std::vector<STernaryPoint> points_;
+  PointTally tally_;
   // Analyses per field of the scheme, and those in none.
   std::vector<std::size_t> classCounts_;
   std::size_t unclassed_ = 0;
-  std::string specimenNames_;             // end to end, while kept
-  std::vector<std::size_t> specimenEnd_;  // end of each point's name
-  std::size_t added_ = 0;                 // drawn or not
-  std::size_t notDrawn_ = 0;              // without a point
+  std::size_t added_ = 0;     // drawn or not
+  std::size_t notDrawn_ = 0;  // without a point
 };
 
 // The label point of a field: the centre of gravity of its outline.

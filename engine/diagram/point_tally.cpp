@@ -1,0 +1,175 @@
+// The files, groups and root names of a diagram's analyses, and the
+// markers of the analyses drawn.
+
+#include "engine/diagram/point_tally.h"
+
+#include <algorithm>
+
+#include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/svg_text.h"
+
+namespace diagram {
+
+namespace {
+
+// The size of the text held before it is passed on to the stream, bytes.
+constexpr std::size_t kFlushSize = 1 << 16;
+
+}  // namespace
+
+int PointTally::AddFile(std::string_view label) {
+  files_.push_back({std::string(label), 0});
+  return static_cast<int>(files_.size()) - 1;
+}
+
+int PointTally::AddGroup(std::string_view value) {
+  auto [entry, isNew] = groupIndex_.try_emplace(
+      std::string(value), static_cast<std::uint32_t>(groups_.size()));
+  if (isNew) groups_.push_back({std::string(value), 0});
+  return static_cast<int>(entry->second);
+}
+
+PointTally::Drawn PointTally::Count(const Analysis& analysis) {
+  // An analysis from no file added goes with the first file.
+  const bool known =
+      analysis.file >= 0 && analysis.file < static_cast<int>(files_.size());
+  if (!known && files_.empty()) AddFile("");
+  const auto file = static_cast<std::uint32_t>(known ? analysis.file : 0);
+  ++files_[file].count;
+
+  // An analysis of no group added goes with the group of no value.
+  const bool grouped =
+      analysis.group >= 0 && analysis.group < static_cast<int>(groups_.size());
+  const auto group =
+      static_cast<std::uint32_t>(grouped ? analysis.group : AddGroup(""));
+  ++groups_[group].count;
+
+  std::string name(analysis.rootName);
+  auto [entry, isNew] =
+      rootIndex_.try_emplace(name, static_cast<std::uint32_t>(roots_.size()));
+  if (isNew) roots_.push_back({name, analysis.inTASField, 0});
+  ++roots_[entry->second].count;
+  return {entry->second, file, group};
+}
+
+void PointTally::Draw(const Drawn& drawn, std::string_view specimen,
+                      bool keepNames) {
+  drawn_.push_back(drawn);
+  if (keepNames) {
+    specimenNames_ += specimen;
+    specimenEnd_.push_back(specimenNames_.size());
+  } else if (!specimenEnd_.empty()) {
+    std::string().swap(specimenNames_);
+    std::vector<std::size_t>().swap(specimenEnd_);
+  }
+}
+
+std::string_view PointTally::SpecimenOf(std::size_t point) const {
+  const std::size_t begin = point == 0 ? 0 : specimenEnd_[point - 1];
+  return std::string_view(specimenNames_)
+      .substr(begin, specimenEnd_[point] - begin);
+}
+
+std::vector<std::uint32_t> PointTally::RootsByCount() const {
+  return ByCount(roots_);
+}
+
+std::vector<std::uint32_t> PointTally::GroupsByValue() const {
+  std::vector<std::uint32_t> order(groups_.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [this](std::uint32_t a, std::uint32_t b) {
+              return groups_[a].label < groups_[b].label;
+            });
+  return order;
+}
+
+const char* PointTally::GroupColour(std::uint32_t group) const {
+  // The values are distinct: the rank is the number of smaller ones.
+  const auto rank = static_cast<std::size_t>(
+      std::count_if(groups_.begin(), groups_.end(), [&](const File& other) {
+        return other.label < groups_[group].label;
+      }));
+  return kPalette[rank % std::size(kPalette)];
+}
+
+std::string PointTally::ColourOf(std::string_view rootNameOrValue,
+                                 bool grouped) const {
+  if (grouped) {
+    const auto group = groupIndex_.find(std::string(rootNameOrValue));
+    return group == groupIndex_.end() ? "" : GroupColour(group->second);
+  }
+  const auto root = rootIndex_.find(std::string(rootNameOrValue));
+  if (root == rootIndex_.end()) return "";
+  return RootMarker(roots_[root->second].name, roots_[root->second].inTASField)
+      .colour;
+}
+
+std::vector<std::vector<std::size_t>> PointTally::PointsByRoot(
+    bool gathered) const {
+  std::vector<std::vector<std::size_t>> byRoot(roots_.size());
+  for (std::size_t i = 0; i < drawn_.size(); ++i) {
+    byRoot[drawn_[i].root].push_back(i);
+  }
+  if (!gathered) return byRoot;
+  for (std::vector<std::size_t>& points : byRoot) {
+    std::stable_sort(points.begin(), points.end(),
+                     [this](std::size_t a, std::size_t b) {
+                       return std::pair(drawn_[a].group, drawn_[a].file) <
+                              std::pair(drawn_[b].group, drawn_[b].file);
+                     });
+  }
+  return byRoot;
+}
+
+void PointTally::OpenMarkers(std::string& svg, const char* fill,
+                             std::uint32_t file) const {
+  const Outline outline =
+      files_.size() > 1 ? FileOutline(file) : kFileOutlines[0];
+  svg += "<g";
+  FillAndOutline(svg, fill, outline);
+}
+
+void PointTally::WritePoints(std::ostream& out, std::string& svg,
+                             bool grouped, bool gathered,
+                             const Position& at) const {
+  svg += "<g id=\"points\"";
+  Attr(svg, "fill-opacity", kPointOpacity);
+  svg += ">\n";
+  const std::vector<std::vector<std::size_t>> byRoot = PointsByRoot(gathered);
+  // Whether the markers of points[k] and points[j] share one element.
+  const auto together = [&](const std::vector<std::size_t>& points,
+                            std::size_t k, std::size_t j) {
+    const Drawn& a = drawn_[points[k]];
+    const Drawn& b = drawn_[points[j]];
+    return gathered && a.group == b.group && a.file == b.file;
+  };
+  for (std::uint32_t r : RootsByCount()) {
+    const Root& root = roots_[r];
+    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
+    const std::vector<std::size_t>& points = byRoot[r];
+    svg += "<g class=\"root\"><title>" + XmlText(root.name) + "</title>\n";
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const Drawn& p = drawn_[points[k]];
+      if (k == 0 || !together(points, k - 1, k)) {
+        OpenMarkers(svg, grouped ? GroupColour(p.group) : marker.colour,
+                    p.file);
+        svg += gathered ? ">\n" : ">";
+      }
+      const std::string title = XmlText(SpecimenOf(points[k]));
+      const auto [x, y] = at(points[k]);
+      Marker(svg, marker.shape, x, y, &title);
+      if (k + 1 == points.size() || !together(points, k, k + 1)) {
+        svg += "</g>\n";
+      }
+      if (svg.size() > kFlushSize) {
+        out << svg;
+        svg.clear();
+      }
+    }
+    svg += "</g>\n";
+  }
+  svg += "</g>\n";
+}
+
+}  // namespace diagram
