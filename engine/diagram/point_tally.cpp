@@ -86,10 +86,9 @@ std::vector<std::uint32_t> PointTally::GroupsByValue() const {
 
 const char* PointTally::GroupColour(std::uint32_t group) const {
   // The values are distinct: the rank is the number of smaller ones.
-  const auto rank = static_cast<std::size_t>(
-      std::count_if(groups_.begin(), groups_.end(), [&](const File& other) {
-        return other.label < groups_[group].label;
-      }));
+  const auto rank = static_cast<std::size_t>(std::count_if(
+      groups_.begin(), groups_.end(),
+      [&](const File& other) { return other.label < groups_[group].label; }));
   return kPalette[rank % std::size(kPalette)];
 }
 
@@ -130,9 +129,8 @@ void PointTally::OpenMarkers(std::string& svg, const char* fill,
   FillAndOutline(svg, fill, outline);
 }
 
-void PointTally::WritePoints(std::ostream& out, std::string& svg,
-                             bool grouped, bool gathered,
-                             const Position& at) const {
+void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
+                             bool gathered, const Position& at) const {
   svg += "<g id=\"points\"";
   Attr(svg, "fill-opacity", kPointOpacity);
   svg += ">\n";

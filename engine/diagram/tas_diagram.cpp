@@ -66,19 +66,19 @@ double DiagramFrame::Y(double TAlk) const {
          (TAlk - box.minTAlk) / (box.maxTAlk - box.minTAlk) * (bottom - top);
 }
 
-TASDiagram::TASDiagram(DiagramOptions options) : options_(std::move(options)) {}
+BatchDiagram::BatchDiagram(DiagramOptions options)
+    : options_(std::move(options)) {}
 
-int TASDiagram::AddFile(std::string_view label) {
+int BatchDiagram::AddFile(std::string_view label) {
   return tally_.AddFile(label);
 }
 
-bool TASDiagram::DrawsDensity() const {
-  return IsDensityPlot(options_, added_);
-}
-
-int TASDiagram::AddGroup(std::string_view value) {
+int BatchDiagram::AddGroup(std::string_view value) {
   return tally_.AddGroup(value);
 }
+
+TASDiagram::TASDiagram(DiagramOptions options)
+    : BatchDiagram(std::move(options)) {}
 
 void TASDiagram::Add(const PlottedAnalysis& analysis) {
   ++added_;

@@ -111,13 +111,12 @@ struct DiagramFrame {
   double Y(double TAlk) const;
 };
 
-// A diagram being filled.  Memory grows by about 32 bytes per analysis,
-// plus its specimen name while the analyses are still drawn one by one.
-class TASDiagram {
+// What every diagram of a batch does alike, the TAS diagram and the
+// ternary ones: it takes the input files and the groups of its analyses,
+// counts the analyses added and draws them one by one or, once they are
+// crowded, as a density plot.
+class BatchDiagram {
  public:
-  // options must pass CheckOptions.
-  explicit TASDiagram(DiagramOptions options = {});
-
   // Adds an input file whose analyses follow, with the text its legend
   // entry shows (any bytes), and returns its index for Add.
   int AddFile(std::string_view label);
@@ -125,6 +124,32 @@ class TASDiagram {
   // Returns the index for Add of the group of analyses whose value (any
   // bytes) is value, adding the group when it is new.
   int AddGroup(std::string_view value);
+
+  // The number of analyses added, drawn or not.
+  std::size_t size() const { return added_; }
+
+  // True when the diagram is drawn as a density plot.
+  bool DrawsDensity() const { return IsDensityPlot(options_, added_); }
+
+ protected:
+  // options must pass CheckOptions.
+  explicit BatchDiagram(DiagramOptions options);
+
+  // True when the analyses are coloured by group.
+  bool Grouped() const { return !options_.groupTitle.empty(); }
+
+  DiagramOptions options_;
+  PointTally tally_;
+  std::size_t added_ = 0;     // drawn or not
+  std::size_t notDrawn_ = 0;  // counted but not drawn
+};
+
+// A diagram being filled.  Memory grows by about 32 bytes per analysis,
+// plus its specimen name while the analyses are still drawn one by one.
+class TASDiagram : public BatchDiagram {
+ public:
+  // options must pass CheckOptions.
+  explicit TASDiagram(DiagramOptions options = {});
 
   // Adds one analysis.  An analysis whose SiO2 or total alkalis is not a
   // number or lies beyond kMaxDrawnValue is counted and named in the legend
@@ -134,12 +159,6 @@ class TASDiagram {
   // Adds the analysis that pel has just named (GetTASName, which also
   // amends the specimen name), read from the file of index file.
   void AddNamed(const PELORAN& pel, int file);
-
-  // The number of analyses added, drawn or not.
-  std::size_t size() const { return added_; }
-
-  // True when the diagram is drawn as a density plot.
-  bool DrawsDensity() const;
 
   // The axes and plot area as the analyses added so far make them: the
   // standard axes widened to hold every point.
@@ -165,8 +184,6 @@ class TASDiagram {
   // The legend laid out in columns beside the plot.
   struct LegendLayout;
 
-  // True when the analyses are coloured by group.
-  bool Grouped() const { return !options_.groupTitle.empty(); }
   // The legend's entries, and their columns (legend_layer.cpp).
   std::vector<LegendItem> LegendItems() const;
   LegendLayout LayOutLegend() const;
@@ -189,11 +206,7 @@ class TASDiagram {
   void WriteLegend(std::string& svg, const DiagramFrame& frame,
                    std::size_t maxCount) const;
 
-  DiagramOptions options_;
   std::vector<Point> points_;  // the analyses drawn, in the order added
-  PointTally tally_;
-  std::size_t added_ = 0;     // drawn or not
-  std::size_t notDrawn_ = 0;  // not a number, or beyond kMaxDrawnValue
 };
 
 }  // namespace diagram

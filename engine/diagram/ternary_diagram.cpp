@@ -88,21 +88,9 @@ STernaryPoint LabelPoint(std::span<const STernaryPoint> outline) {
 
 TernaryDiagram::TernaryDiagram(const TernaryScheme& scheme,
                                DiagramOptions options)
-    : scheme_(scheme),
-      options_(std::move(options)),
+    : BatchDiagram(std::move(options)),
+      scheme_(scheme),
       classCounts_(scheme.fields.size(), 0) {}
-
-int TernaryDiagram::AddFile(std::string_view label) {
-  return tally_.AddFile(label);
-}
-
-bool TernaryDiagram::DrawsDensity() const {
-  return IsDensityPlot(options_, added_);
-}
-
-int TernaryDiagram::AddGroup(std::string_view value) {
-  return tally_.AddGroup(value);
-}
 
 void TernaryDiagram::Add(const TernaryAnalysis& analysis) {
   ++added_;

@@ -77,18 +77,10 @@ struct TernaryFrame {
 };
 
 // A diagram being filled.
-class TernaryDiagram {
+class TernaryDiagram : public BatchDiagram {
  public:
   // options must pass CheckOptions; scheme must outlive the diagram.
   TernaryDiagram(const TernaryScheme& scheme, DiagramOptions options = {});
-
-  // Adds an input file whose analyses follow, with the text its legend
-  // entry shows (any bytes), and returns its index for Add.
-  int AddFile(std::string_view label);
-
-  // Returns the index for Add of the group of analyses whose value (any
-  // bytes) is value, adding the group when it is new.
-  int AddGroup(std::string_view value);
 
   // Adds one analysis; one without a point is counted but not drawn.
   void Add(const TernaryAnalysis& analysis);
@@ -100,12 +92,6 @@ class TernaryDiagram {
   // The scheme the diagram draws.
   const TernaryScheme& Scheme() const { return scheme_; }
 
-  // The number of analyses added, drawn or not.
-  std::size_t size() const { return added_; }
-
-  // True when the diagram is drawn as a density plot.
-  bool DrawsDensity() const;
-
   // Where the triangle goes.
   TernaryFrame Frame() const;
 
@@ -113,8 +99,6 @@ class TernaryDiagram {
   void WriteSVG(std::ostream& out) const;
 
  private:
-  // True when the analyses are coloured by group.
-  bool Grouped() const { return !options_.groupTitle.empty(); }
   // Each appends its layer of the document to svg; WritePoints passes svg
   // on to out whenever it has grown large, and WriteDensity sets maxCount
   // to the count of the fullest cell, for the colour bar.
@@ -127,16 +111,12 @@ class TernaryDiagram {
   void WriteLegend(std::string& svg, std::size_t maxCount) const;
 
   const TernaryScheme& scheme_;
-  DiagramOptions options_;
   // The points drawn, in the order added; their root names, files and
   // groups are in tally_.drawn() at the same index.
   std::vector<STernaryPoint> points_;
-  PointTally tally_;
   // Analyses per field of the scheme, and those in none.
   std::vector<std::size_t> classCounts_;
   std::size_t unclassed_ = 0;
-  std::size_t added_ = 0;     // drawn or not
-  std::size_t notDrawn_ = 0;  // without a point
 };
 
 // The label point of a field: the centre of gravity of its outline.
