@@ -162,6 +162,9 @@ TEST(TernaryPlot, ADensityPlotCountsEveryAnalysisInTheTriangle) {
   const std::string text = ReadFile(svg);
   EXPECT_NE(text.find("<g id=\"density\""), std::string::npos);
   EXPECT_NE(text.find("Analyses per cell"), std::string::npos);
+  // Ten values of MgO, five analyses each, far apart on the triangle: the
+  // colour bar tops out at the five of one cell.
+  EXPECT_NE(text.find(">5</text>"), std::string::npos) << text;
   EXPECT_GT(RenderSvg(svg).width, 0);
 }
 
