@@ -1,5 +1,6 @@
-// The sink that takes each named analysis into a TAS diagram, for
-// `peloran plot`, `peloran name --plot` and the page.
+// The sinks that take each named analysis into a diagram: the TAS diagram,
+// for `peloran plot`, `peloran name --plot` and the page; and what every
+// diagram's sink does alike, for the ternary one of `peloran plot`.
 #ifndef PELORAN_APP_CLI_DIAGRAM_SINK_H_
 #define PELORAN_APP_CLI_DIAGRAM_SINK_H_
 
@@ -8,23 +9,44 @@
 #include "app/cli/analysis_run.h"
 #include "engine/diagram/tas_diagram.h"
 
-// Takes every analysis it receives into a diagram, with the file it was
-// read from and, when groupColumn is not -1, the group of its cell in that
-// kept column.
-class DiagramSink : public AnalysisSink {
+// Keeps, for a sink into any diagram of a batch, the file that the
+// analyses come from and, when groupColumn is not -1, finds the group of
+// each analysis by its cell in that kept column.
+class BatchDiagramSink : public AnalysisSink {
+ public:
+  // The analyses that follow come from the file that label names.
+  void StartFile(const std::string& label) { file_ = batch_.AddFile(label); }
+
+ protected:
+  BatchDiagramSink(diagram::BatchDiagram& batch, int groupColumn)
+      : batch_(batch), groupColumn_(groupColumn) {}
+
+  // The index of the file that analyses come from, as AddFile returned it.
+  int File() const { return file_; }
+
+  // The group of the analysis' cell in the group column, added to the
+  // diagram when new; -1 when there is no group column or the analysis
+  // has no such cell.
+  int GroupOf(const NamedAnalysis& analysis);
+
+ private:
+  diagram::BatchDiagram& batch_;
+  int groupColumn_;
+  int file_ = 0;
+};
+
+// Takes every analysis it receives into a TAS diagram, with the file it
+// was read from and, when groupColumn is not -1, the group of its cell in
+// that kept column.
+class DiagramSink : public BatchDiagramSink {
  public:
   explicit DiagramSink(diagram::TASDiagram& diagram, int groupColumn = -1)
-      : diagram_(diagram), groupColumn_(groupColumn) {}
-
-  // The analyses that follow come from the file that label names.
-  void StartFile(const std::string& label) { file_ = diagram_.AddFile(label); }
+      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
 
   void Receive(const NamedAnalysis& analysis) override;
 
  private:
   diagram::TASDiagram& diagram_;
-  int groupColumn_;
-  int file_ = 0;
 };
 
 #endif  // PELORAN_APP_CLI_DIAGRAM_SINK_H_

@@ -242,16 +242,12 @@ std::string DiagramNameFault(const std::string& name,
 }
 
 void TernarySink::Receive(const NamedAnalysis& analysis) {
-  int group = -1;
-  if (groupColumn_ >= 0 && analysis.kept != nullptr &&
-      groupColumn_ < static_cast<int>(analysis.kept->size())) {
-    group = diagram_.AddGroup((*analysis.kept)[groupColumn_]);
-  }
+  const int group = GroupOf(analysis);
   const diagram::TernaryScheme& scheme = diagram_.Scheme();
   diagram_.Add({scheme.point(analysis.oxide),
                 scheme.classOf(analysis.oxide, analysis.qualifier),
                 analysis.rootName, analysis.fieldSymbol[0] != '\0',
-                analysis.amendedName, file_, group});
+                analysis.amendedName, File(), group});
 }
 
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,

@@ -37,20 +37,15 @@ std::string DiagramNameFault(const std::string& name,
 // Takes every analysis it receives into a ternary diagram, with the file it
 // was read from, its class and, when groupColumn is not -1, the group of
 // its cell in that kept column.
-class TernarySink : public AnalysisSink {
+class TernarySink : public BatchDiagramSink {
  public:
   explicit TernarySink(diagram::TernaryDiagram& diagram, int groupColumn = -1)
-      : diagram_(diagram), groupColumn_(groupColumn) {}
-
-  // The analyses that follow come from the file that label names.
-  void StartFile(const std::string& label) { file_ = diagram_.AddFile(label); }
+      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
 
   void Receive(const NamedAnalysis& analysis) override;
 
  private:
   diagram::TernaryDiagram& diagram_;
-  int groupColumn_;
-  int file_ = 0;
 };
 
 // Writes the diagram to name ("-": standard output) as WritePictureFile

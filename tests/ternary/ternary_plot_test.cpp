@@ -162,6 +162,9 @@ TEST(TernaryPlot, ADensityPlotCountsEveryAnalysisInTheTriangle) {
   const std::string text = ReadFile(svg);
   EXPECT_NE(text.find("<g id=\"density\""), std::string::npos);
   EXPECT_NE(text.find("Analyses per cell"), std::string::npos);
+  // Ten values of MgO, five analyses each, far apart on the triangle: the
+  // colour bar tops out at the five of one cell.
+  EXPECT_NE(text.find(">5</text>"), std::string::npos) << text;
   EXPECT_GT(RenderSvg(svg).width, 0);
 }
 
@@ -209,21 +212,32 @@ TEST(TernaryPlot, GroupsColourTheMarkersAndPngAndPdfComeFromTheSameDrawing) {
         << row.sample;
   }
 
-  // The same drawing as PNG at 96 dpi (its px) and as PDF.
-  ASSERT_EQ(RunProgram(kProgram, folder.path(),
-                       {"plot", "-q", "--diagram", "afm", "--dpi", "96", "-o",
-                        "afm.png", "belts.csv"})
-                .status,
-            0);
-  const Image png = ReadPng(fs::path(folder.path()) / "afm.png");
+  // The same drawing as SVG, as PNG at 96 dpi (its px) and as PDF: the
+  // PNG and the PDF, rendered back by poppler at 96 dpi, are the picture
+  // that rsvg draws of the SVG.
+  // Each has a name of its own: rendering a file back writes a PNG
+  // beside it.
+  for (const char* name : {"afm.svg", "picture.png", "paper.pdf"}) {
+    ASSERT_EQ(RunProgram(kProgram, folder.path(),
+                         {"plot", "-q", "--diagram", "afm", "--dpi", "96", "-o",
+                          name, "belts.csv"})
+                  .status,
+              0)
+        << name;
+  }
+  const Image fromSvg = RenderSvg(fs::path(folder.path()) / "afm.svg");
+  const Image png = ReadPng(fs::path(folder.path()) / "picture.png");
   EXPECT_EQ(png.width, 900);
   EXPECT_EQ(png.height, 600);
-  ASSERT_EQ(RunProgram(kProgram, folder.path(),
-                       {"plot", "-q", "--diagram", "afm", "-o", "afm.pdf",
-                        "belts.csv"})
-                .status,
-            0);
-  EXPECT_EQ(ReadFile(folder.path() + "/afm.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(ReadFile(folder.path() + "/paper.pdf").substr(0, 5), "%PDF-");
+  const Image fromPdf = RenderPdf(fs::path(folder.path()) / "paper.pdf", 96);
+  ASSERT_EQ(fromPdf.width, 900);
+  ASSERT_EQ(fromPdf.height, 600);
+  // Two renderers smooth edges and glyphs their own ways: the pictures
+  // agree but for a thin seam along edges.
+  EXPECT_LT(DifferingShare(fromSvg, png, 48), 0.02);
+  EXPECT_LT(DifferingShare(fromSvg, fromPdf, 48), 0.02);
+  EXPECT_GT(DifferingShare(fromSvg, Image(), 0), 0.99);
 }
 
 TEST(TernaryFields, EveryLabelSitsInsideItsField) {
