@@ -259,17 +259,13 @@ void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
     }
     return false;
   });
-  if (end != RunEnd::kWriteError && end != RunEnd::kEngineError &&
-      end != RunEnd::kUsageError) {
+  if (!DropsItsOutputs(end)) {
     // The summary of `peloran name` but the names of the tables written,
     // which the page offers for download instead.
     NoteNamedSummary(run, end, "", reporter);
   }
   outputs.reports = reports.str();
-  outputs.status = end == RunEnd::kWriteError || end == RunEnd::kEngineError ||
-                           end == RunEnd::kUsageError
-                       ? kExitUsage
-                       : ExitStatusOf(end, run.Summary());
+  outputs.status = ExitStatusOf(end, run.Summary());
   const double size = static_cast<double>(run.InputSize());
   ReportProgress(fileIndex, size, size,
                  static_cast<double>(run.Summary().named));

@@ -21,6 +21,7 @@
 #include "app/cli/parallel_run.h"
 #include "app/cli/plot_command.h"
 #include "app/cli/reports.h"
+#include "app/cli/run_summary.h"
 #include "engine/parallel/parallel_batch.h"
 
 namespace {
@@ -266,8 +267,7 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
     }
   }
   const std::string& source = run.DisplayName();
-  if (end == RunEnd::kWriteError || end == RunEnd::kEngineError ||
-      end == RunEnd::kUsageError) {
+  if (DropsItsOutputs(end)) {
     reporter.Note(source + ": no table written");
     return kExitUsage;  // the temporary tables go with `open`
   }

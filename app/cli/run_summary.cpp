@@ -21,6 +21,11 @@ int ExitStatusOf(RunEnd end, const FileSummary& summary) {
   }
 }
 
+bool DropsItsOutputs(RunEnd end) {
+  return end == RunEnd::kWriteError || end == RunEnd::kEngineError ||
+         end == RunEnd::kUsageError;
+}
+
 std::string DescribeCounts(const FileSummary& summary, const char* verb) {
   std::string text = Plural(summary.named, "analysis ", "analyses ") + verb;
   if (const long skipped = summary.SkippedLines(); skipped > 0) {

@@ -18,6 +18,11 @@ inline constexpr int kExitUsage = 2;      // or a file unreadable, unwritable
 // The exit status of one file's run.
 int ExitStatusOf(RunEnd end, const FileSummary& summary);
 
+// True when nothing of a run that ended so is kept: a table could not be
+// written, the engine met a state it cannot go on from, or the file cannot
+// give what the options ask for.
+bool DropsItsOutputs(RunEnd end);
+
 // "112 analyses named; 3 lines skipped (2 empty, 1 with neither name nor
 // value) ...": the counts of a summary; verb is "named" or "read".
 std::string DescribeCounts(const FileSummary& summary, const char* verb);

@@ -89,6 +89,13 @@ def _codes(column):
     return codes, texts
 
 
+def _is_whole_number(value):
+    """Whether value is an integer of any type, True and False excepted:
+    a size or resolution of True is a slip."""
+    return (isinstance(value, numbers.Integral)
+            and not isinstance(value, (bool, np.bool_)))
+
+
 def _check_drawing(result, title, labels, density, width, height, by):
     """TypeError or ValueError for an argument the diagram cannot take."""
     if not isinstance(result, pd.DataFrame):
@@ -104,8 +111,7 @@ def _check_drawing(result, title, labels, density, width, height, by):
     _choice("labels", labels, tuple(WORDS["labels"]))
     _choice("density", density, tuple(WORDS["density"]))
     for option, size in (("width", width), ("height", height)):
-        if isinstance(size, (bool, np.bool_)) or not isinstance(
-                size, numbers.Integral):
+        if not _is_whole_number(size):
             raise TypeError(f"{option} must be a whole number of px, not "
                             f"{size!r}")
         if not -_INT_LIMIT <= size < _INT_LIMIT:
@@ -137,8 +143,7 @@ def _check_picture(path, dpi):
     if path is not None and not isinstance(path, (str, bytes, os.PathLike)):
         raise TypeError("path must be a file name, not "
                         f"{type(path).__name__}")
-    if isinstance(dpi, (bool, np.bool_)) or not isinstance(
-            dpi, numbers.Integral):
+    if not _is_whole_number(dpi):
         raise TypeError(f"dpi must be a whole number, not {dpi!r}")
     low, high = _engine.dpi_limits
     if not low <= dpi <= high:
@@ -251,12 +256,10 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         np.ascontiguousarray(named["TAlk"], dtype=np.float64),
         root, root_texts, field, field_texts, names, group, group_labels,
         group_title, title, labels, density, int(width), int(height))
+    drawn = (svg if picture == "svg"
+             else _engine.render_picture(svg, picture, int(dpi)))
     if path is None:
-        if picture == "svg":
-            return svg
-        return _engine.render_picture(svg, picture, int(dpi))
-    data = (svg.encode("utf-8") if picture == "svg"
-            else _engine.render_picture(svg, picture, int(dpi)))
+        return drawn
     with open(path, "wb") as out:
-        out.write(data)
+        out.write(drawn.encode("utf-8") if isinstance(drawn, str) else drawn)
     return None

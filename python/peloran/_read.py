@@ -1,16 +1,15 @@
 """Analysis files read by the program's own readers into a DataFrame."""
 
 import os
-import warnings
 
 import numpy as np
 import pandas as pd
 
 from peloran import _engine
-from peloran._errors import PeloranWarning, file_error
-from peloran._frame import (DEFAULTS, OXIDE_LABELS, ROCK_TYPES, SCHEMES,
-                            WORDS, _check_iron, _choice, _counted, _jobs,
-                            _summary_rows_text)
+from peloran._errors import file_error, warn_at_the_call
+from peloran._frame import (DEFAULTS, ERRORS, OXIDE_LABELS, ROCK_TYPES,
+                            SCHEMES, WORDS, _check_iron, _choice, _counted,
+                            _jobs, _summary_rows_text)
 
 INPUT_FORMATS = tuple(WORDS["input_format"])
 
@@ -117,7 +116,7 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
     _choice("input_format", input_format, INPUT_FORMATS)
     _choice("rock_type", rock_type, ROCK_TYPES)
     _check_iron(iron, adjust_all_iron)
-    _choice("errors", errors, ("raise", "coerce"))
+    _choice("errors", errors, ERRORS)
     jobs = _jobs(jobs)
     try:
         raw = _engine.read_file(_path_bytes(path), input_format, iron,
@@ -191,7 +190,7 @@ def _warn_of_rows_set_aside(raw):
         reason = raw["no_analyses"] or (
             "; ".join(parts) if parts else
             "the file has no rows of data below its header")
-        warnings.warn("no analyses: " + reason, PeloranWarning, stacklevel=3)
+        warn_at_the_call("no analyses: " + reason)
     elif parts:
-        warnings.warn("; ".join(parts) + '; see the attrs "counts" and '
-                      '"errors"', PeloranWarning, stacklevel=3)
+        warn_at_the_call("; ".join(parts) + '; see the attrs "counts" and '
+                         '"errors"')

@@ -82,14 +82,10 @@ std::map<std::string, std::string> FolderContents(const fs::path& folder) {
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/peloran_cli_folderXXXXXX";
-    folder_ = mkdtemp(name);
-    menu_ = folder_ / "menu";
-    cli_ = folder_ / "cli";
+    ASSERT_TRUE(temp_.made());
     fs::create_directory(menu_);
     fs::create_directory(cli_);
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   // Puts the file into both folders.
   void Place(const std::string& name, const std::string& text) {
@@ -103,7 +99,11 @@ class CommandLineTest : public ::testing::Test {
     return RunProgram(kProgram, menu_, {}, BatchScript(answers, file, tables));
   }
 
-  fs::path folder_, menu_, cli_;
+  // The test's own folder, removed with all it holds when the test ends.
+  TempFolder temp_;
+  const fs::path folder_{temp_.path()};
+  const fs::path menu_ = folder_ / "menu";
+  const fs::path cli_ = folder_ / "cli";
 };
 
 std::string RegressionFile() {

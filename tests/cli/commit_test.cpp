@@ -36,17 +36,13 @@ const char kSecondVersion[] =
 
 class CommitTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/peloran_commitXXXXXX";
-    folder_ = mkdtemp(name);
-  }
+  void SetUp() override { ASSERT_TRUE(temp_.made()); }
   void TearDown() override {
     for (const char* variable :
          {"LD_PRELOAD", "PELORAN_TEST_RENAME_DELAY_MS",
           "PELORAN_TEST_FAILING_RENAME", "ASAN_OPTIONS"}) {
       unsetenv(variable);
     }
-    fs::remove_all(folder_);
   }
 
   // The program's runs from now on load the rename shim.
@@ -87,7 +83,9 @@ class CommitTest : public ::testing::Test {
     return RunProgram(kProgram, folder_, args);
   }
 
-  fs::path folder_;
+  // The test's own folder, removed with all it holds when the test ends.
+  TempFolder temp_;
+  const fs::path folder_{temp_.path()};
 };
 
 TEST_F(CommitTest, AFailedRenameGivesBackEveryTableOfTheSet) {

@@ -46,13 +46,10 @@ std::string CommandLine(const std::vector<std::string>& args) {
 class OutputKindsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/peloran_outputsXXXXXX";
-    folder_ = mkdtemp(name);
+    ASSERT_TRUE(temp_.made());
     fs::copy_file(fs::path(kSourceDir) / "examples" / "lavas.txt",
                   folder_ / "lavas.txt");
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
   ProgramRun Run(const WritingCommand& command, const std::string& output,
                  bool force = false) {
     std::vector<std::string> args = command.args;
@@ -62,7 +59,9 @@ class OutputKindsTest : public ::testing::Test {
     return RunProgram(kProgram, folder_, args);
   }
 
-  fs::path folder_;
+  // The test's own folder, removed with all it holds when the test ends.
+  TempFolder temp_;
+  const fs::path folder_{temp_.path()};
 };
 
 TEST_F(OutputKindsTest, AFifoIsWrittenIntoAndStaysAFifo) {

@@ -4,7 +4,6 @@
 // export, whose PLU rows are plutonic rocks.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <map>
@@ -119,11 +118,7 @@ std::vector<CsvRow> CsvRows(const std::string& text) {
 
 class PlutonicNamesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/peloran_plutonic_XXXXXX";
-    folder_ = mkdtemp(name);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { ASSERT_TRUE(temp_.made()); }
 
   // Writes the cases as the program's own file; returns its name.
   std::string WriteCases(int copies = 1) {
@@ -141,7 +136,9 @@ class PlutonicNamesTest : public ::testing::Test {
     return RunProgram(kProgram, folder_, args);
   }
 
-  fs::path folder_;
+  // The test's own folder, removed with all it holds when the test ends.
+  TempFolder temp_;
+  const fs::path folder_{temp_.path()};
 };
 
 TEST_F(PlutonicNamesTest, EveryFieldGetsItsPlutonicNameAndEveryOtherTable) {

@@ -49,13 +49,10 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 class StatusesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/peloran_statusesXXXXXX";
-    folder_ = mkdtemp(name);
+    ASSERT_TRUE(temp_.made());
     lavas_ = ReadFile(fs::path(kSourceDir) / "examples" / "lavas.txt");
     WriteFile(folder_ / "lavas.txt", lavas_);
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
   ProgramRun Run(const std::vector<std::string>& args,
                  rlim_t fileSizeLimit = 0) {
     return RunProgram(kProgram, folder_, args, "", fileSizeLimit);
@@ -70,7 +67,9 @@ class StatusesTest : public ::testing::Test {
     WriteFile(folder_ / name, text);
   }
 
-  fs::path folder_;
+  // The test's own folder, removed with all it holds when the test ends.
+  TempFolder temp_;
+  const fs::path folder_{temp_.path()};
   std::string lavas_;
 };
 

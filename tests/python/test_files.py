@@ -239,6 +239,8 @@ def read_warning(path, **options):
     with pytest.warns(peloran.PeloranWarning) as caught:
         rocks = peloran.read(path, **options)
     assert len(caught) == 1
+    # Said at the line that called peloran.read, where a notebook shows it.
+    assert caught[0].filename == __file__
     return rocks, str(caught[0].message)
 
 
