@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/ascii_case.h"
 #include "engine/cell_scanners.h"
 #include "engine/console.h"
 #include "engine/number_format.h"
@@ -85,11 +86,7 @@ constexpr int kProposalBuffer = lenFileName + 2;
 constexpr int kMaxTableTypes = 3;
 
 void ToUpperAscii(char* text) {
-  for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z') {
-      *text = static_cast<char>(*text - 'a' + 'A');
-    }
-  }
+  for (; *text != '\0'; ++text) *text = UpperAscii(*text);
 }
 
 // The warning for the first rule that the typed table types break, or

@@ -591,6 +591,9 @@ class PELORAN {
   // name", "column SiO2", "ignored column" or "beyond the 29 value
   // columns".
   std::string ColumnInReport() const;
+  // The label of the value column of the cell being read ("SiO2"); null
+  // for the header, the name, an ignored column and beyond the 29.
+  const char* ValueColumnLabel() const;
   // Reports the data error of kind for the cell inStr at the row and
   // column being read, in the menu's words, and ends the program.
   virtual void AbortDataError(const char* inStr, DataErrorKind kind);

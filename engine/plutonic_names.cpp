@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+#include "engine/ascii_case.h"
+
 namespace {
 
 // A plutonic name and the volcanic word (a field symbol, a qualifier) it
@@ -72,20 +74,6 @@ bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The capital of an ASCII letter; any other byte as it is.
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// True when word is capitals in any letter case.
-bool SameWord(std::string_view word, std::string_view capitals) {
-  if (word.size() != capitals.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (Upper(word[i]) != capitals[i]) return false;
-  }
-  return true;
-}
-
 // The TAS field rules at the point of an analysis already named, without
 // the high-Mg rules before them: a copy of the analysis without its MgO,
 // which only those rules read, named as it stands with the norm it has.
@@ -136,7 +124,7 @@ bool SaysPlutonic(std::string_view rockTypeCell) {
     while (i < rockTypeCell.size() && IsLetter(rockTypeCell[i])) ++i;
     const std::string_view word = rockTypeCell.substr(start, i - start);
     for (std::string_view plutonic : kPlutonicWords) {
-      if (SameWord(word, plutonic)) return true;
+      if (EqualsIgnoringCase(word, plutonic)) return true;
     }
   }
   return false;

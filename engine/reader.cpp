@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/analysis_file.h"
+#include "engine/ascii_case.h"
 #include "engine/cell_scanners.h"
 #include "engine/peloran.h"
 #include "engine/reports.h"
@@ -240,11 +241,8 @@ void PELORAN::GetDouble(AnalysisFile& input, double& f) {
 
 bool PELORAN::StringsEqual(const char* inStr1, const char* inStr2) {
   if (inStr1[0] == '\0') return false;
-  auto upper = [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  };
   for (; *inStr1 != '\0' && *inStr2 != '\0'; ++inStr1, ++inStr2) {
-    if (upper(*inStr1) != upper(*inStr2)) return false;
+    if (UpperAscii(*inStr1) != UpperAscii(*inStr2)) return false;
   }
   return *inStr1 == *inStr2;
 }

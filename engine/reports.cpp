@@ -38,9 +38,17 @@ std::string PELORAN::ColumnInReport() const {
   if (!inputHeaderRead) return "header";
   if (inputCol == 0) return "specimen name";
   if (inputCol > numOxides) return "beyond the 29 value columns";
+  const char* label = ValueColumnLabel();
+  if (label == nullptr) return "ignored column";
+  return std::string("column ") + label;
+}
+
+const char* PELORAN::ValueColumnLabel() const {
+  if (!inputHeaderRead || inputCol == 0 || inputCol > numOxides) {
+    return nullptr;
+  }
   const int field = oxOrder[inputCol - 1];
-  if (field < 0) return "ignored column";
-  return std::string("column ") + oNames[field].name;
+  return field < 0 ? nullptr : oNames[field].name;
 }
 
 void PELORAN::AbortDataError(const char* inStr, DataErrorKind kind) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/ascii_case.h"
 #include "engine/cell_scanners.h"
 #include "engine/import/csv_rows.h"
 #include "engine/import/fill_rule.h"
@@ -52,22 +53,10 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool StartsWithUpper(std::string_view text, std::string_view upper) {
   if (text.size() < upper.size()) return false;
   for (std::size_t i = 0; i < upper.size(); ++i) {
-    if (Upper(text[i]) != upper[i]) return false;
-  }
-  return true;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
+    if (UpperAscii(text[i]) != upper[i]) return false;
   }
   return true;
 }
@@ -284,7 +273,7 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   for (const std::string& wanted : options.keepColumns) {
     int found = -1;
     for (std::size_t i = 0; i < columns.size() && found < 0; ++i) {
-      if (EqualNoCase(Trim(columns[i].label), Trim(wanted))) {
+      if (EqualsIgnoringCase(Trim(columns[i].label), Trim(wanted))) {
         found = static_cast<int>(i);
       }
     }

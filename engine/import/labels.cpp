@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/ascii_case.h"
 #include "engine/peloran.h"
 
 namespace peloran_import {
@@ -120,10 +121,6 @@ constexpr std::array<const char*, 5> kNameStems = {
 // a spreadsheet's, EarthChem's TYPE (VOLCANIC, PLUTONIC, METAMORPHIC ...).
 constexpr std::array<const char*, 3> kRockTypeStems = {"ROCK TYPE", "ROCKTYPE",
                                                        "TYPE"};
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -276,7 +273,7 @@ void MatchStem(LabelMeaning& m, bool totalMarker) {
 LabelMeaning MeaningOfLabel(std::string_view label) {
   LabelMeaning m;
   std::string text;
-  for (char c : Trim(label)) text += Upper(c);
+  for (char c : Trim(label)) text += UpperAscii(c);
 
   // 1. Groups at the end: a method in brackets, a unit in brackets or
   // parentheses, or the total marker "(T)".
@@ -306,13 +303,7 @@ LabelMeaning MeaningOfLabel(std::string_view label) {
 
 bool IsOwnLabel(std::string_view label) {
   for (const CStr6& name : oNames) {
-    const std::string_view own(name.name);
-    if (own.size() != label.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < own.size() && same; ++i) {
-      same = Upper(own[i]) == Upper(label[i]);
-    }
-    if (same) return true;
+    if (EqualsIgnoringCase(name.name, label)) return true;
   }
   return false;
 }

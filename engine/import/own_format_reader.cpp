@@ -488,16 +488,15 @@ void OwnFormatReader::RecordDataError(const std::string& description,
   error.fileName = displayName_;
   error.line = inputRow + 1;
   error.column = inputCol + 1;
-  const std::string place = ColumnInReport();
-  const std::string columnWord = "column ";
-  if (!cell.empty() && place.rfind(columnWord, 0) == 0) {
+  const char* label = ValueColumnLabel();
+  if (!cell.empty() && label != nullptr) {
     // "\"1344\" is above 100 wt % (column Al2O3)", the cell apart.
     error.cell = cell;
-    error.label = place.substr(columnWord.size());
+    error.label = label;
     error.message = description;
   } else {
     error.message = (cell.empty() ? "" : "\"" + cell + "\" ") + description +
-                    " (" + place + ")";
+                    " (" + ColumnInReport() + ")";
   }
   error.endsFile = !dataErrorRecoverable_;
   Report(true, error.Place(), error.Text());

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/ascii_case.h"
+
 namespace peloran_import {
 namespace {
 
@@ -31,20 +33,10 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool EqualsUpper(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
 template <std::size_t N>
 bool OneOf(std::string_view text, const std::array<std::string_view, N>& list) {
   for (std::string_view s : list) {
-    if (EqualsUpper(text, s)) return true;
+    if (EqualsIgnoringCase(text, s)) return true;
   }
   return false;
 }
