@@ -3,6 +3,7 @@
 #include "python/array_naming.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,16 +49,25 @@ class RowNamer : public PELORAN {
 };
 
 // Gives each distinct text of a result column its code, in the order the
-// texts first occur: the index of the text in texts.
+// texts first occur: the index of the text in texts.  A column holds a few
+// dozen texts, looked up for every row: an open table of their codes, by a
+// hash of a text's length and its first and last eight bytes, finds them
+// in a few steps.
 class TextCoder {
  public:
-  explicit TextCoder(std::vector<std::string>& texts) : texts_(texts) {}
+  explicit TextCoder(std::vector<std::string>& texts)
+      : texts_(texts), slots_(kInitialSlots, kEmptySlot) {}
 
   std::int16_t Code(std::string_view text) {
-    if (auto it = codes_.find(text); it != codes_.end()) return it->second;
+    std::size_t slot = SlotOf(text);
+    for (; slots_[slot] != kEmptySlot; slot = Next(slot)) {
+      const std::int16_t code = slots_[slot];
+      if (texts_[static_cast<std::size_t>(code)] == text) return code;
+    }
     const auto code = static_cast<std::int16_t>(texts_.size());
     texts_.emplace_back(text);
-    codes_.emplace(texts_.back(), code);
+    slots_[slot] = code;
+    if (2 * texts_.size() > slots_.size()) Grow();
     return code;
   }
 
@@ -75,64 +84,148 @@ class TextCoder {
   }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const {
-      return std::hash<std::string_view>{}(s);
+  static constexpr std::size_t kInitialSlots = 64;  // a power of two
+  static constexpr std::int16_t kEmptySlot = -1;
+
+  static std::uint64_t Hash(std::string_view text) {
+    const std::size_t length = text.size();
+    std::uint64_t head = 0, tail = 0;
+    if (length >= 8) {
+      std::memcpy(&head, text.data(), 8);
+      std::memcpy(&tail, text.data() + length - 8, 8);
+    } else {
+      for (std::size_t i = 0; i < length; ++i) {
+        head = head << 8 | static_cast<unsigned char>(text[i]);
+      }
     }
-  };
+    std::uint64_t h = (head * 0x9E3779B97F4A7C15u) ^ (tail + length);
+    h *= 0xC2B2AE3D27D4EB4Fu;
+    return h ^ (h >> 29);
+  }
+  std::size_t SlotOf(std::string_view text) const {
+    return static_cast<std::size_t>(Hash(text)) & (slots_.size() - 1);
+  }
+  std::size_t Next(std::size_t slot) const {
+    return (slot + 1) & (slots_.size() - 1);
+  }
+  // Doubles the table, so that at least half of it stays empty.
+  void Grow() {
+    slots_.assign(2 * slots_.size(), kEmptySlot);
+    for (std::size_t code = 0; code < texts_.size(); ++code) {
+      std::size_t slot = SlotOf(texts_[code]);
+      while (slots_[slot] != kEmptySlot) slot = Next(slot);
+      slots_[slot] = static_cast<std::int16_t>(code);
+    }
+  }
+
   std::vector<std::string>& texts_;
-  std::unordered_map<std::string, std::int16_t, Hash, std::equal_to<>> codes_;
+  std::vector<std::int16_t> slots_;  // codes, kEmptySlot where none
   std::vector<std::pair<const char*, std::int16_t>> seenTexts_;
 };
 
-// The values of one row gathered from its columns, in weight %.
+// Where the values of a row are gathered, in weight %: the weight % of each
+// analysed field, then its value from ppm columns, then all iron as FeO and
+// as Fe2O3.
+constexpr int kPpmSlots = numAnalysedFields;
+constexpr int kTotalAsFeOSlot = 2 * numAnalysedFields;
+constexpr int kTotalAsFe2O3Slot = kTotalAsFeOSlot + 1;
+constexpr int kGatheredSlots = kTotalAsFe2O3Slot + 1;
+
+// The values of one row gathered from its columns.  A slot that no column
+// fills stays 0 from the making on.
 struct RowValues {
-  double weightPercent[numAnalysedFields] = {};
-  double ppm[numAnalysedFields] = {};
-  double totalAsFeO = 0;
-  double totalAsFe2O3 = 0;
-  bool anyCell = false;  // a cell that is not empty
+  double slots[kGatheredSlots] = {};
+  std::uint64_t anyCell = 0;  // all bits set for a cell that is not empty
 };
 
-// Gathers the values of rows first to first + count - 1 into v, one column
-// after the other, so that each column is read as a contiguous run: each
-// slot takes the first value above zero of its columns; empty cells and
-// values below detection (below the smallest normal number too) leave it as
-// it is.  badColumn[i] is set to the first column whose cell in row
-// first + i is no number or above peloran_import::kMostWeightPercent, or -1.
-void GatherRows(const std::vector<InputColumn>& columns, long first, long count,
-                RowValues* v, int* badColumn) {
-  std::fill(badColumn, badColumn + count, -1);
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    const InputColumn& column = columns[c];
-    const double* cells = column.values + first;
-    for (long i = 0; i < count; ++i) {
-      const double cell = cells[i];
-      if (std::isnan(cell)) continue;
-      v[i].anyCell = true;
-      const double value = cell > 0 ? cell * column.toWeightPercent : 0.0;
-      // An infinite cell, of either sign, is no number.
-      if (std::isinf(cell) || !(value <= peloran_import::kMostWeightPercent)) {
-        if (badColumn[i] < 0) badColumn[i] = static_cast<int>(c);
-        continue;
-      }
-      if (value < peloran_import::kLeastDetectableValue) continue;
-      double* slot = nullptr;
-      switch (column.role) {
-        case ColumnRole::kField:
-          slot = column.inPpm ? &v[i].ppm[column.field]
-                              : &v[i].weightPercent[column.field];
-          break;
-        case ColumnRole::kTotalIronAsFeO:
-          slot = &v[i].totalAsFeO;
-          break;
-        case ColumnRole::kTotalIronAsFe2O3:
-          slot = &v[i].totalAsFe2O3;
-          break;
-      }
-      peloran_import::OfferValue(*slot, value);
+// The slot that column fills.
+int SlotOf(const InputColumn& column) {
+  switch (column.role) {
+    case ColumnRole::kTotalIronAsFeO:
+      return kTotalAsFeOSlot;
+    case ColumnRole::kTotalIronAsFe2O3:
+      return kTotalAsFe2O3Slot;
+    case ColumnRole::kField:
+      break;
+  }
+  return column.inPpm ? kPpmSlots + column.field : column.field;
+}
+
+// How the columns are gathered: the slot of each, and whether it is the
+// first column of its slot, which sets the slot of every row (so that no
+// slot needs clearing before a block) where the others only offer values.
+struct GatherPlan {
+  explicit GatherPlan(const std::vector<InputColumn>& columns) {
+    bool filled[kGatheredSlots] = {};
+    for (const InputColumn& column : columns) {
+      const int slot = SlotOf(column);
+      slots.push_back(slot);
+      firstOfSlot.push_back(!filled[slot]);
+      filled[slot] = true;
     }
+  }
+  std::vector<int> slots;
+  std::vector<bool> firstOfSlot;
+};
+
+// Gathers column c of rows first to first + count - 1 into v, read as a
+// contiguous run: its slot takes the first value above zero of its columns;
+// empty cells and values below detection (below the smallest normal number
+// too) leave it as it is.  The cells are gathered without a branch, which
+// the empty cells of a database column would mislead; the rare cell that
+// is no number or above peloran_import::kMostWeightPercent sets the row's
+// badColumn, when no column before it has.
+void GatherColumn(const InputColumn& column, int c, int slot, bool firstOfSlot,
+                  long first, long count, RowValues* v, int* badColumn) {
+  const double* cells = column.values + first;
+  const double factor = column.toWeightPercent;
+  // An infinite cell, of either sign, is no number.  The factor is
+  // positive, so a cell at or below 0 gives a value that is neither above
+  // 100 % nor detected, as NaN does.
+  const auto isBad = [factor](double cell) {
+    return (std::fabs(cell) == std::numeric_limits<double>::infinity()) |
+           (cell * factor > peloran_import::kMostWeightPercent);
+  };
+  // The value that cell offers to its slot, 0 for none; bad and anyCell
+  // take all bits for a cell that is no number, that is not empty.
+  const auto offer = [factor, &isBad](double cell, std::uint64_t& bad,
+                                      std::uint64_t& anyCell) {
+    const double value = cell * factor;
+    bad = isBad(cell) ? ~std::uint64_t{0} : 0;
+    anyCell |= cell == cell ? ~std::uint64_t{0} : 0;
+    const std::uint64_t kept =
+        value >= peloran_import::kLeastDetectableValue ? ~bad : 0;
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) & kept);
+  };
+  std::uint64_t anyBad = 0;
+  for (long i = 0; i < count; ++i) {
+    std::uint64_t bad = 0;
+    const double offered = offer(cells[i], bad, v[i].anyCell);
+    anyBad |= bad;
+    double& gathered = v[i].slots[slot];
+    if (firstOfSlot) {
+      gathered = offered;
+    } else {
+      peloran_import::OfferValue(gathered, offered);
+    }
+  }
+  if (anyBad == 0) return;
+  for (long i = 0; i < count; ++i) {
+    if (isBad(cells[i]) && badColumn[i] < 0) badColumn[i] = c;
+  }
+}
+
+// Gathers the values of rows first to first + count - 1 into v, one column
+// after the other, so that each column is read as a contiguous run.
+// badColumn[i] is set to the first column whose cell in row first + i is no
+// number or above peloran_import::kMostWeightPercent, or -1.
+void GatherRows(const std::vector<InputColumn>& columns, const GatherPlan& plan,
+                long first, long count, RowValues* v, int* badColumn) {
+  std::fill(badColumn, badColumn + count, -1);
+  for (long i = 0; i < count; ++i) v[i].anyCell = 0;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    GatherColumn(columns[c], static_cast<int>(c), plan.slots[c],
+                 plan.firstOfSlot[c], first, count, v, badColumn);
   }
 }
 
@@ -161,16 +254,40 @@ struct RowBlock {
   RowValues input[kBlockRows];
   int badColumn[kBlockRows];
   double values[kBlockRows][numResultValues];
+  // The bits of each result value of the block's rows, or-ed: 0 for a value
+  // that is +0 in every row.
+  std::uint64_t columnBits[numResultValues];
 };
 
 // Copies the first count rows of block to the result's columns from row
-// first on.
+// first on, whose values are 0 until then.  A run of zeros is left as it
+// is: the pages of a column that is zero throughout (water after the
+// recalculation, a mineral that no analysis of the batch has in its norm)
+// are then never touched, and cost neither the time nor the memory of a
+// written page.
 void CopyBlock(const RowBlock& block, long first, long count, long rows,
                double* values) {
   for (int k = 0; k < numResultValues; ++k) {
+    if (block.columnBits[k] == 0) continue;
     double* column = values + k * rows + first;
     for (long i = 0; i < count; ++i) column[i] = block.values[i][k];
   }
+}
+
+// Asks the processor to fetch the cells of rows first to first + count - 1
+// (and their specimen names, when names is not nullptr) while the rows
+// before them are named: the columns are read a block at a time, too short
+// a run for the processor to foresee.
+void PrefetchRows(const std::vector<InputColumn>& columns,
+                  const std::string_view* names, long first, long count) {
+  constexpr long kValuesPerLine = 64 / sizeof(double);
+  for (const InputColumn& column : columns) {
+    for (long i = 0; i < count; i += kValuesPerLine) {
+      __builtin_prefetch(column.values + first + i);
+    }
+  }
+  if (names == nullptr) return;
+  for (long i = 0; i < count; ++i) __builtin_prefetch(names[first + i].data());
 }
 
 // Length of the valid UTF-8 sequence at the start of s, 0 when s does not
@@ -260,6 +377,7 @@ class BatchNamer {
         rows_(rows),
         options_(options),
         result_(result),
+        plan_(columns),
         block_(std::make_unique<RowBlock>()) {}
 
   // Names rows first to first + count - 1 into the result's arrays, the
@@ -291,6 +409,7 @@ class BatchNamer {
   const long rows_;
   const NamingOptions& options_;
   NamingResult& result_;
+  const GatherPlan plan_;
   RowNamer pel_;
   std::unique_ptr<RowBlock> block_;
 };
@@ -301,8 +420,10 @@ void BatchNamer::NameRows(long first, long count, RunReport& report) {
   const long end = first + count;
   for (long start = first; start < end; start += kBlockRows) {
     const long n = std::min(kBlockRows, end - start);
-    std::fill(block_->input, block_->input + n, RowValues{});
-    GatherRows(columns_, start, n, block_->input, block_->badColumn);
+    std::fill(std::begin(block_->columnBits), std::end(block_->columnBits), 0);
+    GatherRows(columns_, plan_, start, n, block_->input, block_->badColumn);
+    const long next = start + n;
+    PrefetchRows(columns_, rowNames_, next, std::min(kBlockRows, end - next));
     for (long i = 0; i < n; ++i) {
       NameRow(start + i, block_->input[i], block_->badColumn[i],
               block_->values[i], report, coders);
@@ -326,8 +447,10 @@ void BatchNamer::AppendName(const char* name, NameRun& names) {
 
 // A row that is not named: NaN values, codes -1, an empty name.
 void BatchNamer::SetAside(long r, double* values, RunReport& report) {
-  std::fill(values, values + numResultValues,
-            std::numeric_limits<double>::quiet_NaN());
+  for (int k = 0; k < numResultValues; ++k) {
+    values[k] = std::numeric_limits<double>::quiet_NaN();
+    block_->columnBits[k] |= std::bit_cast<std::uint64_t>(values[k]);
+  }
   result_.balanced[r] = false;
   result_.root.codes[r] = -1;
   result_.field.codes[r] = -1;
@@ -362,8 +485,8 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   pel_.Init();
   SOxidepc& ox = pel_.oxide;
   for (int i = 0; i < numAnalysedFields; ++i) {
-    ox.wt[i] =
-        peloran_import::WeightPercentBeforePpm(v.weightPercent[i], v.ppm[i]);
+    ox.wt[i] = peloran_import::WeightPercentBeforePpm(v.slots[i],
+                                                      v.slots[kPpmSlots + i]);
   }
   if (!(ox.named.SiO2 > 0)) {
     report.withoutSiO2.push_back(r);
@@ -373,7 +496,8 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
 
   // 2. The iron.
   const peloran_import::IronGiven given{ox.named.FeO, ox.named.Fe2O3,
-                                        v.totalAsFeO, v.totalAsFe2O3};
+                                        v.slots[kTotalAsFeOSlot],
+                                        v.slots[kTotalAsFe2O3Slot]};
   report.iron.Add(peloran_import::ApplyIron(ox, given, options_.iron));
 
   // 3. The current analysis.
@@ -393,6 +517,9 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
     for (int i = 0; i < numResultValues; ++i) {
       if (values[i] < 0) values[i] = TableValue(values[i]);
     }
+  }
+  for (int k = 0; k < numResultValues; ++k) {
+    block_->columnBits[k] |= std::bit_cast<std::uint64_t>(values[k]);
   }
   result_.balanced[r] = pel_.normBalanced;
   result_.root.codes[r] = coders.root.Code(pel_.TASRootName);
@@ -463,14 +590,16 @@ constexpr long kRunRows = 8192;
 
 // Gives the texts of each run their codes in the whole batch, in the order
 // the texts first occur in the rows, and puts the codes of the run's rows
-// [first, first + count) in those terms.
+// [first, first + count) in those terms; an empty text of any column but
+// the first, the root name, is coded -1.
 void JoinTexts(const RunReport& run, long first, long count,
                std::vector<TextCoder>& batchCoders, CodedTexts* coded[]) {
   for (int k = 0; k < kCodedColumns; ++k) {
     std::vector<std::int16_t> batchCode;
     batchCode.reserve(run.texts[k].size());
     for (const std::string& text : run.texts[k]) {
-      batchCode.push_back(batchCoders[k].Code(text));
+      const bool missing = k > 0 && text.empty();
+      batchCode.push_back(missing ? -1 : batchCoders[k].Code(text));
     }
     std::int16_t* codes = coded[k]->codes + first;
     for (long i = 0; i < count; ++i) {

@@ -59,7 +59,9 @@ struct CellError {
 };
 
 // The distinct texts of a result column and the code of each row: -1 for a
-// row that was not named, else the index of its text.
+// row that was not named, and in every column but the root name for an
+// empty text (no TAS field, no qualifier, no class), which a frame holds as
+// a missing value; else the index of its text.
 struct CodedTexts {
   std::vector<std::string> texts;
   std::int16_t* codes = nullptr;  // one per row, set by the caller
@@ -75,9 +77,10 @@ struct NameRun {
 };
 
 // The results of a batch of rows analyses.  The caller provides values
-// (numResultValues x rows, field after field), balanced (rows) and the codes
-// of the texts, which NameColumns fills in place; the rest is NameColumns'
-// too, the same for every number of jobs.
+// (numResultValues x rows, field after field, all 0 on entry: fresh mapped
+// memory, whose zeros NameColumns does not write again), balanced (rows)
+// and the codes of the texts, which NameColumns fills in place; the rest is
+// NameColumns' too, the same for every number of jobs.
 struct NamingResult {
   double* values = nullptr;
   bool* balanced = nullptr;

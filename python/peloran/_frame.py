@@ -337,7 +337,8 @@ def _warn_of_rows_set_aside(frame, raw, report, names):
 def _coded(pair):
     """A categorical from the extension's codes and texts; the empty text
     (no TAS field, no qualifier) is a missing value, as the empty cell of
-    the CSV table is to pandas."""
+    the CSV table is to pandas: the extension codes it so (-1) in every
+    column but the root name."""
     codes, texts = pair
     if "" in texts:
         empty = texts.index("")
@@ -361,8 +362,8 @@ def _schemes(raw):
     root_codes = raw["root"][0]
     plutonic = (np.zeros(len(root_codes), dtype=np.int8)
                 if raw["plutonic"] is None else raw["plutonic"].astype(np.int8))
-    codes = np.where(root_codes < 0, -1, plutonic)
-    return pd.Categorical.from_codes(codes, categories=SCHEMES)
+    plutonic[root_codes < 0] = -1
+    return pd.Categorical.from_codes(plutonic, categories=SCHEMES)
 
 
 def _set_attrs(result, frame, raw, report):
