@@ -82,3 +82,83 @@ const STernaryField* FieldHolding(std::span<const STernaryField> fields,
   }
   return nullptr;
 }
+
+namespace {
+
+// The grid's cells along each axis of the plane, over 0 to 100 % of the
+// right and the top corner: cells of 0.39 %, about the spread of a
+// cation % from the analytical error of an analysis.
+constexpr int kGridCells = 256;
+constexpr double kCellSize = 100.0 / kGridCells;  // % of a corner
+
+// A cell counts as near an edge when the edge passes within this much of
+// it (in % of a corner): far more than the boundary tolerance and the
+// rounding of the coordinates, so that every point a look-up puts in the
+// cell is as far from every edge as the tolerance asks.
+constexpr double kCellMargin = 1e-6;
+
+// True when the segment from a to b meets the box [x0, x1] x [y0, y1]: the
+// part of the segment inside the box, cut off along each axis in turn, is
+// not empty.
+bool SegmentMeetsBox(Plane a, Plane b, double x0, double x1, double y0,
+                     double y1) {
+  double enter = 0, leave = 1;  // the part of the segment inside, from a
+  const auto cut = [&enter, &leave](double start, double step, double low,
+                                    double high) {
+    if (step == 0) return start >= low && start <= high;
+    double t0 = (low - start) / step, t1 = (high - start) / step;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    return enter <= leave;
+  };
+  return cut(a.x, b.x - a.x, x0, x1) && cut(a.y, b.y - a.y, y0, y1);
+}
+
+}  // namespace
+
+FieldGrid::FieldGrid(std::span<const STernaryField> fields)
+    : fields_(fields),
+      cells_(std::make_unique<std::atomic<std::uint8_t>[]>(kGridCells *
+                                                             kGridCells)) {}
+
+std::uint8_t FieldGrid::WorkOut(int column, int row) const {
+  const double x0 = column * kCellSize - kCellMargin;
+  const double x1 = (column + 1) * kCellSize + kCellMargin;
+  const double y0 = row * kCellSize - kCellMargin;
+  const double y1 = (row + 1) * kCellSize + kCellMargin;
+  for (const STernaryField& field : fields_) {
+    const auto& outline = field.outline;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size();
+         j = i++) {
+      if (SegmentMeetsBox(ToPlane(outline[j]), ToPlane(outline[i]), x0, x1,
+                          y0, y1)) {
+        return kNearEdge;
+      }
+    }
+  }
+  const STernaryPoint centre{0, (row + 0.5) * kCellSize,
+                             (column + 0.5) * kCellSize};
+  const STernaryField* field = ::FieldHolding(fields_, centre);
+  if (field == nullptr) return kNoField;
+  return static_cast<std::uint8_t>(kFirstField + (field - fields_.data()));
+}
+
+const STernaryField* FieldGrid::FieldHolding(STernaryPoint p) const {
+  // Truncation puts a point in a cell or, by a rounding, at most a few
+  // units of the last place beside it: well within the cell's margin.
+  const double x = p.right / kCellSize, y = p.top / kCellSize;
+  if (!(x >= 0 && x < kGridCells && y >= 0 && y < kGridCells)) {
+    return ::FieldHolding(fields_, p);
+  }
+  const int column = static_cast<int>(x), row = static_cast<int>(y);
+  std::atomic<std::uint8_t>& cell = cells_[row * kGridCells + column];
+  std::uint8_t state = cell.load(std::memory_order_relaxed);
+  if (state == kUnknown) {
+    state = WorkOut(column, row);
+    cell.store(state, std::memory_order_relaxed);
+  }
+  if (state == kNearEdge) return ::FieldHolding(fields_, p);
+  if (state == kNoField) return nullptr;
+  return &fields_[state - kFirstField];
+}

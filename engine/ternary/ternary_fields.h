@@ -7,6 +7,9 @@
 #define PELORAN_ENGINE_TERNARY_TERNARY_FIELDS_H_
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -72,5 +75,36 @@ bool OutsideBounds(const STernaryBounds& bounds, STernaryPoint p);
 // goes to the field listed first; nullptr when no field holds it.
 const STernaryField* FieldHolding(std::span<const STernaryField> fields,
                                   STernaryPoint p);
+
+// FieldHolding for a table of fields, by a grid over the plane of the
+// diagram: a cell that no edge of any field comes near lies in one field
+// (or in none) as a whole, so that the field of every point in it is the
+// field of its centre, worked out once, on the first point that falls in
+// it; a point near an edge, or off the triangle, is tested field by field.
+// The results are those of FieldHolding, point for point.  One grid may be
+// shared by threads: a cell is worked out by whichever thread comes first,
+// to the same answer.
+class FieldGrid {
+ public:
+  explicit FieldGrid(std::span<const STernaryField> fields);
+
+  // FieldHolding(fields, p).
+  const STernaryField* FieldHolding(STernaryPoint p) const;
+
+ private:
+  // What a cell is known to be.
+  enum CellState : std::uint8_t {
+    kUnknown,    // not worked out yet
+    kNearEdge,   // an edge comes near: each point is tested
+    kNoField,    // in no field
+    kFirstField  // in field kFirstField + i, the i-th of the table
+  };
+
+  // The state of cell (column, row): kNearEdge, kNoField or a field.
+  std::uint8_t WorkOut(int column, int row) const;
+
+  std::span<const STernaryField> fields_;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> cells_;
+};
 
 #endif  // PELORAN_ENGINE_TERNARY_TERNARY_FIELDS_H_

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
@@ -221,6 +224,80 @@ TEST(AFMSeries, OnlySubalkalineRocksBelongToASeries) {
         << c.qualifier;
   }
   EXPECT_STREQ(afm::SeriesOf(SOxidepc{}, "Subalkali"), "");
+}
+
+// Points where a grid's look-up could go wrong: a lattice over the
+// triangle and past its sides, points on and beside every edge (closer
+// and farther than the boundary tolerance, across the grid's margin), the
+// corners, the grid's own cell borders, and points at random.
+std::vector<STernaryPoint> TestingPoints(std::span<const STernaryField> fields) {
+  std::vector<STernaryPoint> points;
+  const auto add = [&points](double right, double top) {
+    points.push_back({100 - right - top, top, right});
+  };
+  for (int i = -20; i <= 1020; ++i) {
+    for (int j = -20; j <= 1020 - i; ++j) add(i * 0.1, j * 0.1);
+  }
+  constexpr double kOffsets[] = {0,    1e-12, 1e-10, 5e-10, 1e-9, 2e-9,
+                                 1e-8, 1e-7,  1e-6,  2e-6,  1e-4, 1e-2};
+  for (const STernaryField& field : fields) {
+    const auto& outline = field.outline;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size();
+         j = i++) {
+      const STernaryPoint a = outline[j], b = outline[i];
+      const double dx = b.right - a.right, dy = b.top - a.top;
+      const double length = std::hypot(dx, dy);
+      for (int step = 0; step <= 100; ++step) {
+        const double t = step / 100.0;
+        for (const double offset : kOffsets) {
+          for (const double side : {-1.0, 1.0}) {
+            const double d = side * offset / length;
+            add(a.right + t * dx - d * dy, a.top + t * dy + d * dx);
+          }
+        }
+      }
+    }
+  }
+  for (int i = 0; i <= 256; ++i) {
+    for (int j = 0; j <= 256 - i; ++j) add(i * 100.0 / 256, j * 100.0 / 256);
+  }
+  std::mt19937_64 random(20261225);
+  std::uniform_real_distribution<double> share(-1, 101);
+  for (int i = 0; i < 200000; ++i) add(share(random), share(random));
+  return points;
+}
+
+TEST(FieldGrid, GivesTheFieldOfEveryPointAsTheFieldsDo) {
+  for (const auto fields : {std::span<const STernaryField>(jensen::kFields),
+                            std::span<const STernaryField>(afm::kFields)}) {
+    const FieldGrid grid(fields);
+    long differing = 0;
+    for (const STernaryPoint& p : TestingPoints(fields)) {
+      // Twice: the first look-up of a cell works the cell out.
+      for (int pass = 0; pass < 2; ++pass) {
+        if (grid.FieldHolding(p) != FieldHolding(fields, p)) {
+          if (++differing <= 10) ADD_FAILURE() << Describe(p);
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST(FieldGrid, ThreadsSharingAGridGetTheSameFields) {
+  const FieldGrid grid(jensen::kFields);
+  const std::vector<STernaryPoint> points = TestingPoints(jensen::kFields);
+  std::vector<long> differing(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < differing.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (const STernaryPoint& p : points) {
+        differing[t] += grid.FieldHolding(p) != FieldHolding(jensen::kFields, p);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(differing, std::vector<long>(differing.size(), 0));
 }
 
 }  // namespace
