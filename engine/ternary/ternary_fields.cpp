@@ -120,7 +120,7 @@ bool SegmentMeetsBox(Plane a, Plane b, double x0, double x1, double y0,
 FieldGrid::FieldGrid(std::span<const STernaryField> fields)
     : fields_(fields),
       cells_(std::make_unique<std::atomic<std::uint8_t>[]>(kGridCells *
-                                                             kGridCells)) {}
+                                                           kGridCells)) {}
 
 std::uint8_t FieldGrid::WorkOut(int column, int row) const {
   const double x0 = column * kCellSize - kCellMargin;
@@ -131,8 +131,8 @@ std::uint8_t FieldGrid::WorkOut(int column, int row) const {
     const auto& outline = field.outline;
     for (std::size_t i = 0, j = outline.size() - 1; i < outline.size();
          j = i++) {
-      if (SegmentMeetsBox(ToPlane(outline[j]), ToPlane(outline[i]), x0, x1,
-                          y0, y1)) {
+      if (SegmentMeetsBox(ToPlane(outline[j]), ToPlane(outline[i]), x0, x1, y0,
+                          y1)) {
         return kNearEdge;
       }
     }

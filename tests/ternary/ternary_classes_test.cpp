@@ -230,7 +230,8 @@ TEST(AFMSeries, OnlySubalkalineRocksBelongToASeries) {
 // triangle and past its sides, points on and beside every edge (closer
 // and farther than the boundary tolerance, across the grid's margin), the
 // corners, the grid's own cell borders, and points at random.
-std::vector<STernaryPoint> TestingPoints(std::span<const STernaryField> fields) {
+std::vector<STernaryPoint> TestingPoints(
+    std::span<const STernaryField> fields) {
   std::vector<STernaryPoint> points;
   const auto add = [&points](double right, double top) {
     points.push_back({100 - right - top, top, right});
@@ -292,7 +293,8 @@ TEST(FieldGrid, ThreadsSharingAGridGetTheSameFields) {
   for (std::size_t t = 0; t < differing.size(); ++t) {
     threads.emplace_back([&, t] {
       for (const STernaryPoint& p : points) {
-        differing[t] += grid.FieldHolding(p) != FieldHolding(jensen::kFields, p);
+        differing[t] +=
+            grid.FieldHolding(p) != FieldHolding(jensen::kFields, p);
       }
     });
   }
