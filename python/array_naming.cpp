@@ -188,13 +188,16 @@ void GatherColumn(const InputColumn& column, int c, int slot, bool firstOfSlot,
   };
   // The value that cell offers to its slot, 0 for none; bad and anyCell
   // take all bits for a cell that is no number, that is not empty.
-  const auto offer = [factor, &isBad](double cell, std::uint64_t& bad,
-                                      std::uint64_t& anyCell) {
+  // (A mask made by negation, where a choice between two masks would be
+  // turned back into a branch.)
+  const auto mask = [](bool b) { return -static_cast<std::uint64_t>(b); };
+  const auto offer = [factor, &isBad, &mask](double cell, std::uint64_t& bad,
+                                             std::uint64_t& anyCell) {
     const double value = cell * factor;
-    bad = isBad(cell) ? ~std::uint64_t{0} : 0;
-    anyCell |= cell == cell ? ~std::uint64_t{0} : 0;
+    bad = mask(isBad(cell));
+    anyCell |= mask(cell == cell);
     const std::uint64_t kept =
-        value >= peloran_import::kLeastDetectableValue ? ~bad : 0;
+        mask(value >= peloran_import::kLeastDetectableValue) & ~bad;
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) & kept);
   };
   std::uint64_t anyBad = 0;
