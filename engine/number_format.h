@@ -72,6 +72,48 @@ inline int SmallerOf(int a, int b) {
   return b ^ ((a ^ b) & -static_cast<int>(a < b));
 }
 
+// The magnitude of a value below 2^52, rounded to hundredths: its units
+// and its cents (0 to 99).
+struct RoundedCents {
+  std::uint64_t units;
+  unsigned cents;
+};
+
+// Rounds the magnitude of the value of bits, below 2^52, half to even on
+// its exact binary value.
+inline RoundedCents RoundToCents(std::uint64_t bits) {
+  const int biasedExponent =
+      static_cast<int>(bits >> kMantissaBits) & kExponentMask;
+  const int exponent = biasedExponent - kExponentBias;
+  // value = +-mantissa * 2^-shift exactly.  Zero and subnormal values are
+  // given the hidden bit and the largest shift all the same: they are far
+  // below half a hundredth either way.
+  const std::uint64_t mantissa = (bits & (kHiddenBit - 1)) | kHiddenBit;
+  const int shift = SmallerOf(-exponent, kMaxFractionShift);
+  const std::uint64_t fractionMask = (std::uint64_t{1} << shift) - 1;
+  std::uint64_t units = mantissa >> shift;
+  // The hundredths of the fraction, rounded half to even on the exact
+  // remainder: up when the remainder is above half, or at half with odd
+  // cents.  A carry makes the next unit.
+  const std::uint64_t scaled = (mantissa & fractionMask) * 100;
+  const std::uint64_t remainder = scaled & fractionMask;
+  const std::uint64_t half = (fractionMask >> 1) + 1;
+  auto cents = static_cast<unsigned>(scaled >> shift);
+  cents += remainder + (cents & 1) > half;
+  if (cents == 100) {
+    ++units;
+    cents = 0;
+  }
+  return {units, cents};
+}
+
+// True when the value of bits is 2^52 or more in magnitude, or not finite.
+inline bool IsLargeValue(std::uint64_t bits) {
+  const int biasedExponent =
+      static_cast<int>(bits >> kMantissaBits) & kExponentMask;
+  return biasedExponent - kExponentBias >= 0;
+}
+
 // Writes units of any size, a point and two decimals, and returns the end
 // of the text.  Kept out of line, like FormatLargeValue, so that
 // FormatFixed2 needs no registers saved for the common case.
@@ -97,30 +139,8 @@ inline int SmallerOf(int a, int b) {
 inline char* FormatFixed2(double value, char* out) {
   using namespace number_format;
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const int biasedExponent =
-      static_cast<int>(bits >> kMantissaBits) & kExponentMask;
-  const int exponent = biasedExponent - kExponentBias;
-  if (exponent >= 0) return FormatLargeValue(value, out);
-
-  // value = +-mantissa * 2^-shift exactly.  Zero and subnormal values are
-  // given the hidden bit and the largest shift all the same: they are far
-  // below half a hundredth either way.
-  const std::uint64_t mantissa = (bits & (kHiddenBit - 1)) | kHiddenBit;
-  const int shift = SmallerOf(-exponent, kMaxFractionShift);
-  const std::uint64_t fractionMask = (std::uint64_t{1} << shift) - 1;
-  std::uint64_t units = mantissa >> shift;
-  // The hundredths of the fraction, rounded half to even on the exact
-  // remainder: up when the remainder is above half, or at half with odd
-  // cents.  A carry makes the next unit.
-  const std::uint64_t scaled = (mantissa & fractionMask) * 100;
-  const std::uint64_t remainder = scaled & fractionMask;
-  const std::uint64_t half = (fractionMask >> 1) + 1;
-  auto cents = static_cast<unsigned>(scaled >> shift);
-  cents += remainder + (cents & 1) > half;
-  if (cents == 100) {
-    ++units;
-    cents = 0;
-  }
+  if (IsLargeValue(bits)) return FormatLargeValue(value, out);
+  const auto [units, cents] = RoundToCents(bits);
 
   // A value that rounds to zero is "0.00", never "-0.00".
   if (value < 0 && (units | cents) != 0) *out++ = '-';

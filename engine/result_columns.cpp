@@ -2,7 +2,10 @@
 
 #include "engine/result_columns.h"
 
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/number_format.h"
@@ -34,10 +37,22 @@ const std::vector<std::string>& ResultValueLabels() {
   return labels;
 }
 
+// The value that a table's cell gives back is the double nearest to its
+// hundredths, which a division of the hundredths by 100 gives, rounded to
+// nearest as reading the text rounds: exactly so while the hundredths are
+// below 2^53, for values below kLargestDividedValue.
 double TableValue(double value) {
-  char text[kMaxFixed2Chars];
-  const char* end = FormatFixed2(value, text);
-  double tabled = 0;
-  std::from_chars(text, end, tabled);
-  return tabled;
+  constexpr double kLargestDividedValue = 1e13;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if (!(std::fabs(value) < kLargestDividedValue)) {
+    char text[kMaxFixed2Chars];
+    const char* end = FormatFixed2(value, text);
+    double tabled = 0;
+    std::from_chars(text, end, tabled);
+    return tabled;
+  }
+  const auto [units, cents] = number_format::RoundToCents(bits);
+  const double tabled = static_cast<double>(units * 100 + cents) / 100;
+  // "0.00", never "-0.00", for what rounds to zero.
+  return value < 0 && tabled != 0 ? -tabled : tabled;
 }

@@ -326,14 +326,14 @@ std::size_t Utf8SequenceLength(std::string_view s) {
 
 }  // namespace
 
-void AppendAsUtf8(std::string_view text, std::string& out) {
+bool AppendAsUtf8(std::string_view text, std::string& out) {
   // Nearly every name is ASCII, which is UTF-8 as it stands.
   const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x80;
   });
   if (ascii) {
     out.append(text);
-    return;
+    return true;
   }
   while (!text.empty()) {
     const std::size_t length = Utf8SequenceLength(text);
@@ -348,6 +348,7 @@ void AppendAsUtf8(std::string_view text, std::string& out) {
     out.push_back(static_cast<char>(0x80 | (latin1 & 0x3F)));
     text.remove_prefix(1);
   }
+  return false;
 }
 
 namespace {
@@ -437,14 +438,8 @@ void BatchNamer::NameRows(long first, long count, RunReport& report) {
 
 // The amended name of a row, after the names before it.
 void BatchNamer::AppendName(const char* name, NameRun& names) {
-  const std::size_t start = names.bytes.size();
-  AppendAsUtf8(name, names.bytes);
-  if (names.ascii) {
-    names.ascii = std::all_of(
-        names.bytes.begin() + static_cast<std::ptrdiff_t>(start),
-        names.bytes.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  }
+  const bool ascii = AppendAsUtf8(name, names.bytes);
+  names.ascii = names.ascii && ascii;
   names.ends.push_back(names.bytes.size());
 }
 
@@ -514,16 +509,15 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   // 5. The results, as the tables print them: the norm has rounded the
   // positive values of a balanced analysis, the others are rounded here;
   // an unbalanced one keeps its values as the tables do.
-  std::copy(pel_.oxide.wt, pel_.oxide.wt + numOxides, values);
-  std::copy(pel_.norm.wt, pel_.norm.wt + numNormValues, values + numOxides);
-  if (pel_.normBalanced) {
-    for (int i = 0; i < numResultValues; ++i) {
-      if (values[i] < 0) values[i] = TableValue(values[i]);
-    }
-  }
-  for (int k = 0; k < numResultValues; ++k) {
-    block_->columnBits[k] |= std::bit_cast<std::uint64_t>(values[k]);
-  }
+  const bool balanced = pel_.normBalanced;
+  std::uint64_t* columnBits = block_->columnBits;
+  const auto put = [values, columnBits, balanced](int k, double value) {
+    if (balanced && value < 0) value = TableValue(value);
+    values[k] = value;
+    columnBits[k] |= std::bit_cast<std::uint64_t>(value);
+  };
+  for (int k = 0; k < numOxides; ++k) put(k, pel_.oxide.wt[k]);
+  for (int k = 0; k < numNormValues; ++k) put(numOxides + k, pel_.norm.wt[k]);
   result_.balanced[r] = pel_.normBalanced;
   result_.root.codes[r] = coders.root.Code(pel_.TASRootName);
   result_.field.codes[r] = coders.field.Code(pel_.TASFieldSymbol);

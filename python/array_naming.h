@@ -123,8 +123,9 @@ void NameColumns(const std::vector<InputColumn>& columns,
 
 // text as valid UTF-8: sequences that are valid stay as they are, and each
 // byte that is not part of one is read as Latin-1 (files from the databases
-// are not reliably UTF-8).  Appended to out.
-void AppendAsUtf8(std::string_view text, std::string& out);
+// are not reliably UTF-8).  Appended to out; true when text is ASCII, and so
+// appended as it is.
+bool AppendAsUtf8(std::string_view text, std::string& out);
 
 }  // namespace peloran_python
 

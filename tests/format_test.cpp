@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "engine/number_format.h"
 #include "engine/peloran.h"
+#include "engine/result_columns.h"
 
 namespace {
 
@@ -143,6 +146,49 @@ TEST(FormatFixed2Test, MatchesPrintfOnRandomValues) {
   for (int n = 0; n < 1000000; ++n) {
     comparer.CheckAround(tenThousandths(random) / 10000.0);
   }
+}
+
+// The value that the table's text of value reads back as.
+double ReadBack(double value) {
+  char text[kMaxFixed2Chars];
+  double read = 0;
+  std::from_chars(text, FormatFixed2(value, text), read);
+  return read;
+}
+
+// TableValue gives, bit for bit, what the table's text reads back as: at and
+// around ties, on powers of two, around the largest value it divides, at
+// random magnitudes, and for values that are not finite.
+TEST(TableValueTest, IsWhatTheTableTextReadsBackAs) {
+  long mismatches = 0;
+  const auto check = [&mismatches](double value) {
+    for (double v : {std::nextafter(value, -INFINITY), value,
+                     std::nextafter(value, INFINITY)}) {
+      for (double signed_value : {v, -v}) {
+        const auto got = std::bit_cast<std::uint64_t>(TableValue(signed_value));
+        const auto want = std::bit_cast<std::uint64_t>(ReadBack(signed_value));
+        if (got != want && ++mismatches <= 10) {
+          ADD_FAILURE() << std::hexfloat << signed_value;
+        }
+      }
+    }
+  };
+  for (int k = 0; k < 200000; ++k) {
+    check(k / 8.0);
+    check((2 * k + 1) / 200.0);
+    check(k / 100.0);
+  }
+  for (int e = -1074; e <= 1023; ++e) check(std::ldexp(1.0, e));
+  for (double large : {1e13, 9e15, 0x1p52, 0x1p53}) check(large);
+  std::mt19937_64 random(20261225);
+  std::uniform_real_distribution<double> exponent(-12.0, 16.0);
+  for (int n = 0; n < 1000000; ++n) check(std::pow(10.0, exponent(random)));
+  check(0.0);
+  check(std::numeric_limits<double>::denorm_min());
+  EXPECT_EQ(TableValue(INFINITY), INFINITY);
+  EXPECT_EQ(TableValue(-INFINITY), -INFINITY);
+  EXPECT_TRUE(std::isnan(TableValue(NAN)));
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(FormatFixed2Test, NonFiniteValuesDoNotCrash) {
