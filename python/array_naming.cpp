@@ -632,28 +632,44 @@ void NameColumns(const std::vector<InputColumn>& columns,
   std::vector<std::unique_ptr<BatchNamer>> namers(
       static_cast<std::size_t>(threads));
   RunsNamed named(runs);
-  const auto nameEveryRun = [&] {
-    ForEachPart(threads, runs, [&](int thread, long run) {
-      auto& namer = namers[static_cast<std::size_t>(thread)];
-      if (namer == nullptr) {
-        namer =
-            std::make_unique<BatchNamer>(columns, names, rows, options, result);
-      }
-      const ReportsDiscarded quiet;
-      const long first = run * kRunRows;
-      namer->NameRows(first, std::min(kRunRows, rows - first),
-                      reports[static_cast<std::size_t>(run)]);
-      named.Done(run);
-    });
+  const auto nameRun = [&](int thread, long run) {
+    auto& namer = namers[static_cast<std::size_t>(thread)];
+    if (namer == nullptr) {
+      namer =
+          std::make_unique<BatchNamer>(columns, names, rows, options, result);
+    }
+    const ReportsDiscarded quiet;
+    const long first = run * kRunRows;
+    namer->NameRows(first, std::min(kRunRows, rows - first),
+                    reports[static_cast<std::size_t>(run)]);
+    named.Done(run);
   };
+  const auto nameEveryRun = [&] { ForEachPart(threads, runs, nameRun); };
   const bool withNames = options.withNames && names != nullptr && namesReady;
+  // Hands over the names of run, whose memory is then let go.
   const auto handOverNames = [&](long run) {
-    namesReady(run * kRunRows, reports[static_cast<std::size_t>(run)].names);
+    NameRun& runNames = reports[static_cast<std::size_t>(run)].names;
+    namesReady(run * kRunRows, runNames);
+    runNames = NameRun{};
   };
-  if (!withNames || threads == 1) {
+  if (!withNames) {
     nameEveryRun();
-    if (withNames) {
-      for (long run = 0; run < runs; ++run) handOverNames(run);
+  } else if (threads == 1) {
+    // One run after the other, the names of each handed over as soon as it
+    // is named, each run's names in the memory of those of the run before.
+    NameRun spare;
+    const auto swapMemory = [](NameRun& a, NameRun& b) {
+      a.bytes.swap(b.bytes);
+      a.ends.swap(b.ends);
+    };
+    for (long run = 0; run < runs; ++run) {
+      NameRun& runNames = reports[static_cast<std::size_t>(run)].names;
+      swapMemory(runNames, spare);
+      nameRun(0, run);
+      namesReady(run * kRunRows, runNames);
+      swapMemory(runNames, spare);
+      spare.bytes.clear();
+      spare.ends.clear();
     }
   } else {
     // The calling thread hands over the names of each run as soon as it and

@@ -98,7 +98,8 @@ struct NamingResult {
 
 // Takes the amended names of the run of rows from firstRow on, once the run
 // is named: its codes in the result are written (-1 for a row not named),
-// the codes of its texts not yet those of the whole batch.
+// the codes of its texts not yet those of the whole batch.  The names are
+// valid for the call only.
 using NamesReady = std::function<void(long firstRow, const NameRun& names)>;
 
 // Names rows analyses whose values are in columns and whose specimen names
@@ -114,8 +115,8 @@ using NamesReady = std::function<void(long firstRow, const NameRun& names)>;
 // writing its results in place; the texts are coded in the order they
 // first occur in the rows, whatever thread named them.  When names are
 // asked for, namesReady takes the names of every run, in the order of the
-// rows, on the calling thread: on several threads while later runs are
-// still being named.
+// rows, on the calling thread as soon as the run is named: on several
+// threads while later runs are still being named.
 void NameColumns(const std::vector<InputColumn>& columns,
                  const std::string_view* names, long rows,
                  const NamingOptions& options, NamingResult& result,
