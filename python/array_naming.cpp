@@ -256,11 +256,12 @@ constexpr long kBlockRows = 64;
 struct RowBlock {
   RowValues input[kBlockRows];
   int badColumn[kBlockRows];
-  double values[kBlockRows][numResultValues];
-  // The bits of each result value of the block's rows, or-ed: 0 for a value
-  // that is +0 in every row.
-  std::uint64_t columnBits[numResultValues];
+  // Each result value of the block's rows, a run of kBlockRows.
+  double values[numResultValues][kBlockRows];
 };
+
+// The results of row i of a block: result value k at [k * kBlockRows].
+double* ResultsOfRow(RowBlock& block, long i) { return &block.values[0][i]; }
 
 // Copies the first count rows of block to the result's columns from row
 // first on, whose values are 0 until then.  A run of zeros is left as it
@@ -271,9 +272,12 @@ struct RowBlock {
 void CopyBlock(const RowBlock& block, long first, long count, long rows,
                double* values) {
   for (int k = 0; k < numResultValues; ++k) {
-    if (block.columnBits[k] == 0) continue;
-    double* column = values + k * rows + first;
-    for (long i = 0; i < count; ++i) column[i] = block.values[i][k];
+    const double* run = block.values[k];
+    std::uint64_t anyBit = 0;  // -0.0 is written, as any other value
+    for (long i = 0; i < count; ++i) {
+      anyBit |= std::bit_cast<std::uint64_t>(run[i]);
+    }
+    if (anyBit != 0) std::copy(run, run + count, values + k * rows + first);
   }
 }
 
@@ -401,7 +405,7 @@ class BatchNamer {
   };
 
   // Names row r, whose values are v (badColumn: see GatherRows), its
-  // numeric results into values.
+  // numeric results into values (see ResultsOfRow).
   void NameRow(long r, const RowValues& v, int badColumn, double* values,
                RunReport& report, RunCoders& coders);
   void SetAside(long r, double* values, RunReport& report);
@@ -424,13 +428,12 @@ void BatchNamer::NameRows(long first, long count, RunReport& report) {
   const long end = first + count;
   for (long start = first; start < end; start += kBlockRows) {
     const long n = std::min(kBlockRows, end - start);
-    std::fill(std::begin(block_->columnBits), std::end(block_->columnBits), 0);
     GatherRows(columns_, plan_, start, n, block_->input, block_->badColumn);
     const long next = start + n;
     PrefetchRows(columns_, rowNames_, next, std::min(kBlockRows, end - next));
     for (long i = 0; i < n; ++i) {
       NameRow(start + i, block_->input[i], block_->badColumn[i],
-              block_->values[i], report, coders);
+              ResultsOfRow(*block_, i), report, coders);
     }
     CopyBlock(*block_, start, n, rows_, result_.values);
   }
@@ -446,8 +449,7 @@ void BatchNamer::AppendName(const char* name, NameRun& names) {
 // A row that is not named: NaN values, codes -1, an empty name.
 void BatchNamer::SetAside(long r, double* values, RunReport& report) {
   for (int k = 0; k < numResultValues; ++k) {
-    values[k] = std::numeric_limits<double>::quiet_NaN();
-    block_->columnBits[k] |= std::bit_cast<std::uint64_t>(values[k]);
+    values[k * kBlockRows] = std::numeric_limits<double>::quiet_NaN();
   }
   result_.balanced[r] = false;
   result_.root.codes[r] = -1;
@@ -510,11 +512,9 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   // positive values of a balanced analysis, the others are rounded here;
   // an unbalanced one keeps its values as the tables do.
   const bool balanced = pel_.normBalanced;
-  std::uint64_t* columnBits = block_->columnBits;
-  const auto put = [values, columnBits, balanced](int k, double value) {
+  const auto put = [values, balanced](int k, double value) {
     if (balanced && value < 0) value = TableValue(value);
-    values[k] = value;
-    columnBits[k] |= std::bit_cast<std::uint64_t>(value);
+    values[k * kBlockRows] = value;
   };
   for (int k = 0; k < numOxides; ++k) put(k, pel_.oxide.wt[k]);
   for (int k = 0; k < numNormValues; ++k) put(numOxides + k, pel_.norm.wt[k]);
