@@ -90,6 +90,7 @@ namespace {
 // cation % from the analytical error of an analysis.
 constexpr int kGridCells = 256;
 constexpr double kCellSize = 100.0 / kGridCells;  // % of a corner
+constexpr double kCellsPerPercent = kGridCells / 100.0;
 
 // A cell counts as near an edge when the edge passes within this much of
 // it (in % of a corner): far more than the boundary tolerance and the
@@ -147,7 +148,7 @@ std::uint8_t FieldGrid::WorkOut(int column, int row) const {
 const STernaryField* FieldGrid::FieldHolding(STernaryPoint p) const {
   // Truncation puts a point in a cell or, by a rounding, at most a few
   // units of the last place beside it: well within the cell's margin.
-  const double x = p.right / kCellSize, y = p.top / kCellSize;
+  const double x = p.right * kCellsPerPercent, y = p.top * kCellsPerPercent;
   if (!(x >= 0 && x < kGridCells && y >= 0 && y < kGridCells)) {
     return ::FieldHolding(fields_, p);
   }
