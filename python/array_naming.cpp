@@ -251,8 +251,8 @@ void SetSpecimenName(std::string_view name, SSpecimenName& specimen) {
 // row written straight into 75 columns touches 75 distant cache lines.
 constexpr long kBlockRows = 64;
 
-// One block of rows: their values gathered from the input columns, and
-// their numeric results, row after row.
+// One block of rows: their values gathered from the input columns, row
+// after row, and their numeric results.
 struct RowBlock {
   RowValues input[kBlockRows];
   int badColumn[kBlockRows];
