@@ -15,8 +15,7 @@ char* WriteUnitsAndCents(std::uint64_t units, unsigned cents, char* out) {
 
 char* FormatLargeValue(double value, char* out) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const int exponent =
-      (static_cast<int>(bits >> kMantissaBits) & kExponentMask) - kExponentBias;
+  const int exponent = BinaryExponent(bits);
   if (exponent > kMaxIntegerExponent) {
     // The library's formatter is exact, and knows infinity and NaN.
     return std::to_chars(out, out + kMaxFixed2Chars, value,

@@ -79,12 +79,18 @@ struct RoundedCents {
   unsigned cents;
 };
 
+// The exponent e of the value of bits as m * 2^e with a 53-bit integer m:
+// 0 and more for a value of 2^52 and more, or one that is not finite.
+inline int BinaryExponent(std::uint64_t bits) {
+  const int biasedExponent =
+      static_cast<int>(bits >> kMantissaBits) & kExponentMask;
+  return biasedExponent - kExponentBias;
+}
+
 // Rounds the magnitude of the value of bits, below 2^52, half to even on
 // its exact binary value.
 inline RoundedCents RoundToCents(std::uint64_t bits) {
-  const int biasedExponent =
-      static_cast<int>(bits >> kMantissaBits) & kExponentMask;
-  const int exponent = biasedExponent - kExponentBias;
+  const int exponent = BinaryExponent(bits);
   // value = +-mantissa * 2^-shift exactly.  Zero and subnormal values are
   // given the hidden bit and the largest shift all the same: they are far
   // below half a hundredth either way.
@@ -109,9 +115,7 @@ inline RoundedCents RoundToCents(std::uint64_t bits) {
 
 // True when the value of bits is 2^52 or more in magnitude, or not finite.
 inline bool IsLargeValue(std::uint64_t bits) {
-  const int biasedExponent =
-      static_cast<int>(bits >> kMantissaBits) & kExponentMask;
-  return biasedExponent - kExponentBias >= 0;
+  return BinaryExponent(bits) >= 0;
 }
 
 // Writes units of any size, a point and two decimals, and returns the end

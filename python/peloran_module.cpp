@@ -302,13 +302,13 @@ void PutNames(const peloran_python::NameRun& run, long first,
   }
 }
 
-// An array of fields x rows float64 values, in memory of its own mapped in
-// small pages.  The results of a large batch are hundreds of megabytes that
-// the process has never touched, and the first touch of each page is most
-// of what a first naming costs: measured on 600 MB, pages of 4 kB are
-// faulted in three to five times faster than the large pages that NumPy
-// asks for (the system zeroes and maps 2 MB at a time, and on a virtual
-// machine the host backs each large page page by page).
+// An array of fields x rows float64 values, all 0, in memory of its own
+// mapped in small pages.  The results of a large batch are hundreds of
+// megabytes that the process has never touched, and the first touch of each
+// page is about a quarter of what a first naming costs: measured on 600 MB
+// in fresh processes, pages of 4 kB took 0.24 to 0.38 s every time, the
+// large pages that NumPy asks for from 0.02 s to 1.8 s (on a virtual machine
+// the host backs a large page that it has taken back page by page).
 py::array_t<double> FreshResultArray(int fields, long rows) {
   const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(fields) *
                             static_cast<std::size_t>(rows);
@@ -885,6 +885,7 @@ PYBIND11_MODULE(_engine, m) {
   m.attr("result_value_labels") = ResultValueLabels();
   m.attr("above_most_weight_percent") =
       std::string(peloran_import::kAboveMostWeightPercent);
+  m.attr("most_weight_percent") = peloran_import::kMostWeightPercent;
   m.attr("num_analysed_fields") = numAnalysedFields;
   m.attr("version") = PELORAN_VERSION;
   AddOptionWords(m);

@@ -13,12 +13,6 @@ namespace {
 constexpr const char* kSubalkalineQualifiers[] = {"Subalkali", "low-K",
                                                   "medium-K", "high-K"};
 
-// The fields of the table, looked up by a grid.
-const FieldGrid& Grid() {
-  static const FieldGrid grid(kFields);
-  return grid;
-}
-
 }  // namespace
 
 std::optional<STernaryPoint> AFMPoint(const SOxidepc& oxide) {
@@ -34,11 +28,8 @@ bool IsSubalkaline(const char* qualifier) {
 }
 
 const char* SeriesOf(const SOxidepc& oxide, const char* qualifier) {
-  if (!IsSubalkaline(qualifier)) return "";
-  const std::optional<STernaryPoint> point = AFMPoint(oxide);
-  if (!point) return "";
-  const STernaryField* field = Grid().FieldHolding(*point);
-  return field == nullptr ? "" : field->name;
+  static const FieldGrid grid(kFields);
+  return IsSubalkaline(qualifier) ? grid.NameAt(AFMPoint(oxide)) : "";
 }
 
 }  // namespace afm

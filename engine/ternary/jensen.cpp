@@ -4,16 +4,6 @@
 
 namespace jensen {
 
-namespace {
-
-// The fields of the table, looked up by a grid.
-const FieldGrid& Grid() {
-  static const FieldGrid grid(kFields);
-  return grid;
-}
-
-}  // namespace
-
 std::optional<STernaryPoint> CationPoint(const SOxidepc& oxide) {
   const SOxideNames& o = oxide.named;
   // Cation proportions: weight % over the weight of the oxide per cation.
@@ -25,10 +15,8 @@ std::optional<STernaryPoint> CationPoint(const SOxidepc& oxide) {
 }
 
 const char* ClassOf(const SOxidepc& oxide) {
-  const std::optional<STernaryPoint> point = CationPoint(oxide);
-  if (!point) return "";
-  const STernaryField* field = Grid().FieldHolding(*point);
-  return field == nullptr ? "" : field->name;
+  static const FieldGrid grid(kFields);
+  return grid.NameAt(CationPoint(oxide));
 }
 
 }  // namespace jensen

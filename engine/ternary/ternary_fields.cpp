@@ -163,3 +163,8 @@ const STernaryField* FieldGrid::FieldHolding(STernaryPoint p) const {
   if (state == kNoField) return nullptr;
   return &fields_[state - kFirstField];
 }
+
+const char* FieldGrid::NameAt(std::optional<STernaryPoint> point) const {
+  const STernaryField* field = point ? FieldHolding(*point) : nullptr;
+  return field == nullptr ? "" : field->name;
+}

@@ -91,6 +91,10 @@ class FieldGrid {
   // FieldHolding(fields, p).
   const STernaryField* FieldHolding(STernaryPoint p) const;
 
+  // The name of the field that holds point; "" when no field does or there
+  // is no point.
+  const char* NameAt(std::optional<STernaryPoint> point) const;
+
  private:
   // What a cell is known to be.
   enum CellState : std::uint8_t {

@@ -119,7 +119,7 @@ NOT_A_NUMBER = "is not a number"
 ABOVE_100 = _engine.above_most_weight_percent
 
 # The largest value of an analysis, weight %.
-MOST_WEIGHT_PERCENT = 100.0
+MOST_WEIGHT_PERCENT = _engine.most_weight_percent
 
 
 class _CellErrors:
@@ -360,10 +360,10 @@ def _schemes(raw):
     """The scheme that named each row, volcanic or plutonic: a categorical,
     missing for the rows not named (their root code is -1)."""
     root_codes = raw["root"][0]
-    plutonic = (np.zeros(len(root_codes), dtype=np.int8)
-                if raw["plutonic"] is None else raw["plutonic"].astype(np.int8))
-    plutonic[root_codes < 0] = -1
-    return pd.Categorical.from_codes(plutonic, categories=SCHEMES)
+    codes = (np.zeros(len(root_codes), dtype=np.int8)
+             if raw["plutonic"] is None else raw["plutonic"].astype(np.int8))
+    codes[root_codes < 0] = -1
+    return pd.Categorical.from_codes(codes, categories=SCHEMES)
 
 
 def _set_attrs(result, frame, raw, report):
