@@ -18,14 +18,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/csv_table.h"
-#include "app/cli/diagram_sink.h"
-#include "app/cli/import_run.h"
-#include "app/cli/reports.h"
-#include "app/cli/run_summary.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/number_format.h"
 #include "engine/plutonic_names.h"
+#include "engine/run/csv_table.h"
+#include "engine/run/diagram_sink.h"
+#include "engine/run/import_run.h"
+#include "engine/run/reports.h"
+#include "engine/run/run_summary.h"
 #include "engine/run_options.h"
 
 namespace {

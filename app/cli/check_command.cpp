@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/import_run.h"
-#include "app/cli/reports.h"
+#include "engine/run/import_run.h"
+#include "engine/run/reports.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <sstream>
 
-#include "app/cli/import_run.h"
-#include "app/cli/outputs.h"
-#include "app/cli/reports.h"
 #include "engine/diagram/render.h"
+#include "engine/run/import_run.h"
+#include "engine/run/outputs.h"
+#include "engine/run/reports.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/analysis_run.h"
 #include "app/cli/import_options.h"
-#include "app/cli/run_summary.h"
+#include "engine/run/analysis_run.h"
+#include "engine/run/run_summary.h"
 
 // A subcommand as registered: its parser and its work once the arguments
 // are parsed, which returns the exit status.

@@ -1,12 +1,12 @@
 // The exit status and the summary texts of one file's run.
 
-#include "app/cli/run_summary.h"
+#include "engine/run/run_summary.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "app/cli/reports.h"
+#include "engine/run/reports.h"
 
 int ExitStatusOf(RunEnd end, const FileSummary& summary) {
   switch (end) {

@@ -2,15 +2,15 @@
 // The writer adds up the summaries of the parts and passes on their reports
 // in file order.
 
-#include "app/cli/parallel_run.h"
+#include "engine/run/parallel_run.h"
 
 #include <memory>
 #include <string>
 
-#include "app/cli/csv_table.h"
 #include "engine/parallel/parallel_batch.h"
 #include "engine/parallel/text_sink.h"
 #include "engine/reports.h"
+#include "engine/run/csv_table.h"
 
 namespace {
 

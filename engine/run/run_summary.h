@@ -1,12 +1,12 @@
 // What a run of one file ends with on every face that names files (the
 // command line, the page): its exit status and the texts of its summary.
-#ifndef PELORAN_APP_CLI_RUN_SUMMARY_H_
-#define PELORAN_APP_CLI_RUN_SUMMARY_H_
+#ifndef PELORAN_ENGINE_RUN_RUN_SUMMARY_H_
+#define PELORAN_ENGINE_RUN_RUN_SUMMARY_H_
 
 #include <string>
 
-#include "app/cli/analysis_run.h"
-#include "app/cli/import_run.h"
+#include "engine/run/analysis_run.h"
+#include "engine/run/import_run.h"
 
 class Reporter;
 
@@ -37,4 +37,4 @@ std::string DescribeRootNames(const FileSummary& summary);
 void NoteNamedSummary(const ImportRun& run, RunEnd end,
                       const std::string& written, Reporter& reporter);
 
-#endif  // PELORAN_APP_CLI_RUN_SUMMARY_H_
+#endif  // PELORAN_ENGINE_RUN_RUN_SUMMARY_H_

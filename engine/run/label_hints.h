@@ -1,8 +1,8 @@
 // The label of the program's own format that a header label not
 // recognised was most likely meant to be ("Si02" for SiO2), for the reports
 // that name an ignored column.
-#ifndef PELORAN_APP_CLI_LABEL_HINTS_H_
-#define PELORAN_APP_CLI_LABEL_HINTS_H_
+#ifndef PELORAN_ENGINE_RUN_LABEL_HINTS_H_
+#define PELORAN_ENGINE_RUN_LABEL_HINTS_H_
 
 #include <string>
 #include <string_view>
@@ -15,4 +15,4 @@
 // letter from S and F) get no hint.
 std::string LikelyOwnLabel(std::string_view label);
 
-#endif  // PELORAN_APP_CLI_LABEL_HINTS_H_
+#endif  // PELORAN_ENGINE_RUN_LABEL_HINTS_H_

@@ -1,13 +1,13 @@
 // The sinks that take each named analysis into a diagram: the TAS diagram,
 // for `peloran plot`, `peloran name --plot` and the page; and what every
 // diagram's sink does alike, for the ternary one of `peloran plot`.
-#ifndef PELORAN_APP_CLI_DIAGRAM_SINK_H_
-#define PELORAN_APP_CLI_DIAGRAM_SINK_H_
+#ifndef PELORAN_ENGINE_RUN_DIAGRAM_SINK_H_
+#define PELORAN_ENGINE_RUN_DIAGRAM_SINK_H_
 
 #include <string>
 
-#include "app/cli/analysis_run.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/run/analysis_run.h"
 
 // Keeps, for a sink into any diagram of a batch, the file that the
 // analyses come from and, when groupColumn is not -1, finds the group of
@@ -49,4 +49,4 @@ class DiagramSink : public BatchDiagramSink {
   diagram::TASDiagram& diagram_;
 };
 
-#endif  // PELORAN_APP_CLI_DIAGRAM_SINK_H_
+#endif  // PELORAN_ENGINE_RUN_DIAGRAM_SINK_H_

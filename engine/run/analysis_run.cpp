@@ -1,12 +1,12 @@
 // One input file through the engine, as the command line runs it.
 
-#include "app/cli/analysis_run.h"
+#include "engine/run/analysis_run.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "app/cli/label_hints.h"
 #include "engine/import/analysis_source.h"
+#include "engine/run/label_hints.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The reader chosen by the first line, and the iron options for both.
 
-#include "app/cli/import_run.h"
+#include "engine/run/import_run.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/cli/label_hints.h"
-#include "app/cli/reports.h"
 #include "engine/import/summary_rows.h"
+#include "engine/run/label_hints.h"
+#include "engine/run/reports.h"
 
 namespace {
 

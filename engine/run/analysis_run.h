@@ -8,8 +8,8 @@
 // AnalysisAdjuster changes each analysis after it is read and before it is
 // named; an AnalysisSink receives each named analysis; a FileSummary holds
 // the counts, and summaries of parts of a file add up to the whole.
-#ifndef PELORAN_APP_CLI_ANALYSIS_RUN_H_
-#define PELORAN_APP_CLI_ANALYSIS_RUN_H_
+#ifndef PELORAN_ENGINE_RUN_ANALYSIS_RUN_H_
+#define PELORAN_ENGINE_RUN_ANALYSIS_RUN_H_
 
 #include <fstream>
 #include <functional>
@@ -19,13 +19,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/reports.h"
 #include "engine/batch.h"
 #include "engine/import/encoding.h"
 #include "engine/import/iron.h"
 #include "engine/import/own_format_reader.h"
 #include "engine/import/quality.h"
 #include "engine/peloran.h"
+#include "engine/run/reports.h"
 #include "engine/run_options.h"
 
 // The choices that every subcommand reading analyses shares.
@@ -270,4 +270,4 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   bool partsWriteCsvRows_ = false;
 };
 
-#endif  // PELORAN_APP_CLI_ANALYSIS_RUN_H_
+#endif  // PELORAN_ENGINE_RUN_ANALYSIS_RUN_H_
