@@ -14,6 +14,7 @@
 
 #include "engine/import/iron.h"
 #include "engine/peloran.h"
+#include "engine/run_options.h"
 
 namespace peloran_python {
 
@@ -40,12 +41,9 @@ struct InputColumn {
 };
 
 // How the batch is named.
-struct NamingOptions {
-  ERecalculate recalcMode = kWaterCO2Free;
-  ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
-  peloran_import::IronOptions iron;  // how FeO and Fe2O3 are found
-  bool withNames = true;             // amended specimen names wanted
-  int jobs = 1;                      // naming threads, at least 1
+struct NamingOptions : RunOptions {
+  bool withNames = true;  // amended specimen names wanted
+  int jobs = 1;           // naming threads, at least 1
   // Per row, whether it gets the plutonic names (rows of them); nullptr:
   // every row the volcanic names.
   const bool* plutonic = nullptr;

@@ -91,7 +91,7 @@ bool TakeStep(const SourceStep& step, const SourcedAnalysis& analysis,
       TakeSkippedLine(step, out);
       return true;
     case StepKind::kDataError:
-      if (!options.skipDataErrors || step.error->endsFile) {
+      if (options.onError == OnDataError::kStop || step.error->endsFile) {
         throw ReadError(step.error->Describe());
       }
       out.skipped.push_back(*step.error);
@@ -296,8 +296,8 @@ peloran_import::SourceOptions SourceOptionsOf(const ReadOptions& options) {
   peloran_import::SourceOptions source;
   source.iron = options.iron;
   source.lineBoundBytes = kMaxLineBytes;
-  if (!options.detect) {
-    source.format = options.format == InputFormat::kPeloran
+  if (options.inputFormat != InputFormatChoice::kAuto) {
+    source.format = options.inputFormat == InputFormatChoice::kPeloran
                         ? peloran_import::SourceOptions::Format::kPeloran
                         : peloran_import::SourceOptions::Format::kDelimited;
   }

@@ -554,16 +554,13 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   peloran_python::ReadOptions options;
   options.jobs = jobs;
   options.partBytes = partBytes;
-  if (inputFormat == "peloran" || inputFormat == "delimited") {
-    options.detect = false;
-    options.format = inputFormat == "peloran" ? InputFormat::kPeloran
-                                              : InputFormat::kDelimited;
-  } else if (inputFormat != "auto") {
+  if (!FindOptionWord<InputFormatChoice>(kInputFormatWords, inputFormat,
+                                         options.inputFormat)) {
     throw py::value_error(
         "input_format must be \"auto\", \"peloran\" or \"delimited\"");
   }
   options.iron = IronOptionsOf(iron, adjustAllIron);
-  options.skipDataErrors = skipDataErrors;
+  options.onError = skipDataErrors ? OnDataError::kSkip : OnDataError::kStop;
   if (!FindOptionWord<RockTypeChoice>(kRockTypeWords, rockType,
                                       options.rockType)) {
     throw py::value_error("unknown rock type: " + rockType);

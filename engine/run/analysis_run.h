@@ -28,17 +28,13 @@
 #include "engine/run/reports.h"
 #include "engine/run_options.h"
 
-// The choices that every subcommand reading analyses shares.
-struct ReadOptions {
-  ERecalculate recalcMode = kWaterCO2Free;
-  ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
-  OnDataError onError = OnDataError::kStop;
+// The choices of a run of files (the command line's subcommands that read
+// analyses, the page): the options of every face, and what only a run of
+// files has.
+struct ReadOptions : RunOptions {
   bool quiet = false;
-  InputFormatChoice inputFormat = InputFormatChoice::kAuto;
-  peloran_import::IronOptions iron;
   // Input columns copied into the CSV table, by label.
   std::vector<std::string> keepColumns;
-  RockTypeChoice rockType = RockTypeChoice::kAuto;
 };
 
 // One analysis as it is named: read from line `line` (1-based) of the input
