@@ -120,12 +120,6 @@ void NameColumns(const std::vector<InputColumn>& columns,
                  const NamingOptions& options, NamingResult& result,
                  const NamesReady& namesReady);
 
-// text as valid UTF-8: sequences that are valid stay as they are, and each
-// byte that is not part of one is read as Latin-1 (files from the databases
-// are not reliably UTF-8).  Appended to out; true when text is ASCII, and so
-// appended as it is.
-bool AppendAsUtf8(std::string_view text, std::string& out);
-
 }  // namespace peloran_python
 
 #endif  // PELORAN_PYTHON_ARRAY_NAMING_H_

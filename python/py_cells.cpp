@@ -1,0 +1,175 @@
+// The module's reading of cells and labels: the cells of a DataFrame's
+// column as the importer reads the cells of a file, and what a column's
+// label stands for by the importer's label rules.
+
+#include "python/py_cells.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/import/labels.h"
+#include "engine/import/values.h"
+#include "python/py_conversions.h"
+
+namespace peloran_python {
+namespace {
+
+// A number from a numeric cell as the importer judges a cell: NaN is
+// empty, a negative number below detection, an infinite one no number.
+peloran_import::CellValue NumberCell(double number) {
+  using peloran_import::CellKind;
+  peloran_import::CellValue value;
+  if (std::isnan(number)) {
+    value.kind = CellKind::kEmpty;
+  } else if (std::isinf(number)) {
+    value.kind = CellKind::kInvalid;
+  } else if (number < 0) {
+    value.kind = CellKind::kNegative;
+  } else {
+    value.kind = CellKind::kNumber;
+    value.value = number;
+  }
+  return value;
+}
+
+// The value that a cell gives its column (see InputColumn): NaN for a cell
+// without a value, -1 for one below detection, +inf for one that is no
+// number.
+double ColumnValue(const peloran_import::CellValue& value) {
+  using peloran_import::CellKind;
+  switch (value.kind) {
+    case CellKind::kNumber:
+      return value.value;
+    case CellKind::kBelowDetection:
+    case CellKind::kNegative:
+      return -1.0;
+    case CellKind::kInvalid:
+      return std::numeric_limits<double>::infinity();
+    case CellKind::kEmpty:
+    case CellKind::kNotDetermined:
+      break;
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+// True when object is a real number of any type: Python's, NumPy's
+// (np.int64, np.float32 ...), a Fraction or a Decimal; a truth value (bool,
+// np.bool_) is none, for True in an oxide column is a slip, not 1 wt %.
+bool IsRealNumber(PyObject* object, const py::object& realNumber,
+                  const py::object& decimalNumber) {
+  if (PyBool_Check(object)) return false;
+  if (PyFloat_Check(object) || PyLong_Check(object)) return true;
+  const int real = PyObject_IsInstance(object, realNumber.ptr());
+  const int decimal =
+      real == 0 ? PyObject_IsInstance(object, decimalNumber.ptr()) : 0;
+  if (real < 0 || decimal < 0) throw py::error_already_set();
+  return real == 1 || decimal == 1;
+}
+
+}  // namespace
+
+// Reads the cells of an object column as the importer reads the cells of a
+// file (decimal point only): real numbers of any type as they are, text by
+// ReadCell, missing cells (missing true) as NaN.  Returns the values (NaN for
+// an empty or undetermined cell, -1 for one below detection or negative, +inf
+// for one that is no number), the list of the latter as (row, text), and the
+// counts of the column.
+py::tuple ReadCells(const py::array& cells,
+                    const py::array_t<bool, py::array::c_style>& missing) {
+  using peloran_import::CellKind;
+  if (cells.dtype().kind() != 'O' || cells.ndim() != 1 ||
+      !(cells.flags() & py::array::c_style)) {
+    throw py::value_error("cells must be a contiguous array of objects");
+  }
+  if (missing.ndim() != 1 || cells.shape(0) != missing.shape(0)) {
+    throw py::value_error("cells and missing must be of one length");
+  }
+  const py::ssize_t rows = cells.shape(0);
+  py::array_t<double> values(rows);
+  double* out = values.mutable_data();
+  py::list invalid;
+  peloran_import::ValueCounts counts;
+  PyObject* const* cell = static_cast<PyObject* const*>(cells.data());
+  const bool* isMissing = missing.data();
+  const py::object realNumber = py::module_::import("numbers").attr("Real");
+  const py::object decimalNumber =
+      py::module_::import("decimal").attr("Decimal");
+  for (py::ssize_t r = 0; r < rows; ++r) {
+    peloran_import::CellValue value;
+    PyObject* object = cell[r];
+    if (isMissing[r]) {
+      value.kind = CellKind::kEmpty;
+    } else if (PyUnicode_Check(object)) {
+      Py_ssize_t size = 0;
+      const char* bytes = PyUnicode_AsUTF8AndSize(object, &size);
+      if (bytes == nullptr) throw py::error_already_set();
+      value = peloran_import::ReadCell({bytes, static_cast<std::size_t>(size)},
+                                       false);
+    } else if (IsRealNumber(object, realNumber, decimalNumber)) {
+      const double number = PyFloat_AsDouble(object);
+      if (PyErr_Occurred()) throw py::error_already_set();
+      value = NumberCell(number);
+    } else {
+      value.kind = CellKind::kInvalid;
+    }
+    counts.Add(value);
+    out[r] = ColumnValue(value);
+    if (value.kind == CellKind::kInvalid) {
+      invalid.append(py::make_tuple(r, py::str(py::handle(object))));
+    }
+  }
+  return py::make_tuple(values, invalid, CountsDict(counts));
+}
+
+// The counts of a numeric column, whose cells are values as ColumnValue
+// gives them (NaN for a missing value).
+py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values) {
+  peloran_import::ValueCounts counts;
+  const double* v = values.data();
+  for (py::ssize_t r = 0; r < values.size(); ++r) {
+    if (std::isnan(v[r])) {
+      counts.Add(peloran_import::CellValue{});
+    } else {
+      counts.Add(NumberCell(v[r]));
+    }
+  }
+  return CountsDict(counts);
+}
+
+// What a column label stands for, by the importer's label rules: (use,
+// field, factor, in_ppm, priority), use one of "unused", "name",
+// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type"; priority
+// ranks the name and the rock-type columns, 0 for the best.
+py::tuple MeaningOfLabel(const std::string& label) {
+  using peloran_import::ColumnUse;
+  const peloran_import::LabelMeaning m = peloran_import::MeaningOfLabel(label);
+  const char* use = "unused";
+  switch (m.use) {
+    case ColumnUse::kName:
+      use = "name";
+      break;
+    case ColumnUse::kField:
+      use = "field";
+      break;
+    case ColumnUse::kTotalIronAsFeO:
+      use = "total_FeO";
+      break;
+    case ColumnUse::kTotalIronAsFe2O3:
+      use = "total_Fe2O3";
+      break;
+    case ColumnUse::kReportedVolatiles:
+      use = "volatiles";
+      break;
+    case ColumnUse::kRockType:
+      use = "rock_type";
+      break;
+    case ColumnUse::kUnused:
+      break;
+  }
+  return py::make_tuple(
+      use, m.field, m.toWeightPercent, m.inPpm,
+      m.use == ColumnUse::kRockType ? m.rockTypePriority : m.namePriority);
+}
+
+}  // namespace peloran_python
