@@ -20,6 +20,7 @@
 
 #include "engine/batch.h"
 #include "engine/import/fill_rule.h"
+#include "engine/import/quality.h"
 #include "engine/import/summary_rows.h"
 #include "engine/parallel/row_parts.h"
 #include "engine/reports.h"
@@ -220,6 +221,7 @@ void BatchNamer::SetAside(long r, double* values, RunReport& report) {
     values[k * kBlockRows] = std::numeric_limits<double>::quiet_NaN();
   }
   result_.balanced[r] = false;
+  result_.flags[r] = 0;
   result_.root.codes[r] = -1;
   result_.field.codes[r] = -1;
   result_.qualifier.codes[r] = -1;
@@ -262,11 +264,25 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
     return;
   }
 
-  // 2. The iron.
+  // 2. The quality flags of the analysis as given, and its iron.
   const peloran_import::IronGiven given{ox.named.FeO, ox.named.Fe2O3,
                                         v.slots[kTotalAsFeOSlot],
                                         v.slots[kTotalAsFe2O3Slot]};
-  report.iron.Add(peloran_import::ApplyIron(ox, given, options_.iron));
+  unsigned flags = peloran_import::AnalysisFlags(
+      peloran_import::AnalysisAsGiven(ox, given), v.slots[kVolatilesSlot]);
+  if (peloran_import::BelowDetectionFlagged(
+          ox, v.belowDetection & ~kTotalIronBelowBit,
+          (v.belowDetection & kTotalIronBelowBit) != 0,
+          peloran_import::GivesIron(given))) {
+    flags |= peloran_import::kBelowDetection;
+  }
+  const peloran_import::IronResult iron =
+      peloran_import::ApplyIron(ox, given, options_.iron);
+  report.iron.Add(iron);
+  if (iron.state == peloran_import::IronState::kSplit) {
+    flags |= peloran_import::kIronSplit;
+  }
+  result_.flags[r] = static_cast<std::uint8_t>(flags);
 
   // 3. The current analysis.
   if (names_ != nullptr) SetSpecimenName(names_[r], pel_.specimen);

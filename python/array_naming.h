@@ -27,6 +27,10 @@ enum class ColumnRole {
   kField,             // a field of the analysis (field)
   kTotalIronAsFeO,    // all iron, given as FeO
   kTotalIronAsFe2O3,  // all iron, given as Fe2O3
+  // A loss on ignition or total water given beside the fields, which only
+  // the total flag reads (as the importer reads it); its cells set no row
+  // aside and fill no field.
+  kReportedVolatiles,
 };
 
 // One input column.  values holds one number per row: NaN for an empty cell
@@ -82,6 +86,9 @@ struct NameRun {
 struct NamingResult {
   double* values = nullptr;
   bool* balanced = nullptr;
+  // The quality flags of each row (peloran_import::QualityFlag), as the
+  // importer finds them on a file's row; 0 for a row not named.
+  std::uint8_t* flags = nullptr;
   CodedTexts root, field, qualifier;
   CodedTexts jensen, afm;  // Jensen's cation class, the AFM series
   std::vector<CellError> errors;

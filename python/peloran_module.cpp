@@ -20,6 +20,7 @@
 #include "engine/diagram/tas_diagram.h"
 #include "engine/escapes.h"
 #include "engine/import/fill_rule.h"
+#include "engine/import/quality.h"
 #include "engine/import/values.h"
 #include "engine/parallel/parallel_batch.h"
 #include "engine/peloran.h"
@@ -100,6 +101,17 @@ PYBIND11_MODULE(_engine, m) {
   m.attr("num_analysed_fields") = numAnalysedFields;
   m.attr("version") = PELORAN_VERSION;
   AddOptionWords(m);
+  // The quality flags: the bit of each word, and the text of the flags
+  // column, as the CSV table of the command line writes it.
+  py::dict flagBits;
+  for (unsigned flag :
+       {peloran_import::kTooHydrous, peloran_import::kTotalOutOfRange,
+        peloran_import::kIronSplit, peloran_import::kBelowDetection}) {
+    flagBits[py::str(peloran_import::FlagsText(flag))] = flag;
+  }
+  m.attr("flag_bits") = flagBits;
+  m.def("flags_text", &peloran_import::FlagsText, py::arg("flags"),
+        "The flags column's text of the quality flags' bits.");
   m.attr("scheme_words") = py::make_tuple(SchemeWord(NamingScheme::kVolcanic),
                                           SchemeWord(NamingScheme::kPlutonic));
 

@@ -46,7 +46,8 @@ std::vector<InputColumn> InputColumns(
     column.inPpm = inPpm[c];
     const bool known = column.role == ColumnRole::kField ||
                        column.role == ColumnRole::kTotalIronAsFeO ||
-                       column.role == ColumnRole::kTotalIronAsFe2O3;
+                       column.role == ColumnRole::kTotalIronAsFe2O3 ||
+                       column.role == ColumnRole::kReportedVolatiles;
     const bool fieldOk =
         column.role != ColumnRole::kField ||
         (column.field >= 0 && column.field < numAnalysedFields);
@@ -196,7 +197,8 @@ py::array_t<double> FreshResultArray(int fields, long rows) {
 }  // namespace
 
 // Names a batch; see peloran.name for the meaning.  Returns a dict with
-// "values" (numResultValues x rows), "balanced", "root", "field",
+// "values" (numResultValues x rows), "balanced", "flags" (the quality
+// flags' bits), "root", "field",
 // "qualifier", "jensen" and "afm" ((codes, texts) each), "names" (an array, or
 // None when no names were asked for), "errors" (a list of (row, column)),
 // "without_SiO2", "summary_rows", "without_values" (rows, from 0) and "iron"
@@ -234,6 +236,8 @@ py::dict NameColumnsForPython(
   NamingResult result;
   result.values = resultValues.mutable_data();
   result.balanced = balanced.mutable_data();
+  py::array_t<std::uint8_t> flags(rows);
+  result.flags = flags.mutable_data();
   result.root.codes = codes.mutable_data(0);
   result.field.codes = codes.mutable_data(1);
   result.qualifier.codes = codes.mutable_data(2);
@@ -269,6 +273,7 @@ py::dict NameColumnsForPython(
   py::dict out;
   out["values"] = resultValues;
   out["balanced"] = balanced;
+  out["flags"] = flags;
   out["root"] = py::make_tuple(codes[py::int_(0)], TextList(result.root.texts));
   out["field"] =
       py::make_tuple(codes[py::int_(1)], TextList(result.field.texts));

@@ -21,10 +21,27 @@ int SlotOf(const InputColumn& column) {
       return kTotalAsFeOSlot;
     case ColumnRole::kTotalIronAsFe2O3:
       return kTotalAsFe2O3Slot;
+    case ColumnRole::kReportedVolatiles:
+      return kVolatilesSlot;
     case ColumnRole::kField:
       break;
   }
   return column.inPpm ? kPpmSlots + column.field : column.field;
+}
+
+// The bit of RowValues::belowDetection that a cell of column below
+// detection sets.
+std::uint64_t BelowBitOf(const InputColumn& column) {
+  switch (column.role) {
+    case ColumnRole::kField:
+      return std::uint64_t{1} << column.field;
+    case ColumnRole::kTotalIronAsFeO:
+    case ColumnRole::kTotalIronAsFe2O3:
+      return kTotalIronBelowBit;
+    case ColumnRole::kReportedVolatiles:
+      break;
+  }
+  return 0;
 }
 
 // Gathers column c of rows first to first + count - 1 into v, read as a
@@ -35,7 +52,8 @@ int SlotOf(const InputColumn& column) {
 // is no number or above peloran_import::kMostWeightPercent sets the row's
 // badColumn, when no column before it has.
 void GatherColumn(const InputColumn& column, int c, int slot, bool firstOfSlot,
-                  long first, long count, RowValues* v, int* badColumn) {
+                  std::uint64_t belowBit, long first, long count, RowValues* v,
+                  int* badColumn) {
   const double* cells = column.values + first;
   const double factor = column.toWeightPercent;
   // An infinite cell, of either sign, is no number.  The factor is
@@ -63,6 +81,7 @@ void GatherColumn(const InputColumn& column, int c, int slot, bool firstOfSlot,
   for (long i = 0; i < count; ++i) {
     std::uint64_t bad = 0;
     const double offered = offer(cells[i], bad, v[i].anyCell);
+    v[i].belowDetection |= mask(cells[i] < 0) & belowBit;
     anyBad |= bad;
     double& gathered = v[i].slots[slot];
     if (firstOfSlot) {
@@ -77,6 +96,27 @@ void GatherColumn(const InputColumn& column, int c, int slot, bool firstOfSlot,
   }
 }
 
+// Gathers the volatiles column of rows first to first + count - 1 into v:
+// its slot takes the first value above zero of such columns.  A cell that
+// is no number or above peloran_import::kMostWeightPercent offers nothing,
+// for the column sets no row aside.
+void GatherVolatiles(const InputColumn& column, int slot, bool firstOfSlot,
+                     long first, long count, RowValues* v) {
+  const double* cells = column.values + first;
+  for (long i = 0; i < count; ++i) {
+    const double value = cells[i] * column.toWeightPercent;
+    const bool usable = value >= peloran_import::kLeastDetectableValue &&
+                        value <= peloran_import::kMostWeightPercent;
+    const double offered = usable ? value : 0;
+    double& gathered = v[i].slots[slot];
+    if (firstOfSlot) {
+      gathered = offered;
+    } else {
+      peloran_import::OfferValue(gathered, offered);
+    }
+  }
+}
+
 }  // namespace
 
 GatherPlan::GatherPlan(const std::vector<InputColumn>& columns) {
@@ -84,6 +124,7 @@ GatherPlan::GatherPlan(const std::vector<InputColumn>& columns) {
   for (const InputColumn& column : columns) {
     const int slot = SlotOf(column);
     slots.push_back(slot);
+    belowBits.push_back(BelowBitOf(column));
     firstOfSlot.push_back(!filled[slot]);
     filled[slot] = true;
   }
@@ -96,10 +137,19 @@ GatherPlan::GatherPlan(const std::vector<InputColumn>& columns) {
 void GatherRows(const std::vector<InputColumn>& columns, const GatherPlan& plan,
                 long first, long count, RowValues* v, int* badColumn) {
   std::fill(badColumn, badColumn + count, -1);
-  for (long i = 0; i < count; ++i) v[i].anyCell = 0;
+  for (long i = 0; i < count; ++i) {
+    v[i].anyCell = 0;
+    v[i].belowDetection = 0;
+  }
   for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].role == ColumnRole::kReportedVolatiles) {
+      GatherVolatiles(columns[c], plan.slots[c], plan.firstOfSlot[c], first,
+                      count, v);
+      continue;
+    }
     GatherColumn(columns[c], static_cast<int>(c), plan.slots[c],
-                 plan.firstOfSlot[c], first, count, v, badColumn);
+                 plan.firstOfSlot[c], plan.belowBits[c], first, count, v,
+                 badColumn);
   }
 }
 

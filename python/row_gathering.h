@@ -15,17 +15,26 @@ namespace peloran_python {
 
 // Where the values of a row are gathered, in weight %: the weight % of each
 // analysed field, then its value from ppm columns, then all iron as FeO and
-// as Fe2O3.
+// as Fe2O3, then the volatiles given beside the fields.
 constexpr int kPpmSlots = numAnalysedFields;
 constexpr int kTotalAsFeOSlot = 2 * numAnalysedFields;
 constexpr int kTotalAsFe2O3Slot = kTotalAsFeOSlot + 1;
-constexpr int kGatheredSlots = kTotalAsFe2O3Slot + 1;
+constexpr int kVolatilesSlot = kTotalAsFe2O3Slot + 1;
+constexpr int kGatheredSlots = kVolatilesSlot + 1;
+
+// The bit of RowValues::belowDetection for a total iron below detection;
+// field f has bit f.
+constexpr std::uint64_t kTotalIronBelowBit = std::uint64_t{1} << 63;
+static_assert(numAnalysedFields < 63, "a bit for each field and the iron");
 
 // The values of one row gathered from its columns.  A slot that no column
 // fills stays 0 from the making on.
 struct RowValues {
   double slots[kGatheredSlots] = {};
   std::uint64_t anyCell = 0;  // all bits set for a cell that is not empty
+  // A bit for each field with a cell below detection (negative), and
+  // kTotalIronBelowBit, for the below-detection flag.
+  std::uint64_t belowDetection = 0;
 };
 
 // How the columns are gathered: the slot of each, and whether it is the
@@ -35,6 +44,9 @@ struct GatherPlan {
   explicit GatherPlan(const std::vector<InputColumn>& columns);
   std::vector<int> slots;
   std::vector<bool> firstOfSlot;
+  // The bit of RowValues::belowDetection that a cell of each column below
+  // detection sets.
+  std::vector<std::uint64_t> belowBits;
 };
 
 // Gathers the values of rows first to first + count - 1 into v, one column

@@ -431,13 +431,11 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   for (const int f : ppmFields) {
     ox.wt[f] = WeightPercentBeforePpm(ox.wt[f], v.ppm[f]);
   }
-  bool belowDetection = false;
-  for (std::uint32_t bits = v.belowDetection; bits != 0; bits &= bits - 1) {
-    if (ox.wt[std::countr_zero(bits)] <= 0) belowDetection = true;
-  }
-  const bool hasIron = ox.named.FeO > 0 || ox.named.Fe2O3 > 0 ||
-                       v.totalAsFeO > 0 || v.totalAsFe2O3 > 0;
-  if (!hasIron && v.totalBelowDetection) belowDetection = true;
+  const IronGiven given{ox.named.FeO, ox.named.Fe2O3, v.totalAsFeO,
+                        v.totalAsFe2O3};
+  const bool hasIron = GivesIron(given);
+  const bool belowDetection = BelowDetectionFlagged(
+      ox, v.belowDetection, v.totalBelowDetection, hasIron);
 
   // 3. A row without SiO2 is no analysis to name.
   if (!(ox.named.SiO2 > 0)) {
@@ -450,15 +448,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   }
 
   // 4. The flags of the analysis as given, its iron as given.
-  const IronGiven given{ox.named.FeO, ox.named.Fe2O3, v.totalAsFeO,
-                        v.totalAsFe2O3};
-  SOxidepc asGiven = ox;
-  if (!(given.FeO > 0 && given.Fe2O3 > 0) &&
-      (given.totalAsFeO > 0 || given.totalAsFe2O3 > 0)) {
-    asGiven.named.FeO = given.totalAsFeO;
-    asGiven.named.Fe2O3 = given.totalAsFeO > 0 ? 0 : given.totalAsFe2O3;
-  }
-  a.flags = AnalysisFlags(asGiven, v.reportedVolatiles);
+  a.flags = AnalysisFlags(AnalysisAsGiven(ox, given), v.reportedVolatiles);
   if (belowDetection) a.flags |= kBelowDetection;
 
   // 5. The iron rule.

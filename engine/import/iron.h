@@ -37,6 +37,14 @@ struct IronGiven {
   double totalAsFe2O3 = 0.0;
 };
 
+// Whether an analysis gives any iron: FeO, Fe2O3 or a total.
+bool GivesIron(const IronGiven& given);
+
+// The analysis as its quality flags judge it, before its iron is split:
+// where it gives a total and not both FeO and Fe2O3, the total stands in
+// FeO (in Fe2O3 when it is given as Fe2O3 only).
+SOxidepc AnalysisAsGiven(const SOxidepc& fields, const IronGiven& given);
+
 // Which iron an analysis has, and what became of it.
 enum class IronState {
   kNone,         // no iron at all

@@ -21,7 +21,10 @@ SCHEMES = list(_engine.scheme_words)
 ERRORS = ("raise", "coerce")
 
 # Roles of an input column, as the extension numbers them.
-_FIELD, _TOTAL_IRON_AS_FEO, _TOTAL_IRON_AS_FE2O3 = 0, 1, 2
+_FIELD, _TOTAL_IRON_AS_FEO, _TOTAL_IRON_AS_FE2O3, _VOLATILES = 0, 1, 2, 3
+
+# The quality flags: the engine's bit of each word of the flags column.
+FLAG_BITS = dict(_engine.flag_bits)
 
 OXIDE_LABELS = list(_engine.oxide_labels)
 _SIO2 = OXIDE_LABELS.index("SiO2")
@@ -76,6 +79,9 @@ class _Plan:
         self.in_ppm = []
         self.name_position = None
         self.rock_type_position = None
+        # A loss on ignition or total water beside the fields, which only
+        # the total flag reads: (position, factor) each.
+        self.volatiles = []
         best_name = None
         best_rock_type = None
         for position, label in enumerate(frame.columns):
@@ -91,6 +97,8 @@ class _Plan:
                 if best_rock_type is None or name_priority < best_rock_type:
                     best_rock_type = name_priority
                     self.rock_type_position = position
+            elif use == "volatiles":
+                self.volatiles.append((position, factor))
             elif use in self._ROLES:
                 self.positions.append(position)
                 self.roles.append(self._ROLES[use])
@@ -264,8 +272,16 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
     # The names tell the summary rows, which are skipped, even for the norm.
     names = _specimen_names(frame, plan)
     plutonic = _plutonic_rows(frame, plan, rock_type)
-    raw = _engine.name_columns([c[0] for c in columns], plan.roles,
-                               plan.fields, plan.factors, plan.in_ppm,
+    # The volatiles columns come after the others, whose cells alone can
+    # set a row aside (the report lists the cells of those).
+    volatiles = [_column_values(frame.iloc[:, p])[0]
+                 for p, _ in plan.volatiles]
+    count = len(volatiles)
+    raw = _engine.name_columns([c[0] for c in columns] + volatiles,
+                               plan.roles + [_VOLATILES] * count,
+                               plan.fields + [-1] * count,
+                               plan.factors + [f for _, f in plan.volatiles],
+                               plan.in_ppm + [False] * count,
                                len(frame), names, with_names,
                                recalc_mode, co2_usage, iron,
                                bool(adjust_all_iron), jobs, plutonic)
@@ -366,6 +382,33 @@ def _schemes(raw):
     return pd.Categorical.from_codes(codes, categories=SCHEMES)
 
 
+def _flag_bits_of_texts(texts):
+    """The bits of flags columns' texts ("hydrous total" ...), 0 for a
+    missing one."""
+    bits = {}
+    for text in pd.unique(texts):
+        words = "" if pd.isna(text) else str(text)
+        bits[text] = sum(FLAG_BITS.get(word, 0) for word in words.split())
+    return np.array([bits[text] for text in texts], dtype=np.uint8)
+
+
+def _flags(frame, raw):
+    """The quality flags of each row as the flags column of the CSV table
+    of `peloran name` writes them, missing for the rows not named.  A frame
+    that has a flags column of its own (as :func:`read` gives: the flags
+    found on the file's analyses as the file gave them, before their iron
+    was resolved) keeps those, with iron-split where the naming split the
+    iron itself; for any other frame the naming finds them on its values."""
+    bits = raw["flags"]
+    if "flags" in frame.columns:
+        given = _flag_bits_of_texts(frame["flags"].to_numpy(dtype=object))
+        bits = given | (bits & FLAG_BITS["iron-split"])
+    texts = {int(b): _engine.flags_text(int(b)) for b in np.unique(bits)}
+    flags = np.array([texts[int(b)] for b in bits], dtype=object)
+    flags[raw["root"][0] < 0] = None
+    return flags
+
+
 def _set_attrs(result, frame, raw, report):
     """The report of the naming, as attributes of the result."""
     result.attrs["errors"] = report
@@ -458,7 +501,8 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
     numbers = pd.DataFrame(raw["values"].T, index=index,
                            columns=RESULT_VALUE_LABELS, copy=False)
     balanced = pd.DataFrame(
-        {"balanced": _balanced(raw), "scheme": _schemes(raw)}, index=index)
+        {"balanced": _balanced(raw), "flags": _flags(frame, raw),
+         "scheme": _schemes(raw)}, index=index)
     classes = pd.DataFrame(
         {label: _coded(raw[label]) for label in CLASSIFICATION_LABELS},
         index=index)
@@ -506,6 +550,15 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
           added up to the analysis.  The values are those the tables print,
           to the digit; when the norm does not balance, they are not
           rounded, as the tables leave them;
+        - ``flags`` (str): the quality flags of the analysis as the
+          ``flags`` column of the CSV table writes them ("hydrous",
+          "total", "iron-split", "below-detection", separated by spaces;
+          empty for none; missing for a row not named; see ``peloran help
+          flags``): found on the row's values as the importer finds them
+          on a file's row, a loss on ignition or total water column read
+          for the total; a frame with a ``flags`` column of its own (as
+          :func:`read` gives) keeps those, adding iron-split where the
+          naming split the iron;
         - ``scheme`` (categorical, "volcanic" or "plutonic"): the names
           the row was given, as the ``scheme`` column of the CSV table;
         - ``jensen`` (categorical): the class of Jensen's cation plot

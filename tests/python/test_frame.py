@@ -313,8 +313,8 @@ def test_result_columns_index_and_dtypes():
     assert result.index.equals(frame.index)
     assert list(result.columns[:4]) == ["root", "field", "qualifier", "name"]
     assert list(result.columns[4:33]) == peloran._frame.OXIDE_LABELS
-    assert list(result.columns[-4:]) == ["balanced", "scheme", "jensen",
-                                         "afm"]
+    assert list(result.columns[-5:]) == ["balanced", "flags", "scheme",
+                                         "jensen", "afm"]
     assert result.columns.is_unique
     assert result["root"].dtype == "category"
     assert result["balanced"].dtype == "boolean"
