@@ -497,6 +497,8 @@ class PELORAN {
   SSpecimenName specimen;
   SOxidepc oxide;
   SNormpc norm;
+  // Whether the norm last computed (CalcCIPW) balanced its analysis.
+  bool normBalanced = true;
   char TASFieldSymbol[lenFieldSymbol];
   char TASOptName[lenOptName];
   char TASRootName[lenRootName];

@@ -34,21 +34,13 @@ namespace peloran_python {
 
 namespace {
 
-// A task's PELORAN that keeps whether the norm of the analysis just named
-// added up, and that raises an exception where the program would end, so
-// that the interpreter around it goes on.
+// A task's PELORAN that raises an exception where the program would end,
+// so that the interpreter around it goes on.
 class RowNamer : public PELORAN {
  public:
-  using PELORAN::CalcCIPW;
-  bool CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) override {
-    normBalanced = PELORAN::CalcCIPW(CO2usage, ox, nm);
-    return normBalanced;
-  }
   void Abort() override {
     throw std::runtime_error("the engine stopped on an internal error");
   }
-
-  bool normBalanced = false;
 };
 
 // Gives each distinct text of a result column its code, in the order the

@@ -43,6 +43,7 @@ AnalysisRun::AnalysisRun(const ReadOptions& options, Reporter& reporter,
       reporter_(reporter),
       fileIndex_(fileIndex) {
   CountInto(summary_);
+  SetReporter(&readerReports_);
 }
 
 AnalysisRun::~AnalysisRun() {
@@ -224,18 +225,19 @@ void AnalysisRun::KeepQuality(const peloran_import::IronResult& iron,
   currentFlags_ = flags;
 }
 
-void AnalysisRun::Report(bool error, const std::string& where,
-                         const std::string& text) {
+void AnalysisRun::ReaderReports::Report(bool error, const std::string& where,
+                                        const std::string& text) {
   if (!error) {
-    reporter_.Warning(where, text);
+    run_.reporter_.Warning(where, text);
     return;
   }
-  reporter_.Error(where, text);
-  if (firstError_.empty()) firstError_ = where + ": " + text;
+  run_.reporter_.Error(where, text);
+  if (run_.firstError_.empty()) run_.firstError_ = where + ": " + text;
 }
 
-void AnalysisRun::HeaderRead() {
-  for (const HeaderColumn& column : header_) {
+void AnalysisRun::ReaderReports::HeaderRead(
+    const peloran_import::OwnFormatReader& reader) {
+  for (const HeaderColumn& column : reader.Header()) {
     if (column.field >= 0 || column.text.empty()) continue;
     const std::string quoted = "\"" + column.text + "\"";
     const std::string number = std::to_string(column.column);
@@ -251,7 +253,7 @@ void AnalysisRun::HeaderRead() {
         text += " (did you mean " + likely + "?)";
       }
     }
-    reporter_.Warning(displayName_ + ":1:" + number, text);
+    run_.reporter_.Warning(reader.DisplayName() + ":1:" + number, text);
   }
 }
 
@@ -286,6 +288,7 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
   }
   scheme_ = SchemeOfAnalysis(options_.rockType, CurrentRockType());
   NameByScheme(*this, recalcMode, CO2usage, scheme_);
+  if (!normBalanced) ++summary_.unbalancedNorms;
   if (scheme_ == NamingScheme::kPlutonic) ++summary_.plutonic;
   CountRootName();
   // Only a name that fills its buffer can have been cut.
@@ -328,12 +331,6 @@ void AnalysisRun::WriteTables() {
 
 void AnalysisRun::WriteAsVertTable(int nos, int /*numCols*/, bool printAll) {
   PELORAN::WriteAsVertTable(nos, verticalColumns_, printAll);
-}
-
-bool AnalysisRun::CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) {
-  const bool balanced = PELORAN::CalcCIPW(CO2usage, ox, nm);
-  if (!balanced) ++summary_.unbalancedNorms;
-  return balanced;
 }
 
 // ---------------------------------------------------------------------------

@@ -189,8 +189,6 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   void WriteTables() override;
   void WriteAsVertTable(int nos, int numCols, bool printAll) override;
   using PELORAN::WriteAsVertTable;
-  bool CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) override;
-  using PELORAN::CalcCIPW;
   void AbortProgramingError(const char* routine, const char* mess) override;
   using PELORAN::AbortProgramingError;
   void UnexpectedWriteError(const char* routine, const char* analName) override;
@@ -224,10 +222,17 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   virtual void AnalysisToBeNamed() {}
 
   // The reader's reports, in the run's Reporter; the first error is kept.
-  void Report(bool error, const std::string& where,
-              const std::string& text) override;
-  // Warns of each header cell whose column the reader ignores.
-  void HeaderRead() override;
+  class ReaderReports : public peloran_import::ReadReporter {
+   public:
+    explicit ReaderReports(AnalysisRun& run) : run_(run) {}
+    void Report(bool error, const std::string& where,
+                const std::string& text) override;
+    // Warns of each header cell whose column the reader ignores.
+    void HeaderRead(const peloran_import::OwnFormatReader& reader) override;
+
+   private:
+    AnalysisRun& run_;
+  };
 
   // The iron of the analysis being named and its quality flags, which the
   // summary counts and the sinks are given once it is named: the reader's,
@@ -264,6 +269,7 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   unsigned currentFlags_ = 0;
   LinesNamer partsNamer_;
   bool partsWriteCsvRows_ = false;
+  ReaderReports readerReports_{*this};
 };
 
 #endif  // PELORAN_ENGINE_RUN_ANALYSIS_RUN_H_
