@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/data_errors.h"
 #include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/escapes.h"
@@ -124,17 +125,16 @@ PYBIND11_MODULE(_engine, m) {
         "Names a batch held in columns; see peloran.name.");
   m.def("usable_processors", &UsableProcessors,
         "The processors this process may run on, as --jobs counts them.");
-  m.def(
-      "says_plutonic",
-      [](const std::string& cell) { return SaysPlutonic(cell); },
-      py::arg("cell"),
-      "Whether the cell of a rock-type column makes the rock plutonic.");
   m.def("read_cells", &ReadCells, py::arg("cells"), py::arg("missing"),
         "Reads the cells of an object column as values.");
   m.def("count_numbers", &CountNumbers, py::arg("values"),
         "The cell counts of a numeric column.");
-  m.def("meaning_of_label", &MeaningOfLabel, py::arg("label"),
-        "What a column label stands for, by the importer's label rules.");
+  m.def("plan_header", &PlanHeader, py::arg("labels"),
+        "The columns of a header by the importer's rules.");
+  m.def("row_is_plutonic", &RowIsPlutonic, py::arg("rock_type"),
+        py::arg("cell"),
+        "Whether a row gets the plutonic names, by its rock-type cell.");
+  m.attr("not_a_number") = std::string(kNotANumber);
   m.def("read_file", &ReadFile, py::arg("path"), py::arg("input_format"),
         py::arg("iron"), py::arg("adjust_all_iron"),
         py::arg("skip_data_errors"),

@@ -6,10 +6,14 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/import/labels.h"
 #include "engine/import/values.h"
+#include "engine/plutonic_names.h"
+#include "engine/run_options.h"
 #include "python/py_conversions.h"
 
 namespace peloran_python {
@@ -137,39 +141,63 @@ py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values) {
   return CountsDict(counts);
 }
 
-// What a column label stands for, by the importer's label rules: (use,
-// field, factor, in_ppm, priority), use one of "unused", "name",
-// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type"; priority
-// ranks the name and the rock-type columns, 0 for the best.
-py::tuple MeaningOfLabel(const std::string& label) {
+const char* UseWord(peloran_import::ColumnUse use) {
   using peloran_import::ColumnUse;
-  const peloran_import::LabelMeaning m = peloran_import::MeaningOfLabel(label);
-  const char* use = "unused";
-  switch (m.use) {
+  switch (use) {
     case ColumnUse::kName:
-      use = "name";
-      break;
+      return "name";
     case ColumnUse::kField:
-      use = "field";
-      break;
+      return "field";
     case ColumnUse::kTotalIronAsFeO:
-      use = "total_FeO";
-      break;
+      return "total_FeO";
     case ColumnUse::kTotalIronAsFe2O3:
-      use = "total_Fe2O3";
-      break;
+      return "total_Fe2O3";
     case ColumnUse::kReportedVolatiles:
-      use = "volatiles";
-      break;
+      return "volatiles";
     case ColumnUse::kRockType:
-      use = "rock_type";
-      break;
+      return "rock_type";
     case ColumnUse::kUnused:
       break;
   }
-  return py::make_tuple(
-      use, m.field, m.toWeightPercent, m.inPpm,
-      m.use == ColumnUse::kRockType ? m.rockTypePriority : m.namePriority);
+  return "unused";
+}
+
+py::dict PlanHeader(const std::vector<std::optional<std::string>>& labels) {
+  using peloran_import::ColumnUse;
+  peloran_import::ChosenColumns chosen;
+  py::list columns;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (!labels[i]) continue;
+    const peloran_import::LabelMeaning m =
+        peloran_import::MeaningOfLabel(*labels[i]);
+    const int position = static_cast<int>(i);
+    chosen.Consider(position, m);
+    const bool fillsAnalysis = m.use == ColumnUse::kField ||
+                               m.use == ColumnUse::kTotalIronAsFeO ||
+                               m.use == ColumnUse::kTotalIronAsFe2O3 ||
+                               m.use == ColumnUse::kReportedVolatiles;
+    if (fillsAnalysis) {
+      columns.append(py::make_tuple(position, UseWord(m.use), m.field,
+                                    m.toWeightPercent, m.inPpm));
+    }
+  }
+  const auto positionOf = [](int column) -> py::object {
+    if (column < 0) return py::none();
+    return py::int_(column);
+  };
+  py::dict plan;
+  plan["name"] = positionOf(chosen.name);
+  plan["rock_type"] = positionOf(chosen.rockType);
+  plan["columns"] = columns;
+  return plan;
+}
+
+bool RowIsPlutonic(const std::string& rockType, const std::string& cell) {
+  RockTypeChoice choice = RockTypeChoice::kAuto;
+  if (!FindOptionWord<RockTypeChoice>(kRockTypeWords, rockType, choice)) {
+    throw py::value_error("unknown rock type: " + rockType);
+  }
+  return SchemeOfAnalysis(choice, cell) == NamingScheme::kPlutonic;
 }
 
 }  // namespace peloran_python

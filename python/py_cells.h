@@ -7,7 +7,11 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/import/labels.h"
 
 namespace peloran_python {
 
@@ -26,11 +30,20 @@ py::tuple ReadCells(const py::array& cells,
 // gives them (NaN for a missing value).
 py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values);
 
-// What a column label stands for, by the importer's label rules: (use,
-// field, factor, in_ppm, priority), use one of "unused", "name",
-// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type"; priority
-// ranks the name and the rock-type columns, 0 for the best.
-py::tuple MeaningOfLabel(const std::string& label);
+// The module's word for what a column holds: "unused", "name", "field",
+// "total_FeO", "total_Fe2O3", "volatiles" or "rock_type".
+const char* UseWord(peloran_import::ColumnUse use);
+
+// The plan of a frame's header by the importer's rules, each label given
+// (None for one that is no str): {"name": the position of the name column
+// or None, "rock_type": that of the rock-type column or None, "columns":
+// (position, use, field, factor, in_ppm) for each column that fills the
+// analysis or gives the volatiles beside it}.
+py::dict PlanHeader(const std::vector<std::optional<std::string>>& labels);
+
+// Whether a row whose rock-type cell is cell gets the plutonic names under
+// the rock-type choice rockType ("auto", "volcanic", "plutonic").
+bool RowIsPlutonic(const std::string& rockType, const std::string& cell);
 
 }  // namespace peloran_python
 

@@ -102,7 +102,7 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   for (const peloran_import::ColumnInfo& column : read.columns) {
     py::dict d = CountsDict(column.counts);
     d["label"] = TextOf(column.label);
-    d["use"] = MeaningOfLabel(column.label)[0];
+    d["use"] = UseWord(column.meaning.use);
     d["stem"] = TextOf(column.meaning.stem);
     columns.append(d);
   }

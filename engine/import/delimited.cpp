@@ -16,6 +16,7 @@
 
 #include "engine/ascii_case.h"
 #include "engine/cell_scanners.h"
+#include "engine/data_errors.h"
 #include "engine/import/csv_rows.h"
 #include "engine/import/fill_rule.h"
 #include "engine/import/first_line.h"
@@ -218,24 +219,13 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   columns.clear();
   valueColumns.clear();
   ppmFields.clear();
-  int bestName = -1;
-  rockTypeColumn = -1;
+  ChosenColumns chosen;
   for (std::size_t i = 0; i < header->size; ++i) {
     ColumnInfo column;
     column.label = std::string(header->cells[i]);
     column.meaning = MeaningOfLabel(column.label);
-    const int rank = column.meaning.namePriority;
-    if (column.meaning.use == ColumnUse::kName &&
-        (bestName < 0 || rank < columns[bestName].meaning.namePriority)) {
-      bestName = static_cast<int>(i);
-    }
+    chosen.Consider(static_cast<int>(i), column.meaning);
     const ColumnUse use = column.meaning.use;
-    if (use == ColumnUse::kRockType &&
-        (rockTypeColumn < 0 ||
-         column.meaning.rockTypePriority <
-             columns[rockTypeColumn].meaning.rockTypePriority)) {
-      rockTypeColumn = static_cast<int>(i);
-    }
     if (IsValueColumn(use)) {
       const LabelMeaning& m = column.meaning;
       valueColumns.push_back({static_cast<int>(i), use, m.field, m.inPpm,
@@ -249,7 +239,8 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
     }
     columns.push_back(std::move(column));
   }
-  nameColumn = bestName < 0 ? 0 : bestName;
+  nameColumn = chosen.name < 0 ? 0 : chosen.name;
+  rockTypeColumn = chosen.rockType;
   FindLookalikes();
   // A file without SiO2 column names no rock: every row would be skipped.
   if (std::none_of(valueColumns.begin(), valueColumns.end(),
@@ -385,7 +376,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
       m.counts.Add(cell);
     }
     if (cell.kind == CellKind::kInvalid) {
-      error = CellError(row, c, "is not a number");
+      error = CellError(row, c, std::string(kNotANumber));
       skipped = SkipKind::kDataError;
       return false;
     }

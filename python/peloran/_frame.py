@@ -77,34 +77,23 @@ class _Plan:
         self.fields = []
         self.factors = []
         self.in_ppm = []
-        self.name_position = None
-        self.rock_type_position = None
         # A loss on ignition or total water beside the fields, which only
         # the total flag reads: (position, factor) each.
         self.volatiles = []
-        best_name = None
-        best_rock_type = None
-        for position, label in enumerate(frame.columns):
-            if not isinstance(label, str):
-                continue
-            use, field, factor, in_ppm, name_priority = (
-                _engine.meaning_of_label(label))
-            if use == "name":
-                if best_name is None or name_priority < best_name:
-                    best_name = name_priority
-                    self.name_position = position
-            elif use == "rock_type":
-                if best_rock_type is None or name_priority < best_rock_type:
-                    best_rock_type = name_priority
-                    self.rock_type_position = position
-            elif use == "volatiles":
+        plan = _engine.plan_header(
+            [label if isinstance(label, str) else None
+             for label in frame.columns])
+        self.name_position = plan["name"]
+        self.rock_type_position = plan["rock_type"]
+        for position, use, field, factor, in_ppm in plan["columns"]:
+            if use == "volatiles":
                 self.volatiles.append((position, factor))
-            elif use in self._ROLES:
-                self.positions.append(position)
-                self.roles.append(self._ROLES[use])
-                self.fields.append(field)
-                self.factors.append(factor)
-                self.in_ppm.append(in_ppm)
+                continue
+            self.positions.append(position)
+            self.roles.append(self._ROLES[use])
+            self.fields.append(field)
+            self.factors.append(factor)
+            self.in_ppm.append(in_ppm)
 
     def has_SiO2(self):
         """Whether a column gives SiO2, without which nothing is named."""
@@ -123,7 +112,7 @@ def _check_SiO2(frame, plan):
 
 
 # What is wrong with a cell that sets its row aside.
-NOT_A_NUMBER = "is not a number"
+NOT_A_NUMBER = _engine.not_a_number
 ABOVE_100 = _engine.above_most_weight_percent
 
 # The largest value of an analysis, weight %.
@@ -215,20 +204,23 @@ def _specimen_names(frame, plan):
 
 
 def _plutonic_rows(frame, plan, rock_type):
-    """Whether each row gets the plutonic names, or None for none: by
-    rock_type, and for "auto" by the rock-type column (GEOROC's ROCK TYPE,
-    EarthChem's TYPE, the rock_type of :func:`read`) where there is one."""
-    if rock_type == "volcanic":
-        return None
-    if rock_type == "plutonic":
-        return np.ones(len(frame), dtype=bool)
+    """Whether each row gets the plutonic names, or None for none: by the
+    engine's rule for rock_type and the rock-type cell of each row (GEOROC's
+    ROCK TYPE, EarthChem's TYPE, the rock_type of :func:`read`), empty where
+    the frame has no such column."""
     if plan.rock_type_position is None:
-        return None
+        if not _engine.row_is_plutonic(rock_type, ""):
+            return None
+        return np.ones(len(frame), dtype=bool)
     cells = frame.iloc[:, plan.rock_type_position].astype(object)
-    # A column holds a few rock types: each is judged once.
-    says = {cell: _engine.says_plutonic(str(cell))
-            for cell in pd.unique(cells.dropna())}
-    return np.ascontiguousarray(cells.map(says).eq(True).to_numpy())
+    # A column holds a few rock types: each is judged once, and a missing
+    # cell (code -1) as an empty one.
+    codes, kinds = pd.factorize(cells)
+    judged = np.array([_engine.row_is_plutonic(rock_type, str(kind))
+                       for kind in kinds] +
+                      [_engine.row_is_plutonic(rock_type, "")], dtype=bool)
+    rows = np.ascontiguousarray(judged[codes])
+    return rows if rows.any() else None
 
 
 def _check_iron(iron, adjust_all_iron):
