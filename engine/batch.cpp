@@ -51,6 +51,6 @@ void NameOneAnalysis(PELORAN& pel, std::string_view specimen,
 
 void EndNamedData(PELORAN& pel) {
   if (pel.multiColTableInUse != -1) {
-    pel.WriteVertTable(pel.outputFile[pel.multiColTableInUse]);
+    pel.WriteVertTable(pel.TableStream(pel.multiColTableInUse));
   }
 }

@@ -34,11 +34,6 @@ namespace {
 // JavaScript to cost nothing, often enough for a smooth bar.
 constexpr long kAnalysesPerProgress = 2048;
 
-// The name of the H table's file in the in-memory file system, which stays
-// empty: the table itself goes to memory (MemoryText), for a file there
-// grows by copying itself.
-constexpr char kUnusedTableFile[] = "/tmp/peloran-table";
-
 // Text written through a stream straight into a string that the page reads
 // in place.
 class MemoryText : public std::streambuf {
@@ -243,11 +238,10 @@ void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
     run.AddSink(*csv);
   }
   if (choice.rows) run.AddSink(outputs.rows);
-  if (choice.horizontal &&
-      run.AddTable('H', kUnusedTableFile, std::ios::out | std::ios::trunc,
-                   numTableCols)) {
-    run.outputFile[0].std::ostream::rdbuf(&outputs.horizontal);
-  }
+  // The H table goes to memory: a file of the in-memory file system would
+  // grow by copying itself.
+  std::ostream horizontal(&outputs.horizontal);
+  if (choice.horizontal) run.AddTable('H', horizontal, numTableCols);
   long nextReport = 0;
   const RunEnd end = run.NameAll([&] {
     const long named = run.Summary().named;

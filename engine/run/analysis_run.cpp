@@ -66,11 +66,18 @@ bool AnalysisRun::AddTable(char type, const std::string& writeName,
   file.rdbuf()->pubsetbuf(tableBlocks_[slot].get(), kTableBlockChars);
   file.open(writeName, mode);
   if (!file.is_open()) return false;
+  peloran_import::CopyName(outputFileName[slot].name, writeName);
+  return AddTable(type, file, columns);
+}
+
+bool AnalysisRun::AddTable(char type, std::ostream& stream, int columns) {
+  if (tablesOpen_ >= numOutputFiles) return false;
+  const int slot = tablesOpen_;
+  SetTableStream(slot, stream);
   outputDefined[slot] = true;
   outputHeaderWritten[slot] = false;
   outputRecWritten[slot] = 0;
   outputTableType[slot] = type;
-  peloran_import::CopyName(outputFileName[slot].name, writeName);
   if (type == 'V') verticalColumns_ = columns;
   columnsStored = 0;
   tableSeq = 1;
@@ -109,7 +116,7 @@ void AnalysisRun::ReportNoAnalyses() {
   for (int slot = 0; slot < tablesOpen_; ++slot) {
     if (outputDefined[slot] && outputTableType[slot] == 'H' &&
         !outputHeaderWritten[slot]) {
-      WriteHeader(outputFile[slot]);
+      WriteHeader(TableStream(slot));
       outputHeaderWritten[slot] = true;
     }
   }
@@ -183,7 +190,7 @@ void AnalysisRun::WriteHeldBackColumns() {
   // the data would write it, so the table holds every analysis before the
   // bad line, as the other tables do.
   if (multiColTableInUse != -1) {
-    WriteVertTable(outputFile[multiColTableInUse]);
+    WriteVertTable(TableStream(multiColTableInUse));
   }
 }
 
@@ -191,12 +198,14 @@ bool AnalysisRun::CloseTables() {
   bool written = true;
   for (int slot = 0; slot < tablesOpen_; ++slot) {
     if (!outputDefined[slot]) continue;
-    std::ofstream& file = outputFile[slot];
-    file.flush();
-    const bool flushed = file.good();
+    std::ostream& table = TableStream(slot);
+    table.flush();
+    const bool flushed = table.good();
     const int flushError = errno;
-    file.close();
-    if (!flushed || file.fail()) {
+    // A table in memory is the face's to keep.
+    std::ofstream& file = outputFile[slot];
+    if (&table == &file) file.close();
+    if (!flushed || table.fail()) {
       // A write error met during the run is reported already.
       if (written && stop_ != Stop::kWriteError) {
         reporter_.Error(kProgramName,

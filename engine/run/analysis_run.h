@@ -136,6 +136,9 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   // cannot be opened.
   bool AddTable(char type, const std::string& writeName,
                 std::ios::openmode mode, int columns);
+  // The same for a table written to stream (a table in memory), which must
+  // outlive the run; false when the run has every table it can hold.
+  bool AddTable(char type, std::ostream& stream, int columns);
 
   // Both must outlive the run.
   void AddSink(AnalysisSink& sink) { sinks_.push_back(&sink); }

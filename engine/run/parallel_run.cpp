@@ -34,8 +34,9 @@ class BlockRun : public AnalysisRun {
     verticalColumns_ = whole.VerticalColumns();
     for (int i = 0; i < numOutputFiles; ++i) {
       if (!whole.outputDefined[i]) continue;
-      // The table's stream writes to memory; its header is the writer's.
-      static_cast<std::ios&>(outputFile[i]).rdbuf(&tables[i]);
+      // The table is written to memory; its header is the writer's.
+      tableStreams_[i] = std::make_unique<std::ostream>(&tables[i]);
+      SetTableStream(i, *tableStreams_[i]);
       outputDefined[i] = true;
       outputHeaderWritten[i] = true;
       outputTableType[i] = whole.outputTableType[i];
@@ -74,6 +75,7 @@ class BlockRun : public AnalysisRun {
   VerticalRecords vertical;
 
  private:
+  std::unique_ptr<std::ostream> tableStreams_[numOutputFiles];
   std::unique_ptr<CsvTable> csv_;
 };
 
