@@ -296,11 +296,7 @@ peloran_import::SourceOptions SourceOptionsOf(const ReadOptions& options) {
   peloran_import::SourceOptions source;
   source.iron = options.iron;
   source.lineBoundBytes = kMaxLineBytes;
-  if (options.inputFormat != InputFormatChoice::kAuto) {
-    source.format = options.inputFormat == InputFormatChoice::kPeloran
-                        ? peloran_import::SourceOptions::Format::kPeloran
-                        : peloran_import::SourceOptions::Format::kDelimited;
-  }
+  source.format = options.inputFormat;
   return source;
 }
 

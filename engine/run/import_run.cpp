@@ -104,14 +104,9 @@ ImportRun::~ImportRun() = default;
 
 bool ImportRun::Open(const std::string& name) {
   if (!AnalysisRun::Open(name)) return false;
-  // The first line is looked at and given back, so a pipe is read once.
-  bool delimited = options_.inputFormat == InputFormatChoice::kDelimited;
-  if (options_.inputFormat == InputFormatChoice::kAuto) {
-    delimited = peloran_import::DetectInputFormat(inputFile) ==
-                peloran_import::InputFormat::kDelimited;
-  }
-  if (delimited) {
+  if (peloran_import::ReadsAsDelimited(inputFile, options_.inputFormat)) {
     peloran_import::SourceOptions sourceOptions;
+    sourceOptions.format = options_.inputFormat;
     sourceOptions.iron = options_.iron;
     sourceOptions.keepColumns = options_.keepColumns;
     source_ = peloran_import::DelimitedSourceOf(*this, sourceOptions);
