@@ -19,6 +19,8 @@
 #include "engine/import/csv_rows.h"
 #include "engine/import/fill_rule.h"
 #include "engine/import/first_line.h"
+#include "engine/import/methods.h"
+#include "engine/import/sample_rows.h"
 #include "engine/import/summary_rows.h"
 
 namespace peloran_import {
@@ -44,7 +46,32 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // True when a column of this use fills the analysis or its total.
 bool IsValueColumn(ColumnUse use) {
   return use != ColumnUse::kUnused && use != ColumnUse::kName &&
-         use != ColumnUse::kRockType;
+         use != ColumnUse::kRockType && use != ColumnUse::kMethod;
+}
+
+// The rank of a value replaced for being below detection: after every
+// measured value, whatever its method.
+constexpr int kBelowDetectionRank = kUnlistedMethodRank + 1;
+
+// Offers a value of method rank rank to slot, which holds one of rank
+// slotRank: a value above zero takes the place of one of a worse rank, and
+// any value fills a slot without one above zero, so that among values of
+// one rank the first given counts.  True when two measured values above
+// zero differ (the one of the better rank, or the first, is kept).
+bool OfferRankedValue(double& slot, int& slotRank, double value, int rank) {
+  if (!(slot > 0)) {
+    slot = value;
+    slotRank = rank;
+    return false;
+  }
+  if (!(value > 0)) return false;
+  const bool differ = value != slot && rank < kBelowDetectionRank &&
+                      slotRank < kBelowDetectionRank;
+  if (rank < slotRank) {
+    slot = value;
+    slotRank = rank;
+  }
+  return differ;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -97,13 +124,6 @@ std::string DataError::Describe() const { return Place() + ": " + Text(); }
 
 // ---------------------------------------------------------------------------
 
-// One row of cells.
-struct Row {
-  long line = 0;
-  std::size_t size = 0;
-  const std::string_view* cells = nullptr;
-};
-
 struct DelimitedSource::Parser {
   explicit Parser(const Options& o) : options(o) {}
 
@@ -130,15 +150,40 @@ struct DelimitedSource::Parser {
     int field;
     bool inPpm;
     double toWeightPercent;
+    int methodRank;
     ValueCounts counts;
   };
   std::vector<ValueColumn> valueColumns;
   std::vector<int> ppmFields;  // the fields that a ppm column fills
   int nameColumn = 0;
   int rockTypeColumn = -1;  // -1: none
+  int methodColumn = -1;    // -1: none
   long headerLine = 0;
   std::vector<int> keptColumns;
   ImportCounts counts;
+
+  // The merge of one sample's rows: the layout of the header, the rows
+  // read ahead (with --merge-rows any, the whole file), the fault met in
+  // reading ahead, and the row now read from them.
+  SampleLayout layout;
+  std::deque<HeldRow> ahead;
+  bool aheadRead = false;
+  bool faultAhead = false;
+  HeldRow current;
+  HeldRow sampleFirst;
+  SampleMerge merge{layout};
+
+  // What PullRow found.
+  enum class Pulled { kRow, kEnd, kFault };
+  // The next data row (neither empty nor the footer), first from the rows
+  // read ahead; kFault where the rows stopped at a fault, which RowFault
+  // describes until the next pull.
+  Pulled PullRow(const Row*& next);
+  // Reads the whole file ahead, its rows gathered by sample.
+  void ReadAllAhead();
+  // The row to name from row: row itself, or the rows of its sample
+  // merged, read on from it.
+  const Row& MergeSample(const Row& row);
 
   // The next row, or nullptr at the end of the file.
   const Row* NextRow() {
@@ -163,7 +208,7 @@ struct DelimitedSource::Parser {
   DataError CellError(const Row& row, int c, std::string message) const {
     DataError error;
     error.fileName = fileName;
-    error.line = row.line;
+    error.line = row.LineOf(c);
     error.column = c + 1;
     error.cell = std::string(Cell(row, c));
     error.label = columns[c].label;
@@ -220,6 +265,7 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   ppmFields.clear();
   int bestName = -1;
   rockTypeColumn = -1;
+  methodColumn = -1;
   for (std::size_t i = 0; i < header->size; ++i) {
     ColumnInfo column;
     column.label = std::string(header->cells[i]);
@@ -236,10 +282,15 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
              columns[rockTypeColumn].meaning.rockTypePriority)) {
       rockTypeColumn = static_cast<int>(i);
     }
+    if (use == ColumnUse::kMethod && methodColumn < 0) {
+      methodColumn = static_cast<int>(i);
+    }
     if (IsValueColumn(use)) {
       const LabelMeaning& m = column.meaning;
+      column.methodRank = MethodRank(m.method);
       valueColumns.push_back({static_cast<int>(i), use, m.field, m.inPpm,
-                              m.toWeightPercent, ValueCounts{}});
+                              m.toWeightPercent, column.methodRank,
+                              ValueCounts{}});
     }
     const int field = column.meaning.field;
     if (use == ColumnUse::kField && column.meaning.inPpm &&
@@ -251,6 +302,13 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   }
   nameColumn = bestName < 0 ? 0 : bestName;
   FindLookalikes();
+  layout.nameColumn = nameColumn;
+  layout.methodColumn = options.mergeRows == MergeRows::kNone ? -1 : methodColumn;
+  layout.decimalComma = decimalComma;
+  layout.fieldOfColumn.assign(columns.size(), -1);
+  for (const ValueColumn& v : valueColumns) {
+    layout.fieldOfColumn[v.column] = v.use == ColumnUse::kField ? v.field : -2;
+  }
   // A file without SiO2 column names no rock: every row would be skipped.
   if (std::none_of(valueColumns.begin(), valueColumns.end(),
                    [](const ValueColumn& v) {
@@ -342,6 +400,12 @@ DataError DelimitedSource::Parser::RowFault() const {
 struct FieldValues {
   double ppm[numAnalysedFields];  // only those of ppmFields are used
   std::uint32_t belowDetection;   // a bit for each field
+  std::uint32_t conflicts;        // a bit for each field
+  // The method ranks of the values in the slots.
+  int rank[numAnalysedFields];
+  int ppmRank[numAnalysedFields];
+  int totalAsFeORank;
+  int totalAsFe2O3Rank;
   double totalAsFeO;
   double totalAsFe2O3;
   bool totalBelowDetection;
@@ -358,6 +422,11 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   FieldValues v;
   for (const int f : ppmFields) v.ppm[f] = 0;
   v.belowDetection = 0;
+  v.conflicts = 0;
+  std::fill(std::begin(v.rank), std::end(v.rank), kUnlistedMethodRank);
+  std::fill(std::begin(v.ppmRank), std::end(v.ppmRank), kUnlistedMethodRank);
+  v.totalAsFeORank = kUnlistedMethodRank;
+  v.totalAsFe2O3Rank = kUnlistedMethodRank;
   v.totalAsFeO = 0;
   v.totalAsFe2O3 = 0;
   v.totalBelowDetection = false;
@@ -391,7 +460,10 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     }
     const bool below = cell.kind == CellKind::kBelowDetection ||
                        cell.kind == CellKind::kNegative;
-    double value = cell.value * m.toWeightPercent;
+    double value = below ? ValueBelowDetection(cell.limit * m.toWeightPercent,
+                                               options.belowDetection)
+                         : cell.value * m.toWeightPercent;
+    const int rank = below ? kBelowDetectionRank : m.methodRank;
     // An overflow, a misplaced point or a ppm value in a weight % column:
     // no rock holds more than itself.
     if (!(value <= kMostWeightPercent)) {
@@ -406,16 +478,18 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     switch (m.use) {
       case ColumnUse::kField: {
         double& slot = m.inPpm ? v.ppm[m.field] : ox.wt[m.field];
-        OfferValue(slot, value);
+        int& slotRank = m.inPpm ? v.ppmRank[m.field] : v.rank[m.field];
+        const bool conflict = OfferRankedValue(slot, slotRank, value, rank);
+        v.conflicts |= static_cast<std::uint32_t>(conflict) << m.field;
         v.belowDetection |= static_cast<std::uint32_t>(below) << m.field;
         break;
       }
       case ColumnUse::kTotalIronAsFeO:
-        OfferValue(v.totalAsFeO, value);
+        OfferRankedValue(v.totalAsFeO, v.totalAsFeORank, value, rank);
         v.totalBelowDetection |= below;
         break;
       case ColumnUse::kTotalIronAsFe2O3:
-        OfferValue(v.totalAsFe2O3, value);
+        OfferRankedValue(v.totalAsFe2O3, v.totalAsFe2O3Rank, value, rank);
         v.totalBelowDetection |= below;
         break;
       case ColumnUse::kReportedVolatiles:
@@ -429,15 +503,25 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   // 2. Each field from its weight % value, else its ppm value; a field
   // left at 0 with a value below detection flags the analysis.
   for (const int f : ppmFields) {
+    if (!(ox.wt[f] > 0)) v.rank[f] = v.ppmRank[f];
     ox.wt[f] = WeightPercentBeforePpm(ox.wt[f], v.ppm[f]);
   }
+  // A value below detection flags the analysis where it was left at 0, or
+  // where it stands in the analysis as the policy replaced it.
   bool belowDetection = false;
   for (std::uint32_t bits = v.belowDetection; bits != 0; bits &= bits - 1) {
-    if (ox.wt[std::countr_zero(bits)] <= 0) belowDetection = true;
+    const int f = std::countr_zero(bits);
+    if (ox.wt[f] <= 0 || v.rank[f] == kBelowDetectionRank) {
+      belowDetection = true;
+    }
   }
   const bool hasIron = ox.named.FeO > 0 || ox.named.Fe2O3 > 0 ||
                        v.totalAsFeO > 0 || v.totalAsFe2O3 > 0;
   if (!hasIron && v.totalBelowDetection) belowDetection = true;
+  if ((v.totalAsFeO > 0 && v.totalAsFeORank == kBelowDetectionRank) ||
+      (v.totalAsFe2O3 > 0 && v.totalAsFe2O3Rank == kBelowDetectionRank)) {
+    belowDetection = true;
+  }
 
   // 3. A row without SiO2 is no analysis to name.
   if (!(ox.named.SiO2 > 0)) {
@@ -447,6 +531,10 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     }
     skipped = majors ? SkipKind::kMajorsWithoutSiO2 : SkipKind::kNoMajorOxide;
     return false;
+  }
+
+  for (std::uint32_t bits = v.conflicts; bits != 0; bits &= bits - 1) {
+    ++counts.conflicts[std::countr_zero(bits)];
   }
 
   // 4. The flags of the analysis as given, its iron as given.
@@ -502,6 +590,88 @@ bool DelimitedSource::ReadHeader(DataError& error) {
   return read;
 }
 
+DelimitedSource::Parser::Pulled DelimitedSource::Parser::PullRow(
+    const Row*& next) {
+  if (!ahead.empty()) {
+    current = std::move(ahead.front());
+    ahead.pop_front();
+    next = &current.View();
+    return Pulled::kRow;
+  }
+  if (faultAhead) {
+    faultAhead = false;
+    return Pulled::kFault;
+  }
+  for (;;) {
+    if (dataEnded) return Pulled::kEnd;
+    // After a faulty row the rows go on where they can, or end.
+    if (csv->FaultMet() != CsvRows::Fault::kNone) {
+      if (!csv->CanResume()) {
+        dataEnded = true;
+        return Pulled::kEnd;
+      }
+      csv->Resume();
+    }
+    next = NextRow();
+    if (next == nullptr && csv->FaultMet() != CsvRows::Fault::kNone) {
+      return Pulled::kFault;
+    }
+    if (next == nullptr || input->ReadFailed()) {
+      dataEnded = true;
+      return Pulled::kEnd;
+    }
+    // A footer ends the data; rows of empty cells are no rows.
+    const std::string_view first = Trim(next->cells[0]);
+    if (std::any_of(std::begin(kFooterWords), std::end(kFooterWords),
+                    [first](std::string_view w) {
+                      return StartsWithUpper(first, w);
+                    })) {
+      counts.footerLine = next->line;
+      dataEnded = true;
+      return Pulled::kEnd;
+    }
+    bool empty = true;
+    for (std::size_t i = 0; i < next->size && empty; ++i) {
+      empty = Trim(next->cells[i]).empty();
+    }
+    if (!empty) return Pulled::kRow;
+  }
+}
+
+void DelimitedSource::Parser::ReadAllAhead() {
+  aheadRead = true;
+  const Row* next = nullptr;
+  Pulled pulled;
+  // A fault stops the reading ahead where it is met: the rows before it
+  // are gathered and named, then it is reported.
+  while ((pulled = PullRow(next)) == Pulled::kRow) ahead.emplace_back(*next);
+  faultAhead = pulled == Pulled::kFault;
+  GatherSampleRows(ahead, nameColumn);
+}
+
+const Row& DelimitedSource::Parser::MergeSample(const Row& row) {
+  if (!merge.Start(row)) return row;
+  for (;;) {
+    const Row* next = nullptr;
+    const Pulled pulled = PullRow(next);
+    if (pulled == Pulled::kFault) {
+      faultAhead = true;
+      break;
+    }
+    if (pulled == Pulled::kEnd) break;
+    if (!merge.Takes(*next) || IsSummaryRowName(Cell(*next, nameColumn))) {
+      ahead.emplace_front(*next);
+      break;
+    }
+    merge.Add(*next, counts.conflicts);
+    ++counts.rows;
+  }
+  if (merge.Rows() == 1) return row;
+  ++counts.mergedSamples;
+  counts.mergedRows += merge.Rows();
+  return merge.View();
+}
+
 RowStatus DelimitedSource::Next(ImportedAnalysis& analysis, SkipKind& skipped,
                                 DataError& error) {
   Parser& p = *parser_;
@@ -514,73 +684,58 @@ RowStatus DelimitedSource::Next(ImportedAnalysis& analysis, SkipKind& skipped,
     error = p.headerError;
     return RowStatus::kDataError;
   }
-  for (;;) {
-    if (p.dataEnded) return RowStatus::kEnd;
-    // After a faulty row the rows go on where they can, or end.
-    if (p.csv->FaultMet() != CsvRows::Fault::kNone) {
-      if (!p.csv->CanResume()) {
-        p.dataEnded = true;
-        return RowStatus::kEnd;
-      }
-      p.csv->Resume();
-    }
-    const Row* row = p.NextRow();
-    if (row == nullptr && p.csv->FaultMet() != CsvRows::Fault::kNone) {
+  if (p.options.mergeRows == MergeRows::kAny && p.layout.methodColumn >= 0 &&
+      !p.aheadRead) {
+    p.ReadAllAhead();
+  }
+  const Row* row = nullptr;
+  switch (p.PullRow(row)) {
+    case Parser::Pulled::kEnd:
+      return RowStatus::kEnd;
+    case Parser::Pulled::kFault:
       error = p.RowFault();
       skipped = SkipKind::kDataError;
       ++p.counts.rows;
       ++p.counts.dataErrors;
       return RowStatus::kSkipped;
-    }
-    if (row == nullptr || p.input->ReadFailed()) {
-      p.dataEnded = true;
-      return RowStatus::kEnd;
-    }
-    // A footer ends the data; rows of empty cells are no rows.
-    const std::string_view first = Trim(row->cells[0]);
-    if (std::any_of(std::begin(kFooterWords), std::end(kFooterWords),
-                    [first](std::string_view w) {
-                      return StartsWithUpper(first, w);
-                    })) {
-      p.counts.footerLine = row->line;
-      p.dataEnded = true;
-      return RowStatus::kEnd;
-    }
-    bool empty = true;
-    for (std::size_t i = 0; i < row->size && empty; ++i) {
-      empty = Trim(row->cells[i]).empty();
-    }
-    if (empty) continue;
-    ++p.counts.rows;
-    // A spreadsheet's summary row is told by its name before its cells are
-    // read: its numbers (or its "#DIV/0!") are of no rock, and even one
-    // without SiO2 is reported as what it is.
-    const std::string_view name = p.Cell(*row, p.nameColumn);
-    if (IsSummaryRowName(name)) {
-      OneLineName(name, analysis.name);
-      skipped = SkipKind::kSummaryRow;
-      ++p.counts.summaryRows;
-      return RowStatus::kSkipped;
-    }
-    if (p.FillAnalysis(*row, analysis, skipped, error)) {
-      ++p.counts.analyses;
-      p.counts.iron.Add(analysis.iron);
-      p.counts.flags.Add(analysis.flags);
-      return RowStatus::kAnalysis;
-    }
-    switch (skipped) {
-      case SkipKind::kNoMajorOxide:
-        ++p.counts.noMajorOxide;
-        break;
-      case SkipKind::kMajorsWithoutSiO2:
-        ++p.counts.majorsWithoutSiO2;
-        break;
-      default:
-        ++p.counts.dataErrors;
-        break;
-    }
+    case Parser::Pulled::kRow:
+      break;
+  }
+  ++p.counts.rows;
+  // A spreadsheet's summary row is told by its name before its cells are
+  // read: its numbers (or its "#DIV/0!") are of no rock, and even one
+  // without SiO2 is reported as what it is.
+  const std::string_view name = p.Cell(*row, p.nameColumn);
+  if (IsSummaryRowName(name)) {
+    OneLineName(name, analysis.name);
+    skipped = SkipKind::kSummaryRow;
+    ++p.counts.summaryRows;
     return RowStatus::kSkipped;
   }
+  // Rows read on for the merge take the place of the one pulled: it is
+  // held first.
+  if (p.layout.methodColumn >= 0) {
+    p.sampleFirst.Hold(*row);
+    row = &p.MergeSample(p.sampleFirst.View());
+  }
+  if (p.FillAnalysis(*row, analysis, skipped, error)) {
+    ++p.counts.analyses;
+    p.counts.iron.Add(analysis.iron);
+    p.counts.flags.Add(analysis.flags);
+    return RowStatus::kAnalysis;
+  }
+  switch (skipped) {
+    case SkipKind::kNoMajorOxide:
+      ++p.counts.noMajorOxide;
+      break;
+    case SkipKind::kMajorsWithoutSiO2:
+      ++p.counts.majorsWithoutSiO2;
+      break;
+    default:
+      ++p.counts.dataErrors;
+      break;
+  }
+  return RowStatus::kSkipped;
 }
 
 const std::vector<ColumnInfo>& DelimitedSource::Columns() const {
@@ -593,6 +748,12 @@ const std::vector<ColumnInfo>& DelimitedSource::Columns() const {
 int DelimitedSource::NameColumn() const { return parser_->nameColumn; }
 
 int DelimitedSource::RockTypeColumn() const { return parser_->rockTypeColumn; }
+
+int DelimitedSource::MethodColumn() const { return parser_->methodColumn; }
+
+BelowDetection DelimitedSource::BelowDetectionPolicy() const {
+  return parser_->options.belowDetection;
+}
 
 long DelimitedSource::HeaderLine() const { return parser_->headerLine; }
 
