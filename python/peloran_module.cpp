@@ -511,7 +511,8 @@ py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values) {
 
 // What a column label stands for, by the importer's label rules: (use,
 // field, factor, in_ppm, priority), use one of "unused", "name",
-// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type"; priority
+// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type", "method";
+// priority
 // ranks the name and the rock-type columns, 0 for the best.
 py::tuple MeaningOfLabel(const std::string& label) {
   using peloran_import::ColumnUse;
@@ -535,6 +536,9 @@ py::tuple MeaningOfLabel(const std::string& label) {
       break;
     case ColumnUse::kRockType:
       use = "rock_type";
+      break;
+    case ColumnUse::kMethod:
+      use = "method";
       break;
     case ColumnUse::kUnused:
       break;
