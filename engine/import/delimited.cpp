@@ -303,7 +303,8 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   nameColumn = bestName < 0 ? 0 : bestName;
   FindLookalikes();
   layout.nameColumn = nameColumn;
-  layout.methodColumn = options.mergeRows == MergeRows::kNone ? -1 : methodColumn;
+  layout.methodColumn =
+      options.mergeRows == MergeRows::kNone ? -1 : methodColumn;
   layout.decimalComma = decimalComma;
   layout.fieldOfColumn.assign(columns.size(), -1);
   for (const ValueColumn& v : valueColumns) {

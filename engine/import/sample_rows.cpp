@@ -93,9 +93,8 @@ void SampleMerge::Add(const Row& row, long* conflicts) {
     if (cell.empty()) continue;
     std::string& kept = merged_.cells_[c];
     const bool keptEmpty = Trim(kept).empty();
-    const int field = c < layout_.fieldOfColumn.size()
-                          ? layout_.fieldOfColumn[c]
-                          : -1;
+    const int field =
+        c < layout_.fieldOfColumn.size() ? layout_.fieldOfColumn[c] : -1;
     // A cell of metadata is the first row's; a value cell the one row
     // that gives it, or of two that differ, the better method's.
     if (!keptEmpty) {
