@@ -187,12 +187,11 @@ void ImportRun::WarnOfLookalikeLabels() {
   const std::vector<ColumnInfo>& columns = Source()->Columns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].lookalike.empty()) continue;
-    reporter_.Warning(
-        displayName_ + ":" + std::to_string(Source()->HeaderLine()) + ":" +
-            std::to_string(i + 1),
-        "\"" + columns[i].label + "\" is no label the program reads: \"" +
-            columns[i].lookalike +
-            "\" with a zero for the letter O? The column is not used");
+    reporter_.Warning(displayName_ + ":" +
+                          std::to_string(Source()->HeaderLine()) + ":" +
+                          std::to_string(i + 1),
+                      ZeroForOWarning(columns[i].label, columns[i].lookalike,
+                                      static_cast<int>(i) + 1));
   }
 }
 

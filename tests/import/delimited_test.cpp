@@ -195,7 +195,9 @@ TEST(Georoc2Fixture, FirstNonEmptyOfSeveralColumns) {
   EXPECT_EQ(r.analyses[0].name, "KIL-1");
   EXPECT_EQ(r.analyses[0].oxide.named.SiO2, 49.5);  // XRF, EMP empty
   EXPECT_EQ(r.analyses[1].name, "KIL-2");
-  EXPECT_EQ(r.analyses[1].oxide.named.SiO2, 51.2);  // EMP before XRF
+  // XRF before EMP, whichever column comes first: GEOROC's priority.
+  EXPECT_EQ(r.analyses[1].oxide.named.SiO2, 51.0);
+  EXPECT_EQ(r.counts.conflicts[0], 1);
   EXPECT_EQ(r.analyses[1].oxide.named.TiO2, 0.52);  // "0.52\0.55"
   EXPECT_NEAR(r.analyses[1].oxide.named.ZrO2, 180e-4 * molWt_ZrO2 / atWt_Zr,
               kTraceClose);
