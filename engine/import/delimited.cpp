@@ -2,9 +2,11 @@
 // byte is parsed, for the reader to use and the delimiter, and given back
 // (first_line.cpp).  (2) libcsv splits the byte stream into rows of cells, with
 // every line end reported, so the line of each row is known for messages.  (3)
-// The header row gives each column its meaning.  (4) Each data row becomes an
-// analysis: the first value of each field, weight % before ppm, then the iron
-// rule and the quality flags.
+// The header row gives each column its meaning (delimited_header.cpp).  (4)
+// The rows of one sample that a method column tells apart are merged
+// (sample_rows.cpp).  (5) Each data row becomes an analysis: each field's
+// value of the best method, weight % before ppm, then the iron rule and the
+// quality flags.
 
 #include "engine/import/delimited.h"
 
@@ -17,6 +19,7 @@
 #include "engine/ascii_case.h"
 #include "engine/cell_scanners.h"
 #include "engine/import/csv_rows.h"
+#include "engine/import/delimited_parser.h"
 #include "engine/import/fill_rule.h"
 #include "engine/import/first_line.h"
 #include "engine/import/methods.h"
@@ -25,9 +28,6 @@
 
 namespace peloran_import {
 namespace {
-
-// The header labels that a missing SiO2 column names, at most.
-constexpr std::size_t kLabelsNamed = 12;
 
 // A first cell that starts with one of these ends the data: the footer of
 // GEOROC's precompiled files.
@@ -40,14 +40,6 @@ constexpr std::size_t kShortDecimalChars = 7;
 // TiO2 to P2O5 (oNames 1 to 10).
 constexpr int kFirstMajorAfterSiO2 = 1;
 constexpr int kLastMajor = 10;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// True when a column of this use fills the analysis or its total.
-bool IsValueColumn(ColumnUse use) {
-  return use != ColumnUse::kUnused && use != ColumnUse::kName &&
-         use != ColumnUse::kRockType && use != ColumnUse::kMethod;
-}
 
 // The rank of a value replaced for being below detection: after every
 // measured value, whatever its method.
@@ -72,12 +64,6 @@ bool OfferRankedValue(double& slot, int& slotRank, double value, int rank) {
     slotRank = rank;
   }
   return differ;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 bool StartsWithUpper(std::string_view text, std::string_view upper) {
@@ -107,294 +93,6 @@ void OneLineName(std::string_view cell, std::string& name) {
 }
 
 }  // namespace
-
-std::string DataError::Text() const {
-  if (column == 0) return message;
-  std::string text = cell.empty() ? message : "\"" + cell + "\" " + message;
-  if (!label.empty()) text += " (column " + label + ")";
-  return text;
-}
-
-std::string DataError::Place() const {
-  if (column == 0) return fileName;
-  return fileName + ":" + std::to_string(line) + ":" + std::to_string(column);
-}
-
-std::string DataError::Describe() const { return Place() + ": " + Text(); }
-
-// ---------------------------------------------------------------------------
-
-struct DelimitedSource::Parser {
-  explicit Parser(const Options& o) : options(o) {}
-
-  Options options;
-  AnalysisFile ownFile;
-  AnalysisFile* input = nullptr;
-  std::string fileName;
-
-  std::unique_ptr<CsvRows> csv;
-  bool dataEnded = false;  // the end of the file or the footer was met
-  bool headerRead = false;
-  bool headerFailed = false;
-  DataError headerError;
-  char delimiter = ',';
-  bool decimalComma = false;
-  Row row;
-
-  std::vector<ColumnInfo> columns;
-  // The columns that fill the analysis, with what the row loop needs of
-  // them side by side; their counts go to columns on request.
-  struct ValueColumn {
-    int column;
-    ColumnUse use;
-    int field;
-    bool inPpm;
-    double toWeightPercent;
-    int methodRank;
-    ValueCounts counts;
-  };
-  std::vector<ValueColumn> valueColumns;
-  std::vector<int> ppmFields;  // the fields that a ppm column fills
-  int nameColumn = 0;
-  int rockTypeColumn = -1;  // -1: none
-  int methodColumn = -1;    // -1: none
-  long headerLine = 0;
-  std::vector<int> keptColumns;
-  ImportCounts counts;
-
-  // The merge of one sample's rows: the layout of the header, the rows
-  // read ahead (with --merge-rows any, the whole file), the fault met in
-  // reading ahead, and the row now read from them.
-  SampleLayout layout;
-  std::deque<HeldRow> ahead;
-  bool aheadRead = false;
-  bool faultAhead = false;
-  HeldRow current;
-  HeldRow sampleFirst;
-  SampleMerge merge{layout};
-
-  // What PullRow found.
-  enum class Pulled { kRow, kEnd, kFault };
-  // The next data row (neither empty nor the footer), first from the rows
-  // read ahead; kFault where the rows stopped at a fault, which RowFault
-  // describes until the next pull.
-  Pulled PullRow(const Row*& next);
-  // Reads the whole file ahead, its rows gathered by sample.
-  void ReadAllAhead();
-  // The row to name from row: row itself, or the rows of its sample
-  // merged, read on from it.
-  const Row& MergeSample(const Row& row);
-
-  // The next row, or nullptr at the end of the file.
-  const Row* NextRow() {
-    if (!csv->Next()) return nullptr;
-    row.line = csv->Line();
-    row.size = csv->Cells().size();
-    row.cells = csv->Cells().data();
-    return &row;
-  }
-
-  std::string_view Cell(const Row& r, int column) const {
-    return static_cast<std::size_t>(column) < r.size ? r.cells[column]
-                                                     : std::string_view();
-  }
-
-  bool ReadHeader(DataError& error);
-  // The data error of the fault that stopped the rows.
-  DataError RowFault() const;
-  // Gives each column whose label looks like a field's its lookalike.
-  void FindLookalikes();
-  // The data error of the cell of row in column c.
-  DataError CellError(const Row& row, int c, std::string message) const {
-    DataError error;
-    error.fileName = fileName;
-    error.line = row.LineOf(c);
-    error.column = c + 1;
-    error.cell = std::string(Cell(row, c));
-    error.label = columns[c].label;
-    error.message = std::move(message);
-    return error;
-  }
-  bool FillAnalysis(const Row& row, ImportedAnalysis& a, SkipKind& skipped,
-                    DataError& error);
-};
-
-bool DelimitedSource::Parser::ReadHeader(DataError& error) {
-  headerRead = true;
-  error = DataError{};
-  error.fileName = fileName;
-  // 1. The byte-order mark goes, and the first line tells the delimiter.
-  std::string first = ReadFirstLine(*input);
-  if (first.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    first.erase(0, kByteOrderMark.size());
-  }
-  delimiter = DelimiterOfHeader(first);
-  decimalComma = delimiter == ';';
-  if (!first.empty()) input->GiveBack(first);
-  csv = std::make_unique<CsvRows>(*input, delimiter);
-
-  // 2. The first row with cells is the header.
-  const Row* header = NextRow();
-  while (header != nullptr && header->size == 1 &&
-         Trim(header->cells[0]).empty()) {
-    header = NextRow();
-  }
-  headerFailed = true;
-  if (header == nullptr) {
-    if (csv->FaultMet() != CsvRows::Fault::kNone) {
-      error = RowFault();
-      error.endsFile = true;
-    } else {
-      error.message = "the file has no header line";
-    }
-    return false;
-  }
-  for (std::size_t i = 0; i < header->size; ++i) {
-    if (header->cells[i].find('\0') == std::string_view::npos) continue;
-    error.line = header->line;
-    error.column = static_cast<int>(i) + 1;
-    error.message =
-        "the header holds NUL bytes: the file is not text that the program "
-        "reads";
-    error.endsFile = true;
-    return false;
-  }
-  headerLine = header->line;
-  columns.clear();
-  valueColumns.clear();
-  ppmFields.clear();
-  int bestName = -1;
-  rockTypeColumn = -1;
-  methodColumn = -1;
-  for (std::size_t i = 0; i < header->size; ++i) {
-    ColumnInfo column;
-    column.label = std::string(header->cells[i]);
-    column.meaning = MeaningOfLabel(column.label);
-    const int rank = column.meaning.namePriority;
-    if (column.meaning.use == ColumnUse::kName &&
-        (bestName < 0 || rank < columns[bestName].meaning.namePriority)) {
-      bestName = static_cast<int>(i);
-    }
-    const ColumnUse use = column.meaning.use;
-    if (use == ColumnUse::kRockType &&
-        (rockTypeColumn < 0 ||
-         column.meaning.rockTypePriority <
-             columns[rockTypeColumn].meaning.rockTypePriority)) {
-      rockTypeColumn = static_cast<int>(i);
-    }
-    if (use == ColumnUse::kMethod && methodColumn < 0) {
-      methodColumn = static_cast<int>(i);
-    }
-    if (IsValueColumn(use)) {
-      const LabelMeaning& m = column.meaning;
-      column.methodRank = MethodRank(m.method);
-      valueColumns.push_back({static_cast<int>(i), use, m.field, m.inPpm,
-                              m.toWeightPercent, column.methodRank,
-                              ValueCounts{}});
-    }
-    const int field = column.meaning.field;
-    if (use == ColumnUse::kField && column.meaning.inPpm &&
-        std::find(ppmFields.begin(), ppmFields.end(), field) ==
-            ppmFields.end()) {
-      ppmFields.push_back(field);
-    }
-    columns.push_back(std::move(column));
-  }
-  nameColumn = bestName < 0 ? 0 : bestName;
-  FindLookalikes();
-  layout.nameColumn = nameColumn;
-  layout.methodColumn =
-      options.mergeRows == MergeRows::kNone ? -1 : methodColumn;
-  layout.decimalComma = decimalComma;
-  layout.fieldOfColumn.assign(columns.size(), -1);
-  for (const ValueColumn& v : valueColumns) {
-    layout.fieldOfColumn[v.column] = v.use == ColumnUse::kField ? v.field : -2;
-  }
-  // A file without SiO2 column names no rock: every row would be skipped.
-  if (std::none_of(valueColumns.begin(), valueColumns.end(),
-                   [](const ValueColumn& v) {
-                     return v.use == ColumnUse::kField && v.field == 0;
-                   })) {
-    error.message = "no SiO2 column: the labels are ";
-    for (std::size_t i = 0; i < columns.size() && i < kLabelsNamed; ++i) {
-      error.message += (i > 0 ? ", \"" : "\"") + columns[i].label + "\"";
-    }
-    if (columns.size() > kLabelsNamed) {
-      error.message +=
-          " and " + std::to_string(columns.size() - kLabelsNamed) + " more";
-    }
-    error.unusable = true;
-    return false;
-  }
-
-  // 3. The kept columns, by label in any letter case.
-  keptColumns.clear();
-  for (const std::string& wanted : options.keepColumns) {
-    int found = -1;
-    for (std::size_t i = 0; i < columns.size() && found < 0; ++i) {
-      if (EqualsIgnoringCase(Trim(columns[i].label), Trim(wanted))) {
-        found = static_cast<int>(i);
-      }
-    }
-    if (found < 0) {
-      error.message = "no column is labelled \"" + wanted + "\"";
-      error.unusable = true;
-      return false;
-    }
-    keptColumns.push_back(found);
-  }
-  headerFailed = false;
-  return true;
-}
-
-void DelimitedSource::Parser::FindLookalikes() {
-  for (ColumnInfo& column : columns) {
-    if (column.meaning.use != ColumnUse::kUnused ||
-        column.label.find('0') == std::string::npos) {
-      continue;
-    }
-    std::string letters = column.label;
-    std::replace(letters.begin(), letters.end(), '0', 'O');
-    const ColumnUse use = MeaningOfLabel(letters).use;
-    if (IsValueColumn(use)) {
-      column.lookalike = letters;
-    }
-  }
-}
-
-DataError DelimitedSource::Parser::RowFault() const {
-  DataError error;
-  error.fileName = fileName;
-  error.line = csv->FaultLine();
-  error.column = csv->FaultColumn();
-  // A quote is in a cell of a column; a row too long is the line's fault.
-  const bool inCell = csv->FaultMet() != CsvRows::Fault::kRowTooLong;
-  if (inCell && static_cast<std::size_t>(error.column) <= columns.size()) {
-    error.label = columns[error.column - 1].label;
-  }
-  switch (csv->FaultMet()) {
-    case CsvRows::Fault::kUnclosedQuote:
-      error.message =
-          "the quote that opens this cell is never closed: the rows below "
-          "it would be one cell";
-      break;
-    case CsvRows::Fault::kQuoteTooLong:
-      error.message = "the quote that opens this cell is not closed within " +
-                      std::to_string(CsvRows::kMaxQuotedLineEnds) +
-                      " line ends or " +
-                      std::to_string(CsvRows::kMaxQuotedBytes >> 10) +
-                      " KiB: the rows below it would be one cell";
-      break;
-    default:
-      error.message = "the line is longer than " +
-                      std::to_string(CsvRows::kMaxRowBytes >> 20) +
-                      " MiB: no table of analyses has such lines, and the "
-                      "rest of the file is not read";
-      break;
-  }
-  error.endsFile = !csv->CanResume();
-  return error;
-}
 
 // The first value of each field in the row, a weight % column before a ppm
 // column; a below-detection value counts where no column gives a number.
@@ -603,6 +301,11 @@ DelimitedSource::Parser::Pulled DelimitedSource::Parser::PullRow(
     faultAhead = false;
     return Pulled::kFault;
   }
+  return PullFromFile(next);
+}
+
+DelimitedSource::Parser::Pulled DelimitedSource::Parser::PullFromFile(
+    const Row*& next) {
   for (;;) {
     if (dataEnded) return Pulled::kEnd;
     // After a faulty row the rows go on where they can, or end.
@@ -645,7 +348,9 @@ void DelimitedSource::Parser::ReadAllAhead() {
   Pulled pulled;
   // A fault stops the reading ahead where it is met: the rows before it
   // are gathered and named, then it is reported.
-  while ((pulled = PullRow(next)) == Pulled::kRow) ahead.emplace_back(*next);
+  while ((pulled = PullFromFile(next)) == Pulled::kRow) {
+    ahead.emplace_back(*next);
+  }
   faultAhead = pulled == Pulled::kFault;
   GatherSampleRows(ahead, nameColumn);
 }
