@@ -411,8 +411,8 @@ TEST(DetectInputFormat, GivesTheFirstLineBack) {
 // ---------------------------------------------------------------------------
 // The real GEOROC precompiled file: 426 analyses, 172 columns, CR line
 // ends, a 33-line footer.  The README beside it gives the counts the
-// importer must reproduce, and georoc-zimbabwe.tsv the 303 analyses with SiO2, converted
-// by hand, against which each value is compared.
+// importer must reproduce, and georoc-zimbabwe.tsv the 303 analyses with SiO2,
+// converted by hand, against which each value is compared.
 TEST(GeorocAcceptance, ZimbabweCraton) {
   const std::string csv = kExamples + "/georoc-zimbabwe.csv";
   const std::string tsv = kExamples + "/georoc-zimbabwe.tsv";
