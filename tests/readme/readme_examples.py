@@ -10,7 +10,8 @@ a fresh temporary folder, and the lines after each command are what it
 writes, standard output and standard error together as a terminal shows
 them.  Each ```python block that holds `>>> ` lines is one example too, run
 by PYTHON (the interpreter the module was built for, the module on its
-PYTHONPATH) as a doctest in a fresh folder.  The folder holds copies of the
+PYTHONPATH) as a doctest in a fresh folder; without --python (a build
+without the module) they are not run.  The folder holds copies of the
 files of examples/, both at its top and under examples/, and an empty
 docs/; a file an example writes into docs/ (the diagram of the manual)
 must show the picture the repository holds.  The program is the one given,
@@ -181,8 +182,6 @@ def folder_for_examples(source_dir):
 def run_python_example(example, python, source_dir):
     """The doctest's report of the block where it fails, or None; the
     reason when it cannot run."""
-    if python is None:
-        return None, "the Python module is not built"
     for module in example.modules():
         found = subprocess.run(
             [python, "-c", "import importlib.util, sys; "
@@ -253,6 +252,12 @@ def main():
     for example in examples:
         failures_before = failures
         where = f"{page}:{example.line_number}"
+        if isinstance(example, PythonExample) and python is None:
+            # A build without the module (the sanitizers' build) runs no
+            # Python test at all.
+            print(f"{where}: the Python example: not run, this build has "
+                  f"no Python module")
+            continue
         if isinstance(example, PythonExample):
             report, skipped = run_python_example(example, python, source_dir)
             if skipped is not None:
