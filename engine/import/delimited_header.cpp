@@ -61,11 +61,13 @@ int LikelyColumn(const std::vector<ColumnInfo>& columns,
   std::size_t bestDistance = kMostEdits + 1;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string label = Squeezed(columns[i].label);
+    // One slip in a short label, two in a label of eight or more.
+    const std::size_t edits = target.size() >= 8 ? kMostEdits : 1;
     const std::size_t distance = label == target ? 0
                                  : target.size() >= 4
-                                     ? EditDistance(label, target, kMostEdits)
+                                     ? EditDistance(label, target, edits)
                                      : kMostEdits + 1;
-    if (distance < bestDistance) {
+    if (distance <= edits && distance < bestDistance) {
       bestDistance = distance;
       best = static_cast<int>(i);
     }
