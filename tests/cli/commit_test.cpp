@@ -195,10 +195,25 @@ TEST_F(CommitTest, TheLeftoversOfAKilledRunAreRemovedByTheNext) {
 // A process number that names no process here, as that of a run in
 // another PID namespace or on another host sharing the folder may.
 pid_t NumberOfNoProcess() {
-  for (pid_t pid = 4194303; pid > 1; --pid) {
+  const long most = std::atol(ReadFile("/proc/sys/kernel/pid_max").c_str());
+  for (pid_t pid = static_cast<pid_t>(most) - 1; pid > 1; --pid) {
     if (kill(pid, 0) != 0 && errno == ESRCH) return pid;
   }
   return 0;
+}
+
+// The program that starts a run in a PID namespace of its own, as a
+// container does.
+constexpr char kUnshare[] = "/usr/bin/unshare";
+const std::vector<std::string> kOwnPidNamespace = {
+    "--pid", "--fork", "--map-root-user", "--mount-proc"};
+
+// True when this machine lets the tests make PID namespaces.
+bool PidNamespacesCanBeMade() {
+  if (access(kUnshare, X_OK) != 0) return false;
+  std::vector<std::string> args = kOwnPidNamespace;
+  args.push_back("/bin/true");
+  return RunProgram(kUnshare, fs::temp_directory_path(), args).status == 0;
 }
 
 TEST_F(CommitTest, TheLockedTemporaryOfALiveRunElsewhereIsLeftAlone) {
@@ -277,6 +292,47 @@ TEST_F(CommitTest, RunsWritingTheSameTablesLeaveOneRunsWholeSet) {
     }
   }
   EXPECT_EQ(mixedSets, 0);
+}
+
+TEST_F(CommitTest, ARunInAnotherPidNamespaceKeepsItsTemporaryTable) {
+  if (!PidNamespacesCanBeMade()) GTEST_SKIP() << "no PID namespaces here";
+  WriteFile(folder_ / "rocks.txt", AnalysisFileText(100000));
+  WriteFile(folder_ / "small.txt", kFirstVersion);
+  // The run in the namespace is given a number that names no process here.
+  const pid_t elsewhere = NumberOfNoProcess();
+  ASSERT_NE(elsewhere, 0);
+  std::vector<std::string> args = kOwnPidNamespace;
+  args.insert(args.end(), {"/bin/sh", "-c",
+                           "echo " + std::to_string(elsewhere - 1) +
+                               " >/proc/sys/kernel/ns_last_pid && " + kProgram +
+                               " name -q --force --jobs 1 rocks.txt; exit $?"});
+  StreamFile in, out, err;
+  const pid_t pid =
+      StartProgram(kUnshare, folder_, args, {in.fd(), out.fd(), err.fd()});
+  const std::string temporary =
+      ".rocks_H.txt.peloran-" + std::to_string(elsewhere) + ".";
+  const auto giveUp =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((HiddenFiles().empty() || HiddenFiles()[0].rfind(temporary, 0) != 0) &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(HiddenFiles().size(), 1u);
+  ASSERT_EQ(HiddenFiles()[0].rfind(temporary, 0), 0u) << HiddenFiles()[0];
+
+  // A run here that writes the same table while the other is still going.
+  const ProgramRun here = RunProgram(
+      kProgram, folder_, {"name", "-t", "H", "-o", "rocks_H.txt", "small.txt"});
+  EXPECT_EQ(here.status, 0) << here.err;
+  EXPECT_EQ(here.err.find("removed"), std::string::npos) << here.err;
+  // The run in the namespace ends as it would alone: its table replaces
+  // the other.
+  EXPECT_EQ(WaitFor(pid), 0) << err.Text();
+  EXPECT_NE(ReadFile(folder_ / "rocks_H.txt").find("Specimen Name"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(folder_ / "rocks_H.txt").find("first ="),
+            std::string::npos);
+  EXPECT_TRUE(HiddenFiles().empty());
 }
 
 }  // namespace
