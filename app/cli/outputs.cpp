@@ -296,9 +296,10 @@ class SignalsHeldBack {
   }
   ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
   SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
   // The signal mask from before, which lets the signals through.
   const sigset_t* Before() const { return &before_; }
-  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
 
  private:
   sigset_t before_;
@@ -340,14 +341,13 @@ std::vector<std::string> CommitFolders(
     folders.emplace_back(status.st_dev, status.st_ino, folder);
   }
   std::sort(folders.begin(), folders.end());
+  const auto oneFolder = [](const auto& a, const auto& b) {
+    return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b);
+  };
+  folders.erase(std::unique(folders.begin(), folders.end(), oneFolder),
+                folders.end());
   std::vector<std::string> distinct;
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    if (i > 0 && std::get<0>(folders[i]) == std::get<0>(folders[i - 1]) &&
-        std::get<1>(folders[i]) == std::get<1>(folders[i - 1])) {
-      continue;
-    }
-    distinct.push_back(std::get<2>(folders[i]));
-  }
+  for (const auto& folder : folders) distinct.push_back(std::get<2>(folder));
   return distinct;
 }
 
