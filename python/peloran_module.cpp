@@ -21,6 +21,7 @@
 #include "engine/diagram/tas_diagram.h"
 #include "engine/escapes.h"
 #include "engine/import/fill_rule.h"
+#include "engine/import/import_words.h"
 #include "engine/import/quality.h"
 #include "engine/import/values.h"
 #include "engine/parallel/parallel_batch.h"
@@ -71,6 +72,10 @@ void AddOptionWords(py::module_& m) {
   words["labels"] = WordValues<diagram::FieldLabels>(diagram::kFieldLabelWords);
   words["density"] = WordValues<diagram::DensityMode>(diagram::kDensityWords);
   words["rock_type"] = WordValues<RockTypeChoice>(kRockTypeWords);
+  words["below_detection"] = WordValues<peloran_import::BelowDetection>(
+      peloran_import::kBelowDetectionWords);
+  words["merge_rows"] =
+      WordValues<peloran_import::MergeRows>(peloran_import::kMergeRowsWords);
   py::list iron;
   for (std::string_view word : kIronWords) iron.append(std::string(word));
   words["iron"] = iron;
@@ -84,6 +89,9 @@ void AddOptionWords(py::module_& m) {
   defaults["labels"] = std::string(diagram::kDefaultFieldLabels);
   defaults["density"] = std::string(diagram::kDefaultDensity);
   defaults["rock_type"] = std::string(kDefaultRockType);
+  defaults["below_detection"] =
+      std::string(peloran_import::kDefaultBelowDetection);
+  defaults["merge_rows"] = std::string(peloran_import::kDefaultMergeRows);
   m.attr("option_defaults") = defaults;
 }
 
@@ -140,6 +148,9 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("skip_data_errors"),
         py::arg("rock_type") = std::string(kDefaultRockType),
         py::arg("jobs") = 1, py::arg("part_bytes") = 0,
+        py::arg("below_detection") =
+            std::string(peloran_import::kDefaultBelowDetection),
+        py::arg("merge_rows") = std::string(peloran_import::kDefaultMergeRows),
         "Reads an analysis file by the program's readers; see peloran.read.");
   m.def("tas_geometry", &TASGeometry,
         "The TAS boundaries and fields as the naming rules bound them.");

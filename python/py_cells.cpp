@@ -156,6 +156,8 @@ const char* UseWord(peloran_import::ColumnUse use) {
       return "volatiles";
     case ColumnUse::kRockType:
       return "rock_type";
+    case ColumnUse::kMethod:
+      return "method";
     case ColumnUse::kUnused:
       break;
   }

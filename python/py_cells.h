@@ -31,7 +31,7 @@ py::tuple ReadCells(const py::array& cells,
 py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values);
 
 // The module's word for what a column holds: "unused", "name", "field",
-// "total_FeO", "total_Fe2O3", "volatiles" or "rock_type".
+// "total_FeO", "total_Fe2O3", "volatiles", "rock_type" or "method".
 const char* UseWord(peloran_import::ColumnUse use);
 
 // The plan of a frame's header by the importer's rules, each label given

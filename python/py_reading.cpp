@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/import/import_words.h"
 #include "engine/run_options.h"
 #include "python/array_naming.h"
 #include "python/file_reading.h"
@@ -20,7 +21,8 @@ namespace peloran_python {
 py::dict ReadFile(const std::string& path, const std::string& inputFormat,
                   const std::string& iron, bool adjustAllIron,
                   bool skipDataErrors, const std::string& rockType, int jobs,
-                  std::size_t partBytes) {
+                  std::size_t partBytes, const std::string& belowDetection,
+                  const std::string& mergeRows) {
   using peloran_import::InputFormat;
   if (jobs < 1) throw py::value_error("jobs must be at least 1");
   peloran_python::ReadOptions options;
@@ -36,6 +38,15 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   if (!FindOptionWord<RockTypeChoice>(kRockTypeWords, rockType,
                                       options.rockType)) {
     throw py::value_error("unknown rock type: " + rockType);
+  }
+  if (!FindOptionWord<peloran_import::BelowDetection>(
+          peloran_import::kBelowDetectionWords, belowDetection,
+          options.belowDetection)) {
+    throw py::value_error("unknown below_detection: " + belowDetection);
+  }
+  if (!FindOptionWord<peloran_import::MergeRows>(
+          peloran_import::kMergeRowsWords, mergeRows, options.mergeRows)) {
+    throw py::value_error("unknown merge_rows: " + mergeRows);
   }
   peloran_python::ReadColumns read;
   {
@@ -93,6 +104,8 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   counts["majors_without_SiO2"] = c.majorsWithoutSiO2;
   counts["data_errors"] = c.dataErrors;
   counts["footer_line"] = c.footerLine;
+  counts["merged_samples"] = c.mergedSamples;
+  counts["merged_rows"] = c.mergedRows;
   py::dict flagCounts;
   flagCounts["hydrous"] = c.flags.tooHydrous;
   flagCounts["total"] = c.flags.totalOutOfRange;

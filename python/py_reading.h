@@ -17,7 +17,8 @@ namespace py = pybind11;
 py::dict ReadFile(const std::string& path, const std::string& inputFormat,
                   const std::string& iron, bool adjustAllIron,
                   bool skipDataErrors, const std::string& rockType, int jobs,
-                  std::size_t partBytes);
+                  std::size_t partBytes, const std::string& belowDetection,
+                  const std::string& mergeRows);
 
 }  // namespace peloran_python
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/batch.h"
+#include "engine/import/delimited.h"
 #include "engine/import/encoding.h"
 #include "engine/import/iron.h"
 #include "engine/import/own_format_reader.h"
@@ -35,6 +36,11 @@ struct ReadOptions : RunOptions {
   bool quiet = false;
   // Input columns copied into the CSV table, by label.
   std::vector<std::string> keepColumns;
+  // What the importer makes of a value below detection, and of the rows
+  // of one sample by several methods.
+  peloran_import::BelowDetection belowDetection =
+      peloran_import::BelowDetection::kZero;
+  peloran_import::MergeRows mergeRows = peloran_import::MergeRows::kConsecutive;
 };
 
 // One analysis as it is named: read from line `line` (1-based) of the input

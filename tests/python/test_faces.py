@@ -17,10 +17,9 @@ from conftest import EXAMPLES, HANG_LIMIT_SECONDS, REPOSITORY, SHARED_DATA
 from test_tables import generated_analyses, write_own_file
 
 FIXTURES = REPOSITORY / "tests" / "import" / "fixtures"
-GEOROC = SHARED_DATA / "georoc" / "georoc-zimbabwe.csv"
+GEOROC = EXAMPLES / "georoc-zimbabwe.csv"
 
-# The program's own files, the importer's fixtures and, where it is, the
-# GEOROC export.
+# The program's own files, the importer's fixtures and the GEOROC export.
 FILES = ([EXAMPLES / "lavas.txt", EXAMPLES / "TestTAS"] +
          sorted(p for p in FIXTURES.iterdir() if not p.name.startswith(".")) +
          [GEOROC])
@@ -64,8 +63,6 @@ def analysis_file(request, tmp_path):
     """Each file of FILES, and a generated file of the program's own
     format (a third of its analyses give one iron oxide only)."""
     if request.param != "generated":
-        if not request.param.exists():
-            pytest.skip(f"{request.param} is not there")
         return request.param
     names, cells = generated_analyses(3000, seed=7)
     path = tmp_path / "generated.txt"
@@ -102,7 +99,7 @@ DELIMITED_FILES = ([FIXTURES / name for name in (
     "georoc_precompiled.csv", "earthchem.txt", "georoc2.csv")] +
     [SHARED_DATA / "exports-hawaii" / "earthchem-hawaii.csv",
      SHARED_DATA / "exports-hawaii" / "georoc-2.0-hawaii.csv", GEOROC,
-     SHARED_DATA / "georoc" / "georoc-zimbabwe.tsv"])
+     EXAMPLES / "georoc-zimbabwe.tsv"])
 
 # A spreadsheet whose rows carry each flag: water and CO2 beyond the TAS
 # limits, totals outside 97 to 103 % with and without the loss on ignition,
