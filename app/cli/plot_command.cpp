@@ -354,11 +354,20 @@ Subcommand AddPlotCommand(CLI::App& app) {
       "The diagram: tas (Le Bas et al. 1986), jensen (Jensen's cation plot "
       "of Al, Fe + Ti and Mg) or afm (Irvine and Baragar's AFM diagram)");
   AddDiagramOptions(*command, args->drawing);
-  command->add_option(
-      "--group-by", args->groupBy,
-      "Colour the analyses by the values of this input column (for example "
-      "\"ROCK TYPE\" or LOCATION), the legend titled with it and counting "
-      "each value; the shape is then the root name's");
+  command
+      ->add_option(
+          "--group-by", args->groupBy,
+          "Colour the analyses by the values of this input column (for "
+          "example \"ROCK TYPE\" or LOCATION), the legend titled with it and "
+          "counting each value; the shape is then the root name's")
+      ->check(CLI::Validator(
+          [](std::string& label) {
+            return label.empty() ? std::string(
+                                       "give the label of an input column: "
+                                       "an empty label names none")
+                                 : std::string();
+          },
+          ""));
   command
       ->add_option("--dpi", args->dpi,
                    "Resolution of a PNG diagram in dots per inch (the "
