@@ -131,6 +131,14 @@ class BatchDiagram {
   // True when the diagram is drawn as a density plot.
   bool DrawsDensity() const { return IsDensityPlot(options_, added_); }
 
+  // True when the density plot is chosen by the number of analyses
+  // (--density auto).
+  bool ChoosesDensity() const { return options_.density == DensityMode::kAuto; }
+
+  // Draws the analyses as counts per cell from now on, as --density on
+  // does: for a drawing whose markers a renderer cannot take.
+  void DrawDensity() { options_.density = DensityMode::kOn; }
+
  protected:
   // options must pass CheckOptions.
   explicit BatchDiagram(DiagramOptions options);

@@ -31,6 +31,8 @@ constexpr char kSourceDir[] = PELORAN_SOURCE_DIR;
 constexpr char kSharedData[] = PELORAN_SHARED_DATA;
 // Runs a program within a bound of time: a hang detector.
 constexpr char kTimeout[] = "/usr/bin/timeout";
+// Runs a program within a bound of memory (its address space).
+constexpr char kPrlimit[] = "/usr/bin/prlimit";
 
 // Columns of the H table (0-based).
 constexpr int kNameColumn = 0;
@@ -433,6 +435,62 @@ TEST_F(PlotCommandTest, ManyGroupsOrFilesAreSummarisedBeyondTheLegendsRoom) {
   EXPECT_EQ(CountedInLegend(svg, "Files"), kFiles);
   EXPECT_GE(PlotWidth(svg),
             0.4 * 900 - diagram::kMarginLeft - diagram::kLegendGap);
+}
+
+// Runs the program in folder with args within a bound of time and, where
+// the build allows it (the sanitizers' shadow memory is no limit), of
+// memory: its address space.
+ProgramRun RunBounded(const fs::path& folder, std::size_t seconds,
+                      std::size_t bytes, std::vector<std::string> args) {
+  args.insert(args.begin(), {std::to_string(seconds), kProgram});
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  (void)bytes;
+  return RunProgram(kTimeout, folder, args);
+#else
+  args.insert(args.begin(), {"--as=" + std::to_string(bytes), kTimeout});
+  return RunProgram(kPrlimit, folder, args);
+#endif
+}
+
+// 550,000 analyses drawn one by one are 1.1 million elements, more than
+// librsvg loads: under --density auto (on a drawing large enough for them
+// to be no crowd) a PNG or PDF is drawn as a density plot, and says why;
+// under --density off it is refused before it is rendered, with the reason
+// and the way out, and nothing is written.  Neither comes near the 1.7 GB
+// that librsvg takes before it refuses.
+TEST_F(PlotCommandTest, MarkersBeyondTheRenderersElementsGiveWay) {
+  constexpr std::size_t kAnalyses = 550'000;
+  std::string text = "Name\tSiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n";
+  for (std::size_t i = 0; i < kAnalyses; ++i) {
+    text += "s\t" + std::to_string(45 + i % 25) + "\t15\t9\t6\t9\t3\t1.5\n";
+  }
+  WriteFile(folder_ / "many.txt", text);
+  constexpr std::size_t kMostBytes = 1'000'000'000;
+  const ProgramRun dense = RunBounded(folder_, 120, kMostBytes,
+                                      {"plot", "--width", "20000", "--height",
+                                       "20000", "-o", "many.pdf", "many.txt"});
+  ASSERT_EQ(dense.status, 0) << dense.err;
+  EXPECT_NE(dense.err.find("to many.pdf (analyses per cell: the markers "
+                           "would be more than the 1000000 elements that "
+                           "librsvg loads)"),
+            std::string::npos)
+      << dense.err;
+  EXPECT_EQ(ReadFile(folder_ / "many.pdf").substr(0, 5), "%PDF-");
+
+  const ProgramRun refused =
+      RunBounded(folder_, 120, kMostBytes,
+                 {"plot", "--density", "off", "-o", "many.png", "many.txt"});
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_NE(refused.err.find("many.png: cannot be rendered: the drawing has "
+                             "1100"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find(" elements, more than the 1000000 that librsvg "
+                             "loads: give --density on to draw the analyses "
+                             "per cell"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(folder_ / "many.png"));
 }
 
 // The analyses of a file at the label point of every field, as volcanic or
