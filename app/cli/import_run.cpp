@@ -122,6 +122,7 @@ bool ImportRun::Open(const std::string& name) {
     // reported by the run.
     source_->Start();
     WarnOfLookalikeLabels();
+    WarnOfOtherRockTypeColumns();
   }
   return true;
 }
@@ -136,6 +137,24 @@ void ImportRun::WarnOfLookalikeLabels() {
         "\"" + columns[i].label + "\" is no label the program reads: \"" +
             columns[i].lookalike +
             "\" with a zero for the letter O? The column is not used");
+  }
+}
+
+void ImportRun::WarnOfOtherRockTypeColumns() {
+  const std::vector<ColumnInfo>& columns = Source()->Columns();
+  const int used = Source()->RockTypeColumn();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].meaning.use != ColumnUse::kRockType ||
+        static_cast<int>(i) == used) {
+      continue;
+    }
+    reporter_.Warning(
+        displayName_ + ":" + std::to_string(Source()->HeaderLine()) + ":" +
+            std::to_string(i + 1),
+        "\"" + columns[i].label +
+            "\" is a second rock-type column: --rock-type auto reads \"" +
+            columns[used].label + "\" (column " + std::to_string(used + 1) +
+            ") only, whatever this column says");
   }
 }
 

@@ -122,6 +122,10 @@ class ImportRun : public AnalysisRun {
   // Warns of each header label that looks like a field's with a digit zero
   // for the letter O ("Si02"), whose column is not used.
   void WarnOfLookalikeLabels();
+  // Warns of each rock-type column beside the one that --rock-type auto
+  // reads (EarthChem's TYPE beside GEOROC's ROCK TYPE), whose cells may
+  // say otherwise and are not read.
+  void WarnOfOtherRockTypeColumns();
   // Counts the iron of the analysis being named by kind, and keeps its line.
   void KeepIronOfAnalysis();
 

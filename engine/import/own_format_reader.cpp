@@ -174,7 +174,13 @@ bool OwnFormatReader::OpenInput(const std::string& name, std::string& error) {
   inputEmpty_ = start.empty() && !inputFile.ReadFailed();
   if (!start.empty()) inputFile.GiveBack(start);
   encoding_ = DetectTextEncoding(start);
-  if (encoding_ != TextEncoding::kBytes && !ReadUtf16AsUtf8(error)) {
+  const std::string wrongMark = WrongByteOrderMark(start);
+  if (!wrongMark.empty()) {
+    error = "cannot be read: " + wrongMark;
+    openErrorCode_ = 0;
+    return false;
+  }
+  if (encoding_ != TextEncoding::kBytes && !ReadWideTextAsUtf8(error)) {
     return false;
   }
   MarkInputOpen();
@@ -187,7 +193,7 @@ void OwnFormatReader::ReadText(std::string text,
   encoding_ =
       DetectTextEncoding(std::string_view(text).substr(0, kEncodingProbeBytes));
   text_ = encoding_ == TextEncoding::kBytes ? std::move(text)
-                                            : DecodeUtf16(text, encoding_);
+                                            : DecodeAsUtf8(text, encoding_);
   inputEmpty_ = text_.empty();
   inputSize_ = static_cast<long>(text_.size());
   inputFile.ReadFrom(text_);
@@ -208,7 +214,7 @@ void OwnFormatReader::ReadPart(std::string_view part, long firstRow,
   inputRow = static_cast<int>(firstRow);
 }
 
-bool OwnFormatReader::ReadUtf16AsUtf8(std::string& error) {
+bool OwnFormatReader::ReadWideTextAsUtf8(std::string& error) {
   std::string bytes;
   for (int c = inputFile.Get(); c != EOF; c = inputFile.Get()) {
     bytes += static_cast<char>(c);
@@ -222,7 +228,7 @@ bool OwnFormatReader::ReadUtf16AsUtf8(std::string& error) {
             std::strerror(inputFile.ReadErrorCode());
     return false;
   }
-  text_ = DecodeUtf16(bytes, encoding_);
+  text_ = DecodeAsUtf8(bytes, encoding_);
   inputFile.ReadFrom(text_);
   return true;
 }

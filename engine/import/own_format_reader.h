@@ -210,9 +210,9 @@ class OwnFormatReader : public PELORAN {
   long analysisLine_ = 0;
 
  private:
-  // Reads the input into memory when it is UTF-16 and has the reader read
-  // its UTF-8 twin instead; false when it cannot be read.
-  bool ReadUtf16AsUtf8(std::string& error);
+  // Reads the input into memory when it is UTF-16 or UTF-32 and has the
+  // reader read its UTF-8 twin instead; false when it cannot be read.
+  bool ReadWideTextAsUtf8(std::string& error);
   // The state that the engine's OpenInputFile sets, for a name of any
   // length: the engine keeps the name only for its own reports.
   void MarkInputOpen();

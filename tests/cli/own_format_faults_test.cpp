@@ -139,10 +139,22 @@ class OwnFormatFaultsTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-// ---------------------------------------------------------------------------
-// UTF-16.
+// The UTF-32 form of UTF-8 text, with or without its byte-order mark
+// (code points below U+10000, one UTF-16 unit each).
+std::string Utf32(const std::string& utf8, bool littleEndian, bool mark) {
+  std::string bytes;
+  const std::string be16 = Utf16(utf8, false, mark);
+  for (std::size_t i = 0; i + 1 < be16.size(); i += 2) {
+    const std::string unit = {'\0', '\0', be16[i], be16[i + 1]};
+    bytes += littleEndian ? std::string(unit.rbegin(), unit.rend()) : unit;
+  }
+  return bytes;
+}
 
-TEST_F(OwnFormatFaultsTest, Utf16IsReadAsItsUtf8Twin) {
+// ---------------------------------------------------------------------------
+// UTF-16 and UTF-32.
+
+TEST_F(OwnFormatFaultsTest, Utf16AndUtf32AreReadAsTheirUtf8Twins) {
   // The spreadsheet's mark of UTF-8 is left out, and its Latin-1 letters
   // made UTF-8: its twin is UTF-8 throughout.
   std::string csv =
@@ -155,11 +167,16 @@ TEST_F(OwnFormatFaultsTest, Utf16IsReadAsItsUtf8Twin) {
     bool littleEndian;
     bool mark;
     const char* encoding;
+    bool wide;  // UTF-32
   } kForms[] = {
-      {"le", true, true, "UTF-16 LE"},
-      {"be", false, true, "UTF-16 BE"},
-      {"le-nomark", true, false, "UTF-16 LE"},
-      {"be-nomark", false, false, "UTF-16 BE"},
+      {"le", true, true, "UTF-16 LE", false},
+      {"be", false, true, "UTF-16 BE", false},
+      {"le-nomark", true, false, "UTF-16 LE", false},
+      {"be-nomark", false, false, "UTF-16 BE", false},
+      {"32le", true, true, "UTF-32 LE", true},
+      {"32be", false, true, "UTF-32 BE", true},
+      {"32le-nomark", true, false, "UTF-32 LE", true},
+      {"32be-nomark", false, false, "UTF-32 BE", true},
   };
   for (const auto& [stem, text] :
        {std::pair<std::string, std::string>{"lavas", own},
@@ -171,7 +188,8 @@ TEST_F(OwnFormatFaultsTest, Utf16IsReadAsItsUtf8Twin) {
     ASSERT_NE(expected.out.find('\n'), expected.out.size() - 1) << stem;
     for (const auto& form : kForms) {
       const std::string file = stem + "-" + form.suffix + ".txt";
-      Write(file, Utf16(text, form.littleEndian, form.mark));
+      Write(file, form.wide ? Utf32(text, form.littleEndian, form.mark)
+                            : Utf16(text, form.littleEndian, form.mark));
       SCOPED_TRACE(file);
       const ProgramRun named = NameOnEveryJobCount(file, {"-q"});
       EXPECT_EQ(named.status, 0) << named.err;
@@ -188,6 +206,40 @@ TEST_F(OwnFormatFaultsTest, Utf16IsReadAsItsUtf8Twin) {
   // A file read as its bytes says nothing of its encoding.
   const ProgramRun plain = Run({"check", "lavas.utf8"});
   EXPECT_EQ(plain.out.find("read as"), std::string::npos) << plain.out;
+}
+
+TEST_F(OwnFormatFaultsTest, AByteOrderMarkThatIsNotTheTextsIsSaid) {
+  // A mark that a program put before text it did not convert: the text
+  // would be read as another script, or as NUL bytes.
+  const std::string own = ReadFile(fs::path(kSourceDir) / "examples/lavas.txt");
+  const struct {
+    const char* file;
+    std::string bytes;
+    const char* reason;
+  } kCases[] = {
+      {"utf8-marked-16.txt", "\xFF\xFE" + own,
+       "the byte-order mark at its start says UTF-16 LE, but the text after "
+       "it is not UTF-16 LE (it holds no NUL byte, as UTF-8 text does)"},
+      {"utf8-marked-16be.txt", "\xFE\xFF" + own,
+       "says UTF-16 BE, but the text after it is not UTF-16 BE"},
+      {"16le-marked-8.txt", "\xEF\xBB\xBF" + Utf16(own, true, false),
+       "the byte-order mark at its start says UTF-8, but the text after it "
+       "is UTF-16 LE"},
+      {"16be-marked-16le.txt", "\xFF\xFE" + Utf16(own, false, false),
+       "says UTF-16 LE, but the text after it is UTF-16 BE"},
+  };
+  for (const auto& c : kCases) {
+    Write(c.file, c.bytes);
+    for (const char* command : {"check", "name"}) {
+      const ProgramRun run = Run({command, c.file});
+      EXPECT_EQ(run.status, 2) << command << " " << c.file;
+      EXPECT_NE(run.err.find(std::string(c.file) + ": cannot be read: "),
+                std::string::npos)
+          << run.err;
+      EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(Path("utf8-marked-16_H.txt")));
 }
 
 // ---------------------------------------------------------------------------
