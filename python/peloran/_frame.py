@@ -6,7 +6,7 @@ import numpy as np
 import pandas as pd
 
 from peloran import _engine
-from peloran._errors import warn_at_the_call
+from peloran._errors import engine_text, warn_at_the_call
 
 # The option words of `peloran name` and the engine's numbers for them, and
 # their defaults, from the engine's one table of them.
@@ -121,6 +121,9 @@ ABOVE_100 = _engine.above_most_weight_percent
 # The largest value of an analysis, weight %.
 MOST_WEIGHT_PERCENT = _engine.most_weight_percent
 
+# The most naming threads the engine takes (its int).
+MOST_JOBS = 2**31 - 1
+
 
 class _CellErrors:
     """The cells that set their rows aside (no number, above 100 wt %),
@@ -156,8 +159,11 @@ def _column_values(series):
     that are no number."""
     if series.dtype == np.float64:
         return np.ascontiguousarray(series.to_numpy()), None, []
+    # A complex number is no weight %: its column is read cell by cell, as
+    # an object column of the same values is, and each is no number.
     if (pd.api.types.is_numeric_dtype(series.dtype)
-            and not pd.api.types.is_bool_dtype(series.dtype)):
+            and not pd.api.types.is_bool_dtype(series.dtype)
+            and not pd.api.types.is_complex_dtype(series.dtype)):
         values = series.to_numpy(dtype=np.float64, na_value=np.nan)
         return np.ascontiguousarray(values), None, []
     texts = np.ascontiguousarray(series.to_numpy(dtype=object))
@@ -218,7 +224,7 @@ def _plutonic_rows(frame, plan, rock_type):
         return None
     cells = frame.iloc[:, plan.rock_type_position].astype(object)
     # A column holds a few rock types: each is judged once.
-    says = {cell: _engine.says_plutonic(str(cell))
+    says = {cell: _engine.says_plutonic(engine_text(str(cell)))
             for cell in pd.unique(cells.dropna())}
     return np.ascontiguousarray(cells.map(says).eq(True).to_numpy())
 
@@ -227,6 +233,8 @@ def _check_iron(iron, adjust_all_iron):
     """Checks the iron options (the extension reads the rule)."""
     if not isinstance(iron, str):
         raise TypeError(f"iron must be a string, not {type(iron).__name__}")
+    if engine_text(iron) != iron:
+        raise ValueError(f"iron must be a rule of --iron, not {iron!r}")
     if not isinstance(adjust_all_iron, (bool, np.bool_)):
         raise TypeError("adjust_all_iron must be True or False")
 
@@ -242,6 +250,8 @@ def _jobs(jobs):
             f"jobs must be a whole number or None, not {type(jobs).__name__}")
     if jobs < 1:
         raise ValueError(f"jobs must be at least 1, not {jobs}")
+    if jobs > MOST_JOBS:
+        raise ValueError(f"jobs must be at most {MOST_JOBS}, not {jobs}")
     return int(jobs)
 
 

@@ -6,7 +6,7 @@ import numpy as np
 import pandas as pd
 
 from peloran import _engine
-from peloran._errors import file_error, warn_at_the_call
+from peloran._errors import file_error, file_name_bytes, warn_at_the_call
 from peloran._frame import (DEFAULTS, ERRORS, OXIDE_LABELS, ROCK_TYPES,
                             SCHEMES, WORDS, _check_iron, _choice, _counted,
                             _jobs, _summary_rows_text)
@@ -119,7 +119,7 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
     _choice("errors", errors, ERRORS)
     jobs = _jobs(jobs)
     try:
-        raw = _engine.read_file(_path_bytes(path), input_format, iron,
+        raw = _engine.read_file(file_name_bytes(path), input_format, iron,
                                 bool(adjust_all_iron), errors == "coerce",
                                 rock_type, jobs)
     except OSError as error:
@@ -157,15 +157,6 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
         raw["skipped"], columns=["line", "column", "label", "cell", "message"])
     _warn_of_rows_set_aside(raw)
     return frame
-
-
-def _path_bytes(path):
-    """The file's name as bytes for the system; a ValueError for a NUL in
-    it, as ``open`` gives, for the system would read the name up to it."""
-    name = os.fsencode(os.fspath(path))
-    if b"\0" in name:
-        raise ValueError("embedded null byte in the file name")
-    return name
 
 
 def _warn_of_rows_set_aside(raw):
