@@ -353,6 +353,7 @@ py::array_t<double> FreshResultArray(int fields, long rows) {
 // "values" (numResultValues x rows), "balanced", "root", "field",
 // "qualifier", "jensen" and "afm" ((codes, texts) each), "names" (an array, or
 // None when no names were asked for), "errors" (a list of (row, column)),
+// "iron_errors" (a list of (row, text): iron the rule made above 100 wt %),
 // "without_SiO2", "summary_rows", "without_values" (rows, from 0) and "iron"
 // (the counts).
 py::dict NameColumnsForPython(
@@ -438,6 +439,11 @@ py::dict NameColumnsForPython(
     errors.append(py::make_tuple(error.row, error.column));
   }
   out["errors"] = errors;
+  py::list ironErrors;
+  for (const auto& error : result.ironErrors) {
+    ironErrors.append(py::make_tuple(error.row, TextOf(error.text)));
+  }
+  out["iron_errors"] = ironErrors;
   out["without_SiO2"] = result.withoutSiO2;
   out["summary_rows"] = result.summaryRows;
   out["without_values"] = result.withoutValues;

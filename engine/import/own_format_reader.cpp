@@ -40,6 +40,9 @@ constexpr char kNulStandIn = ' ';
 
 // The field of SiO2 in oNames: without it no rock can be named.
 constexpr int kSiO2Field = 0;
+// The fields of iron, in the order of oNames.
+constexpr int kFe2O3Field = 3;
+constexpr int kFeOField = 4;
 
 bool AllValuesZero(const SOxidepc& ox) {
   return std::all_of(ox.wt, ox.wt + numOxides,
@@ -303,6 +306,25 @@ void OwnFormatReader::ResolveIron() {
       ApplyIron(oxide, {oxide.named.FeO, oxide.named.Fe2O3, 0, 0}, iron_);
   if (currentIron_.state == IronState::kSplit) flags |= kIronSplit;
   currentFlags_ = flags;
+  if (const std::string above = IronAboveMostWeightPercent(currentIron_);
+      !above.empty()) {
+    RefuseReadLine(above);
+  }
+}
+
+void OwnFormatReader::RefuseReadLine(const std::string& description) {
+  // The error is placed as if met while the line was read: at its first
+  // iron column, the line counted once, as a data error's line is.
+  --inputRow;
+  --Counts().linesRead;
+  lineCounter_.StartCall(*this);
+  for (int k = 0; k < numOxides; ++k) {
+    if (oxOrder[k] == kFe2O3Field || oxOrder[k] == kFeOField) {
+      inputCol = k + 1;
+      break;
+    }
+  }
+  StopAtDataError(description, true);
 }
 
 bool OwnFormatReader::EndOfFile() {

@@ -210,6 +210,9 @@ class OwnFormatReader : public PELORAN {
   long analysisLine_ = 0;
 
  private:
+  // Stops at a data error of the line just read whole (its iron), as at
+  // one met in its cells.
+  void RefuseReadLine(const std::string& description);
   // Reads the input into memory when it is UTF-16 or UTF-32 and has the
   // reader read its UTF-8 twin instead; false when it cannot be read.
   bool ReadWideTextAsUtf8(std::string& error);

@@ -145,8 +145,8 @@ class _CellErrors:
 
     def message(self, frame, cell):
         row, column, text, reason = cell
-        return (f"row {frame.index[row]}, column {frame.columns[column]}: "
-                f'"{text}" {reason}')
+        place = f"row {frame.index[row]}, column {frame.columns[column]}: "
+        return place + (reason if text is None else f'"{text}" {reason}')
 
 
 def _column_values(series):
@@ -195,6 +195,17 @@ def _cell_errors(column, position, field, factor, errors):
     for row in np.flatnonzero(above):
         text = repr(float(values[row])) if texts is None else str(texts[row])
         errors.add(int(row), position, text, reason)
+
+
+def _iron_errors(raw, columns, plan, errors):
+    """Adds the rows whose iron the rule made above 100 wt % to errors, each
+    at the first column that gives its iron (a total, FeO or Fe2O3); the
+    text is that of the whole analysis, no one cell's."""
+    iron = [i for i, (role, field) in enumerate(zip(plan.roles, plan.fields))
+            if role != _FIELD or OXIDE_LABELS[field] in ("FeO", "Fe2O3")]
+    for row, reason in raw["iron_errors"]:
+        column = next((i for i in iron if columns[i][0][row] > 0), iron[0])
+        errors.add(row, plan.positions[column], None, reason)
 
 
 def _specimen_names(frame, plan):
@@ -287,6 +298,7 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
         for column, p, field, factor in zip(columns, plan.positions,
                                             plan.fields, plan.factors):
             _cell_errors(column, p, field, factor, cell_errors)
+    _iron_errors(raw, columns, plan, cell_errors)
     # The totals and means of a spreadsheet may well pass 100 %.
     cell_errors.drop_rows(raw["summary_rows"])
     first = cell_errors.first()

@@ -278,6 +278,65 @@ TEST_F(OwnFormatFaultsTest, AValueAbove100PercentIsADataErrorAtItsCell) {
   EXPECT_NE(skip.out.find("\nedge = "), std::string::npos);
 }
 
+TEST_F(OwnFormatFaultsTest, IronThatASplitWouldPutAbove100PercentIsADataError) {
+  // Each value is within 100 wt %, but the iron of FeO 95 and Fe2O3 95 is
+  // 180 wt % as FeO, and FeO 95 all ferric is 105.6 wt % Fe2O3: no rule
+  // may make such an oxide.  The error is the analysis's, at its first iron
+  // column; the lines after it are read on.
+  Write("iron.txt",
+        "Name\tSiO2\tFeO\tFe2O3\tMgO\n"
+        "pair\t1\t95\t95\t1\n"
+        "basalt\t50\t10\t2\t7\n"
+        "ferrous\t1\t95\t\t1\n"
+        "basalt 2\t50\t10\t2\t7\n");
+  Write("iron.csv",
+        "SAMPLE,SIO2,FEOT,MGO\n"
+        "basalt,50,11,7\n"
+        "ferrous,1,95,1\n");
+  const std::string pair =
+      "iron.txt:2:3: the iron gives 168.65 wt % FeO when split by the rule: "
+      "above 100 wt % (column FeO)\n";
+  const std::string ferrous =
+      "iron.txt:4:3: the iron gives 105.58 wt % Fe2O3 when split by the "
+      "rule: above 100 wt % (column FeO)\n";
+  // As given, and split where only FeO is given, every value stays within
+  // 100 wt %.
+  ProgramRun run = NameOnEveryJobCount("iron.txt", {"-q"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  run = NameOnEveryJobCount("iron.txt", {"--adjust-all-iron"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.substr(0, run.err.find("iron.txt: 0 analyses")), pair);
+  run = NameOnEveryJobCount("iron.txt", {"--adjust-all-iron", "--iron",
+                                         "fe3-fraction=1", "--on-error",
+                                         "skip"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.substr(0, run.err.find("iron.txt: iron:")),
+            "iron.txt:2:3: the iron gives 200.58 wt % Fe2O3 when split by "
+            "the rule: above 100 wt % (column FeO)\n" +
+                ferrous + "iron.txt: 2 analyses named; 2 lines refused\n");
+  EXPECT_EQ(run.out.find("pair ="), std::string::npos);
+  EXPECT_NE(run.out.find("\nbasalt 2 = "), std::string::npos);
+  const ProgramRun check =
+      Run({"check", "--adjust-all-iron", "--on-error", "skip", "iron.txt"});
+  EXPECT_NE(check.out.find("iron.txt: 4 lines read: 3 analyses would be "
+                           "named; 1 line refused"),
+            std::string::npos)
+      << check.out;
+  // The importer, its total iron column, and the file it writes.
+  run = Run({"name", "-o", "-", "--iron", "fe3-fraction=1", "iron.csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("iron.csv:3:3: the iron gives 105.58 wt % Fe2O3 "
+                         "when split by the rule: above 100 wt % (column "
+                         "FEOT)\n"),
+            std::string::npos)
+      << run.err;
+  run = Run({"import", "-o", "imported.txt", "--iron", "fe3-fraction=1",
+             "--on-error", "skip", "iron.csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadFile(Path("imported.txt")).find("ferrous"), std::string::npos);
+  EXPECT_EQ(Run({"name", "-q", "-o", "-", "imported.txt"}).status, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Summary rows and lines of a name alone.
 

@@ -463,6 +463,28 @@ def test_value_above_100_percent_is_a_data_error(column, value, dtype,
     assert result.attrs["errors"]["message"].tolist() == ["row b, " + message]
 
 
+@pytest.mark.parametrize("columns,options,message", [
+    ({"FeO": 95.0, "Fe2O3": 95.0}, {"adjust_all_iron": True},
+     "column FeO: the iron gives 168.65 wt % FeO when split by the rule: "
+     "above 100 wt %"),
+    ({"FeOT": 95.0}, {"iron": "fe3-fraction=1"},
+     "column FeOT: the iron gives 105.58 wt % Fe2O3 when split by the rule: "
+     "above 100 wt %"),
+])
+def test_iron_split_above_100_percent_is_a_data_error(columns, options,
+                                                      message):
+    # Every value is within 100 wt %; the split would not be.
+    frame = pd.DataFrame({"SiO2": [1.0, 50.0], "MgO": [1.0, 7.0]} | {
+        k: [v, 10.0] for k, v in columns.items()}, index=["a", "b"])
+    with pytest.raises(ValueError) as raised:
+        peloran.name(frame, **options)
+    assert str(raised.value) == "row a, " + message
+    with pytest.warns(peloran.PeloranWarning, match="^1 of 2 analyses"):
+        result = peloran.name(frame, errors="coerce", **options)
+    assert result["name"].notna().tolist() == [False, True]
+    assert result.attrs["errors"]["message"].tolist() == ["row a, " + message]
+
+
 def test_value_at_100_percent_is_named():
     result = peloran.name({"SiO2": [100.0]}, recalc="none")
     assert result["name"].notna().all()
