@@ -73,7 +73,7 @@ constexpr std::array<std::string_view, 3> kPlutonicWords = {"PLU", "PLUTONIC",
 // GEOROC's ROCK TYPE and EarthChem's TYPE, whose presence makes the cell a
 // mixed one ("VOL/PLU"), which names no one kind of rock.
 constexpr std::array<std::string_view, 11> kNotPlutonicWords = {
-    "NON", "NOT", "NO",          "VOL",         "VOLCANIC",   "EXTRUSIVE",
+    "NON", "NOT", "NO",          "VOL",         "VOLCANIC", "EXTRUSIVE",
     "MET", "MAN", "METAMORPHIC", "SEDIMENTARY", "SED"};
 
 // True for an ASCII letter: the words of a rock-type cell are its runs of

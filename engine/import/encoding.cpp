@@ -76,7 +76,8 @@ TextEncoding EncodingByMark(std::string_view bytes, std::size_t& markBytes) {
 
 // The bytes of a unit of encoding.
 std::size_t UnitBytes(TextEncoding encoding) {
-  return encoding == TextEncoding::kUtf32LE || encoding == TextEncoding::kUtf32BE
+  return encoding == TextEncoding::kUtf32LE ||
+                 encoding == TextEncoding::kUtf32BE
              ? 4
              : 2;
 }
@@ -99,7 +100,8 @@ std::string DecodeUtf32(std::string_view bytes, bool lowFirst) {
   for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
     char32_t unit = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      const auto byte = static_cast<unsigned char>(bytes[i + (lowFirst ? 3 - k : k)]);
+      const auto byte =
+          static_cast<unsigned char>(bytes[i + (lowFirst ? 3 - k : k)]);
       unit = unit << 8 | byte;
     }
     if (unit == 0) continue;
@@ -131,8 +133,8 @@ std::string WrongByteOrderMark(std::string_view start) {
     const std::string_view text = start.substr(markBytes);
     // 1. The mark of UTF-16 or UTF-32 before text without NUL bytes (UTF-8,
     // Latin-1), or before the NUL bytes of the other width or order.
-    const TextEncoding unmarked = EncodingByNulBytes(
-        WholeUnits(text, UnitBytes(marked) == 4 ? 4 : 2));
+    const TextEncoding unmarked =
+        EncodingByNulBytes(WholeUnits(text, UnitBytes(marked) == 4 ? 4 : 2));
     const bool fits = unmarked == marked ||
                       (unmarked == TextEncoding::kBytes && !WithoutNul(text));
     if (fits) return "";

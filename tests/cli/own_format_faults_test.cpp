@@ -306,9 +306,9 @@ TEST_F(OwnFormatFaultsTest, IronThatASplitWouldPutAbove100PercentIsADataError) {
   run = NameOnEveryJobCount("iron.txt", {"--adjust-all-iron"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.substr(0, run.err.find("iron.txt: 0 analyses")), pair);
-  run = NameOnEveryJobCount("iron.txt", {"--adjust-all-iron", "--iron",
-                                         "fe3-fraction=1", "--on-error",
-                                         "skip"});
+  run = NameOnEveryJobCount(
+      "iron.txt",
+      {"--adjust-all-iron", "--iron", "fe3-fraction=1", "--on-error", "skip"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.substr(0, run.err.find("iron.txt: iron:")),
             "iron.txt:2:3: the iron gives 200.58 wt % Fe2O3 when split by "
