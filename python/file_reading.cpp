@@ -101,6 +101,7 @@ bool TakeStep(const SourceStep& step, const SourcedAnalysis& analysis,
       break;
   }
   AddAnalysis(analysis, out);
+  if (analysis.cutShort) out.cutShortLine = analysis.line;
   out.plutonic.push_back(
       SchemeOfAnalysis(options.rockType, analysis.rockType) ==
       NamingScheme::kPlutonic);
@@ -215,6 +216,7 @@ void AppendPart(const ReadColumns& part, ReadColumns& out) {
   out.summaryRows.insert(out.summaryRows.end(), part.summaryRows.begin(),
                          part.summaryRows.end());
   out.rowsWithoutValues += part.rowsWithoutValues;
+  if (part.cutShortLine > 0) out.cutShortLine = part.cutShortLine;
   out.skipped.insert(out.skipped.end(), part.skipped.begin(),
                      part.skipped.end());
 }

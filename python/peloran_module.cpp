@@ -710,6 +710,8 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
     out["plutonic"] = plutonicRows;
   }
   out["no_analyses"] = read.noAnalyses;
+  out["cut_short_line"] = read.cutShortLine;
+  out["cut_short_text"] = std::string(peloran_import::kLastLineCutShort);
   return out;
 }
 

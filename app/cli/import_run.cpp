@@ -7,6 +7,7 @@
 
 #include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
+#include "engine/import/fill_rule.h"
 #include "engine/import/summary_rows.h"
 
 namespace {
@@ -212,6 +213,10 @@ bool ImportRun::ReadDelimitedRow() {
       continue;
     }
     analysisLine_ = imported_.line;
+    if (imported_.cutShort) {
+      reporter_.Warning(displayName_ + ":" + std::to_string(analysisLine_),
+                        std::string(peloran_import::kLastLineCutShort));
+    }
     KeepQuality(imported_.iron, imported_.flags);
     return true;
   }

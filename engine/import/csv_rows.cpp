@@ -110,6 +110,10 @@ bool CsvRows::Next() {
     switch (parse) {
       case Parse::kRow:
         rowLine_ = line_;
+        // A row ends at its line end, or at the end of the file: after a
+        // cell's last byte or its closing quote.
+        rowHasLineEnd_ = end > pos_ &&
+                         (buffer_[end - 1] == '\n' || buffer_[end - 1] == '\r');
         line_ += 1 + breaks;
         pos_ = end;
         return true;

@@ -79,6 +79,9 @@ class CsvRows {
   // The line of the file on which the row read last starts, from 1.
   long Line() const { return rowLine_; }
 
+  // False when the row read last ends the file without a line end.
+  bool RowHasLineEnd() const { return rowHasLineEnd_; }
+
  private:
   enum class Parse { kRow, kNeedMore, kEndOfFile, kFault };
   static constexpr std::size_t kNoResume = static_cast<std::size_t>(-1);
@@ -102,6 +105,7 @@ class CsvRows {
   bool endOfFile_ = false;
   long line_ = 1;  // the line at pos_
   long rowLine_ = 0;
+  bool rowHasLineEnd_ = true;
   std::vector<std::string_view> cells_;
   std::deque<std::string> scratch_;  // element addresses stay put
   Fault fault_ = Fault::kNone;

@@ -498,6 +498,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     a.kept[k].assign(Cell(row, keptColumns[k]));
   }
   a.line = row.line;
+  a.cutShort = !csv->RowHasLineEnd() && row.size < columns.size();
   return true;
 }
 

@@ -93,6 +93,9 @@ struct ImportedAnalysis {
   std::vector<std::string> kept;
   // The cell of the rock-type column; empty where the file has none.
   std::string rockType;
+  // The row is the file's last, without line end, with fewer cells than
+  // the header (kLastLineCutShort).
+  bool cutShort = false;
 };
 
 // A cell that is no value, a row that cannot be read, or a header that

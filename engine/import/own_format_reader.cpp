@@ -207,6 +207,7 @@ void OwnFormatReader::ReadPart(std::string_view part, long firstRow,
                                const OwnFormatReader& whole) {
   displayName_ = whole.displayName_;
   hasHeader_ = whole.hasHeader_;
+  header_ = whole.header_;
   for (int k = 0; k < numOxides; ++k) {
     oxOrder[k] = whole.oxOrder[k];
     oxUsed[k] = whole.oxUsed[k];
@@ -270,7 +271,21 @@ void OwnFormatReader::ReadTabDelimitedRow() {
     Init();
     if (lastReadResult == kEndOfFile) break;
   }
-  if (validRow) ResolveIron();
+  if (validRow) {
+    WarnOfLineCutShort();
+    ResolveIron();
+  }
+}
+
+void OwnFormatReader::WarnOfLineCutShort() {
+  // The last cell read is the line's; the header's name cell is not in
+  // header_.
+  const std::size_t cells = static_cast<std::size_t>(inputCol) + 1;
+  lineCutShort_ =
+      lastReadResult == kEndOfFile && hasHeader_ && cells < header_.size() + 1;
+  if (lineCutShort_) {
+    Report(false, AnalysisPlace(), std::string(kLastLineCutShort));
+  }
 }
 
 bool OwnFormatReader::PassOverLine() {

@@ -167,6 +167,9 @@ class OwnFormatReader : public PELORAN {
   const std::vector<HeaderColumn>& Header() const { return header_; }
   bool HasHeader() const { return hasHeader_; }
   TextEncoding Encoding() const { return encoding_; }
+  // True when the analysis just read is that of the file's last line,
+  // without line end and with fewer cells than the header.
+  bool LineCutShort() const { return lineCutShort_; }
   long InputSize() const { return inputSize_; }
   bool InputEmpty() const { return inputEmpty_; }
   // "file:line" of the analysis just read, for a report.
@@ -210,6 +213,10 @@ class OwnFormatReader : public PELORAN {
   long analysisLine_ = 0;
 
  private:
+  // Warns of the line just read when it is the last, without line end,
+  // and holds fewer cells than the header: a file cut short or still
+  // being written, whose last analysis may lack its last values.
+  void WarnOfLineCutShort();
   // Stops at a data error of the line just read whole (its iron), as at
   // one met in its cells.
   void RefuseReadLine(const std::string& description);
@@ -252,6 +259,7 @@ class OwnFormatReader : public PELORAN {
   // The encoding of the input, and the UTF-8 twin of a UTF-16 input, which
   // the reader reads.
   TextEncoding encoding_ = TextEncoding::kBytes;
+  bool lineCutShort_ = false;
   std::string text_;
   bool inputEmpty_ = false;  // the input holds no byte at all
   // The line being read: its bytes so far, and what its cells showed.

@@ -156,6 +156,9 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
     frame.attrs["errors"] = pd.DataFrame(
         raw["skipped"], columns=["line", "column", "label", "cell", "message"])
     _warn_of_rows_set_aside(raw)
+    if raw["cut_short_line"]:
+        warn_at_the_call(f"line {raw['cut_short_line']}: "
+                         f"{raw['cut_short_text']}")
     return frame
 
 

@@ -337,6 +337,43 @@ TEST_F(OwnFormatFaultsTest, IronThatASplitWouldPutAbove100PercentIsADataError) {
   EXPECT_EQ(Run({"name", "-q", "-o", "-", "imported.txt"}).status, 0);
 }
 
+TEST_F(OwnFormatFaultsTest, ALastLineCutShortIsWarnedOf) {
+  // A file still being written, or cut short: its last analysis may lack
+  // the values of its last columns.  It is named, and warned of, by each
+  // reader and command; a last line that has its line end, or every cell,
+  // is not.
+  const std::string warning =
+      ":3: warning: the last line has no line end and fewer cells than the "
+      "header: is the file complete?\n";
+  for (const auto& [file, delimiter] :
+       {std::pair<std::string, std::string>{"cut.txt", "\t"},
+        {"cut.csv", ","}}) {
+    const std::string text = "Name" + delimiter + "SiO2" + delimiter + "Al2O3" +
+                             delimiter + "Na2O\na" + delimiter + "50" +
+                             delimiter + "15" + delimiter + "3\nb" + delimiter +
+                             "50" + delimiter + "15";
+    Write(file, text);
+    SCOPED_TRACE(file);
+    const ProgramRun named = NameOnEveryJobCount(file);
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.err.substr(0, named.err.find('\n') + 1), file + warning);
+    EXPECT_NE(named.out.find("\nb = "), std::string::npos);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", file},
+          {"plot", "-o", file + ".svg", file},
+          {"import", "-o", file + ".imported", file}}) {
+      const ProgramRun run = Run(args);
+      EXPECT_NE(run.err.find(file + warning), std::string::npos)
+          << args[0] << ": " << run.err;
+    }
+    for (const std::string& whole : {text + "\n", text + delimiter + "3"}) {
+      Write(file, whole);
+      const ProgramRun run = NameOnEveryJobCount(file);
+      EXPECT_EQ(run.err.find("line end"), std::string::npos) << run.err;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Summary rows and lines of a name alone.
 

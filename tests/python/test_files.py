@@ -192,6 +192,30 @@ def test_unreadable_file_is_the_oserror_of_its_kind(tmp_path, missing, kind,
         code, os.strerror(code), str(path))
 
 
+@pytest.mark.parametrize("text", [
+    "Name\tSiO2\tAl2O3\tNa2O\n" "a\t50\t15\t3\n" "b\t50\t15",
+    "Name,SiO2,Al2O3,Na2O\n" "a,50,15,3\n" "b,50,15",
+])
+@pytest.mark.parametrize("jobs", [1, 4])
+def test_a_last_line_cut_short_is_warned_of(tmp_path, text, jobs):
+    # A file still being written: its last analysis may lack values.
+    path = tmp_path / "rocks.txt"
+    path.write_text(text)
+    with pytest.warns(peloran.PeloranWarning,
+                      match="^line 3: the last line has no line end and "
+                            "fewer cells than the header: is the file "
+                            "complete\\?$"):
+        rocks = peloran.read(path, jobs=jobs)
+    assert len(rocks) == 2
+    # Ended, or whole, it is no file cut short.
+    delimiter = "\t" if "\t" in text else ","
+    for whole in (text + "\n", text + delimiter + "3"):
+        path.write_text(whole)
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            peloran.read(path, jobs=jobs)
+
+
 @pytest.mark.skipif(os.geteuid() == 0, reason="root reads any file")
 def test_file_that_may_not_be_read_is_a_permission_error(tmp_path):
     path = tmp_path / "locked.csv"
