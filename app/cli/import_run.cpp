@@ -251,22 +251,6 @@ void ImportRun::KeepIronOfAnalysis() {
   }
 }
 
-void ImportRun::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
-                                   int maxLen) {
-  AnalysisRun::GetTabDelimitedStr(input, inStr, maxLen);
-  // The reader asks for a cell past the value columns only to pass it
-  // over; one under a header label is listed with the ignored columns.
-  const bool unlabelled =
-      inputCol > numOxides && inputCol > static_cast<int>(header_.size());
-  if (!inputHeaderRead || !unlabelled || inStr[0] == '\0') return;
-  ++unreadCells_.cells;
-  const long line = inputRow + 1;  // the row is counted once it is read
-  if (line == lastUnreadLine_) return;
-  lastUnreadLine_ = line;
-  ++unreadCells_.lines;
-  if (unreadCells_.firstLine == 0) unreadCells_.firstLine = line;
-}
-
 std::vector<std::string> ImportRun::Notes() const {
   std::vector<std::string> notes;
   if (const peloran_import::DelimitedSource* source = Source()) {

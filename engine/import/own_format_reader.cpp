@@ -110,6 +110,9 @@ void LineCounts::Add(const LineCounts& part) {
   refusedLines += part.refusedLines;
   summaryRows += part.summaryRows;
   for (const std::string& label : part.summaryLabels) KeepSummaryLabel(label);
+  unreadCells += part.unreadCells;
+  unreadCellLines += part.unreadCellLines;
+  if (firstUnreadCellLine == 0) firstUnreadCellLine = part.firstUnreadCellLine;
 }
 
 void LineCounter::StartCall(const OwnFormatReader& reader) {
@@ -382,6 +385,19 @@ bool OwnFormatReader::PassOverBadLine() {
 // ---------------------------------------------------------------------------
 // Reading the cells.
 
+void OwnFormatReader::CountUnreadCell(const char* cell) {
+  // The reader asks for a cell past the value columns only to pass it
+  // over; one under a header label is listed with the ignored columns.
+  if (inputCol <= static_cast<int>(header_.size()) || cell[0] == '\0') return;
+  LineCounts& counts = Counts();
+  ++counts.unreadCells;
+  const long line = inputRow + 1;  // the row is counted once it is read
+  if (line == lastUnreadCellLine_) return;
+  lastUnreadCellLine_ = line;
+  ++counts.unreadCellLines;
+  if (counts.firstUnreadCellLine == 0) counts.firstUnreadCellLine = line;
+}
+
 void OwnFormatReader::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
                                          int maxLen) {
   if (inputCol == 0) lineBytes_ = 0;
@@ -390,6 +406,7 @@ void OwnFormatReader::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
     valueCell_ = inStr;
     valueCellCopied_ = true;
   }
+  if (inputHeaderRead && inputCol > numOxides) CountUnreadCell(inStr);
   if (inputCol != 0 || !inputHeaderRead) return;
   // The name cell of a data line: what the line is, and an empty line, and
   // the end of the file where a line would start.

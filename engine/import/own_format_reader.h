@@ -35,6 +35,12 @@ struct LineCounts {
   long unreadLastLines = 0;  // skipped: an unended last line below 0.1 %
   long refusedLines = 0;     // data errors passed over
   long summaryRows = 0;      // skipped: a spreadsheet's Total, Mean, ... row
+  // The cells that data lines hold beyond the value columns and beyond the
+  // columns that the header names, which the reader passes over unread; the
+  // lines that hold them, and the first of those lines.
+  long unreadCells = 0;
+  long unreadCellLines = 0;
+  long firstUnreadCellLine = 0;
   // The labels of the summary rows skipped, each once, in file order.
   std::vector<std::string> summaryLabels;
 
@@ -213,6 +219,9 @@ class OwnFormatReader : public PELORAN {
   long analysisLine_ = 0;
 
  private:
+  // Counts cell, just read past the value columns, when it is a cell of
+  // data beyond the header's columns, which the reader passes over unread.
+  void CountUnreadCell(const char* cell);
   // Warns of the line just read when it is the last, without line end,
   // and holds fewer cells than the header: a file cut short or still
   // being written, whose last analysis may lack its last values.
@@ -260,6 +269,7 @@ class OwnFormatReader : public PELORAN {
   // the reader reads.
   TextEncoding encoding_ = TextEncoding::kBytes;
   bool lineCutShort_ = false;
+  long lastUnreadCellLine_ = 0;  // the line of the last unread cell counted
   std::string text_;
   bool inputEmpty_ = false;  // the input holds no byte at all
   // The line being read: its bytes so far, and what its cells showed.
