@@ -324,6 +324,11 @@ ReadColumns ReadAnalysisFile(const std::string& path,
       NameToOpen(path), SourceOptionsOf(options));
   if (opened.source == nullptr) {
     if (!opened.error.opened) throw FileError(opened.error.systemError, path);
+    // Opened, and refused for what it starts with (a byte-order mark that
+    // is not its text's): the reader's reason.
+    if (opened.error.systemError == 0) {
+      throw ReadError(path + ": " + opened.error.text);
+    }
     throw ReadError(path + ": the file could not be read to its end: " +
                     std::strerror(opened.error.systemError));
   }

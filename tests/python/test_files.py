@@ -231,6 +231,8 @@ def test_nul_in_a_file_name_is_refused(tmp_path):
 @pytest.mark.parametrize("codec,bom", [
     ("utf-16-le", b"\xff\xfe"), ("utf-16-be", b"\xfe\xff"),
     ("utf-16-le", b""), ("utf-16-be", b""),
+    ("utf-32-le", b"\xff\xfe\x00\x00"), ("utf-32-be", b"\x00\x00\xfe\xff"),
+    ("utf-32-le", b""), ("utf-32-be", b""),
 ])
 @pytest.mark.parametrize("text", [CSV_BASALT, HEADER + "S1\t" + BASALT_CELLS
                                   + "\n"])
@@ -248,6 +250,22 @@ def test_utf16_file_reads_as_its_utf8_twin(tmp_path, codec, bom, text):
     assert rocks.attrs["format"] == expected.attrs["format"]
     assert rocks.drop(columns="line").equals(expected.drop(columns="line"))
     assert rocks["name"].tolist() == ["Lava \u00e9"]
+
+
+@pytest.mark.parametrize("bom,codec,reason", [
+    (b"\xff\xfe", "utf-8", "says UTF-16 LE, but the text after it is not "
+                           "UTF-16 LE"),
+    (b"\xef\xbb\xbf", "utf-16-le", "says UTF-8, but the text after it is "
+                                  "UTF-16 LE"),
+])
+def test_a_byte_order_mark_that_is_not_the_text_s_is_refused(tmp_path, bom,
+                                                             codec, reason):
+    path = tmp_path / "marked.csv"
+    path.write_bytes(bom + CSV_BASALT.encode(codec))
+    with pytest.raises(peloran.ReadError,
+                       match=f"marked.csv: cannot be read: the byte-order "
+                             f"mark at its start {reason}"):
+        peloran.read(path)
 
 
 def read_warning(path, **options):
