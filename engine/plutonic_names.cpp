@@ -72,9 +72,9 @@ constexpr std::array<std::string_view, 3> kPlutonicWords = {"PLU", "PLUTONIC",
 // negation ("non-plutonic", "not intrusive") and the other rock types of
 // GEOROC's ROCK TYPE and EarthChem's TYPE, whose presence makes the cell a
 // mixed one ("VOL/PLU"), which names no one kind of rock.
-constexpr std::array<std::string_view, 11> kNotPlutonicWords = {
-    "NON", "NOT", "NO",          "VOL",         "VOLCANIC", "EXTRUSIVE",
-    "MET", "MAN", "METAMORPHIC", "SEDIMENTARY", "SED"};
+constexpr std::array<std::string_view, 9> kNotPlutonicWords = {
+    "NON", "NOT",         "VOL", "VOLCANIC",   "EXTRUSIVE",
+    "MET", "METAMORPHIC", "SED", "SEDIMENTARY"};
 
 // True for an ASCII letter: the words of a rock-type cell are its runs of
 // letters ("IGNEOUS:PLUTONIC:MAFIC").
