@@ -251,6 +251,7 @@ TEST_F(PlutonicNamesTest, AutoReadsTheRockTypeColumnOfEachExport) {
         {"non-plutonic", "volcanic"},
         {"not intrusive", "volcanic"},
         {"plutonic or volcanic", "volcanic"},
+        {"plutonic; no xenoliths", "plutonic"},
         {"dyke", "volcanic"}}},
       {"sheet.txt",
        "Name,Rock type,SiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O",
