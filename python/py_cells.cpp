@@ -107,11 +107,23 @@ py::tuple ReadCells(const py::array& cells,
     } else if (PyUnicode_Check(object)) {
       Py_ssize_t size = 0;
       const char* bytes = PyUnicode_AsUTF8AndSize(object, &size);
-      if (bytes == nullptr) throw py::error_already_set();
-      value = peloran_import::ReadCell({bytes, static_cast<std::size_t>(size)},
-                                       false);
+      if (bytes != nullptr) {
+        value = peloran_import::ReadCell(
+            {bytes, static_cast<std::size_t>(size)}, false);
+      } else if (PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) {
+        // A lone surrogate is no digit, nor any part of a number.
+        PyErr_Clear();
+        value.kind = CellKind::kInvalid;
+      } else {
+        throw py::error_already_set();
+      }
     } else if (IsRealNumber(object, realNumber, decimalNumber)) {
-      const double number = PyFloat_AsDouble(object);
+      double number = PyFloat_AsDouble(object);
+      if (number == -1.0 && PyErr_ExceptionMatches(PyExc_OverflowError)) {
+        // An integer beyond any double is above 100 wt % all the same.
+        PyErr_Clear();
+        number = std::numeric_limits<double>::max();
+      }
       if (PyErr_Occurred()) throw py::error_already_set();
       value = NumberCell(number);
     } else {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/import/fill_rule.h"
 #include "engine/import/import_words.h"
 #include "engine/run_options.h"
 #include "python/array_naming.h"
@@ -156,6 +157,8 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
     out["plutonic"] = plutonicRows;
   }
   out["no_analyses"] = read.noAnalyses;
+  out["cut_short_line"] = read.cutShortLine;
+  out["cut_short_text"] = std::string(peloran_import::kLastLineCutShort);
   return out;
 }
 
