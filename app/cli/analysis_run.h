@@ -27,6 +27,7 @@
 #include "engine/import/quality.h"
 #include "engine/peloran.h"
 #include "engine/run_options.h"
+#include "engine/uncertainty/draws.h"
 
 // The choices that every subcommand reading analyses shares.
 struct ReadOptions {
@@ -39,6 +40,9 @@ struct ReadOptions {
   // Input columns copied into the CSV table, by label.
   std::vector<std::string> keepColumns;
   RockTypeChoice rockType = RockTypeChoice::kAuto;
+  // Each analysis also named under its analytical uncertainty (none by
+  // default).
+  uncertainty::DrawOptions draws;
 };
 
 // One analysis as it is named: read from line `line` (1-based) of the input
@@ -60,6 +64,8 @@ struct NamedAnalysis {
   const std::vector<std::string>* kept = nullptr;
   // The names the analysis was given: volcanic or plutonic.
   NamingScheme scheme = NamingScheme::kVolcanic;
+  // What its draws found; null when the run draws none.
+  const uncertainty::NameConfidence* confidence = nullptr;
 };
 
 // Receives every analysis of a run once it is named, in the order of the
@@ -89,6 +95,10 @@ struct FileSummary : peloran_import::LineCounts {
   long named = 0;            // analyses named and written
   long unbalancedNorms = 0;  // norms whose minerals do not add up
   long plutonic = 0;         // analyses given plutonic names
+  // Names held by fewer draws than the confidence asks, and names that
+  // change with the iron rule.
+  long uncertainNames = 0;
+  long ironSensitive = 0;
   // The iron of the analyses named, by what the iron options made of it,
   // and their quality flags.
   peloran_import::IronCounts iron;
@@ -248,6 +258,9 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   bool CloseTables();
   // Counts the root name of the analysis just named.
   void CountRootName();
+  // Draws the analysis just named, as read (asRead_), under its
+  // uncertainty, into confidence_, and counts what the draws found.
+  void DrawAnalysis();
 
   // The state that a reader of other formats (a subclass) keeps up.
 
@@ -268,6 +281,10 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   unsigned currentFlags_ = 0;
   LinesNamer partsNamer_;
   bool partsWriteCsvRows_ = false;
+  // The draws of each analysis, when the options ask for them.
+  std::unique_ptr<uncertainty::DrawNamer> drawNamer_;
+  uncertainty::AnalysisAsRead asRead_;
+  uncertainty::NameConfidence confidence_;
 };
 
 #endif  // PELORAN_APP_CLI_ANALYSIS_RUN_H_

@@ -8,6 +8,7 @@
 #include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
 #include "engine/import/summary_rows.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -289,6 +290,13 @@ std::vector<std::string> ImportRun::Notes() const {
   AddCount(flags, flagCounts.ironSplit, "iron split");
   AddCount(flags, flagCounts.belowDetection, "with values below detection");
   if (!flags.empty()) notes.push_back("flags: " + ListOf(flags));
+  if (options_.draws.draws > 0) {
+    notes.push_back(uncertainty::HeldNamesNote(summary_.uncertainNames,
+                                               summary_.named, options_.draws));
+    const std::string iron =
+        uncertainty::IronSensitiveNote(summary_.ironSensitive);
+    if (!iron.empty()) notes.push_back(iron);
+  }
   return notes;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cli/csv_table.h"
+#include "app/cli/draw_options.h"
 #include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
 #include "app/cli/parallel_run.h"
@@ -213,8 +214,8 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
       open.csvFile.open(pending->WriteName(), pending->OpenMode());
       opened = open.csvFile.is_open();
       if (opened) {
-        open.csv =
-            std::make_unique<CsvTable>(open.csvFile, args.read.keepColumns);
+        open.csv = std::make_unique<CsvTable>(
+            open.csvFile, args.read.keepColumns, args.read.draws.draws > 0);
         run.AddSink(*open.csv);
       }
     } else {
@@ -361,6 +362,7 @@ Subcommand AddNameCommand(CLI::App& app) {
                    "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddDrawOptions(*command, args->read.draws);
   AddKeepColumnsOption(*command, args->read);
   command
       ->add_option("-t,--tables", args->tables,

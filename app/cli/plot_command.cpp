@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/cli/draw_options.h"
 #include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
 #include "app/cli/reports.h"
@@ -341,6 +342,7 @@ Subcommand AddPlotCommand(CLI::App& app) {
                    "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddDrawOptions(*command, args->read.draws);
   command->add_option(
       "-o,--output", args->output,
       "The diagram's file, SVG unless its name ends in .png or .pdf (- for "
