@@ -39,6 +39,7 @@
 #include "engine/result_columns.h"
 #include "engine/run_options.h"
 #include "python/array_naming.h"
+#include "python/draw_columns.h"
 #include "python/file_reading.h"
 
 namespace py = pybind11;
@@ -344,7 +345,9 @@ py::dict NameColumnsForPython(
     long rows, const std::optional<py::array>& names, bool withNames,
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
-    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic) {
+    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
+    long draws, std::uint64_t seed, double confidence, const std::string& sigma,
+    const std::optional<py::array_t<long>>& lines) {
   if (rows < 0) throw py::value_error("rows must not be negative");
   if (jobs < 1) throw py::value_error("jobs must be at least 1");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
@@ -395,6 +398,11 @@ py::dict NameColumnsForPython(
     PutNames(run, first, result.root.codes, nameSlots);
   };
   if (plutonic) options.plutonic = plutonic->data();
+  std::optional<peloran_python::BatchDraws> batchDraws;
+  if (draws > 0) {
+    batchDraws.emplace(draws, seed, confidence, sigma, lines, rows);
+    batchDraws->Attach(options, result);
+  }
   {
     py::gil_scoped_release unlocked;
     peloran_python::NameColumns(columns,
@@ -424,6 +432,7 @@ py::dict NameColumnsForPython(
   out["summary_rows"] = result.summaryRows;
   out["without_values"] = result.withoutValues;
   out["iron"] = IronCountsDict(result.iron);
+  if (batchDraws) batchDraws->AddTo(out);
   return out;
 }
 
@@ -897,8 +906,13 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
         py::arg("with_names"), py::arg("recalc"), py::arg("co2"),
         py::arg("iron"), py::arg("adjust_all_iron"), py::arg("jobs"),
-        py::arg("plutonic") = py::none(),
+        py::arg("plutonic") = py::none(), py::arg("draws") = 0,
+        py::arg("seed") = uncertainty::kDefaultSeed,
+        py::arg("confidence") = uncertainty::kDefaultConfidence,
+        py::arg("sigma") = "", py::arg("lines") = py::none(),
         "Names a batch held in columns; see peloran.name.");
+  m.def("check_sigma", &peloran_python::CheckSigmaText, py::arg("text"),
+        "Raises ValueError for a fault of the lines of a sigma file.");
   m.def("usable_processors", &UsableProcessors,
         "The processors this process may run on, as --jobs counts them.");
   m.def(
