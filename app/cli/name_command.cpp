@@ -24,6 +24,7 @@
 #include "app/cli/reports.h"
 #include "app/cli/run_summary.h"
 #include "engine/parallel/parallel_batch.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -329,7 +330,9 @@ int RunName(const NameArguments& args) {
   if (args.output == kStandardStream && isatty(STDOUT_FILENO)) {
     reporter.KeepProgressOff();
   }
-  diagram::TASDiagram diagram(args.drawing);
+  diagram::DiagramOptions drawingOptions = args.drawing;
+  drawingOptions.openNote = uncertainty::OpenMarkerNote(args.read.draws);
+  diagram::TASDiagram diagram(drawingOptions);
   DiagramSink sink(diagram);
   DiagramSink* drawing = args.plot.empty() ? nullptr : &sink;
   int status = kExitAllNamed;

@@ -16,6 +16,7 @@
 #include "app/cli/outputs.h"
 #include "app/cli/reports.h"
 #include "engine/diagram/render.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ int RunPlot(const PlotArguments& args) {
   // with it.
   ReadOptions read = args.read;
   diagram::DiagramOptions drawing = args.drawing;
+  drawing.openNote = uncertainty::OpenMarkerNote(args.read.draws);
   int groupColumn = -1;
   if (!args.groupBy.empty()) {
     groupColumn = KeptColumnIndex(read, args.groupBy);

@@ -122,6 +122,10 @@ std::vector<TASDiagram::LegendItem> TASDiagram::LegendItems() const {
       add(std::move(item));
     }
   }
+  if (openDrawn_ > 0 && !options_.openNote.empty() && markers) {
+    add({Kind::kGap, ""});
+    add({Kind::kNote, options_.openNote});
+  }
   if (notDrawn_ > 0) {
     add({Kind::kGap, ""});
     add({Kind::kNote, std::to_string(notDrawn_) +

@@ -55,6 +55,13 @@ std::string HeldNamesNote(long uncertain, long named,
          (options.draws == 1 ? " draw" : " draws");
 }
 
+std::string OpenMarkerNote(const DrawOptions& options) {
+  if (options.draws == 0) return "";
+  return "open: name held in fewer than " + PercentText(options.confidence) +
+         " % of " + std::to_string(options.draws) +
+         (options.draws == 1 ? " draw" : " draws");
+}
+
 std::string IronSensitiveNote(long sensitive) {
   if (sensitive == 0) return "";
   return std::to_string(sensitive) +

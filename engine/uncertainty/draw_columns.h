@@ -28,6 +28,10 @@ void AppendDrawCells(const NameConfidence& confidence, std::string& row);
 std::string HeldNamesNote(long uncertain, long named,
                           const DrawOptions& options);
 
+// The legend's note on the open markers of a diagram: "open: name held
+// in fewer than 90 % of 200 draws"; "" without draws.
+std::string OpenMarkerNote(const DrawOptions& options);
+
 // "5 names change with the iron rule (iron-sensitive)", or "" for none.
 std::string IronSensitiveNote(long sensitive);
 

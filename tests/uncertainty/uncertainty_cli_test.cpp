@@ -288,6 +288,51 @@ TEST_F(DrawsTest, BadSigmaFileIsAUsageErrorThatWritesNothing) {
   }
 }
 
+// `peloran plot --draws N` draws a name that its draws hold too seldom as
+// an open marker of its shape and colour, and the legend says what the
+// open markers mean; a firm name keeps its filled marker.
+TEST_F(DrawsTest, PlotDrawsUncertainNamesAsOpenMarkers) {
+  WriteFile(Path("two.txt"),
+            std::string(kHeader) +
+                "deep basalt\t48.5\t1.5\t15\t2\t8\t0.2\t8\t11\t2.2\t0.4\t0.2\n"
+                "on the line\t63\t0.8\t16\t2\t3\t0.1\t2\t5\t4\t1.5\t0.2\n");
+  WriteFile(Path("silica.sig"), EverySigma("0") + "SiO2\t0.5\n");
+  const std::string svgOf[] = {Path("drawn.svg"), Path("plain.svg")};
+  const ProgramRun drawn =
+      RunProgram(kProgram, folder_.path(),
+                 {"plot", "--draws", "200", "--recalc", "none", "--sigma",
+                  Path("silica.sig"), "-o", svgOf[0], Path("two.txt")});
+  const ProgramRun plain = RunProgram(
+      kProgram, folder_.path(), {"plot", "-o", svgOf[1], Path("two.txt")});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const auto pointsOf = [](const std::string& svg) {
+    const std::size_t begin = svg.find("<g id=\"points\"");
+    return svg.substr(begin, svg.find("</g>\n</g>\n</g>\n", begin) - begin);
+  };
+  const std::string svg = ReadFile(svgOf[0]);
+  const std::string points = pointsOf(svg);
+  // One group of markers without a fill, outlined in the andesite's
+  // colour, holding the one marker on the line.
+  const std::size_t open = points.find("fill=\"none\"");
+  ASSERT_NE(open, std::string::npos) << points;
+  EXPECT_EQ(points.find("fill=\"none\"", open + 1), std::string::npos);
+  const std::string openGroup =
+      points.substr(open, points.find("</g>", open) - open);
+  EXPECT_NE(openGroup.find("on the line"), std::string::npos) << openGroup;
+  EXPECT_EQ(openGroup.find("deep basalt"), std::string::npos) << openGroup;
+  EXPECT_NE(points.find("deep basalt"), std::string::npos) << points;
+  EXPECT_NE(svg.find("open: name held in fewer than 90"), std::string::npos);
+  const std::string plainSvg = ReadFile(svgOf[1]);
+  EXPECT_EQ(pointsOf(plainSvg).find("fill=\"none\""), std::string::npos);
+  EXPECT_EQ(plainSvg.find("open: name held"), std::string::npos);
+  // The rendered drawing is a picture a renderer draws.
+  const ProgramRun rendered =
+      RunProgram("/usr/bin/rsvg-convert", folder_.path(),
+                 {svgOf[0], "-o", Path("drawn.png")});
+  EXPECT_EQ(rendered.status, 0) << rendered.err;
+}
+
 // `peloran help uncertainty` gives the built-in uncertainties and the
 // columns.
 TEST_F(DrawsTest, HelpExplainsTheUncertainties) {
