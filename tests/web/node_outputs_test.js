@@ -7,7 +7,8 @@
 // `peloran plot`) for the same options, and compares the CSV table, the H
 // table, the diagram and the reports: generated analyses of the program's
 // own format, the importer's fixtures, the example files, a file with bad
-// cells under --on-error stop and skip, under each iron rule; and the
+// cells under --on-error stop and skip, under each iron rule, with draws
+// under analytical uncertainty; and the
 // GEOROC exports of DATA_DIR when it is there.
 'use strict';
 
@@ -186,6 +187,12 @@ async function Main() {
   for (const name of ['lavas.txt', 'earthchem.txt', ...georocNames]) {
     cases.push([name, ['--rock-type', 'plutonic']]);
     cases.push([name, ['--rock-type', 'volcanic']]);
+  }
+  // The draws under analytical uncertainty: the same bytes in WebAssembly
+  // as in the native program, their columns, flags, summary and diagram.
+  cases.push(['generated.txt', ['--draws', '12', '--seed', '5']]);
+  for (const name of ['lavas.txt', ...georocNames]) {
+    cases.push([name, ['--draws', '60']]);
   }
   for (const [name, options] of cases) {
     CheckCase(engine, folder, name, options);
