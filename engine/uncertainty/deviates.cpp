@@ -2,6 +2,7 @@
 
 #include "engine/uncertainty/deviates.h"
 
+#include <bit>
 #include <cmath>
 
 namespace uncertainty {
@@ -56,24 +57,58 @@ void CosSinNearZero(double x, double& cosine, double& sine) {
   sine = x * s;
 }
 
+// ln c for c in [sqrt(1/2), sqrt(2)], by 2 atanh(s), s = (c - 1)/(c + 1),
+// |s| < 0.1716: the series to s^27 leaves an error below 2^-60.  Made by
+// the compiler, whose arithmetic is IEEE 754's.
+constexpr double SeriesLog(double c) {
+  const double s = (c - 1.0) / (c + 1.0);
+  const double s2 = s * s;
+  double series = 1.0 / 27.0;
+  for (int k = 25; k >= 1; k -= 2) series = 1.0 / k + s2 * series;
+  return 2.0 * s * series;
+}
+
+// The logarithm's table: ln(i / 64) for the steps i / 64 of the reduced
+// argument, i from 45 (0.703 < sqrt(1/2)) to 90 (1.406 < sqrt(2)).
+constexpr int kLogSteps = 64;
+constexpr int kFirstLogStep = 45;
+constexpr int kLastLogStep = 90;
+struct LogTable {
+  double value[kLastLogStep + 1] = {};
+  constexpr LogTable() {
+    for (int i = kFirstLogStep; i <= kLastLogStep; ++i) {
+      value[i] = SeriesLog(static_cast<double>(i) / kLogSteps);
+    }
+  }
+};
+constexpr LogTable kLogOfStep;
+
 }  // namespace
 
 double PortableLog(double x) {
-  // 1. x = m 2^e with m in [sqrt(1/2), sqrt(2)): frexp is exact.
-  int e = 0;
-  double m = std::frexp(x, &e);  // m in [1/2, 1)
+  // 1. x = m 2^e with m in [sqrt(1/2), sqrt(2)), read off the bits of x:
+  // its exponent, and its fraction with the exponent of 1/2.
+  constexpr std::uint64_t kExponentBits = 0x7FF0000000000000u;
+  constexpr std::uint64_t kExponentOfHalf = 0x3FE0000000000000u;
+  constexpr int kExponentBias = 1022;  // of m in [1/2, 1)
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  int e = static_cast<int>((bits & kExponentBits) >> 52) - kExponentBias;
+  double m = std::bit_cast<double>((bits & ~kExponentBits) | kExponentOfHalf);
   if (m < 0.70710678118654752440) {
     m *= 2.0;
     --e;
   }
-  // 2. ln m = 2 atanh(s), s = (m - 1)/(m + 1), |s| < 0.1716: the series
-  // to s^27 leaves an error below 2^-60.
-  const double s = (m - 1.0) / (m + 1.0);
+  // 2. The step c = i/64 at or below m, and ln m = ln c + 2 atanh(s) with
+  // s = (m - c)/(m + c), |s| < 1/128 (m - c is exact): the series to s^7
+  // leaves an error below 2^-58 of ln(m / c).
+  const int step = static_cast<int>(m * kLogSteps);
+  const double c = static_cast<double>(step) / kLogSteps;
+  const double s = (m - c) / (m + c);
   const double s2 = s * s;
-  double series = 1.0 / 27.0;
-  for (int k = 25; k >= 1; k -= 2) series = 1.0 / k + s2 * series;
-  // 3. ln x = e ln 2 + ln m.
-  return static_cast<double>(e) * kLn2 + 2.0 * s * series;
+  const double series = 1.0 + s2 * (1.0 / 3.0 + s2 * (0.2 + s2 * (1.0 / 7.0)));
+  // 3. ln x = e ln 2 + ln c + ln(m / c).
+  return static_cast<double>(e) * kLn2 +
+         (kLogOfStep.value[step] + 2.0 * s * series);
 }
 
 void PortableCosSinOfTurn(double t, double& cosine, double& sine) {
@@ -105,12 +140,16 @@ void PortableCosSinOfTurn(double t, double& cosine, double& sine) {
   }
 }
 
-double NormalDeviate(std::uint64_t seed, long line, long draw, int field) {
-  // 1. The key of the pair: the four counters mixed one into the next.
-  const std::uint64_t key =
-      Mix(Mix(Mix(Mix(seed) ^ static_cast<std::uint64_t>(line)) ^
-              static_cast<std::uint64_t>(draw)) ^
-          static_cast<std::uint64_t>(field / 2));
+std::uint64_t DrawKey(std::uint64_t seed, long line, long draw) {
+  return Mix(Mix(Mix(seed) ^ static_cast<std::uint64_t>(line)) ^
+             static_cast<std::uint64_t>(draw));
+}
+
+void NormalPair(std::uint64_t drawKey, int pair, double& first,
+                double& second) {
+  // 1. The key of the pair: the counters of the draw and the pair mixed
+  // one into the next.
+  const std::uint64_t key = Mix(drawKey ^ static_cast<std::uint64_t>(pair));
   // 2. Two uniform numbers of the pair.
   const double u1 = OpenUniform(Mix(key));
   const double u2 = OpenUniform(Mix(key ^ 0xD1B54A32D192ED03u));
@@ -118,7 +157,14 @@ double NormalDeviate(std::uint64_t seed, long line, long draw, int field) {
   const double radius = std::sqrt(-2.0 * PortableLog(u1));
   double c = 0, s = 0;
   PortableCosSinOfTurn(u2, c, s);
-  return radius * (field % 2 == 0 ? c : s);
+  first = radius * c;
+  second = radius * s;
+}
+
+double NormalDeviate(std::uint64_t seed, long line, long draw, int field) {
+  double first = 0, second = 0;
+  NormalPair(DrawKey(seed, line, draw), field / 2, first, second);
+  return field % 2 == 0 ? first : second;
 }
 
 }  // namespace uncertainty

@@ -21,8 +21,18 @@ namespace uncertainty {
 // 2k + 1 share one Box-Muller pair, the cosine and the sine of its angle.
 double NormalDeviate(std::uint64_t seed, long line, long draw, int field);
 
-// The natural logarithm of x > 0, to within 2 units in the last place,
-// by plain arithmetic: the same bits on every IEEE 754 machine.
+// The key of draw draw of the analysis at line line for the seed: what
+// the deviates of every field of the draw are made from.
+std::uint64_t DrawKey(std::uint64_t seed, long line, long draw);
+
+// Both deviates of the pair of fields 2 pair and 2 pair + 1 of the draw
+// of drawKey at once: the same values as NormalDeviate gives each, for
+// half the work.
+void NormalPair(std::uint64_t drawKey, int pair, double& first, double& second);
+
+// The natural logarithm of a normal number x > 0, to within 2 units in the
+// last place, by plain arithmetic: the same bits on every IEEE 754
+// machine.
 double PortableLog(double x);
 
 // The cosine and sine of 2 pi t for t in [0, 1), to within a few units in

@@ -101,19 +101,23 @@ NameConfidence DrawNamer::Assess(const AnalysisAsRead& analysis, long line,
   // 1. The draws, each named as the analysis is, and their names counted.
   long sameRoot = 0, sameQualifier = 0, sameJensen = 0, sameAFM = 0;
   otherRoots_.clear();
+  static_assert(kDrawnValues % 2 == 0, "the values are drawn in pairs");
   double drawn[kDrawnValues];
   for (long draw = 0; draw < draws; ++draw) {
-    for (int slot = 0; slot < kDrawnValues; ++slot) {
-      const double x = analysis.value[slot];
-      if (!(x > 0)) {
-        drawn[slot] = x;
-        continue;
+    const std::uint64_t drawKey = DrawKey(options_.seed, line, draw);
+    for (int slot = 0; slot < kDrawnValues; slot += 2) {
+      // The pair's deviates only where one of its values is drawn.
+      const double x[2] = {analysis.value[slot], analysis.value[slot + 1]};
+      double z[2] = {0, 0};
+      if (x[0] > 0 || x[1] > 0) {
+        NormalPair(drawKey, slot / 2, z[0], z[1]);
       }
-      const Sigma sigma = analysis.sigma[slot] >= 0
-                              ? Sigma{analysis.sigma[slot], false}
-                              : options_.sigma.of[slot];
-      drawn[slot] =
-          DrawnValue(x, sigma, NormalDeviate(options_.seed, line, draw, slot));
+      for (int k = 0; k < 2; ++k) {
+        const double own = analysis.sigma[slot + k];
+        drawn[slot + k] = DrawnValue(
+            x[k], own >= 0 ? Sigma{own, false} : options_.sigma.of[slot + k],
+            z[k]);
+      }
     }
     NameValues(drawn, naming_.iron, scheme);
     if (std::strcmp(namer_.TASRootName, own.root) == 0) {

@@ -73,8 +73,8 @@ TEST(Deviates, AreTheSameBitsEverywhere) {
     std::uint64_t bits;
   };
   const Case cases[] = {
-      {1u, 2, 0, 0, 0xbfc48168f32c7cfdu},       // -0.16019927858085473
-      {1u, 2, 0, 1, 0x3fbbdf7870bd47d4u},       // 0.10887863876749232
+      {1u, 2, 0, 0, 0xbfc48168f32c7cfcu},       // -0.1601992785808547
+      {1u, 2, 0, 1, 0x3fbbdf7870bd47d2u},       // 0.10887863876749229
       {1u, 303, 199, 27, 0xbfcd90ddd9905ee4u},  // -0.23098347781409878
       {18446744073709551615u, 1, 9999, 8, 0xbfd44c18fa8bcae6u},
   };
