@@ -545,6 +545,9 @@ py::tuple MeaningOfLabel(const std::string& label) {
     case ColumnUse::kRockType:
       use = "rock_type";
       break;
+    case ColumnUse::kUncertainty:
+      use = "uncertainty";
+      break;
     case ColumnUse::kUnused:
       break;
   }

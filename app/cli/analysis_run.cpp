@@ -294,8 +294,14 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
     adjuster->Adjust(oxide, specimen, analysisLine_);
   }
   scheme_ = SchemeOfAnalysis(options_.rockType, CurrentRockType());
-  if (drawNamer_)
+  if (drawNamer_) {
     asRead_ = uncertainty::AsRead(oxide, currentIron_.givenValues);
+    if (const double* rowSigma = CurrentSigmas()) {
+      for (int slot = 0; slot < uncertainty::kDrawnValues; ++slot) {
+        if (rowSigma[slot] > 0) asRead_.sigma[slot] = rowSigma[slot];
+      }
+    }
+  }
   NameByScheme(*this, recalcMode, CO2usage, scheme_);
   if (drawNamer_) DrawAnalysis();
   if (scheme_ == NamingScheme::kPlutonic) ++summary_.plutonic;

@@ -227,6 +227,11 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   // no rock-type column (the program's own format has none).
   virtual std::string_view CurrentRockType() const { return {}; }
 
+  // The absolute 1 sigma of each value of the current analysis that its
+  // row gives (peloran_import::kSigmaSlots, 0 where none), for the draws;
+  // null where the input has no uncertainty columns.
+  virtual const double* CurrentSigmas() const { return nullptr; }
+
   // Reads and names every analysis of the file on one thread, until the
   // data end or progress() is true after an analysis: the analyses of the
   // program's own format come from an OwnFormatSource whose reader is this

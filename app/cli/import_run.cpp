@@ -328,6 +328,14 @@ void ListImportedColumns(const peloran_import::DelimitedSource& source,
       as = "total iron as Fe2O3";
     } else if (m.use == ColumnUse::kReportedVolatiles) {
       as = "volatiles, for the analysed total only";
+    } else if (m.use == ColumnUse::kUncertainty) {
+      as = std::string("1 sigma of ") +
+           (m.sigmaSlot == peloran_import::kSigmaOfTotalFeOSlot ? "FeOT"
+            : m.sigmaSlot == peloran_import::kSigmaOfTotalFe2O3Slot
+                ? "Fe2O3T"
+                : oNames[m.sigmaSlot].name) +
+           (m.toWeightPercent < 1 ? " (half of 2 sigma)" : "") +
+           ", for --draws";
     }
     if (!as.empty()) {
       used += (numUsed++ > 0 ? ", " : "") + ("\"" + c.label + "\" as ") + as +

@@ -238,7 +238,9 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
     }
     if (IsValueColumn(use)) {
       const LabelMeaning& m = column.meaning;
-      valueColumns.push_back({static_cast<int>(i), use, m.field, m.inPpm,
+      // An uncertainty column fills the 1 sigma of its value's slot.
+      const int slot = use == ColumnUse::kUncertainty ? m.sigmaSlot : m.field;
+      valueColumns.push_back({static_cast<int>(i), use, slot, m.inPpm,
                               m.toWeightPercent, ValueCounts{}});
     }
     const int field = column.meaning.field;
@@ -355,6 +357,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   // the fields that have a ppm column are cleared.
   SOxidepc& ox = a.oxide;
   std::memset(ox.wt, 0, sizeof ox.wt);
+  std::memset(a.sigma, 0, sizeof a.sigma);
   FieldValues v;
   for (const int f : ppmFields) v.ppm[f] = 0;
   v.belowDetection = 0;
@@ -383,6 +386,13 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     } else {
       cell = ReadCell(text, decimalComma);
       m.counts.Add(cell);
+    }
+    // An uncertainty that is no number is none: it never costs the row
+    // its analysis, which a file without draws names as before.
+    if (m.use == ColumnUse::kUncertainty &&
+        (cell.kind == CellKind::kInvalid ||
+         !(cell.value * m.toWeightPercent <= kMostWeightPercent))) {
+      continue;
     }
     if (cell.kind == CellKind::kInvalid) {
       error = CellError(row, c, "is not a number");
@@ -420,6 +430,9 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
         break;
       case ColumnUse::kReportedVolatiles:
         OfferValue(v.reportedVolatiles, value);
+        break;
+      case ColumnUse::kUncertainty:
+        OfferValue(a.sigma[m.field], value);
         break;
       default:
         break;

@@ -93,6 +93,10 @@ struct ImportedAnalysis {
   std::vector<std::string> kept;
   // The cell of the rock-type column; empty where the file has none.
   std::string rockType;
+  // The absolute 1 sigma in weight % that the row's uncertainty columns
+  // give each value (kSigmaSlots: the fields, then total iron as FeO and
+  // as Fe2O3); 0 where none.
+  double sigma[kSigmaSlots] = {};
 };
 
 // A cell that is no value, a row that cannot be read, or a header that

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/import/labels.h"
 #include "engine/peloran.h"
 
 namespace uncertainty {
@@ -24,6 +25,11 @@ namespace uncertainty {
 inline constexpr int kTotalIronAsFeOSlot = numAnalysedFields;
 inline constexpr int kTotalIronAsFe2O3Slot = numAnalysedFields + 1;
 inline constexpr int kDrawnValues = numAnalysedFields + 2;
+static_assert(kTotalIronAsFeOSlot == peloran_import::kSigmaOfTotalFeOSlot &&
+                  kTotalIronAsFe2O3Slot ==
+                      peloran_import::kSigmaOfTotalFe2O3Slot &&
+                  kDrawnValues == peloran_import::kSigmaSlots,
+              "a row's uncertainty columns fill the values drawn");
 
 // The 1 sigma of one value.
 struct Sigma {

@@ -288,6 +288,47 @@ TEST_F(DrawsTest, BadSigmaFileIsAUsageErrorThatWritesNothing) {
   }
 }
 
+// A spreadsheet's uncertainty columns give the absolute 1 sigma of their
+// field on their row: "SIO2_SD(WT%)" and "SiO2 2SD" (halved) alike; a
+// relative "SD%" is no 1 sigma of weight %, and a cell that is no number
+// gives none without costing the row its analysis.
+TEST_F(DrawsTest, ExportUncertaintyColumnsGiveTheRowsSigma) {
+  const std::string values = "edge,63,%s,0.8,16,2,3,0.1,2,5,4,1.5,0.2\r\n";
+  const auto file = [&](const std::string& name, const std::string& label,
+                        const std::string& cell) {
+    std::string row = values;
+    row.replace(row.find("%s"), 2, cell);
+    WriteFile(Path(name), "SAMPLE,SIO2(WT%)," + label +
+                              ",TIO2,AL2O3,FE2O3,FEO,MNO,MGO,CAO,NA2O,K2O,"
+                              "P2O5\r\n" +
+                              row);
+  };
+  file("sd.csv", "SIO2_SD(WT%)", "0.5");
+  file("2sd.csv", "SiO2 2SD", "1.0");
+  file("relative.csv", "SiO2 SD%", "0.5");
+  file("text.csv", "SiO2 1s", "n.a.x");
+  WriteFile(Path("zero.sig"), EverySigma("0"));
+  const auto pRoot = [&](const std::string& name) {
+    const ProgramRun run = NameCsv(
+        Path(name),
+        {"--draws", "4000", "--recalc", "none", "--sigma", Path("zero.sig")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Table table = ParseTable(run.out);
+    return table.rows.empty() ? std::string() : table.rows[0].at("p_root");
+  };
+  const std::string fromSD = pRoot("sd.csv");
+  EXPECT_NEAR(std::stod(fromSD), 0.504, 4 * std::sqrt(0.25 / 4000));
+  EXPECT_EQ(pRoot("2sd.csv"), fromSD);
+  EXPECT_EQ(pRoot("relative.csv"), "1.00");
+  EXPECT_EQ(pRoot("text.csv"), "1.00");
+  const ProgramRun checked =
+      RunProgram(kProgram, folder_.path(), {"check", Path("2sd.csv")});
+  EXPECT_NE(checked.out.find("\"SiO2 2SD\" as 1 sigma of SiO2 (half of 2 "
+                             "sigma), for --draws (column 3)"),
+            std::string::npos)
+      << checked.out;
+}
+
 // `peloran plot --draws N` draws a name that its draws hold too seldom as
 // an open marker of its shape and colour, and the legend says what the
 // open markers mean; a firm name keeps its filled marker.
