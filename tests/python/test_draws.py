@@ -11,14 +11,11 @@ import pandas as pd
 import pytest
 
 import peloran
-from conftest import HANG_LIMIT_SECONDS, SHARED_DATA
+from conftest import EXAMPLES, HANG_LIMIT_SECONDS
 
-GEOROC = SHARED_DATA / "georoc" / "georoc-zimbabwe.tsv"
+GEOROC = EXAMPLES / "georoc-zimbabwe.tsv"
 SHARES = ["p_root", "p_qualifier", "p_jensen", "p_afm"]
 TEXTS = ["alt_root", "iron_roots"]
-
-pytestmark = pytest.mark.skipif(not GEOROC.exists(),
-                                reason="the GEOROC export is not there")
 
 
 def cli_table(program, path, *options):

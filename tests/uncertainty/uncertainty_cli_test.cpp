@@ -20,7 +20,7 @@ namespace {
 
 constexpr char kProgram[] = PELORAN_PROGRAM;
 const std::string kGeoroc =
-    std::string(PELORAN_SHARED_DATA) + "/georoc/georoc-zimbabwe.tsv";
+    std::string(PELORAN_EXAMPLES) + "/georoc-zimbabwe.tsv";
 
 constexpr char kHeader[] =
     "Name\tSiO2\tTiO2\tAl2O3\tFe2O3\tFeO\tMnO\tMgO\tCaO\tNa2O\tK2O\tP2O5\n";
