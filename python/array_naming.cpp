@@ -539,9 +539,17 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   const peloran_import::IronGiven given{ox.named.FeO, ox.named.Fe2O3,
                                         v.slots[kTotalAsFeOSlot],
                                         v.slots[kTotalAsFe2O3Slot]};
-  const uncertainty::AnalysisAsRead asRead =
-      drawNamer_ ? uncertainty::AsRead(ox, given)
-                 : uncertainty::AnalysisAsRead();
+  uncertainty::AnalysisAsRead asRead;
+  if (drawNamer_) {
+    asRead = uncertainty::AsRead(ox, given);
+    if (options_.rowSigmas != nullptr) {
+      const double* rowSigma =
+          options_.rowSigmas + r * uncertainty::kDrawnValues;
+      for (int slot = 0; slot < uncertainty::kDrawnValues; ++slot) {
+        if (rowSigma[slot] > 0) asRead.sigma[slot] = rowSigma[slot];
+      }
+    }
+  }
   report.iron.Add(peloran_import::ApplyIron(ox, given, options_.iron));
 
   // 3. The current analysis.

@@ -54,6 +54,9 @@ struct NamingOptions {
   // draws of row r are those of the analysis at line lines[r] of a file.
   const uncertainty::DrawOptions* draws = nullptr;
   const long* lines = nullptr;
+  // The absolute 1 sigma of each value of each row (rows x
+  // uncertainty::kDrawnValues; above 0 where the row gives one), or nullptr.
+  const double* rowSigmas = nullptr;
 };
 
 // A cell that is no number (an infinite value) or above 100 wt %

@@ -31,10 +31,13 @@ uncertainty::SigmaTable SigmaTableOf(const std::string& sigmaText) {
 
 void CheckSigmaText(const std::string& sigmaText) { SigmaTableOf(sigmaText); }
 
-BatchDraws::BatchDraws(long draws, std::uint64_t seed, double confidence,
-                       const std::string& sigmaText,
-                       const std::optional<py::array_t<long>>& lines, long rows)
+BatchDraws::BatchDraws(
+    long draws, std::uint64_t seed, double confidence,
+    const std::string& sigmaText, const std::optional<py::array_t<long>>& lines,
+    const std::optional<py::array_t<double, py::array::c_style>>& rowSigmas,
+    long rows)
     : lines_(rows),
+      rowSigmas_(rowSigmas),
       pRoot_(rows),
       pQualifier_(rows),
       pJensen_(rows),
@@ -44,6 +47,10 @@ BatchDraws::BatchDraws(long draws, std::uint64_t seed, double confidence,
   if (draws < 1) throw py::value_error("draws must be at least 1");
   if (!(confidence >= 0 && confidence <= 1)) {
     throw py::value_error("confidence must be from 0 to 1");
+  }
+  if (rowSigmas_ && (rowSigmas_->ndim() != 2 || rowSigmas_->shape(0) != rows ||
+                     rowSigmas_->shape(1) != uncertainty::kDrawnValues)) {
+    throw py::value_error("sigmas must hold one row of 1 sigma per row");
   }
   options_.draws = draws;
   options_.seed = seed;
@@ -72,6 +79,7 @@ BatchDraws::BatchDraws(long draws, std::uint64_t seed, double confidence,
 void BatchDraws::Attach(NamingOptions& options, NamingResult& result) {
   options.draws = &options_;
   options.lines = lines_.data();
+  if (rowSigmas_) options.rowSigmas = rowSigmas_->data();
   result.draws = &results_;
 }
 

@@ -22,10 +22,17 @@ class BatchDraws {
   // draws draws of each of rows rows, with the 1 sigma of the built-in
   // table changed by sigmaText (the lines of a sigma file); lines holds the
   // line of each row (None: row r at line r + 2, as in a file of one header
-  // line).  A fault of sigmaText or of the numbers raises ValueError.
-  BatchDraws(long draws, std::uint64_t seed, double confidence,
-             const std::string& sigmaText,
-             const std::optional<pybind11::array_t<long>>& lines, long rows);
+  // line); rowSigmas, rows x kDrawnValues, the absolute 1 sigma of each
+  // value of each row that the frame's uncertainty columns give (0 where
+  // none; None for no such columns).  A fault of sigmaText or of the
+  // numbers raises ValueError.
+  BatchDraws(
+      long draws, std::uint64_t seed, double confidence,
+      const std::string& sigmaText,
+      const std::optional<pybind11::array_t<long>>& lines,
+      const std::optional<pybind11::array_t<double, pybind11::array::c_style>>&
+          rowSigmas,
+      long rows);
 
   // Has the naming of options and result draw every row into the arrays.
   void Attach(NamingOptions& options, NamingResult& result);
@@ -37,6 +44,7 @@ class BatchDraws {
  private:
   uncertainty::DrawOptions options_;
   pybind11::array_t<long> lines_;
+  std::optional<pybind11::array_t<double, pybind11::array::c_style>> rowSigmas_;
   pybind11::array_t<double> pRoot_, pQualifier_, pJensen_, pAFM_;
   pybind11::array_t<bool> uncertainName_, ironSensitive_;
   DrawResults results_;

@@ -347,7 +347,8 @@ py::dict NameColumnsForPython(
     int jobs,
     const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
     long draws, std::uint64_t seed, double confidence, const std::string& sigma,
-    const std::optional<py::array_t<long>>& lines) {
+    const std::optional<py::array_t<long>>& lines,
+    const std::optional<py::array_t<double, py::array::c_style>>& sigmas) {
   if (rows < 0) throw py::value_error("rows must not be negative");
   if (jobs < 1) throw py::value_error("jobs must be at least 1");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
@@ -400,7 +401,7 @@ py::dict NameColumnsForPython(
   if (plutonic) options.plutonic = plutonic->data();
   std::optional<peloran_python::BatchDraws> batchDraws;
   if (draws > 0) {
-    batchDraws.emplace(draws, seed, confidence, sigma, lines, rows);
+    batchDraws.emplace(draws, seed, confidence, sigma, lines, sigmas, rows);
     batchDraws->Attach(options, result);
   }
   {
@@ -520,7 +521,8 @@ py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values) {
 
 // What a column label stands for, by the importer's label rules: (use,
 // field, factor, in_ppm, priority), use one of "unused", "name",
-// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type"; priority
+// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type",
+// "uncertainty" (field: the value slot of its 1 sigma); priority
 // ranks the name and the rock-type columns, 0 for the best.
 py::tuple MeaningOfLabel(const std::string& label) {
   using peloran_import::ColumnUse;
@@ -551,8 +553,10 @@ py::tuple MeaningOfLabel(const std::string& label) {
     case ColumnUse::kUnused:
       break;
   }
+  // An uncertainty column gives the value slot whose 1 sigma it holds.
   return py::make_tuple(
-      use, m.field, m.toWeightPercent, m.inPpm,
+      use, m.use == ColumnUse::kUncertainty ? m.sigmaSlot : m.field,
+      m.toWeightPercent, m.inPpm,
       m.use == ColumnUse::kRockType ? m.rockTypePriority : m.namePriority);
 }
 
@@ -913,6 +917,7 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("seed") = uncertainty::kDefaultSeed,
         py::arg("confidence") = uncertainty::kDefaultConfidence,
         py::arg("sigma") = "", py::arg("lines") = py::none(),
+        py::arg("sigmas") = py::none(),
         "Names a batch held in columns; see peloran.name.");
   m.def("check_sigma", &peloran_python::CheckSigmaText, py::arg("text"),
         "Raises ValueError for a fault of the lines of a sigma file.");

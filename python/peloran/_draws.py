@@ -13,6 +13,10 @@ from peloran import _engine
 # of `peloran name --draws`.
 DRAW_LABELS = ["p_root", "p_qualifier", "alt_root", "p_jensen", "p_afm",
                "iron_roots"]
+# The values drawn: the 26 fields, then total iron as FeO and as Fe2O3;
+# a 1 sigma above the most weight % of any value is none.
+_DRAWN_VALUES = _engine.num_analysed_fields + 2
+MOST_SIGMA = _engine.most_weight_percent
 # The defaults of `peloran name --seed` and `--confidence`.
 DEFAULT_SEED = 1
 DEFAULT_CONFIDENCE = 0.9
@@ -66,7 +70,31 @@ def draw_arguments(frame, draws, sigma, seed, confidence):
     if "line" in frame.columns:
         lines = np.ascontiguousarray(frame["line"].to_numpy(), dtype=np.int64)
     return {"draws": int(draws), "seed": int(seed),
-            "confidence": float(confidence), "sigma": text, "lines": lines}
+            "confidence": float(confidence), "sigma": text, "lines": lines,
+            "sigmas": _row_sigmas(frame)}
+
+
+def _row_sigmas(frame):
+    """The absolute 1 sigma of each value of each row that the frame's
+    uncertainty columns give ("SIO2_SD", "SiO2 1s", "SiO2 2SD" halved), as
+    the importer reads them from a file: the first above 0 for each value,
+    0 where none (an empty cell, or one that is no number, gives none).
+    None without such columns."""
+    sigmas = None
+    for label in frame.columns:
+        if not isinstance(label, str):
+            continue
+        use, slot, factor, _, _ = _engine.meaning_of_label(label)
+        if use != "uncertainty":
+            continue
+        if sigmas is None:
+            sigmas = np.zeros((len(frame), _DRAWN_VALUES))
+        cells = pd.to_numeric(frame[label], errors="coerce").to_numpy(
+            dtype=float) * factor
+        usable = np.isfinite(cells) & (cells > 0) & (cells <= MOST_SIGMA) & (
+            sigmas[:, slot] == 0)
+        sigmas[usable, slot] = cells[usable]
+    return sigmas
 
 
 def draw_columns(raw, index, draws):

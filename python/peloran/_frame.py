@@ -503,7 +503,10 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
         absolute weight %) or the path of a sigma file (``peloran name
         --sigma``); the values not named keep the built-in 1 sigma (SiO2
         0.5 %; Al2O3, Fe2O3, FeO, total iron, CaO 1 %; TiO2, MgO, K2O 2 %;
-        Na2O 3 %; MnO, P2O5 5 %; every other field 10 %, relative).
+        Na2O 3 %; MnO, P2O5 5 %; every other field 10 %, relative).  A
+        column of a value's uncertainty ("SIO2_SD", "SiO2 1s", "FeOT err",
+        "SiO2 2SD" halved) gives the absolute 1 sigma of its value on each
+        row where it holds a number above 0, as in a file.
     seed : int, default 1
         The seed of the draws.  The draws of a row depend only on it, the
         row's line (the ``line`` column of :func:`read`, else the row's

@@ -105,3 +105,30 @@ def test_sigma_as_mapping_or_file_and_its_faults(tmp_path):
         peloran.name(frame, draws=5, confidence=1.5)
     with pytest.raises(TypeError, match="sigma"):
         peloran.name(frame, draws=5, sigma=[("SiO2", 1)])
+
+
+def test_uncertainty_columns_of_a_frame_as_of_its_file(program, tmp_path):
+    """A frame's uncertainty columns give the 1 sigma of their value on
+    their row, as `peloran name` reads them from the file the frame was
+    read from: the same shares, row by row."""
+    path = tmp_path / "lab.csv"
+    rows = ["SAMPLE,SIO2(WT%),SIO2_SD(WT%),TIO2,AL2O3,FEOT,FEOT 2SD,MGO,CAO,"
+            "NA2O,NA2O ERR,K2O"]
+    for i in range(30):
+        silica = 52 + 0.4 * i
+        rows.append(f"s{i},{silica:.2f},{0.1 + 0.02 * i:.2f},1.1,16.5,9.1,"
+                    f"{'' if i % 3 else '0.4'},5.2,8.9,3.4,"
+                    f"{'n.a.' if i % 4 == 0 else '0.15'},1.2")
+    path.write_text("\n".join(rows) + "\n")
+    named = peloran.name(pd.read_csv(path), draws=200)
+    table = cli_table(program, path, "--draws", "200")
+    cells = as_cells(named)
+    for label in SHARES:
+        np.testing.assert_array_equal(cells[label].to_numpy(dtype=float),
+                                      table[label].to_numpy(dtype=float),
+                                      err_msg=label)
+    # The columns matter: without them the shares differ.
+    plain = peloran.name(pd.read_csv(path)[[
+        c for c in pd.read_csv(path).columns
+        if not c.endswith(("SD(WT%)", "2SD", "ERR"))]], draws=200)
+    assert not np.array_equal(plain["p_root"], named["p_root"])
