@@ -70,7 +70,12 @@ constexpr char kFlagsHelp[] =
     "                   An empty or not determined cell (\"n.d.\", \"NA\") "
     "sets\n"
     "                   no flag; files of the program's own format hold no\n"
-    "                   such cells.\n";
+    "                   such cells.\n"
+    "  uncertain-name   with --draws: the root name is held by fewer of the\n"
+    "                   draws than --confidence asks (see 'peloran help\n"
+    "                   uncertainty').\n"
+    "  iron-sensitive   with --draws: the root name changes with the iron\n"
+    "                   rule (the column iron_roots).\n";
 
 // The engine's own reports (its progress lines, summaries, warnings) are
 // for the menu's console; the command line reports in its own form.
