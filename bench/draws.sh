@@ -2,8 +2,9 @@
 # `peloran name --draws 100 --format csv` against `peloran name --format
 # csv` on the same 1,000,000 generated analyses and the same cores, in turn:
 # the medians of RUNS runs (default 3) of each, their ratio (the target is
-# at most 40), and the draws named per second per core (by the processor
-# time of the run, user and system).
+# at most 40; the ratio of their processor times, which a busy machine
+# does not blur, beside it), and the draws named per second per core (by
+# the processor time of the run, user and system).
 #
 #   draws.sh BUILD_DIR
 #
@@ -56,25 +57,28 @@ csv_run() {
 }
 
 "$make_analyses" "$count" >analyses.txt
-plain_walls=() drawn_walls=() drawn_cpus=()
+plain_walls=() plain_cpus=() drawn_walls=() drawn_cpus=()
 for ((r = 0; r < runs; r++)); do
-  read -r wall _ <<<"$(csv_run)"
+  read -r wall cpu <<<"$(csv_run)"
   plain_walls+=("$wall")
+  plain_cpus+=("$cpu")
   read -r wall cpu <<<"$(csv_run --draws "$draws")"
   drawn_walls+=("$wall")
   drawn_cpus+=("$cpu")
 done
 plain=$(printf '%s\n' "${plain_walls[@]}" | median)
+plain_cpu=$(printf '%s\n' "${plain_cpus[@]}" | median)
 drawn=$(printf '%s\n' "${drawn_walls[@]}" | median)
 drawn_cpu=$(printf '%s\n' "${drawn_cpus[@]}" | median)
 
 echo "Draws under analytical uncertainty, median of $runs runs in turn," \
   "$(nproc) processors"
 awk -v n="$count" -v d="$draws" -v plain="$plain" -v drawn="$drawn" \
-  -v cpu="$drawn_cpu" -v most="$most_ratio" 'BEGIN {
+  -v plain_cpu="$plain_cpu" -v cpu="$drawn_cpu" -v most="$most_ratio" 'BEGIN {
     ratio = drawn / plain
-    printf "  %d analyses: peloran name --format csv %.3f s; with --draws %d " \
-      "%.3f s (processor time %.1f s)\n", n, plain, d, drawn, cpu
+    printf "  %d analyses: peloran name --format csv %.3f s (processor " \
+      "time %.1f s); with --draws %d %.3f s (%.1f s), processor times " \
+      "%.1f times\n", n, plain, plain_cpu, d, drawn, cpu, cpu / plain_cpu
     printf "  %.0f draws per second per core\n", n * d / cpu
     printf "  %-52s %10.1f <= %-8d %s\n", "--draws " d " against none, times",
       ratio, most, ratio <= most ? "met" : "NOT MET"

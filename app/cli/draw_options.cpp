@@ -76,6 +76,7 @@ void AddDrawOptions(CLI::App& command, uncertainty::DrawOptions& draws) {
           "A table of the 1 sigma of each value: a label and its 1 sigma "
           "on each line, 1.5% relative, 0.05 absolute (weight %); the "
           "values not named keep the built-in 1 sigma")
+      ->type_name("FILE")
       ->needs(count);
   command
       .add_option("--seed", draws.seed,
