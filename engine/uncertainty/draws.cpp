@@ -94,7 +94,6 @@ NameConfidence DrawNamer::Assess(const AnalysisAsRead& analysis, long line,
                                  NamingScheme scheme, const OwnNames& own) {
   NameConfidence result;
   const long draws = options_.draws;
-  result.draws = draws;
   result.hasJensen = own.jensen[0] != '\0';
   result.hasAFM = own.afm[0] != '\0';
 

@@ -69,7 +69,6 @@ struct OwnNames {
 
 // What the draws of one analysis found.
 struct NameConfidence {
-  long draws = 0;
   double pRoot = 1.0;       // draws whose root name is the analysis's own
   double pQualifier = 1.0;  // root name and qualifier both its own
   std::string altRoot;      // the most frequent other root name, or empty
