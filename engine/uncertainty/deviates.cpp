@@ -161,6 +161,14 @@ void NormalPair(std::uint64_t drawKey, int pair, double& first,
   second = radius * s;
 }
 
+void NormalPairs(std::uint64_t drawKey, const int* pairs, int count,
+                 double* z) {
+  for (int k = 0; k < count; ++k) {
+    const int pair = pairs[k];
+    NormalPair(drawKey, pair, z[2 * pair], z[2 * pair + 1]);
+  }
+}
+
 double NormalDeviate(std::uint64_t seed, long line, long draw, int field) {
   double first = 0, second = 0;
   NormalPair(DrawKey(seed, line, draw), field / 2, first, second);

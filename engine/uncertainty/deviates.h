@@ -30,6 +30,11 @@ std::uint64_t DrawKey(std::uint64_t seed, long line, long draw);
 // half the work.
 void NormalPair(std::uint64_t drawKey, int pair, double& first, double& second);
 
+// The deviates of the pairs pairs[0 .. count - 1] of the draw of drawKey,
+// as NormalPair gives them, into z[2 pair] and z[2 pair + 1]: the pairs of
+// one draw at once, so that their work overlaps.
+void NormalPairs(std::uint64_t drawKey, const int* pairs, int count, double* z);
+
 // The natural logarithm of a normal number x > 0, to within 2 units in the
 // last place, by plain arithmetic: the same bits on every IEEE 754
 // machine.

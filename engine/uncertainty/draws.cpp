@@ -100,23 +100,26 @@ NameConfidence DrawNamer::Assess(const AnalysisAsRead& analysis, long line,
   // 1. The draws, each named as the analysis is, and their names counted.
   long sameRoot = 0, sameQualifier = 0, sameJensen = 0, sameAFM = 0;
   otherRoots_.clear();
+  // The pairs of values with a value to draw, and each value's 1 sigma.
   static_assert(kDrawnValues % 2 == 0, "the values are drawn in pairs");
+  int pairs[kDrawnValues / 2];
+  int usedPairs = 0;
+  for (int pair = 0; pair < kDrawnValues / 2; ++pair) {
+    if (analysis.value[2 * pair] > 0 || analysis.value[2 * pair + 1] > 0) {
+      pairs[usedPairs++] = pair;
+    }
+  }
+  Sigma sigma[kDrawnValues];
+  for (int slot = 0; slot < kDrawnValues; ++slot) {
+    const double own = analysis.sigma[slot];
+    sigma[slot] = own >= 0 ? Sigma{own, false} : options_.sigma.of[slot];
+  }
+  double z[kDrawnValues] = {};
   double drawn[kDrawnValues];
   for (long draw = 0; draw < draws; ++draw) {
-    const std::uint64_t drawKey = DrawKey(options_.seed, line, draw);
-    for (int slot = 0; slot < kDrawnValues; slot += 2) {
-      // The pair's deviates only where one of its values is drawn.
-      const double x[2] = {analysis.value[slot], analysis.value[slot + 1]};
-      double z[2] = {0, 0};
-      if (x[0] > 0 || x[1] > 0) {
-        NormalPair(drawKey, slot / 2, z[0], z[1]);
-      }
-      for (int k = 0; k < 2; ++k) {
-        const double own = analysis.sigma[slot + k];
-        drawn[slot + k] = DrawnValue(
-            x[k], own >= 0 ? Sigma{own, false} : options_.sigma.of[slot + k],
-            z[k]);
-      }
+    NormalPairs(DrawKey(options_.seed, line, draw), pairs, usedPairs, z);
+    for (int slot = 0; slot < kDrawnValues; ++slot) {
+      drawn[slot] = DrawnValue(analysis.value[slot], sigma[slot], z[slot]);
     }
     NameValues(drawn, naming_.iron, scheme);
     if (std::strcmp(namer_.TASRootName, own.root) == 0) {
