@@ -67,6 +67,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
     analysis.rockType.swap(imported_.rockType);
     std::copy(std::begin(imported_.sigma), std::end(imported_.sigma),
               std::begin(analysis.sigma));
+    analysis.cutShort = imported_.cutShort;
     return step;
   }
 
@@ -246,6 +247,7 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
   analysis.line = reader_.AnalysisLine();
   analysis.kept.clear();
   analysis.rockType.clear();
+  analysis.cutShort = reader_.LineCutShort();
   return step;
 }
 
