@@ -30,6 +30,7 @@
 #include "engine/reports.h"
 #include "engine/result_columns.h"
 #include "engine/run_options.h"
+#include "python/draw_columns.h"
 #include "python/file_reading.h"
 #include "python/py_cells.h"
 #include "python/py_conversions.h"
@@ -129,14 +130,22 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
         py::arg("with_names"), py::arg("recalc"), py::arg("co2"),
         py::arg("iron"), py::arg("adjust_all_iron"), py::arg("jobs"),
-        py::arg("plutonic") = py::none(),
+        py::arg("plutonic") = py::none(), py::arg("draws") = 0,
+        py::arg("seed") = uncertainty::kDefaultSeed,
+        py::arg("confidence") = uncertainty::kDefaultConfidence,
+        py::arg("sigma") = "", py::arg("lines") = py::none(),
+        py::arg("sigmas") = py::none(),
         "Names a batch held in columns; see peloran.name.");
+  m.def("check_sigma", &peloran_python::CheckSigmaText, py::arg("text"),
+        "Raises ValueError for a fault of the lines of a sigma file.");
   m.def("usable_processors", &UsableProcessors,
         "The processors this process may run on, as --jobs counts them.");
   m.def("read_cells", &ReadCells, py::arg("cells"), py::arg("missing"),
         "Reads the cells of an object column as values.");
   m.def("count_numbers", &CountNumbers, py::arg("values"),
         "The cell counts of a numeric column.");
+  m.def("meaning_of_label", &MeaningOfLabel, py::arg("label"),
+        "What a column label stands for, by the importer's label rules.");
   m.def("plan_header", &PlanHeader, py::arg("labels"),
         "The columns of a header by the importer's rules.");
   m.def("row_is_plutonic", &RowIsPlutonic, py::arg("rock_type"),

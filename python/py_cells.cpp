@@ -170,10 +170,22 @@ const char* UseWord(peloran_import::ColumnUse use) {
       return "rock_type";
     case ColumnUse::kMethod:
       return "method";
+    case ColumnUse::kUncertainty:
+      return "uncertainty";
     case ColumnUse::kUnused:
       break;
   }
   return "unused";
+}
+
+py::tuple MeaningOfLabel(const std::string& label) {
+  using peloran_import::ColumnUse;
+  const peloran_import::LabelMeaning m = peloran_import::MeaningOfLabel(label);
+  // An uncertainty column gives the value slot whose 1 sigma it holds.
+  return py::make_tuple(
+      UseWord(m.use), m.use == ColumnUse::kUncertainty ? m.sigmaSlot : m.field,
+      m.toWeightPercent, m.inPpm,
+      m.use == ColumnUse::kRockType ? m.rockTypePriority : m.namePriority);
 }
 
 py::dict PlanHeader(const std::vector<std::optional<std::string>>& labels) {

@@ -31,8 +31,15 @@ py::tuple ReadCells(const py::array& cells,
 py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values);
 
 // The module's word for what a column holds: "unused", "name", "field",
-// "total_FeO", "total_Fe2O3", "volatiles", "rock_type" or "method".
+// "total_FeO", "total_Fe2O3", "volatiles", "rock_type", "method" or
+// "uncertainty".
 const char* UseWord(peloran_import::ColumnUse use);
+
+// What a column label stands for, by the importer's label rules: (use,
+// field, factor, in_ppm, priority), use a word of UseWord; for
+// "uncertainty" the field is the value slot whose 1 sigma the column
+// holds; priority ranks the name and the rock-type columns, 0 for the best.
+py::tuple MeaningOfLabel(const std::string& label);
 
 // The plan of a frame's header by the importer's rules, each label given
 // (None for one that is no str): {"name": the position of the name column

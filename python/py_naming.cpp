@@ -16,6 +16,7 @@
 #include "engine/parallel/parallel_batch.h"
 #include "engine/result_columns.h"
 #include "python/array_naming.h"
+#include "python/draw_columns.h"
 #include "python/py_conversions.h"
 
 namespace peloran_python {
@@ -229,7 +230,10 @@ py::dict NameColumnsForPython(
     long rows, const std::optional<py::array>& names, bool withNames,
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
-    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic) {
+    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
+    long draws, std::uint64_t seed, double confidence, const std::string& sigma,
+    const std::optional<py::array_t<long>>& lines,
+    const std::optional<py::array_t<double, py::array::c_style>>& sigmas) {
   if (rows < 0) throw py::value_error("rows must not be negative");
   if (jobs < 1) throw py::value_error("jobs must be at least 1");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
@@ -282,6 +286,11 @@ py::dict NameColumnsForPython(
     PutNames(run, first, result.root.codes, nameSlots);
   };
   if (plutonic) options.plutonic = plutonic->data();
+  std::optional<peloran_python::BatchDraws> batchDraws;
+  if (draws > 0) {
+    batchDraws.emplace(draws, seed, confidence, sigma, lines, sigmas, rows);
+    batchDraws->Attach(options, result);
+  }
   {
     py::gil_scoped_release unlocked;
     peloran_python::NameColumns(columns,
@@ -317,6 +326,7 @@ py::dict NameColumnsForPython(
   out["summary_rows"] = result.summaryRows;
   out["without_values"] = result.withoutValues;
   out["iron"] = IronCountsDict(result.iron);
+  if (batchDraws) batchDraws->AddTo(out);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,10 @@ py::dict NameColumnsForPython(
     long rows, const std::optional<py::array>& names, bool withNames,
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
-    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic);
+    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
+    long draws, std::uint64_t seed, double confidence, const std::string& sigma,
+    const std::optional<py::array_t<long>>& lines,
+    const std::optional<py::array_t<double, py::array::c_style>>& sigmas);
 
 }  // namespace peloran_python
 
