@@ -198,7 +198,7 @@ bool SetOption(const std::string& option, const std::string& word,
   } else if (option == "iron") {
     std::string ironError;
     if (!peloran_import::ParseIronRule(word, request.read.iron, ironError)) {
-      error = "--iron: " + ironError;
+      error = "--iron: " + Escaped(ironError);
       return false;
     }
   } else if (option == "adjust-all-iron") {
