@@ -144,8 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
     }
     const auto& c = source.Counts();
     Require(c.analyses == written, "the analyses counted are those given");
+    // The rows of one sample merged make one analysis.
     Require(c.rows == c.analyses + c.noMajorOxide + c.majorsWithoutSiO2 +
-                          c.summaryRows + c.dataErrors,
+                          c.summaryRows + c.dataErrors + c.mergedRows -
+                          c.mergedSamples,
             "every row is counted once");
     Require(skipped[1] == c.noMajorOxide && skipped[2] == c.majorsWithoutSiO2 &&
                 skipped[3] == c.summaryRows && skipped[4] == c.dataErrors,
