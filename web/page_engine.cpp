@@ -458,7 +458,7 @@ EMSCRIPTEN_KEEPALIVE void peloran_request_file(const char* path, int pathLength,
 EMSCRIPTEN_KEEPALIVE int peloran_name() {
   PageOutputs& outputs = Outputs();
   outputs = PageOutputs();
-  const PageRequest request = std::move(PendingRequest());
+  PageRequest request = std::move(PendingRequest());
   PendingRequest() = PageRequest();
   if (!request.refusal.empty()) {
     outputs.optionReport = request.refusal;
