@@ -161,6 +161,17 @@ ImportRun::~ImportRun() = default;
 
 bool ImportRun::Open(const std::string& name) {
   if (!AnalysisRun::Open(name)) return false;
+  ChooseReader();
+  return true;
+}
+
+bool ImportRun::Open(const std::string& path, const std::string& displayName) {
+  if (!AnalysisRun::Open(path, displayName)) return false;
+  ChooseReader();
+  return true;
+}
+
+void ImportRun::ChooseReader() {
   if (peloran_import::ReadsAsDelimited(inputFile, options_.inputFormat)) {
     peloran_import::SourceOptions sourceOptions;
     sourceOptions.format = options_.inputFormat;
@@ -178,7 +189,6 @@ bool ImportRun::Open(const std::string& name) {
     WarnOfLookalikeLabels();
     WarnOfOtherRockTypeColumns();
   }
-  return true;
 }
 
 void ImportRun::WarnOfLookalikeLabels() {
