@@ -319,7 +319,8 @@ void AnalysisRun::WriteTables() {
                                fileIndex_,
                                flagsText.c_str(),
                                CurrentKeptCells(),
-                               scheme_};
+                               scheme_,
+                               CurrentTraces()};
   for (AnalysisSink* sink : sinks_) {
     sink->Receive(named);
     if (sink->Failed()) UnexpectedWriteError("Receive", specimen.name);

@@ -27,6 +27,7 @@
 #include "engine/import/quality.h"
 #include "engine/peloran.h"
 #include "engine/run_options.h"
+#include "engine/traces/trace_table.h"
 
 // The choices that every subcommand reading analyses shares.
 struct ReadOptions {
@@ -60,6 +61,8 @@ struct NamedAnalysis {
   const std::vector<std::string>* kept = nullptr;
   // The names the analysis was given: volcanic or plutonic.
   NamingScheme scheme = NamingScheme::kVolcanic;
+  // The trace elements as read (delimited files); null for none.
+  const peloran_traces::TraceRow* traces = nullptr;
 };
 
 // Receives every analysis of a run once it is named, in the order of the
@@ -216,6 +219,12 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   // The rock-type cell of the current analysis, empty where the input has
   // no rock-type column (the program's own format has none).
   virtual std::string_view CurrentRockType() const { return {}; }
+
+  // The trace elements of the current analysis as read; null where the
+  // input gives none beyond the fields (the program's own format).
+  virtual const peloran_traces::TraceRow* CurrentTraces() const {
+    return nullptr;
+  }
 
   // Reads and names every analysis of the file on one thread, until the
   // data end or progress() is true after an analysis: the analyses of the

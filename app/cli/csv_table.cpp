@@ -41,8 +41,9 @@ void AppendValues(std::string& row, const double* values, int count) {
 }  // namespace
 
 CsvTable::CsvTable(std::ostream& out,
-                   const std::vector<std::string>& keptColumns)
-    : out_(out), keptCount_(keptColumns.size()) {
+                   const std::vector<std::string>& keptColumns,
+                   peloran_traces::TraceTableLayout traces)
+    : out_(out), keptCount_(keptColumns.size()), traces_(std::move(traces)) {
   std::string row;
   for (const char* column : kResultNameLabels) {
     if (!row.empty()) row += ',';
@@ -61,6 +62,10 @@ CsvTable::CsvTable(std::ostream& out,
   for (const char* column : kResultClassLabels) {
     row += ',';
     row += column;
+  }
+  for (const std::string& label : peloran_traces::TraceColumnLabels(traces_)) {
+    row += ',';
+    row += label;
   }
   row += kRecordEnd;
   out_ << row;
@@ -90,6 +95,9 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
                            afm::SeriesOf(analysis.oxide, analysis.qualifier)}) {
     row += ',';
     row += name;
+  }
+  if (analysis.traces != nullptr) {
+    peloran_traces::AppendTraceCells(row, traces_, *analysis.traces);
   }
   row += kRecordEnd;
   out_ << row;

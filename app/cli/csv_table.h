@@ -11,14 +11,17 @@
 #include <vector>
 
 #include "app/cli/analysis_run.h"
+#include "engine/traces/trace_table.h"
 
 class CsvTable : public AnalysisSink {
  public:
   // Writes the header row to out at once, so that a file without analyses
   // still names its columns.
-  // keptColumns are the labels of the input columns kept.
+  // keptColumns are the labels of the input columns kept; traces the
+  // trace columns after all others (none by default).
   explicit CsvTable(std::ostream& out,
-                    const std::vector<std::string>& keptColumns = {});
+                    const std::vector<std::string>& keptColumns = {},
+                    peloran_traces::TraceTableLayout traces = {});
 
   // One row: specimen, root, field, qualifier, the kept cells, then the 29
   // oxide fields and the 46 norm values in the number format of the
@@ -30,6 +33,7 @@ class CsvTable : public AnalysisSink {
  private:
   std::ostream& out_;
   std::size_t keptCount_;
+  peloran_traces::TraceTableLayout traces_;
 };
 
 #endif  // PELORAN_APP_CLI_CSV_TABLE_H_

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
 #include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
@@ -194,6 +195,8 @@ bool ImportRun::ReadDelimitedRow() {
     }
     analysisLine_ = imported_.line;
     KeepQuality(imported_.iron, imported_.flags);
+    traces_.ppm = imported_.traces;
+    traces_.TiO2 = imported_.oxide.named.TiO2;
     return true;
   }
 }
@@ -298,11 +301,36 @@ std::string IgnoredColumnPlace(std::size_t column, std::string_view label) {
          (hint.empty() ? "" : ", did you mean " + hint + "?") + ")";
 }
 
+// Lists the trace-element columns read, "\"NB(PPM)\" as Nb (column 105),
+// ...", of a file that gives an element beyond the eight of the norm; with
+// read[c] true for each such column.
+void ListTraceColumns(const peloran_import::TraceColumns& traces,
+                      const std::string& fileName, std::vector<bool>& read,
+                      const std::vector<ColumnInfo>& columns,
+                      std::ostream& out) {
+  if (!traces.BeyondNormTraces()) return;
+  std::string listed;
+  for (const peloran_import::TraceColumn& t : traces.Columns()) {
+    read[t.column] = true;
+    listed += (listed.empty() ? "\"" : ", \"") + columns[t.column].label +
+              "\" as " + peloran_traces::kElements[t.element].symbol +
+              (t.unit == "ppm" ? "" : " from " + t.unit) + " (column " +
+              std::to_string(t.column + 1) + ")";
+  }
+  out << fileName << ": "
+      << Plural(static_cast<long>(traces.Columns().size()), "trace column",
+                "trace columns")
+      << " read, in ppm: " << listed << '\n';
+}
+
 void ListImportedColumns(const peloran_import::DelimitedSource& source,
                          const std::string& fileName, std::ostream& out) {
   std::string used, unused;
   long numUsed = 0, numUnused = 0;
   const std::vector<ColumnInfo>& columns = source.Columns();
+  std::vector<bool> traceRead(columns.size(), false);
+  std::ostringstream traceList;
+  ListTraceColumns(source.Traces(), fileName, traceRead, columns, traceList);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const ColumnInfo& c = columns[i];
     const std::string place = " (column " + std::to_string(i + 1) + ")";
@@ -324,7 +352,7 @@ void ListImportedColumns(const peloran_import::DelimitedSource& source,
     if (!as.empty()) {
       used += (numUsed++ > 0 ? ", " : "") + ("\"" + c.label + "\" as ") + as +
               place;
-    } else if (!c.label.empty()) {
+    } else if (!c.label.empty() && !traceRead[i]) {
       unused += (numUnused++ > 0 ? ", " : "") + ("\"" + c.label + "\" ") +
                 IgnoredColumnPlace(i + 1, m.stem.empty() ? c.label : m.stem);
     }
@@ -339,4 +367,5 @@ void ListImportedColumns(const peloran_import::DelimitedSource& source,
       << (numUsed > 0 ? ": " + used : "") << '\n';
   out << fileName << ": " << Plural(numUnused, "column", "columns")
       << " not used" << (numUnused > 0 ? ": " + unused : "") << '\n';
+  out << traceList.str();
 }

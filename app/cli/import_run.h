@@ -106,6 +106,9 @@ class ImportRun : public AnalysisRun {
     return source_ != nullptr ? std::string_view(imported_.rockType)
                               : std::string_view();
   }
+  const peloran_traces::TraceRow* CurrentTraces() const override {
+    return source_ != nullptr ? &traces_ : nullptr;
+  }
   // Keeps the iron of the analysis and hands it to the listener.
   void AnalysisToBeNamed() override;
   // A delimited file: each analysis that the importer gives named by the
@@ -127,6 +130,7 @@ class ImportRun : public AnalysisRun {
 
   std::unique_ptr<peloran_import::AnalysisSource> source_;
   peloran_import::SourcedAnalysis imported_;
+  peloran_traces::TraceRow traces_;  // of imported_, for the sinks
   std::function<void(const ReadAnalysis&)> listener_;
   std::vector<IronKind> ironKinds_;
   std::vector<std::string> ironLines_;

@@ -47,6 +47,8 @@ struct NameArguments {
   std::size_t blockBytes = 0;
   ReadOptions read;
   std::string plot;  // the diagram's file, empty for none
+  // The reference composition of the trace columns' ratios.
+  std::string normalise = peloran_traces::DefaultNormaliser().key;
   diagram::DiagramOptions drawing;
 };
 
@@ -198,8 +200,18 @@ struct OpenTables {
   std::unique_ptr<CsvTable> csv;
 };
 
+// The trace columns of the CSV table of the file run reads.
+peloran_traces::TraceTableLayout TraceLayoutOf(const ImportRun& run,
+                                               const NameArguments& args) {
+  if (run.Source() == nullptr) return {};
+  const peloran_import::TraceColumns& traces = run.Source()->Traces();
+  return peloran_traces::LayoutOf(
+      traces.Elements(), traces.BeyondNormTraces(),
+      *peloran_traces::NormaliserNamed(args.normalise));
+}
+
 bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
-                  AnalysisRun& run, OpenTables& open, Reporter& reporter) {
+                  ImportRun& run, OpenTables& open, Reporter& reporter) {
   for (const PlannedTable& table : file.tables) {
     auto pending = std::make_unique<PendingTable>(table.name);
     std::string error;
@@ -213,8 +225,8 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
       open.csvFile.open(pending->WriteName(), pending->OpenMode());
       opened = open.csvFile.is_open();
       if (opened) {
-        open.csv =
-            std::make_unique<CsvTable>(open.csvFile, args.read.keepColumns);
+        open.csv = std::make_unique<CsvTable>(
+            open.csvFile, args.read.keepColumns, TraceLayoutOf(run, args));
         run.AddSink(*open.csv);
       }
     } else {
@@ -397,6 +409,19 @@ Subcommand AddNameCommand(CLI::App& app) {
   for (CLI::Option* drawing : AddDiagramOptions(*command, args->drawing)) {
     drawing->needs(plot);
   }
+  command
+      ->add_option("--normalise", args->normalise,
+                   "The reference composition of the CSV table's ratios of "
+                   "trace elements (Eu/Eu*, (La/Yb)N ...): " +
+                       peloran_traces::NormaliserKeys())
+      ->check(CLI::Validator(
+          [](const std::string& key) {
+            return peloran_traces::NormaliserNamed(key) != nullptr
+                       ? std::string()
+                       : "no reference composition is named " + key;
+          },
+          "NAME"))
+      ->capture_default_str();
   command->add_flag("--force", args->force,
                     "Replace existing tables and diagram");
   command

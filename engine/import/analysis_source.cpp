@@ -62,6 +62,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
     analysis.line = imported_.line;
     analysis.kept = std::move(imported_.kept);
     analysis.rockType.swap(imported_.rockType);
+    analysis.traces = imported_.traces;
     return step;
   }
 
@@ -241,6 +242,7 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
   analysis.line = reader_.AnalysisLine();
   analysis.kept.clear();
   analysis.rockType.clear();
+  analysis.traces.fill(peloran_traces::kNotGiven);
   return step;
 }
 

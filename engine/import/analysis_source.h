@@ -36,6 +36,9 @@ struct SourcedAnalysis {
   // The cell of the rock-type column (delimited files only); empty where
   // the file has none.
   std::string rockType;
+  // The trace elements in ppm (delimited files only; none given in the
+  // program's own format, whose eight traces are fields).
+  peloran_traces::TraceValues traces = peloran_traces::NoTraces();
 };
 
 // What one step of a source found.

@@ -138,6 +138,7 @@ struct DelimitedSource::Parser {
   int rockTypeColumn = -1;  // -1: none
   long headerLine = 0;
   std::vector<int> keptColumns;
+  TraceColumns traces;
   ImportCounts counts;
 
   // The next row, or nullptr at the end of the file.
@@ -159,6 +160,12 @@ struct DelimitedSource::Parser {
   DataError RowFault() const;
   // Gives each column whose label looks like a field's its lookalike.
   void FindLookalikes();
+  // The columns of the trace elements, from the labels.
+  void FindTraceColumns() {
+    std::vector<std::string> labels;
+    for (const ColumnInfo& column : columns) labels.push_back(column.label);
+    traces.FindIn(labels);
+  }
   // The data error of the cell of row in column c.
   DataError CellError(const Row& row, int c, std::string message) const {
     DataError error;
@@ -251,6 +258,7 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   }
   nameColumn = bestName < 0 ? 0 : bestName;
   FindLookalikes();
+  FindTraceColumns();
   // A file without SiO2 column names no rock: every row would be skipped.
   if (std::none_of(valueColumns.begin(), valueColumns.end(),
                    [](const ValueColumn& v) {
@@ -473,6 +481,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   for (std::size_t k = 0; k < keptColumns.size(); ++k) {
     a.kept[k].assign(Cell(row, keptColumns[k]));
   }
+  traces.Read(row.cells, row.size, decimalComma, a.traces);
   a.line = row.line;
   return true;
 }
@@ -595,6 +604,8 @@ int DelimitedSource::NameColumn() const { return parser_->nameColumn; }
 int DelimitedSource::RockTypeColumn() const { return parser_->rockTypeColumn; }
 
 long DelimitedSource::HeaderLine() const { return parser_->headerLine; }
+
+const TraceColumns& DelimitedSource::Traces() const { return parser_->traces; }
 
 char DelimitedSource::Delimiter() const { return parser_->delimiter; }
 

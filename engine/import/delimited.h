@@ -15,6 +15,7 @@
 #include "engine/import/iron.h"
 #include "engine/import/labels.h"
 #include "engine/import/quality.h"
+#include "engine/import/trace_columns.h"
 #include "engine/import/values.h"
 #include "engine/peloran.h"
 
@@ -93,6 +94,8 @@ struct ImportedAnalysis {
   std::vector<std::string> kept;
   // The cell of the rock-type column; empty where the file has none.
   std::string rockType;
+  // The trace elements of the row in ppm (TraceColumns).
+  TraceValues traces = peloran_traces::NoTraces();
 };
 
 // A cell that is no value, a row that cannot be read, or a header that
@@ -173,6 +176,8 @@ class DelimitedSource {
   int RockTypeColumn() const;
   // The line of the header, from 1.
   long HeaderLine() const;
+  // The trace-element columns of the header, after ReadHeader.
+  const TraceColumns& Traces() const;
   char Delimiter() const;
   const ImportCounts& Counts() const;
   // True when reading the file failed before its end.
