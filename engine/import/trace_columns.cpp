@@ -107,8 +107,7 @@ bool UnitOfLabel(std::string_view label, const LabelMeaning& m,
 
 bool TraceColumnOfLabel(std::string_view label, TraceColumn& column) {
   const LabelMeaning m = MeaningOfLabel(label);
-  if (m.use == ColumnUse::kName ||
-      m.use == ColumnUse::kRockType) {
+  if (m.use == ColumnUse::kName || m.use == ColumnUse::kRockType) {
     return false;
   }
   std::string stem = m.stem;
@@ -172,8 +171,7 @@ void TraceColumns::Read(const std::string_view* cells, std::size_t count,
     if (c >= count || cells[c].empty() || Given(values[column.element])) {
       continue;
     }
-    const CellValue cell =
-        ReadCell(cells[c], decimalComma);
+    const CellValue cell = ReadCell(cells[c], decimalComma);
     if (cell.kind != CellKind::kNumber) continue;
     values[column.element] = cell.value * column.toPpm;
   }

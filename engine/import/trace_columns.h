@@ -56,8 +56,8 @@ class TraceColumns {
   // nothing (the importer reads these columns for no field, so that a cell
   // there is never a data error); the first column that gives a number
   // gives the element.
-  void Read(const std::string_view* cells, std::size_t count,
-            bool decimalComma, TraceValues& values) const;
+  void Read(const std::string_view* cells, std::size_t count, bool decimalComma,
+            TraceValues& values) const;
 
  private:
   std::vector<TraceColumn> columns_;

@@ -56,8 +56,8 @@ double DistanceToEdges(std::span<const RatioPoint> polygon, LogPoint p) {
   double nearest = INFINITY;
   const std::size_t n = polygon.size();
   for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-    nearest = std::min(nearest,
-                       Distance(p, LogOf(polygon[j]), LogOf(polygon[i])));
+    nearest =
+        std::min(nearest, Distance(p, LogOf(polygon[j]), LogOf(polygon[i])));
   }
   return nearest;
 }

@@ -51,19 +51,16 @@ constexpr std::array<RatioField, 10> kPearce1996 = {{
 // Winchester and Floyd (1977), fig. 6.  The frame: Nb/Y 0.01 to 10,
 // Zr/TiO2 0.001 to 5.
 constexpr RatioPoint kWfTrachyandesite[] = {
-    {2.9, 0.015}, {5.5, 0.04},   {1.2, 0.092},  {0.94, 0.13},
+    {2.9, 0.015},  {5.5, 0.04},   {1.2, 0.092}, {0.94, 0.13},
     {0.65, 0.085}, {0.65, 0.019}, {1.4, 0.025}};
-constexpr RatioPoint kWfAlkaliBasalt[] = {{0.65, 0.0016},
-                                          {2.9, 0.004},
-                                          {2.9, 0.015},
-                                          {1.4, 0.025},
-                                          {0.65, 0.019}};
+constexpr RatioPoint kWfAlkaliBasalt[] = {
+    {0.65, 0.0016}, {2.9, 0.004}, {2.9, 0.015}, {1.4, 0.025}, {0.65, 0.019}};
 constexpr RatioPoint kWfBasanite[] = {
     {2.9, 0.004}, {10, 0.04}, {5.5, 0.04}, {2.9, 0.015}};
-constexpr RatioPoint kWfTrachyte[] = {
-    {10, 0.04},  {10, 0.14},  {6, 0.19},    {4, 0.27},   {2.8, 0.35},
-    {2.1, 0.58}, {1.9, 1.4},  {1.2, 0.094}, {5.5, 0.04}};
-constexpr RatioPoint kWfPhonolite[] = {{10, 0.14}, {1.6, 5},   {1.9, 1.4},
+constexpr RatioPoint kWfTrachyte[] = {{10, 0.04}, {10, 0.14},   {6, 0.19},
+                                      {4, 0.27},  {2.8, 0.35},  {2.1, 0.58},
+                                      {1.9, 1.4}, {1.2, 0.094}, {5.5, 0.04}};
+constexpr RatioPoint kWfPhonolite[] = {{10, 0.14},  {1.6, 5},    {1.9, 1.4},
                                        {2.1, 0.58}, {2.8, 0.35}, {4, 0.27},
                                        {6, 0.19}};
 constexpr RatioPoint kWfComendite[] = {
@@ -74,7 +71,7 @@ constexpr RatioPoint kWfRhyodacite[] = {{0.65, 0.027}, {0.65, 0.085},
                                         {0.19, 0.12},  {0.022, 0.06},
                                         {0.34, 0.025}, {0.36, 0.025}};
 constexpr RatioPoint kWfAndesite[] = {
-    {0.48, 0.014}, {0.65, 0.019},  {0.65, 0.027}, {0.36, 0.025},
+    {0.48, 0.014}, {0.65, 0.019}, {0.65, 0.027}, {0.36, 0.025},
     {0.34, 0.025}, {0.022, 0.06}, {0.058, 0.012}};
 constexpr RatioPoint kWfAndesiteBasalt[] = {
     {0.21, 0.0055}, {0.48, 0.014}, {0.058, 0.012}, {0.027, 0.0047}};
@@ -102,8 +99,6 @@ constexpr std::array<RatioField, 11> kWinchesterFloyd = {{
 
 std::span<const RatioField> Pearce1996Fields() { return kPearce1996; }
 
-std::span<const RatioField> WinchesterFloydFields() {
-  return kWinchesterFloyd;
-}
+std::span<const RatioField> WinchesterFloydFields() { return kWinchesterFloyd; }
 
 }  // namespace peloran_traces

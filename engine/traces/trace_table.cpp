@@ -12,9 +12,8 @@ namespace {
 // Ratios are written to this many significant figures.
 constexpr int kRatioFigures = 4;
 
-constexpr const char* kNameLabels[] = {"immobile", "immobile_flags",
-                                       "winchester_floyd",
-                                       "winchester_floyd_flags"};
+constexpr const char* kNameLabels[] = {
+    "immobile", "immobile_flags", "winchester_floyd", "winchester_floyd_flags"};
 constexpr const char* kRatioLabels[] = {"Eu/Eu*", "(La/Yb)N", "(La/Sm)N",
                                         "(Gd/Yb)N", "Nb/Nb*"};
 constexpr char kNormaliserLabel[] = "normalised_to";
