@@ -2,7 +2,9 @@
 
 #include "engine/traces/trace_table.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/traces/immobile.h"
 
@@ -18,15 +20,27 @@ constexpr const char* kRatioLabels[] = {"Eu/Eu*", "(La/Yb)N", "(La/Sm)N",
                                         "(Gd/Yb)N", "Nb/Nb*"};
 constexpr char kNormaliserLabel[] = "normalised_to";
 
-// Appends ",value", or "," for a value not given.
+// The decimals that give value kRatioFigures significant figures.
+int RatioDecimals(double value) {
+  if (!(std::fabs(value) > 0)) return kRatioFigures - 1;
+  const int magnitude =
+      static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  return std::max(0, kRatioFigures - 1 - magnitude);
+}
+
+// Appends ",value", or "," for a value not given: a concentration in the
+// shortest fixed-point form that reads back as it, a ratio to
+// kRatioFigures significant figures (fixed point, as every build's library
+// writes it alike).
 void AppendNumber(std::string& row, double value, bool ratio) {
   row += ',';
   if (!Given(value)) return;
-  char text[32];
+  char text[64];
   const std::to_chars_result end =
       ratio ? std::to_chars(text, text + sizeof text, value,
-                            std::chars_format::general, kRatioFigures)
-            : std::to_chars(text, text + sizeof text, value);
+                            std::chars_format::fixed, RatioDecimals(value))
+            : std::to_chars(text, text + sizeof text, value,
+                            std::chars_format::fixed);
   row.append(text, end.ptr);
 }
 

@@ -62,8 +62,8 @@ class TraceColumnsTest : public ::testing::Test {
  protected:
   ProgramRun Name(const std::string& input, const std::string& output,
                   std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"name", "-q", "--format", "csv", "-o",
-                                     folder_.PathOf(output)};
+    std::vector<std::string> args = {"name", "-q", "--format",
+                                     "csv",  "-o", folder_.PathOf(output)};
     args.insert(args.end(), more.begin(), more.end());
     args.push_back(input);
     return RunProgram(kProgram, folder_.path(), args);
@@ -132,7 +132,7 @@ TEST_F(TraceColumnsTest, UnitsAndNormaliser) {
   EXPECT_EQ(rows[0].at("Au_ppm"), "0.012");
   EXPECT_EQ(rows[0].at("Nb_ppm"), "5");
   // (La/Yb)N = (3.1 / 0.310) / (2.09 / 0.209) = 1.
-  EXPECT_EQ(rows[0].at("(La/Yb)N"), "1");
+  EXPECT_EQ(rows[0].at("(La/Yb)N"), "1.000");
   EXPECT_EQ(rows[0].at("normalised_to"), "chondrite-boynton-1984");
   // Nb/Y 0.2, Zr/Ti 0.0111: a basalt by Pearce, Zr/TiO2 0.01 a subalkaline
   // basalt by Winchester and Floyd.

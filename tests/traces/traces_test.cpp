@@ -61,13 +61,13 @@ TEST(Normalisers, ValuesAreThoseOfTheirTables) {
 // The ratios computed by hand from the table of CI chondrite.
 TEST(Normalisers, RatiosOfThePattern) {
   TraceValues ppm = NoTraces();
-  ppm[IndexOf("La")] = 23.7;   // 100 x chondrite
-  ppm[IndexOf("Sm")] = 7.65;   // 50 x
-  ppm[IndexOf("Eu")] = 1.74;   // 30 x
-  ppm[IndexOf("Gd")] = 8.22;   // 40 x
-  ppm[IndexOf("Yb")] = 1.70;   // 10 x
-  ppm[IndexOf("Nb")] = 4.92;   // 20 x
-  ppm[IndexOf("Th")] = 2.9;    // 100 x
+  ppm[IndexOf("La")] = 23.7;  // 100 x chondrite
+  ppm[IndexOf("Sm")] = 7.65;  // 50 x
+  ppm[IndexOf("Eu")] = 1.74;  // 30 x
+  ppm[IndexOf("Gd")] = 8.22;  // 40 x
+  ppm[IndexOf("Yb")] = 1.70;  // 10 x
+  ppm[IndexOf("Nb")] = 4.92;  // 20 x
+  ppm[IndexOf("Th")] = 2.9;   // 100 x
   const PatternRatios r = RatiosOfPattern(DefaultNormaliser(), ppm);
   EXPECT_NEAR(r.LaYb, 10, 1e-9);
   EXPECT_NEAR(r.LaSm, 2, 1e-9);
@@ -90,16 +90,11 @@ TEST(Immobile, PearceFieldsInsideAndNearCorners) {
     const char* name;
   };
   const Case inside[] = {
-      {0.1, 0.003, "Basalt"},
-      {1.5, 0.005, "Alkali basalt"},
-      {10, 0.01, "Foidite"},
-      {0.1, 0.03, "Andesite/basaltic andesite"},
-      {1.5, 0.05, "Trachyandesite"},
-      {10, 0.1, "Tephriphonolite"},
-      {0.05, 0.3, "Rhyolite/dacite"},
-      {1.5, 0.25, "Trachyte"},
-      {15, 0.8, "Phonolite"},
-      {1, 1, "Alkali rhyolite"},
+      {0.1, 0.003, "Basalt"},         {1.5, 0.005, "Alkali basalt"},
+      {10, 0.01, "Foidite"},          {0.1, 0.03, "Andesite/basaltic andesite"},
+      {1.5, 0.05, "Trachyandesite"},  {10, 0.1, "Tephriphonolite"},
+      {0.05, 0.3, "Rhyolite/dacite"}, {1.5, 0.25, "Trachyte"},
+      {15, 0.8, "Phonolite"},         {1, 1, "Alkali rhyolite"},
   };
   for (const Case& c : inside) {
     const ImmobileName n = NameIn(Pearce1996Fields(), c.NbY, c.ZrTi);
@@ -116,8 +111,8 @@ TEST(Immobile, PearceFieldsInsideAndNearCorners) {
                "Trachyandesite");
   EXPECT_TRUE(NameIn(Pearce1996Fields(), 0.67 * f, 0.024 * f * f).nearBoundary);
   const double far = std::pow(10.0, 0.2);
-  EXPECT_FALSE(NameIn(Pearce1996Fields(), 0.67 / far, 0.024 / far / far)
-                   .nearBoundary);
+  EXPECT_FALSE(
+      NameIn(Pearce1996Fields(), 0.67 / far, 0.024 / far / far).nearBoundary);
   // Near every vertex within the frame of the figure (Nb/Y 0.01 to 50,
   // Zr/Ti 0.001 to 2), which two fields or more share: flagged, whatever
   // its name.  The corners of the frame border no other field.
@@ -171,13 +166,11 @@ TEST(Immobile, TitaniumFromEitherForm) {
   const ImmobileRatios fromOxide = RatiosOf(ppm, 1.0);
   EXPECT_NEAR(fromOxide.NbY, 0.2, 1e-12);
   EXPECT_NEAR(fromOxide.ZrTiO2, 0.01, 1e-12);
-  EXPECT_NEAR(fromOxide.ZrTi, 100 / (1e4 * 47.9 / (47.9 + 2 * 15.9994)),
-              1e-12);
+  EXPECT_NEAR(fromOxide.ZrTi, 100 / (1e4 * 47.9 / (47.9 + 2 * 15.9994)), 1e-12);
   ppm[IndexOf("Ti")] = 6000;
   EXPECT_NEAR(RatiosOf(ppm, 1.0).ZrTi, 100.0 / 6000, 1e-12);
-  EXPECT_NEAR(RatiosOf(ppm, 0).ZrTiO2, 100 / (6000 * (47.9 + 2 * 15.9994) /
-                                              47.9),
-              1e-12);
+  EXPECT_NEAR(RatiosOf(ppm, 0).ZrTiO2,
+              100 / (6000 * (47.9 + 2 * 15.9994) / 47.9), 1e-12);
   EXPECT_EQ(RatiosOf(NoTraces(), 1.0).ZrTi, 0);
 }
 
@@ -204,8 +197,7 @@ TEST(TraceColumns, UnitsConvertedToPpm) {
   };
   for (const Case& c : cases) {
     peloran_import::TraceColumn column;
-    ASSERT_TRUE(peloran_import::TraceColumnOfLabel(c.label, column))
-        << c.label;
+    ASSERT_TRUE(peloran_import::TraceColumnOfLabel(c.label, column)) << c.label;
     EXPECT_EQ(column.element, IndexOf(c.element)) << c.label;
     EXPECT_NEAR(column.toPpm, c.toPpm, c.toPpm * 1e-12) << c.label;
   }
