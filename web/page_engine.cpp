@@ -247,7 +247,9 @@ void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
   std::ostream csvStream(&outputs.csv);
   std::unique_ptr<CsvTable> csv;
   if (choice.csv) {
-    csv = std::make_unique<CsvTable>(csvStream);
+    csv = std::make_unique<CsvTable>(
+        csvStream, std::vector<std::string>{},
+        run.TraceLayout(peloran_traces::DefaultNormaliser()));
     run.AddSink(*csv);
   }
   if (choice.rows) run.AddSink(outputs.rows);

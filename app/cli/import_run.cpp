@@ -196,6 +196,14 @@ void ImportRun::WarnOfLookalikeLabels() {
   }
 }
 
+peloran_traces::TraceTableLayout ImportRun::TraceLayout(
+    const peloran_traces::Normaliser& normaliser) const {
+  if (Source() == nullptr) return {};
+  const peloran_import::TraceColumns& traces = Source()->Traces();
+  return peloran_traces::LayoutOf(traces.Elements(), traces.BeyondNormTraces(),
+                                  normaliser);
+}
+
 const std::vector<std::string>* ImportRun::CurrentKeptCells() const {
   return source_ != nullptr ? &imported_.kept : nullptr;
 }

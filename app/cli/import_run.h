@@ -49,6 +49,12 @@ class ImportRun : public AnalysisRun {
     return source_ != nullptr ? source_->Importer() : nullptr;
   }
 
+  // The trace columns of the file's CSV table, their ratios normalised to
+  // normaliser: none for the program's own format, nor for a file that
+  // gives no trace element beyond the eight of the norm.
+  peloran_traces::TraceTableLayout TraceLayout(
+      const peloran_traces::Normaliser& normaliser) const;
+
   // Calls listener with every analysis that is to be named, as read and
   // with its iron resolved, before it is recalculated.
   void OnRead(std::function<void(const ReadAnalysis&)> listener) {

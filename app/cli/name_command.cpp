@@ -207,16 +207,6 @@ struct OpenTables {
   std::unique_ptr<CsvTable> csv;
 };
 
-// The trace columns of the CSV table of the file run reads.
-peloran_traces::TraceTableLayout TraceLayoutOf(const ImportRun& run,
-                                               const NameArguments& args) {
-  if (run.Source() == nullptr) return {};
-  const peloran_import::TraceColumns& traces = run.Source()->Traces();
-  return peloran_traces::LayoutOf(
-      traces.Elements(), traces.BeyondNormTraces(),
-      *peloran_traces::NormaliserNamed(args.normalise));
-}
-
 bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
                   ImportRun& run, OpenTables& open, Reporter& reporter) {
   for (const PlannedTable& table : file.tables) {
@@ -233,7 +223,8 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
       opened = open.csvFile.is_open();
       if (opened) {
         open.csv = std::make_unique<CsvTable>(
-            open.csvFile, args.read.keepColumns, TraceLayoutOf(run, args));
+            open.csvFile, args.read.keepColumns,
+            run.TraceLayout(*peloran_traces::NormaliserNamed(args.normalise)));
         run.AddSink(*open.csv);
       }
     } else {

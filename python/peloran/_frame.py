@@ -5,7 +5,7 @@ from collections.abc import Mapping
 import numpy as np
 import pandas as pd
 
-from peloran import _engine
+from peloran import _engine, _traces
 from peloran._errors import warn_at_the_call
 
 # The option words of `peloran name` and the engine's numbers for them, and
@@ -462,8 +462,10 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
     classes = pd.DataFrame(
         {label: _coded(raw[label]) for label in CLASSIFICATION_LABELS},
         index=index)
-    result = pd.concat([texts, numbers, balanced, classes], axis=1,
-                       copy=False)
+    parts = [texts, numbers, balanced, classes]
+    if _traces.has_immobile_elements(frame):
+        parts.append(_traces.immobile_columns(frame, index))
+    result = pd.concat(parts, axis=1, copy=False)
     _set_attrs(result, frame, raw, report)
     return result
 
