@@ -185,7 +185,9 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         A column (or its label in `result`) that groups the analyses, as
         ``peloran plot --group-by`` does: each value gets its own colour
         and a legend entry with its count, under the column's label (a
-        Series' name, or "Group"), and the shape is the root name's.
+        Series' name, or "Group"), and the shape is the root name's.  The
+        missing values (NaN, None, ``pd.NA``, ``NaT``) and the empty text
+        are one group, "(no value)".
 
     path : str or os.PathLike, optional
         A file to write the diagram to, as SVG, or PNG or PDF when its
@@ -247,7 +249,12 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         # The legend's title: the column's label, as --group-by gives it.
         group_title = str(by if isinstance(by, str) else
                           by.name if by.name is not None else "Group")
-        categorical = pd.Categorical(column.astype(str))
+        # Every kind of missing value (NaN, None, pd.NA, NaT) and the empty
+        # text are one group, of no value, as an empty cell of the column
+        # of --group-by is.
+        texts = column.astype(str).to_numpy(dtype=object)
+        texts[column.isna().to_numpy()] = ""
+        categorical = pd.Categorical(texts)
         group = np.ascontiguousarray(categorical.codes, dtype=np.int32)
         group_labels = [str(t) for t in categorical.categories]
     names = named["name"].astype(str).tolist()
