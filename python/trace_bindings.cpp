@@ -106,8 +106,7 @@ py::dict PatternRatios(const std::string& key, const py::dict& columns,
     for (const auto& [e, column] : given) ppm[e] = column.data()[r];
     const peloran_traces::PatternRatios p =
         peloran_traces::RatiosOfPattern(*normaliser, ppm);
-    const double values[] = {p.EuAnomaly, p.LaYb, p.LaSm, p.GdYb,
-                             p.NbAnomaly};
+    const double values[] = {p.EuAnomaly, p.LaYb, p.LaSm, p.GdYb, p.NbAnomaly};
     for (std::size_t i = 0; i < std::size(labels); ++i) {
       out[i].mutable_data()[r] = values[i];
     }
@@ -134,7 +133,7 @@ py::tuple TraceColumnsOf(const std::vector<int>& elements,
       v[e * n + r] = traces[static_cast<std::size_t>(r * count + e)];
     }
   }
-  return py::make_tuple(labels, values);
+  return py::make_tuple(values, labels);
 }
 
 void AddTraceBindings(py::module_& m) {

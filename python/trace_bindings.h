@@ -15,7 +15,8 @@ namespace peloran_python {
 void AddTraceBindings(pybind11::module_& m);
 
 // The trace values of a file read, as the read_file dictionary's "traces":
-// a (labels, values) pair, labels "Nb_ppm" ..., values elements x rows.
+// a (values, labels) pair, as its other columns of texts: values elements
+// x rows, labels "Nb_ppm" ....
 pybind11::tuple TraceColumnsOf(const std::vector<int>& elements,
                                const std::vector<double>& traces,
                                std::size_t rows);

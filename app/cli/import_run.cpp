@@ -262,6 +262,8 @@ bool ImportRun::ReadDelimitedRow() {
     KeepQuality(imported_.iron, imported_.flags);
     traces_.ppm = imported_.traces;
     traces_.TiO2 = imported_.oxide.named.TiO2;
+    traces_.K2O = imported_.oxide.named.K2O;
+    traces_.P2O5 = imported_.oxide.named.P2O5;
     return true;
   }
 }

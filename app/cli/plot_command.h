@@ -15,6 +15,8 @@
 #include "app/cli/diagram_sink.h"
 #include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
+#include "engine/diagram/pattern_diagram.h"
+#include "engine/diagram/ratio_diagram.h"
 #include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/ternary_diagram.h"
@@ -34,6 +36,25 @@ std::string DiagramNameFault(const std::string& name,
                              const std::vector<std::string>& inputs,
                              bool replace);
 
+// Takes every analysis into a diagram of the trace elements (a
+// RatioDiagram or a PatternDiagram), with its file and group.
+template <class Diagram>
+class TraceSink : public BatchDiagramSink {
+ public:
+  explicit TraceSink(Diagram& diagram, int groupColumn = -1)
+      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
+
+  void Receive(const NamedAnalysis& analysis) override {
+    const int group = GroupOf(analysis);
+    diagram_.Add({analysis.traces, analysis.rootName,
+                  analysis.fieldSymbol[0] != '\0', analysis.amendedName, File(),
+                  group});
+  }
+
+ private:
+  Diagram& diagram_;
+};
+
 // Takes every analysis it receives into a ternary diagram, with the file it
 // was read from, its class and, when groupColumn is not -1, the group of
 // its cell in that kept column.
@@ -51,6 +72,12 @@ class TernarySink : public BatchDiagramSink {
 // Writes the diagram to name ("-": standard output) as WritePictureFile
 // does.
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
+bool WriteDiagramFile(const diagram::RatioDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
+bool WriteDiagramFile(const diagram::PatternDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi = diagram::kDefaultDpi);
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,

@@ -17,10 +17,14 @@ namespace peloran_traces {
 
 // The traces of one analysis as read: the elements in ppm and TiO2 in
 // weight % before recalculation (Ti for the immobile ratios where the row
-// gives no Ti).
+// gives no Ti), and K2O and P2O5 likewise.
 struct TraceRow {
   TraceValues ppm = NoTraces();
   double TiO2 = 0;
+  // K2O and P2O5 in weight % as read: K and P of the spider diagram where
+  // the row gives no column of the element.
+  double K2O = 0;
+  double P2O5 = 0;
 };
 
 // Which trace columns a table has.
