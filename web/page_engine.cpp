@@ -23,7 +23,10 @@
 #include "app/cli/import_run.h"
 #include "app/cli/reports.h"
 #include "app/cli/run_summary.h"
+#include "engine/diagram/pattern_diagram.h"
+#include "engine/diagram/ratio_diagram.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/ternary_diagram.h"
 #include "engine/import/import_words.h"
 #include "engine/number_format.h"
 #include "engine/plutonic_names.h"
@@ -133,10 +136,23 @@ struct OutputChoice {
   bool diagram = true;
 };
 
+// The diagrams the page draws, by the words of `peloran plot --diagram`.
+constexpr OptionWord<diagram::DiagramKind> kPageDiagramWords[] = {
+    {"tas", diagram::DiagramKind::kTAS},
+    {"pearce1996", diagram::DiagramKind::kPearce1996},
+    {"winchester-floyd", diagram::DiagramKind::kWinchesterFloyd},
+    {"ree", diagram::DiagramKind::kREE},
+    {"spider", diagram::DiagramKind::kSpider}};
+
 // The options of a run and its files, as the page asks for them.
 struct PageRequest {
   ReadOptions read;
   diagram::DiagramOptions drawing;
+  diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
+  // The reference composition of the CSV table's ratios and of the REE
+  // and spider diagrams.
+  const peloran_traces::Normaliser* normaliser =
+      &peloran_traces::DefaultNormaliser();
   OutputChoice outputs;
   std::vector<std::string> files;
 };
@@ -207,6 +223,12 @@ bool ReadRequest(const std::string& text, PageRequest& request,
     } else if (option == "density") {
       known = FindOptionWord<diagram::DensityMode>(diagram::kDensityWords, word,
                                                    request.drawing.density);
+    } else if (option == "diagram") {
+      known = FindOptionWord<diagram::DiagramKind>(kPageDiagramWords, word,
+                                                   request.kind);
+    } else if (option == "normalise") {
+      request.normaliser = peloran_traces::NormaliserNamed(word);
+      known = request.normaliser != nullptr;
     } else {
       known = false;
     }
@@ -229,9 +251,11 @@ EM_JS(void, ReportProgress,
 
 // Names one file into its outputs and the diagram, as `peloran name -t H`,
 // `peloran name --format csv` and `peloran plot` would each.
-void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
-              const OutputChoice& choice, DiagramSink& diagram,
+void NameFile(const std::string& name, int fileIndex,
+              const PageRequest& request, BatchDiagramSink& diagram,
               FileOutputs& outputs) {
+  const ReadOptions& read = request.read;
+  const OutputChoice& choice = request.outputs;
   std::ostringstream reports;
   Reporter reporter(reports, read.quiet);
   ImportRun run(read, reporter, fileIndex);
@@ -247,9 +271,8 @@ void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
   std::ostream csvStream(&outputs.csv);
   std::unique_ptr<CsvTable> csv;
   if (choice.csv) {
-    csv = std::make_unique<CsvTable>(
-        csvStream, std::vector<std::string>{},
-        run.TraceLayout(peloran_traces::DefaultNormaliser()));
+    csv = std::make_unique<CsvTable>(csvStream, std::vector<std::string>{},
+                                     run.TraceLayout(*request.normaliser));
     run.AddSink(*csv);
   }
   if (choice.rows) run.AddSink(outputs.rows);
@@ -301,6 +324,15 @@ std::string WordList(std::span<const std::string_view> words) {
   return list + "]";
 }
 
+// The keys of the reference compositions as a JSON list.
+std::string NormaliserWords() {
+  std::vector<std::string_view> keys;
+  for (const peloran_traces::Normaliser& n : peloran_traces::Normalisers()) {
+    keys.push_back(n.key);
+  }
+  return WordList(keys);
+}
+
 // One option of the page: its id (the command line's name), words and
 // default, as JSON.
 std::string OptionEntry(const char* id, const std::string& words,
@@ -337,6 +369,10 @@ std::string OptionWordsJson() {
       OptionEntry("density",
                   WordList<diagram::DensityMode>(diagram::kDensityWords),
                   diagram::kDefaultDensity),
+      OptionEntry("diagram", WordList<diagram::DiagramKind>(kPageDiagramWords),
+                  diagram::kDefaultDiagram),
+      OptionEntry("normalise", NormaliserWords(),
+                  peloran_traces::DefaultNormaliser().key),
   };
   std::string json = "[";
   for (const std::string& entry : entries) {
@@ -344,6 +380,26 @@ std::string OptionWordsJson() {
     json += entry;
   }
   return json + "]";
+}
+
+// Names every file of request into its outputs and diagram, through sink;
+// returns the highest exit status of the files.
+template <class Diagram>
+int NameFiles(const PageRequest& request, const Diagram& diagram,
+              BatchDiagramSink& sink) {
+  PageOutputs& outputs = Outputs();
+  for (std::size_t i = 0; i < request.files.size(); ++i) {
+    outputs.files.push_back(std::make_unique<FileOutputs>());
+    NameFile(request.files[i], static_cast<int>(i), request, sink,
+             *outputs.files.back());
+    outputs.status = std::max(outputs.status, outputs.files.back()->status);
+  }
+  if (request.outputs.diagram) {
+    std::ostringstream svg;
+    diagram.WriteSVG(svg);
+    outputs.svg = svg.str();
+  }
+  return outputs.status;
 }
 
 // The text of one output: kind 0 the CSV table, 1 the H table, 2 the
@@ -389,20 +445,32 @@ EMSCRIPTEN_KEEPALIVE int peloran_name(const char* requestText) {
     outputs.status = kExitUsage;
     return outputs.status;
   }
-  diagram::TASDiagram diagram(request.drawing);
-  DiagramSink sink(diagram);
-  for (std::size_t i = 0; i < request.files.size(); ++i) {
-    outputs.files.push_back(std::make_unique<FileOutputs>());
-    NameFile(request.files[i], static_cast<int>(i), request.read,
-             request.outputs, sink, *outputs.files.back());
-    outputs.status = std::max(outputs.status, outputs.files.back()->status);
+  switch (request.kind) {
+    case diagram::DiagramKind::kPearce1996:
+    case diagram::DiagramKind::kWinchesterFloyd: {
+      diagram::RatioDiagram diagram(
+          request.kind == diagram::DiagramKind::kPearce1996
+              ? diagram::kPearce1996Scheme
+              : diagram::kWinchesterFloydScheme,
+          request.drawing);
+      TraceSink<diagram::RatioDiagram> sink(diagram);
+      return NameFiles(request, diagram, sink);
+    }
+    case diagram::DiagramKind::kREE:
+    case diagram::DiagramKind::kSpider: {
+      diagram::PatternDiagram diagram(request.kind == diagram::DiagramKind::kREE
+                                          ? diagram::kREEScheme
+                                          : diagram::kSpiderScheme,
+                                      *request.normaliser, request.drawing);
+      TraceSink<diagram::PatternDiagram> sink(diagram);
+      return NameFiles(request, diagram, sink);
+    }
+    default: {
+      diagram::TASDiagram diagram(request.drawing);
+      DiagramSink sink(diagram);
+      return NameFiles(request, diagram, sink);
+    }
   }
-  if (request.outputs.diagram) {
-    std::ostringstream svg;
-    diagram.WriteSVG(svg);
-    outputs.svg = svg.str();
-  }
-  return outputs.status;
 }
 
 // The exit status of one file of the last run.

@@ -36,25 +36,6 @@ std::string DiagramNameFault(const std::string& name,
                              const std::vector<std::string>& inputs,
                              bool replace);
 
-// Takes every analysis into a diagram of the trace elements (a
-// RatioDiagram or a PatternDiagram), with its file and group.
-template <class Diagram>
-class TraceSink : public BatchDiagramSink {
- public:
-  explicit TraceSink(Diagram& diagram, int groupColumn = -1)
-      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
-
-  void Receive(const NamedAnalysis& analysis) override {
-    const int group = GroupOf(analysis);
-    diagram_.Add({analysis.traces, analysis.rootName,
-                  analysis.fieldSymbol[0] != '\0', analysis.amendedName, File(),
-                  group});
-  }
-
- private:
-  Diagram& diagram_;
-};
-
 // Takes every analysis it receives into a ternary diagram, with the file it
 // was read from, its class and, when groupColumn is not -1, the group of
 // its cell in that kept column.

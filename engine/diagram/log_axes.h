@@ -26,9 +26,11 @@ std::string DecadeText(int exponent);
 
 // Appends the ticks and labels of the y axis, and its title (SVG text)
 // turned along it, to svg.
-void LogYAxis(std::string& svg, const LogFrame& frame, const std::string& title);
+void LogYAxis(std::string& svg, const LogFrame& frame,
+              const std::string& title);
 // Appends the ticks and labels of the x axis and its title under it.
-void LogXAxis(std::string& svg, const LogFrame& frame, const std::string& title);
+void LogXAxis(std::string& svg, const LogFrame& frame,
+              const std::string& title);
 
 // Appends the white ground of the drawing and the box of the plot area.
 void PlotBox(std::string& svg, const LogFrame& frame, int width, int height);

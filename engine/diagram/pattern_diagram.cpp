@@ -130,8 +130,7 @@ void PatternDiagram::WriteAxes(std::string& svg, const LogFrame& frame) const {
   Attr(svg, "font-size", kFontSize);
   svg += ">\n";
   PlotBox(svg, frame, options_.width, options_.height);
-  LogYAxis(svg, frame,
-           std::string("Sample / ") + XmlText(normaliser_.legend));
+  LogYAxis(svg, frame, std::string("Sample / ") + XmlText(normaliser_.legend));
   for (std::size_t i = 0; i < scheme_.elements.size(); ++i) {
     svg += "<text text-anchor=\"middle\"";
     Attr(svg, "x", ElementX(frame, i));
@@ -196,8 +195,9 @@ void PatternDiagram::WriteEnvelopes(std::string& svg,
   std::vector<Envelope> envelopes;
   for (std::size_t a = 0; a < tally_.drawn().size(); ++a) {
     const char* colour = ColourOfDrawn(a);
-    auto e = std::find_if(envelopes.begin(), envelopes.end(),
-                          [&](const Envelope& x) { return x.colour == colour; });
+    auto e =
+        std::find_if(envelopes.begin(), envelopes.end(),
+                     [&](const Envelope& x) { return x.colour == colour; });
     if (e == envelopes.end()) {
       constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
       envelopes.push_back({colour, std::vector<double>(n, kNone),
@@ -243,8 +243,8 @@ void PatternDiagram::WriteEnvelopes(std::string& svg,
       d += 'Z';
       i = end;
     }
-    svg += std::string("<path fill=\"") + e.colour + "\" stroke=\"" +
-           e.colour + "\" d=\"" + d + "\"/>\n";
+    svg += std::string("<path fill=\"") + e.colour + "\" stroke=\"" + e.colour +
+           "\" d=\"" + d + "\"/>\n";
   }
   svg += "</g>\n";
 }

@@ -76,12 +76,13 @@ void RatioDiagram::Add(const TraceAnalysis& analysis) {
       {analysis.rootName, analysis.inTASField, analysis.file, analysis.group});
   ImmobileRatios ratios;
   if (analysis.traces != nullptr) {
-    ratios = peloran_traces::RatiosOf(analysis.traces->ppm,
-                                      analysis.traces->TiO2);
+    ratios =
+        peloran_traces::RatiosOf(analysis.traces->ppm, analysis.traces->TiO2);
   }
   const peloran_traces::ImmobileName name = scheme_.nameOf(ratios);
   for (std::size_t f = 0; f < scheme_.fields.size(); ++f) {
-    if (std::string_view(name.name) == scheme_.fields[f].name) ++fieldCounts_[f];
+    if (std::string_view(name.name) == scheme_.fields[f].name)
+      ++fieldCounts_[f];
   }
   nearBoundary_ += name.nearBoundary;
   const double x = scheme_.x(ratios), y = scheme_.y(ratios);
@@ -141,15 +142,15 @@ void RatioDiagram::WriteDensity(std::string& svg, const LogFrame& frame,
                                 std::size_t& maxCount) const {
   const double cellWidth = (frame.right - frame.left) / kDensityCells;
   const double cellHeight = (frame.bottom - frame.top) / kDensityCells;
-  std::vector<std::uint32_t> count(
-      static_cast<std::size_t>(kDensityCells) * kDensityCells);
+  std::vector<std::uint32_t> count(static_cast<std::size_t>(kDensityCells) *
+                                   kDensityCells);
   for (const auto& [x, y] : points_) {
-    const int column = std::clamp(
-        static_cast<int>((frame.X(x) - frame.left) / cellWidth), 0,
-        kDensityCells - 1);
-    const int row = std::clamp(
-        static_cast<int>((frame.Y(y) - frame.top) / cellHeight), 0,
-        kDensityCells - 1);
+    const int column =
+        std::clamp(static_cast<int>((frame.X(x) - frame.left) / cellWidth), 0,
+                   kDensityCells - 1);
+    const int row =
+        std::clamp(static_cast<int>((frame.Y(y) - frame.top) / cellHeight), 0,
+                   kDensityCells - 1);
     ++count[static_cast<std::size_t>(row) * kDensityCells + column];
   }
   DensityLayer(svg, DensityPaths(count, kDensityCells, kDensityCells, maxCount),

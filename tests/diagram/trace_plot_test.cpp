@@ -77,12 +77,13 @@ TEST_F(TracePlotTest, ImmobileElementDiagramsOfTheGeorocExport) {
   };
   const Case cases[] = {
       {"pearce1996", diagram::kPearce1996Scheme, "Andesite/basaltic"},
-      {"winchester-floyd", diagram::kWinchesterFloydScheme, "Rhyodacite/dacite"},
+      {"winchester-floyd", diagram::kWinchesterFloydScheme,
+       "Rhyodacite/dacite"},
   };
   for (const Case& c : cases) {
     const fs::path svg = folder_ / (std::string(c.word) + ".svg");
-    const ProgramRun run = Run({"plot", "-q", "--diagram", c.word, "-o",
-                                svg.string(), georoc});
+    const ProgramRun run =
+        Run({"plot", "-q", "--diagram", c.word, "-o", svg.string(), georoc});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string text = ReadFile(svg);
     EXPECT_TRUE(IsWellFormedXml(svg));
