@@ -40,6 +40,7 @@
 #include "engine/result_columns.h"
 #include "engine/run_options.h"
 #include "python/array_naming.h"
+#include "python/draw_columns.h"
 #include "python/file_reading.h"
 #include "python/trace_bindings.h"
 
@@ -197,6 +198,27 @@ std::vector<InputColumn> InputColumns(
   return columns;
 }
 
+// The UTF-8 bytes of the str text.  A str that no UTF-8 holds (one with a
+// lone surrogate, as a file name decoded with surrogateescape gives) is
+// kept with that character as its escape ("\udcff"), in a bytes object
+// that keep holds, so that no name is lost to an encoding error.
+std::string_view Utf8Of(PyObject* text, std::vector<py::object>& keep) {
+  Py_ssize_t size = 0;
+  const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
+  if (bytes == nullptr) {
+    if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) {
+      throw py::error_already_set();
+    }
+    PyErr_Clear();
+    keep.push_back(py::reinterpret_steal<py::object>(
+        PyUnicode_AsEncodedString(text, "utf-8", "backslashreplace")));
+    if (!keep.back()) throw py::error_already_set();
+    bytes = PyBytes_AS_STRING(keep.back().ptr());
+    size = PyBytes_GET_SIZE(keep.back().ptr());
+  }
+  return {bytes, static_cast<std::size_t>(size)};
+}
+
 // The specimen names of the rows as UTF-8 bytes, from a one-dimensional
 // array: of integers (an integer index), written in decimals; or of Python
 // objects, str as they are, any other by str(), and empty where pandas.isna
@@ -248,10 +270,7 @@ class SpecimenNames {
         texts_.push_back(py::str(py::handle(text)));
         text = texts_.back().ptr();
       }
-      Py_ssize_t size = 0;
-      const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
-      if (bytes == nullptr) throw py::error_already_set();
-      views_.emplace_back(bytes, static_cast<std::size_t>(size));
+      views_.push_back(Utf8Of(text, texts_));
     }
   }
 
@@ -337,6 +356,7 @@ py::array_t<double> FreshResultArray(int fields, long rows) {
 // "values" (numResultValues x rows), "balanced", "root", "field",
 // "qualifier", "jensen" and "afm" ((codes, texts) each), "names" (an array, or
 // None when no names were asked for), "errors" (a list of (row, column)),
+// "iron_errors" (a list of (row, text): iron the rule made above 100 wt %),
 // "without_SiO2", "summary_rows", "without_values" (rows, from 0) and "iron"
 // (the counts).
 py::dict NameColumnsForPython(
@@ -346,7 +366,10 @@ py::dict NameColumnsForPython(
     long rows, const std::optional<py::array>& names, bool withNames,
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
-    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic) {
+    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
+    long draws, std::uint64_t seed, double confidence, const std::string& sigma,
+    const std::optional<py::array_t<long>>& lines,
+    const std::optional<py::array_t<double, py::array::c_style>>& sigmas) {
   if (rows < 0) throw py::value_error("rows must not be negative");
   if (jobs < 1) throw py::value_error("jobs must be at least 1");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
@@ -397,6 +420,11 @@ py::dict NameColumnsForPython(
     PutNames(run, first, result.root.codes, nameSlots);
   };
   if (plutonic) options.plutonic = plutonic->data();
+  std::optional<peloran_python::BatchDraws> batchDraws;
+  if (draws > 0) {
+    batchDraws.emplace(draws, seed, confidence, sigma, lines, sigmas, rows);
+    batchDraws->Attach(options, result);
+  }
   {
     py::gil_scoped_release unlocked;
     peloran_python::NameColumns(columns,
@@ -422,10 +450,16 @@ py::dict NameColumnsForPython(
     errors.append(py::make_tuple(error.row, error.column));
   }
   out["errors"] = errors;
+  py::list ironErrors;
+  for (const auto& error : result.ironErrors) {
+    ironErrors.append(py::make_tuple(error.row, TextOf(error.text)));
+  }
+  out["iron_errors"] = ironErrors;
   out["without_SiO2"] = result.withoutSiO2;
   out["summary_rows"] = result.summaryRows;
   out["without_values"] = result.withoutValues;
   out["iron"] = IronCountsDict(result.iron);
+  if (batchDraws) batchDraws->AddTo(out);
   return out;
 }
 
@@ -477,11 +511,23 @@ py::tuple ReadCells(const py::array& cells,
     } else if (PyUnicode_Check(object)) {
       Py_ssize_t size = 0;
       const char* bytes = PyUnicode_AsUTF8AndSize(object, &size);
-      if (bytes == nullptr) throw py::error_already_set();
-      value = peloran_import::ReadCell({bytes, static_cast<std::size_t>(size)},
-                                       false);
+      if (bytes != nullptr) {
+        value = peloran_import::ReadCell(
+            {bytes, static_cast<std::size_t>(size)}, false);
+      } else if (PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) {
+        // A lone surrogate is no digit, nor any part of a number.
+        PyErr_Clear();
+        value.kind = CellKind::kInvalid;
+      } else {
+        throw py::error_already_set();
+      }
     } else if (IsRealNumber(object, realNumber, decimalNumber)) {
-      const double number = PyFloat_AsDouble(object);
+      double number = PyFloat_AsDouble(object);
+      if (number == -1.0 && PyErr_ExceptionMatches(PyExc_OverflowError)) {
+        // An integer beyond any double is above 100 wt % all the same.
+        PyErr_Clear();
+        number = std::numeric_limits<double>::max();
+      }
       if (PyErr_Occurred()) throw py::error_already_set();
       value = NumberCell(number);
     } else {
@@ -513,8 +559,8 @@ py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values) {
 
 // What a column label stands for, by the importer's label rules: (use,
 // field, factor, in_ppm, priority), use one of "unused", "name",
-// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type", "method";
-// priority
+// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type", "method",
+// "uncertainty" (field: the value slot of its 1 sigma); priority
 // ranks the name and the rock-type columns, 0 for the best.
 py::tuple MeaningOfLabel(const std::string& label) {
   using peloran_import::ColumnUse;
@@ -542,11 +588,16 @@ py::tuple MeaningOfLabel(const std::string& label) {
     case ColumnUse::kMethod:
       use = "method";
       break;
+    case ColumnUse::kUncertainty:
+      use = "uncertainty";
+      break;
     case ColumnUse::kUnused:
       break;
   }
+  // An uncertainty column gives the value slot whose 1 sigma it holds.
   return py::make_tuple(
-      use, m.field, m.toWeightPercent, m.inPpm,
+      use, m.use == ColumnUse::kUncertainty ? m.sigmaSlot : m.field,
+      m.toWeightPercent, m.inPpm,
       m.use == ColumnUse::kRockType ? m.rockTypePriority : m.namePriority);
 }
 
@@ -694,6 +745,8 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
     out["plutonic"] = plutonicRows;
   }
   out["no_analyses"] = read.noAnalyses;
+  out["cut_short_line"] = read.cutShortLine;
+  out["cut_short_text"] = std::string(peloran_import::kLastLineCutShort);
   return out;
 }
 
@@ -925,8 +978,14 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
         py::arg("with_names"), py::arg("recalc"), py::arg("co2"),
         py::arg("iron"), py::arg("adjust_all_iron"), py::arg("jobs"),
-        py::arg("plutonic") = py::none(),
+        py::arg("plutonic") = py::none(), py::arg("draws") = 0,
+        py::arg("seed") = uncertainty::kDefaultSeed,
+        py::arg("confidence") = uncertainty::kDefaultConfidence,
+        py::arg("sigma") = "", py::arg("lines") = py::none(),
+        py::arg("sigmas") = py::none(),
         "Names a batch held in columns; see peloran.name.");
+  m.def("check_sigma", &peloran_python::CheckSigmaText, py::arg("text"),
+        "Raises ValueError for a fault of the lines of a sigma file.");
   m.def("usable_processors", &UsableProcessors,
         "The processors this process may run on, as --jobs counts them.");
   m.def(

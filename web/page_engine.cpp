@@ -9,6 +9,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -31,6 +33,7 @@
 #include "engine/number_format.h"
 #include "engine/plutonic_names.h"
 #include "engine/run_options.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -42,6 +45,10 @@ constexpr long kAnalysesPerProgress = 2048;
 // empty: the table itself goes to memory (MemoryText), for a file there
 // grows by copying itself.
 constexpr char kUnusedTableFile[] = "/tmp/peloran-table";
+
+// The most draws of each analysis that the page asks for: the engine holds
+// the page while it draws.
+constexpr long kMostPageDraws = 100000;
 
 // Text written through a stream straight into a string that the page reads
 // in place.
@@ -78,7 +85,7 @@ std::string RowCell(std::string_view text) {
 // The rows of the page's table: per analysis, tab-separated, the line, the
 // specimen as read, root, field, qualifier, the names' scheme (volcanic or
 // plutonic), flags, then the main values
-// (kRowValues) to two decimals.
+// (kRowValues) to two decimals, and with draws the columns of the draws.
 class ResultRows : public AnalysisSink {
  public:
   void Receive(const NamedAnalysis& analysis) override {
@@ -96,6 +103,14 @@ class ResultRows : public AnalysisSink {
       char number[kMaxFixed2Chars];
       text_ += '\t';
       text_.append(number, FormatFixed2(value, number));
+    }
+    if (analysis.confidence != nullptr) {
+      // The draws' cells hold neither tabs nor commas: the commas of the
+      // CSV form become tabs.
+      std::string cells;
+      uncertainty::AppendDrawCells(*analysis.confidence, cells);
+      std::replace(cells.begin(), cells.end(), ',', '\t');
+      text_ += cells;
     }
     text_ += '\n';
   }
@@ -208,6 +223,17 @@ bool ReadRequest(const std::string& text, PageRequest& request,
         error = "--iron: " + ironError;
         return false;
       }
+    } else if (option == "draws" || option == "seed") {
+      // Whole numbers, as the command line's --draws and --seed take them.
+      const bool draws = option == "draws";
+      std::uint64_t value = 0;
+      const auto [end, fault] =
+          std::from_chars(word.data(), word.data() + word.size(), value);
+      known = fault == std::errc() && end == word.data() + word.size() &&
+              !word.empty() &&
+              (!draws || value <= static_cast<std::uint64_t>(kMostPageDraws));
+      if (known && draws) request.read.draws.draws = static_cast<long>(value);
+      if (known && !draws) request.read.draws.seed = value;
     } else if (option == "adjust-all-iron") {
       request.read.iron.adjustAll = word == "on";
     } else if (option == "below-detection") {
@@ -271,7 +297,8 @@ void NameFile(const std::string& name, int fileIndex,
   std::ostream csvStream(&outputs.csv);
   std::unique_ptr<CsvTable> csv;
   if (choice.csv) {
-    csv = std::make_unique<CsvTable>(csvStream, std::vector<std::string>{},
+    csv = std::make_unique<CsvTable>(csvStream, std::vector<std::string>(),
+                                     read.draws.draws > 0,
                                      run.TraceLayout(*request.normaliser));
     run.AddSink(*csv);
   }
@@ -445,6 +472,7 @@ EMSCRIPTEN_KEEPALIVE int peloran_name(const char* requestText) {
     outputs.status = kExitUsage;
     return outputs.status;
   }
+  request.drawing.openNote = uncertainty::OpenMarkerNote(request.read.draws);
   switch (request.kind) {
     case diagram::DiagramKind::kPearce1996:
     case diagram::DiagramKind::kWinchesterFloyd: {
@@ -471,31 +499,30 @@ EMSCRIPTEN_KEEPALIVE int peloran_name(const char* requestText) {
       return NameFiles(request, diagram, sink);
     }
   }
-}
 
-// The exit status of one file of the last run.
-EMSCRIPTEN_KEEPALIVE int peloran_file_status(int file) {
-  const PageOutputs& outputs = Outputs();
-  if (file < 0 || static_cast<std::size_t>(file) >= outputs.files.size()) {
-    return kExitUsage;
+  // The exit status of one file of the last run.
+  EMSCRIPTEN_KEEPALIVE int peloran_file_status(int file) {
+    const PageOutputs& outputs = Outputs();
+    if (file < 0 || static_cast<std::size_t>(file) >= outputs.files.size()) {
+      return kExitUsage;
+    }
+    return outputs.files[static_cast<std::size_t>(file)]->status;
   }
-  return outputs.files[static_cast<std::size_t>(file)]->status;
-}
 
-// Why the last request was refused; empty when it was not.
-EMSCRIPTEN_KEEPALIVE const char* peloran_option_report() {
-  return Outputs().optionReport.c_str();
-}
+  // Why the last request was refused; empty when it was not.
+  EMSCRIPTEN_KEEPALIVE const char* peloran_option_report() {
+    return Outputs().optionReport.c_str();
+  }
 
-// Where an output of the last run begins in memory and its length in
-// bytes (OutputText).
-EMSCRIPTEN_KEEPALIVE const char* peloran_output(int file, int kind) {
-  const std::string* text = OutputText(file, kind);
-  return text != nullptr ? text->data() : "";
-}
-EMSCRIPTEN_KEEPALIVE double peloran_output_size(int file, int kind) {
-  const std::string* text = OutputText(file, kind);
-  return text != nullptr ? static_cast<double>(text->size()) : 0;
-}
+  // Where an output of the last run begins in memory and its length in
+  // bytes (OutputText).
+  EMSCRIPTEN_KEEPALIVE const char* peloran_output(int file, int kind) {
+    const std::string* text = OutputText(file, kind);
+    return text != nullptr ? text->data() : "";
+  }
+  EMSCRIPTEN_KEEPALIVE double peloran_output_size(int file, int kind) {
+    const std::string* text = OutputText(file, kind);
+    return text != nullptr ? static_cast<double>(text->size()) : 0;
+  }
 
 }  // extern "C"

@@ -29,6 +29,7 @@
 #include "engine/peloran.h"
 #include "engine/run_options.h"
 #include "engine/traces/trace_table.h"
+#include "engine/uncertainty/draws.h"
 
 // The choices that every subcommand reading analyses shares.
 struct ReadOptions {
@@ -44,6 +45,9 @@ struct ReadOptions {
   peloran_import::BelowDetection belowDetection =
       peloran_import::BelowDetection::kZero;
   peloran_import::MergeRows mergeRows = peloran_import::MergeRows::kConsecutive;
+  // Each analysis also named under its analytical uncertainty (none by
+  // default).
+  uncertainty::DrawOptions draws;
 };
 
 // One analysis as it is named: read from line `line` (1-based) of the input
@@ -65,6 +69,8 @@ struct NamedAnalysis {
   const std::vector<std::string>* kept = nullptr;
   // The names the analysis was given: volcanic or plutonic.
   NamingScheme scheme = NamingScheme::kVolcanic;
+  // What its draws found; null when the run draws none.
+  const uncertainty::NameConfidence* confidence = nullptr;
   // The trace elements as read (delimited files); null for none.
   const peloran_traces::TraceRow* traces = nullptr;
 };
@@ -96,6 +102,10 @@ struct FileSummary : peloran_import::LineCounts {
   long named = 0;            // analyses named and written
   long unbalancedNorms = 0;  // norms whose minerals do not add up
   long plutonic = 0;         // analyses given plutonic names
+  // Names held by fewer draws than the confidence asks, and names that
+  // change with the iron rule.
+  long uncertainNames = 0;
+  long ironSensitive = 0;
   // The iron of the analyses named, by what the iron options made of it,
   // and their quality flags.
   peloran_import::IronCounts iron;
@@ -229,6 +239,10 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   virtual const peloran_traces::TraceRow* CurrentTraces() const {
     return nullptr;
   }
+  // The absolute 1 sigma of each value of the current analysis that its
+  // row gives (peloran_import::kSigmaSlots, 0 where none), for the draws;
+  // null where the input has no uncertainty columns.
+  virtual const double* CurrentSigmas() const { return nullptr; }
 
   // Reads and names every analysis of the file on one thread, until the
   // data end or progress() is true after an analysis: the analyses of the
@@ -261,6 +275,9 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   bool CloseTables();
   // Counts the root name of the analysis just named.
   void CountRootName();
+  // Draws the analysis just named, as read (asRead_), under its
+  // uncertainty, into confidence_, and counts what the draws found.
+  void DrawAnalysis();
 
   // The state that a reader of other formats (a subclass) keeps up.
 
@@ -281,6 +298,10 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   unsigned currentFlags_ = 0;
   LinesNamer partsNamer_;
   bool partsWriteCsvRows_ = false;
+  // The draws of each analysis, when the options ask for them.
+  std::unique_ptr<uncertainty::DrawNamer> drawNamer_;
+  uncertainty::AnalysisAsRead asRead_;
+  uncertainty::NameConfidence confidence_;
 };
 
 #endif  // PELORAN_APP_CLI_ANALYSIS_RUN_H_

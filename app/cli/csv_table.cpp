@@ -9,6 +9,7 @@
 #include "engine/result_columns.h"
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -41,9 +42,12 @@ void AppendValues(std::string& row, const double* values, int count) {
 }  // namespace
 
 CsvTable::CsvTable(std::ostream& out,
-                   const std::vector<std::string>& keptColumns,
+                   const std::vector<std::string>& keptColumns, bool withDraws,
                    peloran_traces::TraceTableLayout traces)
-    : out_(out), keptCount_(keptColumns.size()), traces_(std::move(traces)) {
+    : out_(out),
+      keptCount_(keptColumns.size()),
+      withDraws_(withDraws),
+      traces_(std::move(traces)) {
   std::string row;
   for (const char* column : kResultNameLabels) {
     if (!row.empty()) row += ',';
@@ -60,6 +64,11 @@ CsvTable::CsvTable(std::ostream& out,
   row += ',';
   row += kResultFlagsLabel;
   for (const char* column : kResultClassLabels) {
+    row += ',';
+    row += column;
+  }
+  for (const char* column : uncertainty::kDrawColumnLabels) {
+    if (!withDraws_) break;
     row += ',';
     row += column;
   }
@@ -95,6 +104,9 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
                            afm::SeriesOf(analysis.oxide, analysis.qualifier)}) {
     row += ',';
     row += name;
+  }
+  if (withDraws_ && analysis.confidence != nullptr) {
+    uncertainty::AppendDrawCells(*analysis.confidence, row);
   }
   if (analysis.traces != nullptr) {
     peloran_traces::AppendTraceCells(row, traces_, *analysis.traces);

@@ -17,22 +17,25 @@ class CsvTable : public AnalysisSink {
  public:
   // Writes the header row to out at once, so that a file without analyses
   // still names its columns.
-  // keptColumns are the labels of the input columns kept; traces the
-  // trace columns after all others (none by default).
+  // keptColumns are the labels of the input columns kept; withDraws adds
+  // the columns of the draws (p_root ...) after all the others, and traces
+  // the trace columns after those (none by default).
   explicit CsvTable(std::ostream& out,
                     const std::vector<std::string>& keptColumns = {},
+                    bool withDraws = false,
                     peloran_traces::TraceTableLayout traces = {});
 
   // One row: specimen, root, field, qualifier, the kept cells, then the 29
   // oxide fields and the 46 norm values in the number format of the
   // tables, then the flags, the scheme, Jensen's cation class and the AFM
-  // series.
+  // series, then the columns of the draws.
   void Receive(const NamedAnalysis& analysis) override;
   bool Failed() const override { return out_.fail(); }
 
  private:
   std::ostream& out_;
   std::size_t keptCount_;
+  bool withDraws_;
   peloran_traces::TraceTableLayout traces_;
 };
 

@@ -8,8 +8,10 @@
 
 #include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
+#include "engine/import/fill_rule.h"
 #include "engine/import/import_words.h"
 #include "engine/import/summary_rows.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -180,6 +182,7 @@ bool ImportRun::Open(const std::string& name) {
     // reported by the run.
     source_->Start();
     WarnOfLookalikeLabels();
+    WarnOfOtherRockTypeColumns();
   }
   return true;
 }
@@ -202,6 +205,24 @@ peloran_traces::TraceTableLayout ImportRun::TraceLayout(
   const peloran_import::TraceColumns& traces = Source()->Traces();
   return peloran_traces::LayoutOf(traces.Elements(), traces.BeyondNormTraces(),
                                   normaliser);
+}
+
+void ImportRun::WarnOfOtherRockTypeColumns() {
+  const std::vector<ColumnInfo>& columns = Source()->Columns();
+  const int used = Source()->RockTypeColumn();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].meaning.use != ColumnUse::kRockType ||
+        static_cast<int>(i) == used) {
+      continue;
+    }
+    reporter_.Warning(
+        displayName_ + ":" + std::to_string(Source()->HeaderLine()) + ":" +
+            std::to_string(i + 1),
+        "\"" + columns[i].label +
+            "\" is a second rock-type column: --rock-type auto reads \"" +
+            columns[used].label + "\" (column " + std::to_string(used + 1) +
+            ") only, whatever this column says");
+  }
 }
 
 const std::vector<std::string>* ImportRun::CurrentKeptCells() const {
@@ -259,6 +280,10 @@ bool ImportRun::ReadDelimitedRow() {
       continue;
     }
     analysisLine_ = imported_.line;
+    if (imported_.cutShort) {
+      reporter_.Warning(displayName_ + ":" + std::to_string(analysisLine_),
+                        std::string(peloran_import::kLastLineCutShort));
+    }
     KeepQuality(imported_.iron, imported_.flags);
     traces_.ppm = imported_.traces;
     traces_.TiO2 = imported_.oxide.named.TiO2;
@@ -295,22 +320,6 @@ void ImportRun::KeepIronOfAnalysis() {
   if (kind->firstLines.size() < kIronExampleLines) {
     kind->firstLines.push_back(analysisLine_);
   }
-}
-
-void ImportRun::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
-                                   int maxLen) {
-  AnalysisRun::GetTabDelimitedStr(input, inStr, maxLen);
-  // The reader asks for a cell past the value columns only to pass it
-  // over; one under a header label is listed with the ignored columns.
-  const bool unlabelled =
-      inputCol > numOxides && inputCol > static_cast<int>(header_.size());
-  if (!inputHeaderRead || !unlabelled || inStr[0] == '\0') return;
-  ++unreadCells_.cells;
-  const long line = inputRow + 1;  // the row is counted once it is read
-  if (line == lastUnreadLine_) return;
-  lastUnreadLine_ = line;
-  ++unreadCells_.lines;
-  if (unreadCells_.firstLine == 0) unreadCells_.firstLine = line;
 }
 
 std::vector<std::string> ImportRun::Notes() const {
@@ -369,6 +378,13 @@ std::vector<std::string> ImportRun::Notes() const {
   AddCount(flags, flagCounts.ironSplit, "iron split");
   AddCount(flags, flagCounts.belowDetection, "with values below detection");
   if (!flags.empty()) notes.push_back("flags: " + ListOf(flags));
+  if (options_.draws.draws > 0) {
+    notes.push_back(uncertainty::HeldNamesNote(summary_.uncertainNames,
+                                               summary_.named, options_.draws));
+    const std::string iron =
+        uncertainty::IronSensitiveNote(summary_.ironSensitive);
+    if (!iron.empty()) notes.push_back(iron);
+  }
   return notes;
 }
 
@@ -425,6 +441,14 @@ std::string ColumnRole(const peloran_import::DelimitedSource& source,
       return "total iron as Fe2O3" + method;
     case ColumnUse::kReportedVolatiles:
       return "volatiles, for the analysed total only";
+    case ColumnUse::kUncertainty:
+      return std::string("1 sigma of ") +
+             (m.sigmaSlot == peloran_import::kSigmaOfTotalFeOSlot ? "FeOT"
+              : m.sigmaSlot == peloran_import::kSigmaOfTotalFe2O3Slot
+                  ? "Fe2O3T"
+                  : oNames[m.sigmaSlot].name) +
+             (m.toWeightPercent < 1 ? " (half of 2 sigma)" : "") +
+             ", for --draws";
     default:
       return "";
   }

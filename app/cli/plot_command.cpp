@@ -11,10 +11,12 @@
 #include <memory>
 #include <sstream>
 
+#include "app/cli/draw_options.h"
 #include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
 #include "app/cli/reports.h"
 #include "engine/diagram/render.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -69,6 +71,9 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
   const FileSummary& summary = run.Summary();
   if (end == RunEnd::kEngineError || end == RunEnd::kUsageError) {
     return kExitUsage;
+  }
+  if (const std::string unread = CellsNotReadText(summary); !unread.empty()) {
+    reporter.Warning(source, unread);
   }
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
   for (const std::string& note : run.Notes()) {
@@ -157,6 +162,7 @@ int RunPlot(const PlotArguments& args) {
   // with it.
   ReadOptions read = args.read;
   diagram::DiagramOptions drawing = args.drawing;
+  drawing.openNote = uncertainty::OpenMarkerNote(args.read.draws);
   int groupColumn = -1;
   if (!args.groupBy.empty()) {
     groupColumn = KeptColumnIndex(read, args.groupBy);
@@ -420,6 +426,7 @@ Subcommand AddPlotCommand(CLI::App& app) {
                    "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddDrawOptions(*command, args->read.draws);
   command->add_option(
       "-o,--output", args->output,
       "The diagram's file, SVG unless its name ends in .png or .pdf (- for "

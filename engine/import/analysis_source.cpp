@@ -2,6 +2,8 @@
 
 #include "engine/import/analysis_source.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "engine/import/summary_rows.h"
@@ -64,6 +66,9 @@ class DelimitedAnalysisSource : public AnalysisSource {
     analysis.kept = std::move(imported_.kept);
     analysis.rockType.swap(imported_.rockType);
     analysis.traces = imported_.traces;
+    std::copy(std::begin(imported_.sigma), std::end(imported_.sigma),
+              std::begin(analysis.sigma));
+    analysis.cutShort = imported_.cutShort;
     return step;
   }
 
@@ -244,6 +249,7 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
   analysis.kept.clear();
   analysis.rockType.clear();
   analysis.traces.fill(peloran_traces::kNotGiven);
+  analysis.cutShort = reader_.LineCutShort();
   return step;
 }
 

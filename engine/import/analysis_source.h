@@ -39,6 +39,13 @@ struct SourcedAnalysis {
   // The trace elements in ppm (delimited files only; none given in the
   // program's own format, whose eight traces are fields).
   peloran_traces::TraceValues traces = peloran_traces::NoTraces();
+  // The absolute 1 sigma of each value that the row's uncertainty columns
+  // give (delimited files only; kSigmaSlots), 0 where none.
+  double sigma[kSigmaSlots] = {};
+  // The analysis is that of the file's last line, which has no line end
+  // and fewer cells than the header (kLastLineCutShort; the program's own
+  // reader also reports it, as its Report warning).
+  bool cutShort = false;
 };
 
 // What one step of a source found.

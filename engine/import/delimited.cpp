@@ -118,6 +118,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   // the fields that have a ppm column are cleared.
   SOxidepc& ox = a.oxide;
   std::memset(ox.wt, 0, sizeof ox.wt);
+  std::memset(a.sigma, 0, sizeof a.sigma);
   FieldValues v;
   for (const int f : ppmFields) v.ppm[f] = 0;
   v.belowDetection = 0;
@@ -151,6 +152,14 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     } else {
       cell = ReadCell(text, decimalComma);
       m.counts.Add(cell);
+    }
+    // An uncertainty that is no number (or only a detection limit) is
+    // none: it never costs the row its analysis, which a file without
+    // draws names as before.
+    if (m.use == ColumnUse::kUncertainty &&
+        (cell.kind != CellKind::kNumber ||
+         !(cell.value * m.toWeightPercent <= kMostWeightPercent))) {
+      continue;
     }
     if (cell.kind == CellKind::kInvalid) {
       error = CellError(row, c, "is not a number");
@@ -193,6 +202,9 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
         break;
       case ColumnUse::kReportedVolatiles:
         OfferValue(v.reportedVolatiles, value);
+        break;
+      case ColumnUse::kUncertainty:
+        OfferValue(a.sigma[m.field], value);
         break;
       default:
         break;
@@ -248,8 +260,15 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   a.flags = AnalysisFlags(asGiven, v.reportedVolatiles);
   if (belowDetection) a.flags |= kBelowDetection;
 
-  // 5. The iron rule.
+  // 5. The iron rule, whose FeO and Fe2O3 stay within 100 wt %.
   a.iron = ApplyIron(ox, given, options.iron);
+  if (const std::string above = IronAboveMostWeightPercent(a.iron);
+      !above.empty()) {
+    error = CellError(row, FirstIronColumn(row), above);
+    error.cell.clear();  // the iron is that of the whole analysis
+    skipped = SkipKind::kDataError;
+    return false;
+  }
   if (a.iron.state == IronState::kSplit) a.flags |= kIronSplit;
 
   // 6. The name and the kept cells.
@@ -262,7 +281,22 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   }
   traces.Read(row.cells, row.size, decimalComma, a.traces);
   a.line = row.line;
+  a.cutShort = row.withoutLineEnd && row.size < columns.size();
   return true;
+}
+
+int DelimitedSource::Parser::FirstIronColumn(const Row& row) const {
+  // The fields of FeO and Fe2O3 in an analysis.
+  constexpr int kFeOField = offsetof(SOxideNames, FeO) / sizeof(double);
+  constexpr int kFe2O3Field = offsetof(SOxideNames, Fe2O3) / sizeof(double);
+  for (const ValueColumn& m : valueColumns) {
+    const bool iron = m.use == ColumnUse::kTotalIronAsFeO ||
+                      m.use == ColumnUse::kTotalIronAsFe2O3 ||
+                      (m.use == ColumnUse::kField &&
+                       (m.field == kFeOField || m.field == kFe2O3Field));
+    if (iron && !Cell(row, m.column).empty()) return m.column;
+  }
+  return 0;
 }
 
 DelimitedSource::DelimitedSource(const Options& options)

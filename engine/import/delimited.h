@@ -34,8 +34,8 @@ enum class InputFormat {
 // ignores with a warning), or whose first value cell is a number (no
 // header), or a line of one cell.  A byte-order mark, quotes, a bare CR,
 // comma or semicolon delimiters and a label that the importer reads as a
-// field or total iron (with a unit, a method, a synonym) make it a
-// delimited file.
+// field, total iron (with a unit, a method, a synonym) or a rock type
+// ("Rock type", "ROCK TYPE") make it a delimited file.
 InputFormat FormatOfFirstLine(std::string_view firstLine);
 
 // Reads the first line of input, gives it back to input unread, and judges
@@ -115,6 +115,13 @@ struct ImportedAnalysis {
   std::string rockType;
   // The trace elements of the row in ppm (TraceColumns).
   TraceValues traces = peloran_traces::NoTraces();
+  // The absolute 1 sigma in weight % that the row's uncertainty columns
+  // give each value (kSigmaSlots: the fields, then total iron as FeO and
+  // as Fe2O3); 0 where none.
+  double sigma[kSigmaSlots] = {};
+  // The row is the file's last, without line end, with fewer cells than
+  // the header (kLastLineCutShort).
+  bool cutShort = false;
 };
 
 // A cell that is no value, a row that cannot be read, or a header that

@@ -107,7 +107,10 @@ bool UnitOfLabel(std::string_view label, const LabelMeaning& m,
 
 bool TraceColumnOfLabel(std::string_view label, TraceColumn& column) {
   const LabelMeaning m = MeaningOfLabel(label);
-  if (m.use == ColumnUse::kName || m.use == ColumnUse::kRockType) {
+  // A name, a rock type, a method or the uncertainty of a value is no
+  // content of an element.
+  if (m.use == ColumnUse::kName || m.use == ColumnUse::kRockType ||
+      m.use == ColumnUse::kMethod || m.use == ColumnUse::kUncertainty) {
     return false;
   }
   std::string stem = m.stem;
