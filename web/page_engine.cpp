@@ -499,30 +499,31 @@ EMSCRIPTEN_KEEPALIVE int peloran_name(const char* requestText) {
       return NameFiles(request, diagram, sink);
     }
   }
+}
 
-  // The exit status of one file of the last run.
-  EMSCRIPTEN_KEEPALIVE int peloran_file_status(int file) {
-    const PageOutputs& outputs = Outputs();
-    if (file < 0 || static_cast<std::size_t>(file) >= outputs.files.size()) {
-      return kExitUsage;
-    }
-    return outputs.files[static_cast<std::size_t>(file)]->status;
+// The exit status of one file of the last run.
+EMSCRIPTEN_KEEPALIVE int peloran_file_status(int file) {
+  const PageOutputs& outputs = Outputs();
+  if (file < 0 || static_cast<std::size_t>(file) >= outputs.files.size()) {
+    return kExitUsage;
   }
+  return outputs.files[static_cast<std::size_t>(file)]->status;
+}
 
-  // Why the last request was refused; empty when it was not.
-  EMSCRIPTEN_KEEPALIVE const char* peloran_option_report() {
-    return Outputs().optionReport.c_str();
-  }
+// Why the last request was refused; empty when it was not.
+EMSCRIPTEN_KEEPALIVE const char* peloran_option_report() {
+  return Outputs().optionReport.c_str();
+}
 
-  // Where an output of the last run begins in memory and its length in
-  // bytes (OutputText).
-  EMSCRIPTEN_KEEPALIVE const char* peloran_output(int file, int kind) {
-    const std::string* text = OutputText(file, kind);
-    return text != nullptr ? text->data() : "";
-  }
-  EMSCRIPTEN_KEEPALIVE double peloran_output_size(int file, int kind) {
-    const std::string* text = OutputText(file, kind);
-    return text != nullptr ? static_cast<double>(text->size()) : 0;
-  }
+// Where an output of the last run begins in memory and its length in
+// bytes (OutputText).
+EMSCRIPTEN_KEEPALIVE const char* peloran_output(int file, int kind) {
+  const std::string* text = OutputText(file, kind);
+  return text != nullptr ? text->data() : "";
+}
+EMSCRIPTEN_KEEPALIVE double peloran_output_size(int file, int kind) {
+  const std::string* text = OutputText(file, kind);
+  return text != nullptr ? static_cast<double>(text->size()) : 0;
+}
 
 }  // extern "C"

@@ -412,19 +412,9 @@ Subcommand AddNameCommand(CLI::App& app) {
   for (CLI::Option* drawing : AddDiagramOptions(*command, args->drawing)) {
     drawing->needs(plot);
   }
-  command
-      ->add_option("--normalise", args->normalise,
-                   "The reference composition of the CSV table's ratios of "
-                   "trace elements (Eu/Eu*, (La/Yb)N ...): " +
-                       peloran_traces::NormaliserKeys())
-      ->check(CLI::Validator(
-          [](const std::string& key) {
-            return peloran_traces::NormaliserNamed(key) != nullptr
-                       ? std::string()
-                       : "no reference composition is named " + key;
-          },
-          "NAME"))
-      ->capture_default_str();
+  AddNormaliseOption(*command, args->normalise,
+                     "the CSV table's ratios of trace elements (Eu/Eu*, "
+                     "(La/Yb)N ...)");
   command->add_flag("--force", args->force,
                     "Replace existing tables and diagram");
   command

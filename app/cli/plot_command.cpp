@@ -235,6 +235,22 @@ PictureDrawing DrawingOf(const Diagram& diagram) {
 
 }  // namespace
 
+CLI::Option* AddNormaliseOption(CLI::App& command, std::string& key,
+                                const std::string& what) {
+  return command
+      .add_option("--normalise", key,
+                  "The reference composition of " + what + ": " +
+                      peloran_traces::NormaliserKeys())
+      ->check(CLI::Validator(
+          [](const std::string& name) {
+            return peloran_traces::NormaliserNamed(name) != nullptr
+                       ? std::string()
+                       : "no reference composition is named " + name;
+          },
+          "NAME"))
+      ->capture_default_str();
+}
+
 std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
                                             diagram::DiagramOptions& options) {
   auto size = [&command](const char* name, int& target, const char* help,
@@ -442,19 +458,7 @@ Subcommand AddPlotCommand(CLI::App& app) {
       "pearce1996 (Nb/Y-Zr/Ti, Pearce 1996), winchester-floyd "
       "(Nb/Y-Zr/TiO2, Winchester and Floyd 1977), ree (REE normalised, one "
       "line per analysis) or spider (the incompatible elements normalised)");
-  command
-      ->add_option("--normalise", args->normalise,
-                   "The reference composition of the ree and spider "
-                   "diagrams: " +
-                       peloran_traces::NormaliserKeys())
-      ->check(CLI::Validator(
-          [](const std::string& key) {
-            return peloran_traces::NormaliserNamed(key) != nullptr
-                       ? std::string()
-                       : "no reference composition is named " + key;
-          },
-          "NAME"))
-      ->capture_default_str();
+  AddNormaliseOption(*command, args->normalise, "the ree and spider diagrams");
   AddDiagramOptions(*command, args->drawing);
   command
       ->add_option(

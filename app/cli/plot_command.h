@@ -26,6 +26,11 @@ Subcommand AddPlotCommand(CLI::App& app);
 
 // Adds to command the options of the drawing: --title, --labels,
 // --density, --width and --height, parsed into options, and returns them.
+// Adds --normalise, the key of a reference composition (engine/traces/
+// normalisers.h) into key, for what it normalises.
+CLI::Option* AddNormaliseOption(CLI::App& command, std::string& key,
+                                const std::string& what);
+
 std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
                                             diagram::DiagramOptions& options);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/svg_text.h"
 
 namespace diagram {
 namespace {
@@ -103,6 +104,16 @@ void LogXAxis(std::string& svg, const LogFrame& frame,
   Attr(svg, "x", (frame.left + frame.right) / 2);
   Attr(svg, "y", frame.bottom + kFontSize + kAxisTitleFontSize + 14);
   svg += '>' + title + "</text>\n";
+}
+
+void PlotTitle(std::string& svg, const LogFrame& frame,
+               const std::string& title) {
+  if (title.empty()) return;
+  svg += "<text text-anchor=\"middle\"";
+  Attr(svg, "font-size", kTitleFontSize);
+  Attr(svg, "x", (frame.left + frame.right) / 2);
+  Attr(svg, "y", kMarginTop + 18);
+  svg += '>' + XmlText(title) + "</text>\n";
 }
 
 void PlotBox(std::string& svg, const LogFrame& frame, int width, int height) {

@@ -32,6 +32,10 @@ void LogYAxis(std::string& svg, const LogFrame& frame,
 void LogXAxis(std::string& svg, const LogFrame& frame,
               const std::string& title);
 
+// Appends the title (bytes) of a drawing above the plot area.
+void PlotTitle(std::string& svg, const LogFrame& frame,
+               const std::string& title);
+
 // Appends the white ground of the drawing and the box of the plot area.
 void PlotBox(std::string& svg, const LogFrame& frame, int width, int height);
 

@@ -139,13 +139,7 @@ void PatternDiagram::WriteAxes(std::string& svg, const LogFrame& frame) const {
     svg += scheme_.elements[i];
     svg += "</text>\n";
   }
-  if (!options_.title.empty()) {
-    svg += "<text text-anchor=\"middle\"";
-    Attr(svg, "font-size", kTitleFontSize);
-    Attr(svg, "x", (frame.left + frame.right) / 2);
-    Attr(svg, "y", kMarginTop + 18);
-    svg += '>' + XmlText(options_.title) + "</text>\n";
-  }
+  PlotTitle(svg, frame, options_.title);
   svg += "</g>\n";
 }
 

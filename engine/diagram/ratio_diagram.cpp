@@ -205,13 +205,7 @@ void RatioDiagram::WriteSVG(std::ostream& out) const {
   PlotBox(svg, frame, options_.width, options_.height);
   LogXAxis(svg, frame, scheme_.xTitle);
   LogYAxis(svg, frame, scheme_.yTitle);
-  if (!options_.title.empty()) {
-    svg += "<text text-anchor=\"middle\"";
-    Attr(svg, "font-size", kTitleFontSize);
-    Attr(svg, "x", (frame.left + frame.right) / 2);
-    Attr(svg, "y", kMarginTop + 18);
-    svg += '>' + XmlText(options_.title) + "</text>\n";
-  }
+  PlotTitle(svg, frame, options_.title);
   svg += "</g>\n";
   std::size_t maxCount = 0;
   if (DrawsDensity()) {
