@@ -26,6 +26,9 @@ namespace {
 // ppm per unit.
 constexpr double kPpmPerPpb = 1e-3;
 constexpr double kPpmPerWeightPercent = 1e4;
+// No rock holds more of an element than itself: 10^6 ppm.  A value above
+// it (a misplaced point, ppm in a column labelled weight %) gives nothing.
+constexpr double kMostPpm = 1e6;
 
 // The unit of a label, in capitals without spaces, that the importer's
 // label reading calls another unit: ppb and its ng/g, ppm as ug/g.
@@ -175,8 +178,9 @@ void TraceColumns::Read(const std::string_view* cells, std::size_t count,
       continue;
     }
     const CellValue cell = ReadCell(cells[c], decimalComma);
-    if (cell.kind != CellKind::kNumber) continue;
-    values[column.element] = cell.value * column.toPpm;
+    const double ppm = cell.value * column.toPpm;
+    if (cell.kind != CellKind::kNumber || !(ppm <= kMostPpm)) continue;
+    values[column.element] = ppm;
   }
 }
 

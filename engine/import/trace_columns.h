@@ -54,8 +54,8 @@ class TraceColumns {
   // The values of a row of cells in ppm, decimalComma as the file's.  A
   // cell that is empty, below detection, not determined or no number gives
   // nothing (the importer reads these columns for no field, so that a cell
-  // there is never a data error); the first column that gives a number
-  // gives the element.
+  // there is never a data error), as does a value above 10^6 ppm; the first
+  // column that gives a number gives the element.
   void Read(const std::string_view* cells, std::size_t count, bool decimalComma,
             TraceValues& values) const;
 
