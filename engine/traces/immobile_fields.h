@@ -2,18 +2,19 @@
 // volcanic rocks from the immobile elements, as data read by the names
 // and the diagrams alike.  Both figures were published as drawings on log
 // axes; no author tabulated the vertices, so each comes from a peer's
-// digitisation, checked here against the figure and against a second
-// peer's, and said so beside it.
+// digitisation, checked against a second peer's (not yet against the
+// printed figure: do so before a table of these names is published), and
+// said so beside it.
 //
 // Pearce (1996, A user's guide to basalt discrimination diagrams, in Wyman
 // (ed.) Trace element geochemistry of volcanic rocks, Geological
 // Association of Canada Short Course Notes 12: 79-113, fig. 6): Nb/Y
 // against Zr/Ti, both ratios of ppm.  The vertices are those of the
 // template of the Nb/Y-Zr/Ti diagram that petrologists' R toolkit
-// distributes (its Pearce1996 diagram), which we checked against the
-// figure: two straight boundaries across the diagram through Nb/Y 0.01,
-// 0.67, 2.81 and 50, vertical boundaries at Nb/Y 0.67 (subalkaline |
-// alkaline) and 2.81 (alkaline | ultra-alkaline), and the alkali-rhyolite
+// distributes (its Pearce1996 diagram): two straight boundaries across the
+// diagram through Nb/Y 0.01, 0.67, 2.81 and 50, vertical boundaries at
+// Nb/Y 0.67 (subalkaline | alkaline) and 2.81 (alkaline | ultra-alkaline),
+// and the alkali-rhyolite
 // wedge below Zr/Ti 2.  A second peer (a Python plotting plugin) has the
 // vertical boundaries at 0.7 and 3.5 and the upper corners at Zr/Ti 1:
 // a coarser redrawing of the same figure that puts the ultra-alkaline
@@ -23,8 +24,8 @@
 // Winchester and Floyd (1977, Chemical Geology 20: 325-343, fig. 6): Nb/Y
 // against Zr/TiO2, Zr in ppm over TiO2 in ppm (TiO2 weight % x 10^4), the
 // axis of the figure.  The vertices are those of the template of the same
-// toolkit (its WinFloyd1 diagram, after the digitisation of NewPet),
-// checked against the figure; the trachyandesite-trachyte corner is 0.092
+// toolkit (its WinFloyd1 diagram, after the digitisation of NewPet); the
+// trachyandesite-trachyte corner is 0.092
 // in one polygon and 0.094 in the other there, a sliver of 0.01 log unit
 // that a point falls into only within the near-boundary margin.  The
 // second peer's polygons of this figure plot Zr/Ti against the Zr/TiO2
