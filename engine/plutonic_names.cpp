@@ -68,6 +68,10 @@ constexpr std::array<PlutonicWord, 8> kPlutonicQualifiers = {{
 constexpr std::array<std::string_view, 3> kPlutonicWords = {"PLU", "PLUTONIC",
                                                             "INTRUSIVE"};
 
+// The words of a rock-type cell that make a rock metamorphic.
+constexpr std::array<std::string_view, 3> kMetamorphicWords = {
+    "MET", "METAMORPHIC", "METAMORPHOSED"};
+
 // True for an ASCII letter: the words of a rock-type cell are its runs of
 // letters ("IGNEOUS:PLUTONIC:MAFIC").
 bool IsLetter(char c) {
@@ -113,21 +117,45 @@ void SetName(char* dest, const char* text) { std::strcpy(dest, text); }
 }  // namespace
 
 const char* SchemeWord(NamingScheme scheme) {
-  return scheme == NamingScheme::kPlutonic ? "plutonic" : "volcanic";
+  switch (scheme) {
+    case NamingScheme::kPlutonic:
+      return "plutonic";
+    case NamingScheme::kMetamorphic:
+      return "metamorphic";
+    case NamingScheme::kVolcanic:
+      break;
+  }
+  return "volcanic";
 }
 
-bool SaysPlutonic(std::string_view rockTypeCell) {
+namespace {
+
+// True when a word of the cell (a run of letters) is one of words, in any
+// letter case.
+template <std::size_t N>
+bool HoldsWord(std::string_view rockTypeCell,
+               const std::array<std::string_view, N>& words) {
   std::size_t i = 0;
   while (i < rockTypeCell.size()) {
     while (i < rockTypeCell.size() && !IsLetter(rockTypeCell[i])) ++i;
     const std::size_t start = i;
     while (i < rockTypeCell.size() && IsLetter(rockTypeCell[i])) ++i;
     const std::string_view word = rockTypeCell.substr(start, i - start);
-    for (std::string_view plutonic : kPlutonicWords) {
-      if (EqualsIgnoringCase(word, plutonic)) return true;
+    for (std::string_view known : words) {
+      if (EqualsIgnoringCase(word, known)) return true;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool SaysPlutonic(std::string_view rockTypeCell) {
+  return HoldsWord(rockTypeCell, kPlutonicWords);
+}
+
+bool SaysMetamorphic(std::string_view rockTypeCell) {
+  return HoldsWord(rockTypeCell, kMetamorphicWords);
 }
 
 NamingScheme SchemeOfAnalysis(RockTypeChoice choice,
@@ -137,11 +165,14 @@ NamingScheme SchemeOfAnalysis(RockTypeChoice choice,
       return NamingScheme::kPlutonic;
     case RockTypeChoice::kVolcanic:
       return NamingScheme::kVolcanic;
+    case RockTypeChoice::kMetamorphic:
+      return NamingScheme::kMetamorphic;
     case RockTypeChoice::kAuto:
       break;
   }
-  return SaysPlutonic(rockTypeCell) ? NamingScheme::kPlutonic
-                                    : NamingScheme::kVolcanic;
+  if (SaysPlutonic(rockTypeCell)) return NamingScheme::kPlutonic;
+  return SaysMetamorphic(rockTypeCell) ? NamingScheme::kMetamorphic
+                                       : NamingScheme::kVolcanic;
 }
 
 void GivePlutonicNames(PELORAN& pel) {

@@ -15,9 +15,13 @@
 enum class NamingScheme {
   kVolcanic,  // the TAS names of volcanic rocks, with the high-Mg rocks
   kPlutonic,  // the plutonic names of the TAS fields
+  // The volcanic names, given to a metamorphic rock: the name of its
+  // protolith, as geochemists name a metabasalt or an orthogneiss.
+  kMetamorphic,
 };
 
-// "volcanic" or "plutonic": the word of the scheme in the result column.
+// "volcanic", "plutonic" or "metamorphic": the word of the scheme in the
+// result column.
 const char* SchemeWord(NamingScheme scheme);
 
 // True when the cell of a rock-type column says that the rock is plutonic:
@@ -26,9 +30,16 @@ const char* SchemeWord(NamingScheme scheme);
 // text (GEOROC's VOL and MET among them) and an empty cell are not.
 bool SaysPlutonic(std::string_view rockTypeCell);
 
+// True when the cell of a rock-type column says that the rock is
+// metamorphic: GEOROC's "MET", EarthChem's "METAMORPHIC" (also within
+// "METAMORPHIC:..."), a spreadsheet's "metamorphic" or "metamorphosed", in
+// any letter case.
+bool SaysMetamorphic(std::string_view rockTypeCell);
+
 // The scheme of an analysis by the choice of --rock-type: for auto, the
 // cell of its rock-type column (empty where the input has none, so that an
-// input without such a column is named as volcanic).
+// input without such a column is named as volcanic); a cell that says both
+// plutonic and metamorphic is plutonic.
 NamingScheme SchemeOfAnalysis(RockTypeChoice choice,
                               std::string_view rockTypeCell);
 

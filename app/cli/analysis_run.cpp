@@ -7,6 +7,8 @@
 
 #include "app/cli/label_hints.h"
 #include "engine/import/analysis_source.h"
+#include "engine/schemes/qapf.h"
+#include "engine/schemes/rock_schemes.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ void FileSummary::Add(const FileSummary& part) {
   named += part.named;
   unbalancedNorms += part.unbalancedNorms;
   plutonic += part.plutonic;
+  metamorphic += part.metamorphic;
   iron.Add(part.iron);
   flags.Add(part.flags);
   for (const auto& [root, count] : part.rootNames) rootNames[root] += count;
@@ -287,6 +290,7 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
   scheme_ = SchemeOfAnalysis(options_.rockType, CurrentRockType());
   NameByScheme(*this, recalcMode, CO2usage, scheme_);
   if (scheme_ == NamingScheme::kPlutonic) ++summary_.plutonic;
+  if (scheme_ == NamingScheme::kMetamorphic) ++summary_.metamorphic;
   CountRootName();
   // Only a name that fills its buffer can have been cut.
   if (std::strlen(specimen.name) == lenSpecName - 1 &&
@@ -299,6 +303,13 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
   }
 }
 
+std::string AnalysisRun::FlagsOfNamedAnalysis() const {
+  const std::string qapfName =
+      scheme_ == NamingScheme::kPlutonic ? qapf::NameOf(norm) : "";
+  return JoinFlags(peloran_import::FlagsText(currentFlags_),
+                   NamingFlags(scheme_, qapfName, TASRootName));
+}
+
 void AnalysisRun::WriteTables() {
   PELORAN::WriteTables();
   if (!validRow) return;
@@ -307,7 +318,7 @@ void AnalysisRun::WriteTables() {
   summary_.flags.Add(currentFlags_);
   if (sinks_.empty()) return;
   // The flags as the flags column writes them.
-  const std::string flagsText = peloran_import::FlagsText(currentFlags_);
+  const std::string flagsText = FlagsOfNamedAnalysis();
   const NamedAnalysis named = {specimenAsRead_.c_str(),
                                specimen.name,
                                TASRootName,

@@ -58,7 +58,7 @@ struct NamedAnalysis {
   const char* flags = "";
   // The cells of the input columns kept for the CSV table; null for none.
   const std::vector<std::string>* kept = nullptr;
-  // The names the analysis was given: volcanic or plutonic.
+  // The names the analysis was given: volcanic, plutonic or metamorphic.
   NamingScheme scheme = NamingScheme::kVolcanic;
 };
 
@@ -89,6 +89,7 @@ struct FileSummary : peloran_import::LineCounts {
   long named = 0;            // analyses named and written
   long unbalancedNorms = 0;  // norms whose minerals do not add up
   long plutonic = 0;         // analyses given plutonic names
+  long metamorphic = 0;      // metamorphic rocks, given volcanic names
   // The iron of the analyses named, by what the iron options made of it,
   // and their quality flags.
   peloran_import::IronCounts iron;
@@ -191,6 +192,10 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   void GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) override;
   using PELORAN::GetTASName;
   void WriteTables() override;
+  // The flags of the analysis just named, as the flags column writes them:
+  // its quality flags, then those of its naming (metamorphic,
+  // qapf-differs).
+  std::string FlagsOfNamedAnalysis() const;
   void WriteAsVertTable(int nos, int numCols, bool printAll) override;
   using PELORAN::WriteAsVertTable;
   bool CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) override;

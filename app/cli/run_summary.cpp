@@ -51,6 +51,14 @@ std::string DescribeCounts(const FileSummary& summary, const char* verb) {
     text += "; " + Plural(summary.plutonic, "plutonic rock", "plutonic rocks") +
             " among them";
   }
+  if (summary.metamorphic > 0) {
+    text +=
+        "; " +
+        Plural(summary.metamorphic, "metamorphic rock", "metamorphic rocks") +
+        " named as " +
+        (summary.metamorphic == 1 ? "its volcanic protolith"
+                                  : "their volcanic protoliths");
+  }
   if (summary.nameOnlyLines > 0) {
     text += "; " + Plural(summary.nameOnlyLines, "line", "lines") +
             " with a name and no value, not named";
