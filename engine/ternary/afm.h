@@ -40,12 +40,18 @@ inline constexpr STernaryPoint kFCorner = At(0, 100, 0);
 inline constexpr STernaryPoint kMCorner = At(0, 0, 100);
 
 // The curve from the A-F side to the A-M side: the points of the figure
-// between its two extensions.
+// between its two extensions.  The third point is (29.6, 52.6, 17.8) as
+// Rickwood's table and the copies that follow it give it, and as the
+// curve's own equation (Irvine and Baragar 1971, p. 547) confirms: at A =
+// 29.6 it gives F 52.7, M 17.7.  Some copies of the table print (29.6,
+// 53.6, 16.8), a slip of one unit in F and M that also sums to 100; it
+// calls calc-alkaline a band of tholeiites up to 1 % wide between A 25.6
+// and 47.3, so do not take it back.
 inline constexpr STernaryPoint kBoundary[] = {
     At(70, 30, 0),  // the first segment extended to M = 0
     At(58.8, 36.2, 5),
     At(47.6, 42.4, 10),
-    At(29.6, 53.6, 16.8),
+    At(29.6, 52.6, 17.8),
     At(25.4, 54.6, 20),
     At(21.4, 54.6, 24),
     At(19.4, 52.8, 27.8),

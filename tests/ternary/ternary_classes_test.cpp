@@ -198,6 +198,33 @@ TEST(AFMSeries, PointsOfIrvineAndBaragarsFigure) {
   }
 }
 
+TEST(AFMSeries, TholeiitesBetweenTheTableAndItsMisprintAreTholeiitic) {
+  // Rickwood's third point is (29.6, 52.6, 17.8); copies that print (29.6,
+  // 53.6, 16.8) lift the curve by up to one unit of F between A 25.4 and
+  // 47.6, and every point of that band lies above the published curve.
+  const Case cases[] = {
+      // A medium-K andesite of generated analyses, 0.97 % from the curve.
+      {{30.15, 52.63, 17.23}, "tholeiitic"},
+      // Halfway between the two versions of the point, and halfway along
+      // the two segments that meet there, between their two versions.
+      {{29.6, 53.1, 17.3}, "tholeiitic"},
+      {{38.6, 47.75, 13.65}, "tholeiitic"},
+      {{27.5, 53.85, 18.65}, "tholeiitic"},
+      // The point itself and just below it.
+      {{29.6, 52.6, 17.8}, "calc-alkaline"},
+      {{29.7, 52.4, 17.9}, "calc-alkaline"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClassAt(afm::kFields, c.point), c.expected) << Describe(c.point);
+  }
+  SOxidepc andesite{};
+  andesite.named.Na2O = 3.5;
+  andesite.named.K2O = 1.5;
+  andesite.named.FeO = 5.0 * 52.63 / 30.15;
+  andesite.named.MgO = 5.0 * 17.23 / 30.15;
+  EXPECT_STREQ(afm::SeriesOf(andesite, "medium-K"), "tholeiitic");
+}
+
 TEST(AFMSeries, OnlySubalkalineRocksBelongToASeries) {
   SOxidepc tholeiite{};
   tholeiite.named.Na2O = 2.2;

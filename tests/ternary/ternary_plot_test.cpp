@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/diagram/drawing_parts.h"
@@ -238,6 +242,46 @@ TEST(TernaryPlot, GroupsColourTheMarkersAndPngAndPdfComeFromTheSameDrawing) {
   EXPECT_LT(DifferingShare(fromSvg, png, 48), 0.02);
   EXPECT_LT(DifferingShare(fromSvg, fromPdf, 48), 0.02);
   EXPECT_GT(DifferingShare(fromSvg, Image(), 0), 0.99);
+}
+
+// The vertices of the path of id boundaries in an SVG drawing, px.
+std::vector<std::pair<double, double>> BoundaryVertices(
+    const std::string& svg) {
+  std::vector<std::pair<double, double>> vertices;
+  const std::size_t path = svg.find("id=\"boundaries\"");
+  if (path == std::string::npos) return vertices;
+  const std::size_t start = svg.find(" d=\"", path) + 4;
+  const std::string d = svg.substr(start, svg.find('"', start) - start);
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    if (d[i] != 'M' && d[i] != 'L') continue;
+    double x = 0, y = 0;
+    if (std::sscanf(d.c_str() + i + 1, "%lf %lf", &x, &y) == 2) {
+      vertices.emplace_back(x, y);
+    }
+  }
+  return vertices;
+}
+
+TEST(TernaryPlot, TheAFMCurveRunsThroughRickwoodsThirdPoint) {
+  const TempFolder folder;
+  WriteFile(folder.path() + "/rocks.txt", kRocks);
+  ASSERT_EQ(RunProgram(kProgram, folder.path(),
+                       {"plot", "-q", "--diagram", "afm", "--density", "off",
+                        "-o", "afm.svg", "rocks.txt"})
+                .status,
+            0);
+  const auto vertices = BoundaryVertices(ReadFile(folder.path() + "/afm.svg"));
+  const diagram::TernaryFrame frame =
+      diagram::TernaryDiagram(diagram::kAFMScheme).Frame();
+  const auto drawn = [&](STernaryPoint p) {
+    return std::any_of(vertices.begin(), vertices.end(), [&](const auto& v) {
+      // The drawing writes hundredths of a px.
+      return std::abs(v.first - frame.X(p)) < 0.006 &&
+             std::abs(v.second - frame.Y(p)) < 0.006;
+    });
+  };
+  EXPECT_TRUE(drawn(afm::At(29.6, 52.6, 17.8)));
+  EXPECT_FALSE(drawn(afm::At(29.6, 53.6, 16.8)));
 }
 
 TEST(TernaryFields, EveryLabelSitsInsideItsField) {
