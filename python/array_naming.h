@@ -49,6 +49,9 @@ struct NamingOptions {
   // Per row, whether it gets the plutonic names (rows of them); nullptr:
   // every row the volcanic names.
   const bool* plutonic = nullptr;
+  // Per row, whether it is a metamorphic rock, named by the volcanic rules
+  // as its protolith (a plutonic row is not); nullptr: none is.
+  const bool* metamorphic = nullptr;
 };
 
 // A cell that is no number (an infinite value) or above 100 wt %
@@ -86,6 +89,13 @@ struct NamingResult {
   bool* balanced = nullptr;
   CodedTexts root, field, qualifier;
   CodedTexts jensen, afm;  // Jensen's cation class, the AFM series
+  // The classifications beside TAS (engine/schemes/rock_schemes.h) and the
+  // flags of the naming (metamorphic, qapf-differs).
+  CodedTexts qapf, alumina, frost, k2oSeries, namingFlags;
+  // A/CNK and A/NK (rows each, set by the caller): NaN where a row has
+  // none or is not named.
+  double* ACNK = nullptr;
+  double* ANK = nullptr;
   std::vector<CellError> errors;
   // Rows without SiO2, which are not analyses to name (from 0).
   std::vector<long> withoutSiO2;

@@ -38,6 +38,7 @@
 #include "engine/reports.h"
 #include "engine/result_columns.h"
 #include "engine/run_options.h"
+#include "engine/schemes/rock_schemes.h"
 #include "python/array_naming.h"
 #include "python/file_reading.h"
 
@@ -333,7 +334,9 @@ py::array_t<double> FreshResultArray(int fields, long rows) {
 
 // Names a batch; see peloran.name for the meaning.  Returns a dict with
 // "values" (numResultValues x rows), "balanced", "root", "field",
-// "qualifier", "jensen" and "afm" ((codes, texts) each), "names" (an array, or
+// "qualifier", "jensen", "afm", "qapf", "alumina", "frost", "k2o_series" and
+// "naming_flags" ((codes, texts) each), "A/CNK" and "A/NK" (rows each, NaN
+// for none), "names" (an array, or
 // None when no names were asked for), "errors" (a list of (row, column)),
 // "without_SiO2", "summary_rows", "without_values" (rows, from 0) and "iron"
 // (the counts).
@@ -344,7 +347,8 @@ py::dict NameColumnsForPython(
     long rows, const std::optional<py::array>& names, bool withNames,
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
-    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic) {
+    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
+    const std::optional<py::array_t<bool, py::array::c_style>>& metamorphic) {
   if (rows < 0) throw py::value_error("rows must not be negative");
   if (jobs < 1) throw py::value_error("jobs must be at least 1");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
@@ -358,6 +362,9 @@ py::dict NameColumnsForPython(
   if (plutonic && plutonic->size() != rows) {
     throw py::value_error("plutonic must hold one truth value per row");
   }
+  if (metamorphic && metamorphic->size() != rows) {
+    throw py::value_error("metamorphic must hold one truth value per row");
+  }
 
   std::optional<SpecimenNames> specimens;
   if (names) {
@@ -366,7 +373,9 @@ py::dict NameColumnsForPython(
 
   py::array_t<double> resultValues = FreshResultArray(numResultValues, rows);
   py::array_t<bool> balanced(rows);
-  py::array_t<std::int16_t> codes({py::ssize_t{5}, py::ssize_t{rows}});
+  py::array_t<std::int16_t> codes({py::ssize_t{10}, py::ssize_t{rows}});
+  py::array_t<double> ACNK(rows);
+  py::array_t<double> ANK(rows);
   NamingResult result;
   result.values = resultValues.mutable_data();
   result.balanced = balanced.mutable_data();
@@ -375,6 +384,13 @@ py::dict NameColumnsForPython(
   result.qualifier.codes = codes.mutable_data(2);
   result.jensen.codes = codes.mutable_data(3);
   result.afm.codes = codes.mutable_data(4);
+  result.qapf.codes = codes.mutable_data(5);
+  result.alumina.codes = codes.mutable_data(6);
+  result.frost.codes = codes.mutable_data(7);
+  result.k2oSeries.codes = codes.mutable_data(8);
+  result.namingFlags.codes = codes.mutable_data(9);
+  result.ACNK = ACNK.mutable_data();
+  result.ANK = ANK.mutable_data();
   NamingOptions options;
   options.recalcMode = static_cast<ERecalculate>(recalcMode);
   options.CO2usage = static_cast<ECO2Usage>(CO2usage);
@@ -395,6 +411,7 @@ py::dict NameColumnsForPython(
     PutNames(run, first, result.root.codes, nameSlots);
   };
   if (plutonic) options.plutonic = plutonic->data();
+  if (metamorphic) options.metamorphic = metamorphic->data();
   {
     py::gil_scoped_release unlocked;
     peloran_python::NameColumns(columns,
@@ -414,6 +431,18 @@ py::dict NameColumnsForPython(
       py::make_tuple(codes[py::int_(3)], TextList(result.jensen.texts));
   out[kResultAFMLabel] =
       py::make_tuple(codes[py::int_(4)], TextList(result.afm.texts));
+  const peloran_python::CodedTexts* rockSchemes[] = {
+      &result.qapf, &result.alumina, &result.frost, &result.k2oSeries};
+  const char* rockSchemeLabels[] = {kResultQAPFLabel, kResultAluminaLabel,
+                                    kResultFrostLabel, kResultK2OSeriesLabel};
+  for (int k = 0; k < 4; ++k) {
+    out[rockSchemeLabels[k]] =
+        py::make_tuple(codes[py::int_(5 + k)], TextList(rockSchemes[k]->texts));
+  }
+  out["naming_flags"] =
+      py::make_tuple(codes[py::int_(9)], TextList(result.namingFlags.texts));
+  out[kResultACNKLabel] = ACNK;
+  out[kResultANKLabel] = ANK;
   out["names"] = amendedNames;
   py::list errors;
   for (const auto& error : result.errors) {
@@ -673,6 +702,14 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
               plutonicRows.mutable_data());
     out["plutonic"] = plutonicRows;
   }
+  if (read.metamorphic.empty() && options.rockType == RockTypeChoice::kAuto) {
+    out["metamorphic"] = py::none();
+  } else {
+    py::array_t<bool> metamorphicRows(rows);
+    std::copy(read.metamorphic.begin(), read.metamorphic.end(),
+              metamorphicRows.mutable_data());
+    out["metamorphic"] = metamorphicRows;
+  }
   out["no_analyses"] = read.noAnalyses;
   return out;
 }
@@ -889,15 +926,16 @@ PYBIND11_MODULE(_engine, m) {
   m.attr("num_analysed_fields") = numAnalysedFields;
   m.attr("version") = PELORAN_VERSION;
   AddOptionWords(m);
-  m.attr("scheme_words") = py::make_tuple(SchemeWord(NamingScheme::kVolcanic),
-                                          SchemeWord(NamingScheme::kPlutonic));
+  m.attr("scheme_words") = py::make_tuple(
+      SchemeWord(NamingScheme::kVolcanic), SchemeWord(NamingScheme::kPlutonic),
+      SchemeWord(NamingScheme::kMetamorphic));
 
   m.def("name_columns", &NameColumnsForPython, py::arg("values"),
         py::arg("roles"), py::arg("fields"), py::arg("factors"),
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
         py::arg("with_names"), py::arg("recalc"), py::arg("co2"),
         py::arg("iron"), py::arg("adjust_all_iron"), py::arg("jobs"),
-        py::arg("plutonic") = py::none(),
+        py::arg("plutonic") = py::none(), py::arg("metamorphic") = py::none(),
         "Names a batch held in columns; see peloran.name.");
   m.def("usable_processors", &UsableProcessors,
         "The processors this process may run on, as --jobs counts them.");
@@ -906,6 +944,11 @@ PYBIND11_MODULE(_engine, m) {
       [](const std::string& cell) { return SaysPlutonic(cell); },
       py::arg("cell"),
       "Whether the cell of a rock-type column makes the rock plutonic.");
+  m.def(
+      "says_metamorphic",
+      [](const std::string& cell) { return SaysMetamorphic(cell); },
+      py::arg("cell"),
+      "Whether the cell of a rock-type column makes the rock metamorphic.");
   m.def("read_cells", &ReadCells, py::arg("cells"), py::arg("missing"),
         "Reads the cells of an object column as values.");
   m.def("count_numbers", &CountNumbers, py::arg("values"),

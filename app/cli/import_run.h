@@ -108,6 +108,9 @@ class ImportRun : public AnalysisRun {
   }
   // Keeps the iron of the analysis and hands it to the listener.
   void AnalysisToBeNamed() override;
+  // Writes the analysis just named; for check --verbose, completes its line
+  // with its flags and its classifications beside TAS.
+  void WriteTables() override;
   // A delimited file: each analysis that the importer gives named by the
   // engine as the batch loop names it.
   RunEnd NameOnOneThread(const StopTest& progress) override;
@@ -130,6 +133,7 @@ class ImportRun : public AnalysisRun {
   std::function<void(const ReadAnalysis&)> listener_;
   std::vector<IronKind> ironKinds_;
   std::vector<std::string> ironLines_;
+  std::string ironLineStart_;  // "4: iron FeOT, ...": the line being made
   bool keepIronKinds_ = false;
   bool keepIronLines_ = false;
   UnreadCells unreadCells_;

@@ -31,7 +31,10 @@ inline constexpr SPlotPoint kTholeiiteLine[] = {
 inline constexpr SPlotPoint kHighKLine[] = {
     {48, 1.2}, {52, 1.5}, {56, 1.8}, {63, 2.4}, {70, 3.0}};
 inline constexpr SPlotPoint kShoshoniteLine[] = {
-    {48, 1.6}, {52, 2.4}, {56, 3.2}, {63, 4.0},
+    {48, 1.6},
+    {52, 2.4},
+    {56, 3.2},
+    {63, 4.0},
     {70, 4.8}};  // the last segment extended from 63 % SiO2
 
 // The series, from the lowest K2O up: a point on a line goes to the series

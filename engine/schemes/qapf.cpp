@@ -2,7 +2,6 @@
 
 #include "engine/schemes/qapf.h"
 
-
 namespace qapf {
 
 namespace {

@@ -71,8 +71,8 @@ inline constexpr std::span<const SPlotPoint> kAnorLines[] = {
 // The names of the fields: kFieldNames[band][column], band 0 above Q' 20,
 // 1 from 5 to 20, 2 below 5; column by the lines of ANOR to its left.
 inline constexpr const char* kFieldNames[3][6] = {
-    {"alkali feldspar granite", "syenogranite", "monzogranite",
-     "granodiorite", "tonalite", "tonalite"},
+    {"alkali feldspar granite", "syenogranite", "monzogranite", "granodiorite",
+     "tonalite", "tonalite"},
     {"quartz alkali feldspar syenite", "quartz syenite", "quartz monzonite",
      "quartz monzodiorite/quartz monzogabbro", "quartz diorite",
      "quartz gabbro"},

@@ -129,7 +129,7 @@ def test_georoc_rock_types_carry_into_the_names(georoc):
         volcanic = peloran.read(georoc / "georoc-zimbabwe.csv",
                                 rock_type="volcanic")
     assert rocks["rock_type"].value_counts().to_dict() == {
-        "volcanic": 291, "plutonic": 12}
+        "volcanic": 281, "plutonic": 12, "metamorphic": 10}
     assert (volcanic["rock_type"] == "volcanic").all()
     named = peloran.name(rocks)
     assert (named["scheme"] == rocks["rock_type"]).all()
@@ -414,3 +414,29 @@ def test_missing_file_with_a_name_that_is_no_utf8(tmp_path):
     with pytest.raises(FileNotFoundError) as raised:
         peloran.read(name)
     assert raised.value.filename == os.fsdecode(name)
+
+
+def test_georoc_rocks_get_their_normative_names_and_granite_types(georoc):
+    # The two tonalites that the TAS rules call Granite, the
+    # clinopyroxenite they call Peridotite, and the MET rows named as their
+    # volcanic protoliths; an empty class is a missing value.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", peloran.PeloranWarning)
+        rocks = peloran.read(georoc / "georoc-zimbabwe.csv")
+    named = peloran.name(rocks)
+    rock_names = rocks["ROCK NAME"].astype(str)
+    tonalites = named[rock_names.str.startswith("TONALITE") &
+                      named["root"].notna()]
+    assert sorted(tonalites["qapf"].astype(str)) == ["tonalite",
+                                                     "trondhjemite"]
+    assert (tonalites["root"] == "Granite").all()
+    assert (tonalites["naming_flags"] == "qapf-differs").all()
+    assert (tonalites["alumina"] == "peraluminous").all()
+    assert (tonalites["A/CNK"] > 1).all()
+    clinopyroxenite = named[rock_names.str.startswith("CLINOPYROXENITE")]
+    assert clinopyroxenite["qapf"].tolist() == ["olivine clinopyroxenite"]
+    metamorphic = named[named["scheme"] == "metamorphic"]
+    assert len(metamorphic) == 10
+    assert (metamorphic["naming_flags"] == "metamorphic").all()
+    # Basalts below 50 % SiO2 have no granite type.
+    assert named.loc[named["SiO2"] < 50, "frost"].isna().all()

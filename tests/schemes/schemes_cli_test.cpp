@@ -125,11 +125,11 @@ TEST(RockSchemeColumns, ComeAfterTodaysColumnsInTheirOrder) {
   const TempFolder folder;
   const Table table = NameAsCsv(folder.path(), {"-q", kReference});
   ASSERT_GE(table.header.size(), 10u);
-  EXPECT_EQ(std::vector<std::string>(table.header.end() - 10,
-                                     table.header.end()),
-            (std::vector<std::string>{"flags", "scheme", "jensen", "afm",
-                                      "qapf", "alumina", "A/CNK", "A/NK",
-                                      "frost", "k2o_series"}));
+  EXPECT_EQ(
+      std::vector<std::string>(table.header.end() - 10, table.header.end()),
+      (std::vector<std::string>{"flags", "scheme", "jensen", "afm", "qapf",
+                                "alumina", "A/CNK", "A/NK", "frost",
+                                "k2o_series"}));
 }
 
 TEST(RockSchemeColumns, G2IsAMagnesianAlkaliCalcicPeraluminousGranite) {

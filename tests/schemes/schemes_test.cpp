@@ -17,8 +17,8 @@ namespace {
 
 // An analysis of the given weight % (the rest zero).
 struct Oxides {
-  double SiO2 = 0, Al2O3 = 0, Fe2O3 = 0, FeO = 0, MgO = 0, CaO = 0,
-         Na2O = 0, K2O = 0, P2O5 = 0;
+  double SiO2 = 0, Al2O3 = 0, Fe2O3 = 0, FeO = 0, MgO = 0, CaO = 0, Na2O = 0,
+         K2O = 0, P2O5 = 0;
 };
 
 SOxidepc AnalysisOf(const Oxides& given) {
@@ -79,8 +79,9 @@ TEST(K2OSeries, EachFieldAndEachLineOfPeccerilloAndTaylor) {
       {70.01, 1.0, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_STREQ(k2o_series::SeriesOf(AnalysisOf({.SiO2 = c.SiO2, .K2O = c.K2O})),
-                 c.series)
+    EXPECT_STREQ(
+        k2o_series::SeriesOf(AnalysisOf({.SiO2 = c.SiO2, .K2O = c.K2O})),
+        c.series)
         << c.SiO2 << " % SiO2, " << c.K2O << " % K2O";
   }
 }
@@ -103,8 +104,10 @@ TEST(Alumina, ShandsRatiosAreMolarWithApatitesCaOTakenOff) {
     double ACNK, ANK;
     const char* kind;
   } cases[] = {
-      {1.01, 1.5, "peraluminous"}, {0.9, 1.5, "metaluminous"},
-      {0.8, 0.99, "peralkaline"},  {0.8, 1.0, "metaluminous"},
+      {1.01, 1.5, "peraluminous"},
+      {0.9, 1.5, "metaluminous"},
+      {0.8, 0.99, "peralkaline"},
+      {0.8, 1.0, "metaluminous"},
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(alumina::ClassOf({c.ACNK, c.ANK}), c.kind) << c.ACNK;
@@ -120,8 +123,13 @@ TEST(Frost, TheLinesOfTheirFiguresAndTheOrderOfTheWords) {
   // Fe-index line at 70 % SiO2: 0.486 + 0.0046 * 70 = 0.808.
   const auto at70 = [](double FeO, double MgO, double mali) {
     // Na2O + K2O - CaO = mali, peraluminous alumina.
-    return AnalysisOf({.SiO2 = 70, .Al2O3 = 16, .FeO = FeO, .MgO = MgO,
-                       .CaO = 1, .Na2O = 1 + mali, .K2O = 0});
+    return AnalysisOf({.SiO2 = 70,
+                       .Al2O3 = 16,
+                       .FeO = FeO,
+                       .MgO = MgO,
+                       .CaO = 1,
+                       .Na2O = 1 + mali,
+                       .K2O = 0});
   };
   EXPECT_STREQ(frost::FeWord(at70(0.81, 0.19, 0)), frost::kFerroan);
   EXPECT_STREQ(frost::FeWord(at70(0.80, 0.20, 0)), frost::kMagnesian);
@@ -129,10 +137,9 @@ TEST(Frost, TheLinesOfTheirFiguresAndTheOrderOfTheWords) {
   EXPECT_NEAR(frost::FeOTotal(AnalysisOf({.Fe2O3 = 1, .FeO = 1})), 1.8998,
               1e-12);
   // The MALI lines at 70 % SiO2: 7.9, 5.99 and 2.0 % (to the hundredth).
-  const double lines[] = {
-      frost::MALIOnLine(frost::kAlkalicLine, 70),
-      frost::MALIOnLine(frost::kAlkaliCalcicLine, 70),
-      frost::MALIOnLine(frost::kCalcAlkalicLine, 70)};
+  const double lines[] = {frost::MALIOnLine(frost::kAlkalicLine, 70),
+                          frost::MALIOnLine(frost::kAlkaliCalcicLine, 70),
+                          frost::MALIOnLine(frost::kCalcAlkalicLine, 70)};
   EXPECT_NEAR(lines[0], -41.86 + 77.84 - 28.028, 1e-9);
   EXPECT_NEAR(lines[1], -44.72 + 76.58 - 25.823, 1e-9);
   EXPECT_NEAR(lines[2], -45.36 + 70.301 - 20.923, 1e-9);
@@ -140,9 +147,9 @@ TEST(Frost, TheLinesOfTheirFiguresAndTheOrderOfTheWords) {
     double mali;
     const char* word;
   } cases[] = {
-      {lines[0] + 0.01, "alkalic"},      {lines[0] - 0.01, "alkali-calcic"},
+      {lines[0] + 0.01, "alkalic"},       {lines[0] - 0.01, "alkali-calcic"},
       {lines[1] + 0.01, "alkali-calcic"}, {lines[1] - 0.01, "calc-alkalic"},
-      {lines[2] + 0.01, "calc-alkalic"}, {lines[2] - 0.01, "calcic"},
+      {lines[2] + 0.01, "calc-alkalic"},  {lines[2] - 0.01, "calcic"},
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(frost::MALIWord(at70(1, 1, c.mali)), c.word) << c.mali;
@@ -201,16 +208,19 @@ TEST(QAnor, TheTonalitesOfTheGeorocExport) {
   // field; the first has the sodic feldspar of a trondhjemite (An 19.6 %,
   // Or 14.0 % of its feldspar, below Barker's line at 21.5 % An), the
   // second (An 22.8 %, Or 11.0 %, the line at 22.2 %) not.
-  EXPECT_EQ(qapf::NameOf(NormOf(
-                {.Q = 28.84, .orth = 9.05, .ab = 42.91, .an = 12.65, .hy = 3.26})),
-            "trondhjemite");
-  EXPECT_EQ(qapf::NameOf(NormOf(
-                {.Q = 27.52, .orth = 7.50, .ab = 44.99, .an = 15.47, .hy = 1.99})),
-            "tonalite");
-  const std::optional<qapf::SQAnorPoint> point =
-      qapf::QAnorPoint(NormOf({.Q = 28.84, .orth = 9.05, .ab = 42.91, .an = 12.65}));
+  EXPECT_EQ(
+      qapf::NameOf(NormOf(
+          {.Q = 28.84, .orth = 9.05, .ab = 42.91, .an = 12.65, .hy = 3.26})),
+      "trondhjemite");
+  EXPECT_EQ(
+      qapf::NameOf(NormOf(
+          {.Q = 27.52, .orth = 7.50, .ab = 44.99, .an = 15.47, .hy = 1.99})),
+      "tonalite");
+  const std::optional<qapf::SQAnorPoint> point = qapf::QAnorPoint(
+      NormOf({.Q = 28.84, .orth = 9.05, .ab = 42.91, .an = 12.65}));
   ASSERT_TRUE(point);
-  EXPECT_NEAR(point->Qprime, 100 * 28.84 / (28.84 + 9.05 + 42.91 + 12.65), 1e-12);
+  EXPECT_NEAR(point->Qprime, 100 * 28.84 / (28.84 + 9.05 + 42.91 + 12.65),
+              1e-12);
   EXPECT_NEAR(point->ANOR, 100 * 12.65 / (9.05 + 12.65), 1e-12);
 }
 
@@ -245,13 +255,13 @@ TEST(QAnor, UltramaficNormsByOlivineAndThePyroxenes) {
 
 TEST(QAnor, FeldspathoidsAndEmptyNorms) {
   // A little nepheline: the quartz-free name, foid-bearing.
-  EXPECT_EQ(qapf::NameOf(NormOf({.orth = 30, .ab = 30, .an = 10, .ne = 3,
-                                 .di = 20})),
-            "foid-bearing syenite");
+  EXPECT_EQ(
+      qapf::NameOf(NormOf({.orth = 30, .ab = 30, .an = 10, .ne = 3, .di = 20})),
+      "foid-bearing syenite");
   // F' of 10 % and more: a foid rock, which the diagram does not name.
-  EXPECT_EQ(qapf::NameOf(NormOf({.orth = 30, .ab = 30, .an = 5, .ne = 8,
-                                 .di = 20})),
-            "");
+  EXPECT_EQ(
+      qapf::NameOf(NormOf({.orth = 30, .ab = 30, .an = 5, .ne = 8, .di = 20})),
+      "");
   EXPECT_EQ(qapf::NameOf(SNormpc{}), "");
 }
 
