@@ -424,16 +424,16 @@ def test_georoc_rocks_get_their_normative_names_and_granite_types(georoc):
         warnings.simplefilter("ignore", peloran.PeloranWarning)
         rocks = peloran.read(georoc / "georoc-zimbabwe.csv")
     named = peloran.name(rocks)
-    rock_names = rocks["ROCK NAME"].astype(str)
-    tonalites = named[rock_names.str.startswith("TONALITE") &
-                      named["root"].notna()]
+    specimens = rocks["name"].astype(str)
+    tonalites = named[specimens.isin(["s_RH-73-174 [5417]",
+                                      "s_RH-73-178 [5417]"])]
     assert sorted(tonalites["qapf"].astype(str)) == ["tonalite",
                                                      "trondhjemite"]
     assert (tonalites["root"] == "Granite").all()
     assert (tonalites["naming_flags"] == "qapf-differs").all()
     assert (tonalites["alumina"] == "peraluminous").all()
     assert (tonalites["A/CNK"] > 1).all()
-    clinopyroxenite = named[rock_names.str.startswith("CLINOPYROXENITE")]
+    clinopyroxenite = named[specimens == "s_NG179 [7283]"]
     assert clinopyroxenite["qapf"].tolist() == ["olivine clinopyroxenite"]
     metamorphic = named[named["scheme"] == "metamorphic"]
     assert len(metamorphic) == 10
