@@ -21,7 +21,8 @@ namespace {
 constexpr char kCommandName[] = "plot";
 constexpr char kReportPrefix[] = "peloran plot";
 // What the default name of a diagram puts after the input's name, by kind.
-constexpr const char* kDiagramSuffixes[] = {"_TAS", "_Jensen", "_AFM"};
+constexpr const char* kDiagramSuffixes[] = {
+    "_TAS", "_Jensen", "_AFM", "_QAPF", "_Shand", "_Frost", "_K2O"};
 constexpr char kDiagramExtension[] = ".svg";
 
 struct PlotArguments {
@@ -103,6 +104,26 @@ std::string DiagramName(const PlotArguments& args) {
   return "";
 }
 
+// The scheme of a diagram of two axes; nullptr for TAS and the ternary
+// diagrams.
+const diagram::BinaryScheme* BinarySchemeOf(diagram::DiagramKind kind) {
+  switch (kind) {
+    case diagram::DiagramKind::kQAPF:
+      return &diagram::QAPFScheme();
+    case diagram::DiagramKind::kShand:
+      return &diagram::ShandScheme();
+    case diagram::DiagramKind::kFrost:
+      return &diagram::FrostScheme();
+    case diagram::DiagramKind::kK2O:
+      return &diagram::K2OScheme();
+    case diagram::DiagramKind::kTAS:
+    case diagram::DiagramKind::kJensen:
+    case diagram::DiagramKind::kAFM:
+      break;
+  }
+  return nullptr;
+}
+
 // Reads every file into diagram through sink and writes it to output;
 // returns the exit status.
 template <class Diagram, class Sink>
@@ -161,6 +182,11 @@ int RunPlot(const PlotArguments& args) {
   if (args.kind == diagram::DiagramKind::kTAS) {
     diagram::TASDiagram diagram(drawing);
     DiagramSink sink(diagram, groupColumn);
+    return PlotInto(diagram, sink, args, read, output, reporter);
+  }
+  if (const diagram::BinaryScheme* scheme = BinarySchemeOf(args.kind)) {
+    diagram::BinaryDiagram diagram(*scheme, drawing);
+    BinarySink sink(diagram, groupColumn);
     return PlotInto(diagram, sink, args, read, output, reporter);
   }
   diagram::TernaryDiagram diagram(args.kind == diagram::DiagramKind::kAFM
@@ -250,6 +276,23 @@ void TernarySink::Receive(const NamedAnalysis& analysis) {
                 analysis.amendedName, File(), group});
 }
 
+void BinarySink::Receive(const NamedAnalysis& analysis) {
+  diagram_.Add({analysis.oxide, analysis.norm, analysis.rootName,
+                analysis.fieldSymbol[0] != '\0', analysis.amendedName, File(),
+                GroupOf(analysis)});
+}
+
+bool WriteDiagramFile(const diagram::BinaryDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi) {
+  return WritePictureFile(
+      [&diagram](std::ostream& out) { diagram.WriteSVG(out); }, name, replace,
+      reporter, dpi,
+      std::string("the ") + diagram.Scheme().title + " of " +
+          Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
+      diagram.DrawsDensity() ? " (analyses per cell)" : "");
+}
+
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi) {
@@ -332,8 +375,9 @@ Subcommand AddPlotCommand(CLI::App& app) {
   auto args = std::make_shared<PlotArguments>();
   CLI::App* command = app.add_subcommand(
       kCommandName,
-      "Draw the TAS diagram (or Jensen's cation plot, or the AFM diagram) of "
-      "every analysis of each FILE (- for standard input) as SVG, PNG or PDF, "
+      "Draw the TAS diagram (or Jensen's cation plot, the AFM, Q'-ANOR, "
+      "Shand, Frost or K2O-SiO2 diagram) of every analysis of each FILE (- for "
+      "standard input) as SVG, PNG or PDF, "
       "the fields drawn from the lines and tables that name the rocks");
   command
       ->add_option("FILE", args->files,
@@ -345,14 +389,18 @@ Subcommand AddPlotCommand(CLI::App& app) {
       "-o,--output", args->output,
       "The diagram's file, SVG unless its name ends in .png or .pdf (- for "
       "SVG on standard output); by default, for one input file, its name "
-      "with _TAS.svg (_Jensen.svg, _AFM.svg) for its extension, beside it "
+      "with _TAS.svg (_Jensen.svg, _AFM.svg, _QAPF.svg, _Shand.svg, "
+      "_Frost.svg, _K2O.svg) for its extension, beside it "
       "(lavas.txt: lavas_TAS.svg); required for several input files or "
       "standard input");
   AddWordOption<diagram::DiagramKind>(
       *command, "--diagram", diagram::kDiagramWords, args->kind,
       diagram::kDefaultDiagram,
       "The diagram: tas (Le Bas et al. 1986), jensen (Jensen's cation plot "
-      "of Al, Fe + Ti and Mg) or afm (Irvine and Baragar's AFM diagram)");
+      "of Al, Fe + Ti and Mg), afm (Irvine and Baragar's AFM diagram), qapf "
+      "(Streckeisen and Le Maitre's Q'-ANOR of the norm), shand (A/NK "
+      "against A/CNK), frost (Fe-index and MALI against SiO2, Frost et al. "
+      "2001) or k2o (K2O against SiO2, Peccerillo and Taylor 1976)");
   AddDiagramOptions(*command, args->drawing);
   command->add_option(
       "--group-by", args->groupBy,

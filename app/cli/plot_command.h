@@ -1,4 +1,5 @@
-// `peloran plot`: the TAS diagram, Jensen's cation plot or the AFM diagram
+// `peloran plot`: the TAS diagram, Jensen's cation plot, the AFM diagram,
+// the Q'-ANOR, Shand, Frost or K2O-SiO2 diagram
 // of the analyses of each file, as SVG, PNG or PDF; and
 // what `peloran name --plot` shares with it: the diagram's options, the
 // sink that takes each named analysis into the diagram, and the writing of
@@ -15,6 +16,7 @@
 #include "app/cli/diagram_sink.h"
 #include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
+#include "engine/diagram/binary_diagram.h"
 #include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/ternary_diagram.h"
@@ -48,12 +50,29 @@ class TernarySink : public BatchDiagramSink {
   diagram::TernaryDiagram& diagram_;
 };
 
+// Takes every analysis it receives into a diagram of two axes, with the
+// file it was read from and, when groupColumn is not -1, the group of its
+// cell in that kept column.
+class BinarySink : public BatchDiagramSink {
+ public:
+  explicit BinarySink(diagram::BinaryDiagram& diagram, int groupColumn = -1)
+      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
+
+  void Receive(const NamedAnalysis& analysis) override;
+
+ private:
+  diagram::BinaryDiagram& diagram_;
+};
+
 // Writes the diagram to name ("-": standard output) as WritePictureFile
 // does.
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi = diagram::kDefaultDpi);
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
+bool WriteDiagramFile(const diagram::BinaryDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi = diagram::kDefaultDpi);
 

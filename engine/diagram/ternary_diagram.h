@@ -26,11 +26,12 @@
 namespace diagram {
 
 // Which diagram `peloran plot` draws, by the words of every face.
-enum class DiagramKind { kTAS, kJensen, kAFM };
+enum class DiagramKind { kTAS, kJensen, kAFM, kQAPF, kShand, kFrost, kK2O };
 inline constexpr OptionWord<DiagramKind> kDiagramWords[] = {
-    {"tas", DiagramKind::kTAS},
-    {"jensen", DiagramKind::kJensen},
-    {"afm", DiagramKind::kAFM}};
+    {"tas", DiagramKind::kTAS},     {"jensen", DiagramKind::kJensen},
+    {"afm", DiagramKind::kAFM},     {"qapf", DiagramKind::kQAPF},
+    {"shand", DiagramKind::kShand}, {"frost", DiagramKind::kFrost},
+    {"k2o", DiagramKind::kK2O}};
 inline constexpr std::string_view kDefaultDiagram = "tas";
 
 // A ternary classification as its diagram shows it.
