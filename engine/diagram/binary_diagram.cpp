@@ -63,6 +63,12 @@ std::optional<SPlotPoint> K2OPointOf(const SOxidepc& oxide, const SNormpc&) {
   return SPlotPoint{oxide.named.SiO2, oxide.named.K2O};
 }
 
+// The numbers of the Q'-ANOR fields in the figure, as kFieldNames.
+constexpr const char* kQAPFFieldNumbers[3][6] = {
+    {"2", "3a", "3b", "4", "5a", "5b"},
+    {"6*", "7*", "8*", "9*", "10a*", "10b*"},
+    {"6", "7", "8", "9", "10a", "10b"}};
+
 // The line of points.
 PanelLine LineOf(std::span<const SPlotPoint> points, bool dashed = false) {
   return {std::vector<SPlotPoint>(points.begin(), points.end()), dashed};
@@ -95,79 +101,79 @@ BinaryScheme MakeQAPFScheme() {
       const double right = column < std::size(qapf::kAnorLines)
                                ? *XOnLine(qapf::kAnorLines[column], y)
                                : 100.0;
-      panel.labels.push_back(
-          {{(left + right) / 2, y}, qapf::kFieldNames[band][column]});
+      panel.labels.push_back({{(left + right) / 2, y},
+                              qapf::kFieldNames[band][column],
+                              kQAPFFieldNumbers[band][column]});
       left = right;
     }
   }
-  return {"Q'-ANOR diagram",
-          "Normative plutonic names",
-          "Fields: Streckeisen and Le Maitre (1979); trondhjemite after "
-          "Barker (1979); ultramafic names after Le Maitre et al. (2002); "
-          "CIPW norm, weight %",
-          {std::move(panel)},
-          [](const SOxidepc&, const SNormpc& norm) {
-            return qapf::NameOf(norm);
-          },
-          "without normative or + an"};
+  return {
+      "Q'-ANOR diagram",
+      "Normative plutonic names",
+      "Fields: Streckeisen and Le Maitre (1979); trondhjemite after "
+      "Barker (1979); ultramafic names after Le Maitre et al. (2002); "
+      "CIPW norm, weight %",
+      {std::move(panel)},
+      [](const SOxidepc&, const SNormpc& norm) { return qapf::NameOf(norm); },
+      "without normative or + an"};
 }
 
 BinaryScheme MakeShandScheme() {
   constexpr double kMaxACNK = 2, kMaxANK = 7;
-  BinaryPanel panel{"A/CNK (molar)",
-                    "A/NK (molar)",
-                    0.4,
-                    kMaxACNK,
-                    0,
-                    kMaxANK,
-                    {{{{0.4, alumina::kSaturation},
-                       {kMaxACNK, alumina::kSaturation}},
-                      false},
-                     {{{alumina::kSaturation, alumina::kSaturation},
-                       {alumina::kSaturation, kMaxANK}},
-                      false}},
-                    {{{0.7, 4}, alumina::kMetaluminous},
-                     {{1.5, 4}, alumina::kPeraluminous},
-                     {{0.7, 0.5}, alumina::kPeralkaline}},
-                    ShandPointOf};
+  BinaryPanel panel{
+      "A/CNK (molar)",
+      "A/NK (molar)",
+      0.4,
+      kMaxACNK,
+      0,
+      kMaxANK,
+      {{{{0.4, alumina::kSaturation}, {kMaxACNK, alumina::kSaturation}}, false},
+       {{{alumina::kSaturation, alumina::kSaturation},
+         {alumina::kSaturation, kMaxANK}},
+        false}},
+      {{{0.7, 4}, alumina::kMetaluminous},
+       {{1.5, 4}, alumina::kPeraluminous},
+       {{0.7, 0.5}, alumina::kPeralkaline}},
+      ShandPointOf};
   return {"Shand diagram",
           "Alumina saturation",
           "Fields: Shand (1943), as Maniar and Piccoli (1989) plot them; "
           "CaO less 10/3 P2O5 for apatite",
           {std::move(panel)},
           [](const SOxidepc& oxide, const SNormpc&) {
-            return std::string(
-                alumina::ClassOf(alumina::SaturationOf(oxide)));
+            return std::string(alumina::ClassOf(alumina::SaturationOf(oxide)));
           },
           "without alkalis"};
 }
 
 BinaryScheme MakeFrostScheme() {
-  BinaryPanel fe{kSiO2,
-                 "FeOt / (FeOt + MgO)",
-                 frost::kMinSiO2,
-                 frost::kMaxSiO2,
-                 0.4,
-                 1.0,
-                 {},
-                 {{{54, 0.92}, frost::kFerroan}, {{66, 0.5}, frost::kMagnesian}},
-                 FeIndexPointOf};
+  BinaryPanel fe{
+      kSiO2,
+      "FeOt / (FeOt + MgO)",
+      frost::kMinSiO2,
+      frost::kMaxSiO2,
+      0.4,
+      1.0,
+      {},
+      {{{54, 0.92}, frost::kFerroan}, {{66, 0.5}, frost::kMagnesian}},
+      FeIndexPointOf};
   const auto feLine = [](double SiO2) {
-    return SPlotPoint{SiO2, frost::kFeIndexIntercept +
-                                frost::kFeIndexSlopePerSiO2 * SiO2};
+    return SPlotPoint{
+        SiO2, frost::kFeIndexIntercept + frost::kFeIndexSlopePerSiO2 * SiO2};
   };
   fe.lines.push_back({{feLine(frost::kMinSiO2), feLine(frost::kMaxSiO2)}});
-  BinaryPanel mali{kSiO2,
-                   "MALI = Na<tspan baseline-shift=\"sub\" "
-                   "font-size=\"9\">2</tspan>O + K<tspan baseline-shift=\"sub\" "
-                   "font-size=\"9\">2</tspan>O - CaO (wt %)",
-                   frost::kMinSiO2,
-                   frost::kMaxSiO2,
-                   -8,
-                   12,
-                   {},
-                   {},
-                   MALIPointOf};
+  BinaryPanel mali{
+      kSiO2,
+      "MALI = Na<tspan baseline-shift=\"sub\" "
+      "font-size=\"9\">2</tspan>O + K<tspan baseline-shift=\"sub\" "
+      "font-size=\"9\">2</tspan>O - CaO (wt %)",
+      frost::kMinSiO2,
+      frost::kMaxSiO2,
+      -8,
+      12,
+      {},
+      {},
+      MALIPointOf};
   for (const frost::MALILine& line : frost::kMALILines) {
     PanelLine curve;
     for (double SiO2 = frost::kMinSiO2; SiO2 <= frost::kMaxSiO2;
@@ -200,17 +206,17 @@ BinaryScheme MakeFrostScheme() {
 }
 
 BinaryScheme MakeK2OScheme() {
-  BinaryPanel panel{kSiO2,
-                    kK2O,
-                    45,
-                    78,
-                    0,
-                    7,
-                    {LineOf(k2o_series::kTholeiiteLine),
-                     LineOf(k2o_series::kHighKLine),
-                     LineOf(k2o_series::kShoshoniteLine)},
-                    {},
-                    K2OPointOf};
+  BinaryPanel panel{
+      kSiO2,
+      kK2O,
+      45,
+      78,
+      0,
+      7,
+      {LineOf(k2o_series::kTholeiiteLine), LineOf(k2o_series::kHighKLine),
+       LineOf(k2o_series::kShoshoniteLine)},
+      {},
+      K2OPointOf};
   // Each series's name at 66 % SiO2, between its lines.
   constexpr double kLabelSiO2 = 66;
   double below = 0;
@@ -281,8 +287,7 @@ bool PanelFrame::Holds(SPlotPoint p) const {
   return p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax;
 }
 
-BinaryDiagram::BinaryDiagram(const BinaryScheme& scheme,
-                             DiagramOptions options)
+BinaryDiagram::BinaryDiagram(const BinaryScheme& scheme, DiagramOptions options)
     : BatchDiagram(std::move(options)), scheme_(scheme) {}
 
 void BinaryDiagram::Add(const BinaryAnalysis& analysis) {
@@ -297,7 +302,8 @@ void BinaryDiagram::Add(const BinaryAnalysis& analysis) {
   }
   // Drawn when its first panel holds it.
   const BinaryPanel& first = scheme_.panels[0];
-  const std::optional<SPlotPoint> p = first.point(analysis.oxide, analysis.norm);
+  const std::optional<SPlotPoint> p =
+      first.point(analysis.oxide, analysis.norm);
   if (!p || !(p->x >= first.xMin && p->x <= first.xMax && p->y >= first.yMin &&
               p->y <= first.yMax)) {
     ++notDrawn_;
@@ -327,8 +333,8 @@ std::vector<PanelFrame> BinaryDiagram::Frames() const {
   std::vector<PanelFrame> frames;
   for (std::size_t i = 0; i < n; ++i) {
     const BinaryPanel& panel = scheme_.panels[i];
-    frames.push_back({areaLeft, areaTop + static_cast<double>(i) *
-                                              (height + kPanelGap),
+    frames.push_back({areaLeft,
+                      areaTop + static_cast<double>(i) * (height + kPanelGap),
                       areaRight - areaLeft, height, panel.xMin, panel.xMax,
                       panel.yMin, panel.yMax});
   }
@@ -486,11 +492,16 @@ void BinaryDiagram::WriteFields(std::string& svg,
   }
   svg += "</g>\n";
   if (options_.labels == FieldLabels::kNone) return;
+  const bool names = options_.labels == FieldLabels::kNames;
   std::string texts;
   for (std::size_t p = 0; p < frames.size(); ++p) {
     for (const PanelLabel& label : scheme_.panels[p].labels) {
-      FieldLabel(texts, frames[p].X(label.at.x), frames[p].Y(label.at.y),
-                 Wrap(label.text, 12), kNameFontSize);
+      const std::vector<std::string_view> lines =
+          names || label.symbol.empty()
+              ? Wrap(label.text, 12)
+              : std::vector<std::string_view>{label.symbol};
+      FieldLabel(texts, frames[p].X(label.at.x), frames[p].Y(label.at.y), lines,
+                 kNameFontSize);
     }
   }
   FieldLabelGroup(svg, texts, kNameFontSize, DrawsDensity());
@@ -555,11 +566,27 @@ void BinaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
     LegendText(entries, x, y, Counted("none", unclassed_));
     y += kLegendLine;
   }
+  // The key to the fields' symbols, where the panels write symbols.
+  if (options_.labels == FieldLabels::kSymbols) {
+    bool headed = false;
+    for (const BinaryPanel& panel : scheme_.panels) {
+      for (const PanelLabel& label : panel.labels) {
+        if (label.symbol.empty()) continue;
+        if (!headed) {
+          y += kLegendLine / 2;
+          LegendHeading(entries, x, y, "Fields");
+          headed = true;
+        }
+        LegendText(entries, x, y, label.symbol + "  " + label.text);
+        y += kLegendLine;
+      }
+    }
+  }
   if (notDrawn_ > 0) {
     y += kLegendLine / 2;
     LegendText(entries, x, y,
-               std::to_string(notDrawn_) +
-                   " not drawn: off the diagram or " + scheme_.notDrawn);
+               std::to_string(notDrawn_) + " not drawn: off the diagram or " +
+                   scheme_.notDrawn);
     y += kLegendLine;
   }
   y += kLegendLine / 2;

@@ -31,10 +31,12 @@ struct PanelLine {
   bool dashed = false;
 };
 
-// The name of a field where the panel writes it.
+// The name of a field where the panel writes it, and its symbol (as the
+// publication numbers its fields; "" for a name short enough to stand).
 struct PanelLabel {
   SPlotPoint at;
   std::string text;
+  std::string symbol = "";
 };
 
 // One panel: its axes, its boundaries and labels, and the point of an
