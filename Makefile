@@ -40,7 +40,7 @@ all: build
 PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
 	clang-format libcli11-dev pybind11-dev python3-pybind11 \
 	python3-dev python3-numpy python3-pandas python3-pytest python3-venv \
-	python3-setuptools python3-wheel \
+	python3-setuptools python3-wheel python3-ipython \
 	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core \
 	pkgconf librsvg2-dev libcairo2-dev poppler-utils \
 	emscripten nodejs chromium chromium-driver python3-selenium
@@ -88,12 +88,19 @@ run: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target peloran \
 	  >$(BUILD_DIR)/run-build.log 2>&1 || { cat $(BUILD_DIR)/run-build.log; exit 1; }
 	@mkdir -p $(SCRATCH_DIR)
-	@cp examples/TestTAS examples/*.txt $(SCRATCH_DIR)/
+	@cp examples/TestTAS examples/*.txt examples/*.csv examples/*.tsv $(SCRATCH_DIR)/
 	@cd $(SCRATCH_DIR) && $(abspath $(BUILD_DIR))/peloran; \
 	  status=$$?; [ $$status -le 1 ] || exit $$status
 
+# CTest names the tests it skipped but not why; skip_reasons.py then says
+# it from their output.
 test: build web
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
+	@rm -f $(BUILD_DIR)/test-results.xml; status=0; \
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300 \
+	  --output-junit $(abspath $(BUILD_DIR))/test-results.xml || status=$$?; \
+	if [ -f $(BUILD_DIR)/test-results.xml ]; then \
+	  $(PYTHON) tests/skip_reasons.py $(BUILD_DIR)/test-results.xml; fi; \
+	exit $$status
 
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPELORAN_SANITIZE=ON \

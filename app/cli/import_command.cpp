@@ -61,7 +61,12 @@ bool CheckArguments(const ImportArguments& args, const std::string& output) {
     return false;
   }
   for (const std::string& input : args.files) {
-    if (input == kStandardStream) continue;
+    if (input == kStandardStream) {
+      if (const std::string text = StandardInputFault(output); !text.empty()) {
+        fault(text);
+      }
+      continue;
+    }
     if (output == kStandardStream ? IsStandardOutput(input)
                                   : NamesOneFile(output, input)) {
       fault("\"" + output + "\" is the input file \"" + input +

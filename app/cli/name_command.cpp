@@ -157,6 +157,8 @@ std::vector<PlannedFile> PlanTables(const NameArguments& args,
     }
     plan.push_back(std::move(file));
   }
+  const bool readsStandardInput =
+      std::count(args.files.begin(), args.files.end(), kStandardStream) > 0;
   std::vector<std::string> named;
   for (const PlannedFile& file : plan) {
     for (const PlannedTable& table : file.tables) {
@@ -172,6 +174,11 @@ std::vector<PlannedFile> PlanTables(const NameArguments& args,
         faults.Add((name == kStandardStream ? "standard output" : quoted) +
                    " is the input file \"" + *input +
                    "\": an input file is never written");
+        continue;
+      }
+      if (const std::string fault = StandardInputFault(name);
+          readsStandardInput && !fault.empty()) {
+        faults.Add(fault);
         continue;
       }
       if (name == kStandardStream) continue;

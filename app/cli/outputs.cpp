@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -102,6 +104,9 @@ constexpr std::size_t kTemporaryNameBytes =
 // A table name too long to be kept whole in its temporary name keeps its
 // start and a hash of the whole, 8 hexadecimal digits after a tilde.
 constexpr std::size_t kHashBytes = 1 + 8;
+// The temporary files made for one table before the run gives up, each
+// removed by another run that took it for a leftover as it was made.
+constexpr int kMostTemporaryTries = 16;
 
 // The 32-bit FNV-1a hash of text.
 std::uint32_t NameHash(const std::string& text) {
@@ -148,26 +153,134 @@ pid_t WriterOf(const std::string& name, const std::string& prefix) {
 
 bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
+// A run marks its temporary tables as its own by a lock on the open file
+// (the lock of an open file description), which the system keeps while
+// the file is open and drops when the run ends, however it ends.  Unlike a
+// process number it holds across PID namespaces (a container that shares
+// the folder) and, through the lock manager of NFS, across hosts.
+
+// Locks the whole of the open file fd for reading or writing (type),
+// waiting for the lock of another when wait is true: 0, or the reason.
+int LockWholeFile(int fd, short type, bool wait) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  while (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// True when name, its last link not followed, is still the open file fd.
+bool StillNamed(int fd, const std::string& name) {
+  struct stat open, named;
+  return fstat(fd, &open) == 0 && lstat(name.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// The hidden file beside the tables whose lock a run holds while it gives
+// a set of tables their names, so that runs writing the same tables
+// rename one whole set after another.  The run that holds it removes it
+// before letting go; a run that was waiting for the removed file finds it
+// gone and makes a new one.
+constexpr char kCommitLockName[] = ".peloran-commit.lock";
+
+class FolderCommitLock {
+ public:
+  // Waits for the commit lock of folder ("" for the current one; otherwise
+  // ending in a slash).  When heldBack is given, the signals that end a run
+  // are let through while waiting (they were blocked by the caller), so that
+  // Ctrl-C still ends a run that waits for a stopped one.  On a disk that
+  // keeps no locks the lock is not held, and the set is renamed as before.
+  FolderCommitLock(const std::string& folder, const sigset_t* heldBack)
+      : name_(folder + kCommitLockName) {
+    for (;;) {
+      fd_ = open(name_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                 NewFileMode());
+      if (fd_ < 0) return;
+      sigset_t blocked;
+      if (heldBack != nullptr) sigprocmask(SIG_SETMASK, heldBack, &blocked);
+      const int error = LockWholeFile(fd_, F_WRLCK, true);
+      if (heldBack != nullptr) sigprocmask(SIG_SETMASK, &blocked, nullptr);
+      if (error == 0 && StillNamed(fd_, name_)) return;
+      if (error != 0) unlink(name_.c_str());
+      close(fd_);
+      fd_ = -1;
+      if (error != 0) return;
+    }
+  }
+  ~FolderCommitLock() {
+    if (fd_ < 0) return;
+    unlink(name_.c_str());
+    close(fd_);
+  }
+  FolderCommitLock(const FolderCommitLock&) = delete;
+  FolderCommitLock& operator=(const FolderCommitLock&) = delete;
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+};
+
+// True when the temporary name is that of an old table kept during a
+// commit (".lavas_H.txt.peloran-4711.old"); the random part of a
+// temporary table holds no full stop.
+bool IsKeptOldTable(const std::string& name) {
+  const std::string end = std::string(".") + kOldTableEnd;
+  return name.size() > end.size() &&
+         name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// Removes the temporary table at name when no run holds its lock.  The
+// test takes a lock of its own, so that a run that has just made the file
+// and not yet locked it waits, finds the file gone and makes another.
+bool RemoveIfUnlocked(const std::string& name) {
+  const int fd =
+      open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status;
+  const bool removed = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                       LockWholeFile(fd, F_RDLCK, false) == 0 &&
+                       StillNamed(fd, name) && unlink(name.c_str()) == 0;
+  close(fd);
+  return removed;
+}
+
 // Removes the temporary files of the table at path that runs ended by
-// SIGKILL or a stop of the machine left behind; returns their names.
+// SIGKILL or a stop of the machine left behind; returns their names.  Only
+// what is certainly dead goes: a temporary table whose lock nobody holds
+// (on a disk that keeps no locks, none), and an old table kept during a
+// commit when no run is committing into the folder; and of either, only
+// one whose process number names no process here, for a run of an earlier
+// version of the program locks nothing.
 std::vector<std::string> RemoveStaleTemporaries(const std::string& path) {
   const auto [folder, fileName] = SplitFolder(path);
   const std::string prefix = TemporaryPrefix(fileName);
-  std::vector<std::string> removed;
+  std::vector<std::string> removed, oldTables;
   DIR* const entries = opendir(folder.empty() ? "." : folder.c_str());
   if (entries == nullptr) return removed;
   while (const dirent* entry = readdir(entries)) {
     const std::string name = entry->d_name;
     const pid_t writer = WriterOf(name, prefix);
     if (writer == 0 || writer == getpid() || !ProcessIsGone(writer)) continue;
-    struct stat status;
     const std::string stale = folder + name;
-    if (lstat(stale.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        unlink(stale.c_str()) == 0) {
+    if (IsKeptOldTable(name)) {
+      oldTables.push_back(stale);
+    } else if (RemoveIfUnlocked(stale)) {
       removed.push_back(stale);
     }
   }
   closedir(entries);
+  if (oldTables.empty()) return removed;
+  // An old table is kept only while its run holds the folder's commit lock.
+  const FolderCommitLock noCommit(folder, nullptr);
+  for (const std::string& old : oldTables) {
+    struct stat status;
+    if (lstat(old.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        unlink(old.c_str()) == 0) {
+      removed.push_back(old);
+    }
+  }
   return removed;
 }
 
@@ -184,6 +297,9 @@ class SignalsHeldBack {
   ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
   SignalsHeldBack(const SignalsHeldBack&) = delete;
   SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+  // The signal mask from before, which lets the signals through.
+  const sigset_t* Before() const { return &before_; }
 
  private:
   sigset_t before_;
@@ -210,6 +326,31 @@ bool IsDescriptorLink(const std::filesystem::path& link) {
   return folder.rfind(kProcessFolder, 0) == 0;
 }
 
+// The folders in which the tables of a set take their names, each once
+// whatever its spelling, in the order of their device and inode numbers:
+// every run takes their commit locks in one order, and none waits for a run
+// that waits for it.
+std::vector<std::string> CommitFolders(
+    const std::vector<PendingTable*>& tables) {
+  std::vector<std::tuple<dev_t, ino_t, std::string>> folders;
+  for (const PendingTable* table : tables) {
+    if (table->WritesStraight()) continue;
+    const std::string folder = table->RenameFolder();
+    struct stat status;
+    if (stat(folder.empty() ? "." : folder.c_str(), &status) != 0) continue;
+    folders.emplace_back(status.st_dev, status.st_ino, folder);
+  }
+  std::sort(folders.begin(), folders.end());
+  const auto oneFolder = [](const auto& a, const auto& b) {
+    return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b);
+  };
+  folders.erase(std::unique(folders.begin(), folders.end(), oneFolder),
+                folders.end());
+  std::vector<std::string> distinct;
+  for (const auto& folder : folders) distinct.push_back(std::get<2>(folder));
+  return distinct;
+}
+
 }  // namespace
 
 void ReportStaleRemoved(const PendingTable& table, Reporter& reporter) {
@@ -223,11 +364,18 @@ void ReportStaleRemoved(const PendingTable& table, Reporter& reporter) {
 bool CommitTogether(const std::vector<PendingTable*>& tables, bool replace,
                     std::string& failed, std::string& error) {
   const SignalsHeldBack heldBack;
-  // 1. The tables to be replaced keep a second name meanwhile; where one
+  // 1. The commit lock of every folder of the set: a run writing the same
+  //    tables renames its set before or after this one, never amid it.
+  std::vector<std::unique_ptr<FolderCommitLock>> locks;
+  for (const std::string& folder : CommitFolders(tables)) {
+    locks.push_back(
+        std::make_unique<FolderCommitLock>(folder, heldBack.Before()));
+  }
+  // 2. The tables to be replaced keep a second name meanwhile; where one
   //    cannot be kept (a disk without hard links), it is replaced as the
   //    others are, and a failure cannot give it back.
   for (PendingTable* table : tables) table->KeepReplacedTable();
-  // 2. The renames, the first failure undoing those before it.
+  // 3. The renames, the first failure undoing those before it.
   bool committed = true;
   std::size_t done = 0;
   for (; done < tables.size(); ++done) {
@@ -241,7 +389,7 @@ bool CommitTogether(const std::vector<PendingTable*>& tables, bool replace,
     for (std::size_t i = 0; i < done; ++i) tables[i]->UndoCommit();
     for (PendingTable* table : tables) table->Discard();
   }
-  // 3. The old tables go.
+  // 4. The old tables go.
   for (PendingTable* table : tables) table->ForgetReplacedTable();
   return committed;
 }
@@ -258,6 +406,21 @@ bool IsStandardOutput(const std::string& name) {
   return stat(name.c_str(), &file) == 0 && fstat(STDOUT_FILENO, &output) == 0 &&
          S_ISREG(file.st_mode) && file.st_dev == output.st_dev &&
          file.st_ino == output.st_ino;
+}
+
+std::string StandardInputFault(const std::string& output) {
+  const bool toStandardOutput = output == kStandardStream;
+  struct stat input, file;
+  if (fstat(STDIN_FILENO, &input) != 0 || !S_ISREG(input.st_mode)) return "";
+  const int found = toStandardOutput ? fstat(STDOUT_FILENO, &file)
+                                     : stat(output.c_str(), &file);
+  if (found != 0 || !S_ISREG(file.st_mode) || file.st_dev != input.st_dev ||
+      file.st_ino != input.st_ino) {
+    return "";
+  }
+  return (toStandardOutput ? std::string("standard output")
+                           : "\"" + output + "\"") +
+         " is the file of standard input: an input file is never written";
 }
 
 std::string DefaultOutputName(const std::string& input,
@@ -376,17 +539,31 @@ bool PendingTable::Create(std::string& error) {
     error = ErrorText(ENAMETOOLONG);
     return false;
   }
+  // The file is locked as soon as it is made.  A run that tests it for a
+  // leftover in between holds it for a moment and may remove it: the lock
+  // is then taken on a file without a name, and another file is made.
   char* const pattern = temporaryTables[slot_].name;
-  const int fd = mkstemp(pattern);
-  if (fd < 0) {
-    error = ErrorText(errno);
-    ReleaseSlot(slot_);
-    return false;
+  for (int tries = 0; tries < kMostTemporaryTries; ++tries) {
+    std::memcpy(pattern, name.c_str(), name.size() + 1);
+    const int fd = mkostemp(pattern, O_CLOEXEC);
+    if (fd < 0) {
+      error = ErrorText(errno);
+      ReleaseSlot(slot_);
+      return false;
+    }
+    // On a disk that keeps no locks the file is written unlocked.
+    if (LockWholeFile(fd, F_WRLCK, true) == 0 && !StillNamed(fd, pattern)) {
+      close(fd);
+      continue;
+    }
+    fchmod(fd, NewFileMode());
+    lockFd_ = fd;
+    writeName_ = pattern;
+    return true;
   }
-  fchmod(fd, NewFileMode());
-  close(fd);
-  writeName_ = pattern;
-  return true;
+  error = "its temporary files were removed as they were made";
+  ReleaseSlot(slot_);
+  return false;
 }
 
 // A stream is opened for appending, so that a file that the shell opened
@@ -425,7 +602,7 @@ bool PendingTable::Commit(bool replace, std::string& error) {
     Discard();
     return false;
   }
-  ReleaseSlot(slot_);
+  LetGoOfTemporary();
   return true;
 }
 
@@ -465,7 +642,17 @@ void PendingTable::ForgetReplacedTable() {
 void PendingTable::Discard() {
   if (slot_ < 0) return;
   unlink(writeName_.c_str());
+  LetGoOfTemporary();
+}
+
+void PendingTable::LetGoOfTemporary() {
   ReleaseSlot(slot_);
+  if (lockFd_ >= 0) close(lockFd_);
+  lockFd_ = -1;
+}
+
+std::string PendingTable::RenameFolder() const {
+  return SplitFolder(target_.path).first;
 }
 
 int CloseWritten(std::ofstream& out) {

@@ -22,6 +22,12 @@ bool NamesOneFile(const std::string& name, const std::string& other);
 // True when name is standard output or a file that standard output writes.
 bool IsStandardOutput(const std::string& name);
 
+// What keeps output ("-" for standard output) from being written when
+// standard input is read, or "" when nothing does: standard input is a
+// regular file, and output is that file, so that the run would read back
+// what it writes.
+std::string StandardInputFault(const std::string& output);
+
 // The name of an output made from the file input: the input's file name
 // with suffix before its extension (the last full stop of the file name
 // itself, never one in a folder name or a leading one), and extension in
@@ -93,6 +99,9 @@ class PendingTable {
   bool ToStandardOutput() const { return finalName_ == kStandardStream; }
   // True when the table goes straight into a stream (ResolveOutput).
   bool WritesStraight() const { return target_.kind == OutputKind::kStream; }
+  // The folder in which the table takes its final name, ending in a slash,
+  // or "" for the current folder.
+  std::string RenameFolder() const;
 
   // Gives the complete table its final name; an existing file of that name
   // is replaced only when replace is true.  A stream is already written. False,
@@ -104,7 +113,9 @@ class PendingTable {
   void Discard();
 
   // The temporary files of earlier runs, ended before they could remove
-  // them, that Create removed beside this table.
+  // them, that Create removed beside this table.  A temporary file is kept
+  // locked while it is this table's, which tells other runs, in whatever
+  // PID namespace or on whatever host, that its run is alive.
   const std::vector<std::string>& StaleRemoved() const { return staleRemoved_; }
 
   // For CommitTogether: keeps an existing file of the final name under a
@@ -120,7 +131,11 @@ class PendingTable {
   std::string writeName_;
   std::string replacedTable_;  // the old table under its second name
   std::vector<std::string> staleRemoved_;
-  int slot_ = -1;  // the entry that the signal handler removes, -1: none
+  int slot_ = -1;    // the entry that the signal handler removes, -1: none
+  int lockFd_ = -1;  // the temporary file, open while its lock is held
+
+  // The temporary file is no longer this table's: its slot and lock go.
+  void LetGoOfTemporary();
 };
 
 // Reports each temporary file of an earlier run that table's Create removed.
@@ -130,7 +145,9 @@ void ReportStaleRemoved(const PendingTable& table, Reporter& reporter);
 // its final name (named in failed, the reason in error), those renamed
 // before it are given back their old files, and every temporary file goes.
 // The signals that end a run wait until the set is committed or undone;
-// only SIGKILL or a stop of the machine can leave a set split.
+// only SIGKILL or a stop of the machine can leave a set split.  Runs that
+// commit into the same folder take turns (by a lock file beside the
+// tables), so that a set is always one run's.
 bool CommitTogether(const std::vector<PendingTable*>& tables, bool replace,
                     std::string& failed, std::string& error);
 

@@ -256,7 +256,12 @@ std::string DiagramNameFault(const std::string& name,
                              bool replace) {
   const std::string quoted = "\"" + name + "\"";
   for (const std::string& input : inputs) {
-    if (input == kStandardStream) continue;
+    if (input == kStandardStream) {
+      if (std::string fault = StandardInputFault(name); !fault.empty()) {
+        return fault;
+      }
+      continue;
+    }
     if (name == kStandardStream ? IsStandardOutput(input)
                                 : NamesOneFile(name, input)) {
       return (name == kStandardStream ? "standard output" : quoted) +

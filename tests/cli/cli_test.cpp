@@ -280,6 +280,70 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
   }
 }
 
+// Standard input opened on a file that the run writes, by standard output
+// (`peloran name -o - - < rocks.txt >> rocks.txt`) or by name, is refused
+// before anything is read, as the named input is: the run would read back
+// what it writes until the disk is full.
+TEST_F(CommandLineTest, StandardInputIsNeverAnOutput) {
+  // Larger than one read of the input, so that the tables written meanwhile
+  // are read back.
+  const std::string rocks = AnalysisFileText(4000);
+  const struct {
+    std::vector<std::string> args;
+    bool outputIsInput;  // standard output is opened on the input (>>)
+    std::string message;
+  } kCases[] = {
+      {{"name", "-q", "-o", "-", "-"},
+       true,
+       "peloran name: standard output is the file of standard input: an "
+       "input file is never written\n"},
+      {{"name", "-q", "--plot", "-", "-o", "out.txt", "-"},
+       true,
+       "peloran name: standard output is the file of standard input: an "
+       "input file is never written\n"},
+      {{"import", "-q", "-o", "-", "-"},
+       true,
+       "peloran import: standard output is the file of standard input: an "
+       "input file is never written\n"},
+      {{"plot", "-q", "-o", "-", "-"},
+       true,
+       "peloran plot: standard output is the file of standard input: an "
+       "input file is never written\n"},
+      {{"name", "-q", "--force", "-o", "rocks.txt", "-"},
+       false,
+       "peloran name: \"rocks.txt\" is the file of standard input: an input "
+       "file is never written\n"},
+      {{"import", "-q", "--force", "-o", "./rocks.txt", "-"},
+       false,
+       "peloran import: \"./rocks.txt\" is the file of standard input: an "
+       "input file is never written\n"},
+  };
+  for (const auto& c : kCases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += " " + arg;
+    SCOPED_TRACE(line);
+    const fs::path input = cli_ / "rocks.txt";
+    WriteFile(input, rocks);
+    const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    StreamFile out, err;
+    const int appended = open(input.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(appended, 0);
+    // A bound on the file that a run reading itself back would grow.
+    constexpr rlim_t kMostBytes = 64 << 20;
+    const pid_t pid = StartProgram(
+        kProgram, cli_, c.args,
+        {in, c.outputIsInput ? appended : out.fd(), err.fd(), kMostBytes});
+    const int status = WaitFor(pid);
+    close(in);
+    close(appended);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err.Text(), c.message);
+    EXPECT_TRUE(ReadFile(input) == rocks) << "the input was written";
+    EXPECT_EQ(FolderContents(cli_).size(), 1u);
+  }
+}
+
 TEST_F(CommandLineTest, HelpAndVersion) {
   const ProgramRun help = RunProgram(kProgram, cli_, {"--help"});
   EXPECT_EQ(help.status, 0);

@@ -1,16 +1,21 @@
 // The temporary tables of the command line: the S, V and H tables of one
-// input given their names as a set, temporary names within the system's
-// limit, and the leftovers of a killed run removed by the next.
+// input given their names as a set, and one run's set whole when runs
+// write the same tables at once, temporary names within the system's
+// limit, the leftovers of a killed run removed by the next, and the
+// temporary tables of a live run, wherever it runs, left alone.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,6 +190,149 @@ TEST_F(CommitTest, TheLeftoversOfAKilledRunAreRemovedByTheNext) {
             std::string::npos)
       << next.err;
   EXPECT_EQ(HiddenFiles(), std::vector<std::string>{living});
+}
+
+// A process number that names no process here, as that of a run in
+// another PID namespace or on another host sharing the folder may.
+pid_t NumberOfNoProcess() {
+  const long most = std::atol(ReadFile("/proc/sys/kernel/pid_max").c_str());
+  for (pid_t pid = static_cast<pid_t>(most) - 1; pid > 1; --pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return pid;
+  }
+  return 0;
+}
+
+// The program that starts a run in a PID namespace of its own, as a
+// container does.
+constexpr char kUnshare[] = "/usr/bin/unshare";
+const std::vector<std::string> kOwnPidNamespace = {
+    "--pid", "--fork", "--map-root-user", "--mount-proc"};
+
+// True when this machine lets the tests make PID namespaces.
+bool PidNamespacesCanBeMade() {
+  if (access(kUnshare, X_OK) != 0) return false;
+  std::vector<std::string> args = kOwnPidNamespace;
+  args.push_back("/bin/true");
+  return RunProgram(kUnshare, fs::temp_directory_path(), args).status == 0;
+}
+
+TEST_F(CommitTest, TheLockedTemporaryOfALiveRunElsewhereIsLeftAlone) {
+  WriteFile(folder_ / "rocks.txt", kFirstVersion);
+  const pid_t elsewhere = NumberOfNoProcess();
+  ASSERT_NE(elsewhere, 0);
+  const std::string prefix =
+      ".rocks_H.txt.peloran-" + std::to_string(elsewhere) + ".";
+  // The live run's table on its way, locked as the program locks it, by
+  // this test's own open file; and a leftover of a run that is gone.
+  const std::string living = prefix + "aaaaaa";
+  const std::string dead = prefix + "bbbbbb";
+  WriteFile(folder_ / living, "Specimen Name\tSiO2\n");
+  WriteFile(folder_ / dead, "");
+  const int held = open((folder_ / living).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+
+  const ProgramRun run = RunProgram(kProgram, folder_, {"name", "rocks.txt"});
+  close(held);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(dead + ": warning: removed:"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find(living), std::string::npos) << run.err;
+  EXPECT_EQ(HiddenFiles(), std::vector<std::string>{living});
+  EXPECT_EQ(ReadFile(folder_ / living), "Specimen Name\tSiO2\n");
+}
+
+TEST_F(CommitTest, RunsWritingTheSameTablesLeaveOneRunsWholeSet) {
+  // Runs of different inputs (of one file name, in folders of their own)
+  // into one folder of tables, every rename slowed as on a slow disk.
+  constexpr int kRuns = 8;
+  constexpr int kTrials = 12;
+  for (int r = 0; r < kRuns; ++r) {
+    const fs::path input = folder_ / ("input" + std::to_string(r));
+    fs::create_directory(input);
+    WriteFile(input / "rocks.txt",
+              "Specimen Name\tSiO2\tAl2O3\tNa2O\tK2O\nrun " +
+                  std::to_string(r) + " lava\t50\t15\t3\t1\n");
+  }
+  const fs::path tables = folder_ / "tables";
+  fs::create_directory(tables);
+  LoadShim("PELORAN_TEST_RENAME_DELAY_MS", "3");
+  int mixedSets = 0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    std::vector<pid_t> runs;
+    std::vector<std::unique_ptr<StreamFile>> streams;
+    for (int r = 0; r < kRuns; ++r) {
+      streams.push_back(std::make_unique<StreamFile>());
+      const int stream = streams.back()->fd();  // every stream, unread
+      runs.push_back(StartProgram(
+          kProgram, folder_,
+          {"name", "-q", "--force", "-t", kTableTypes, "--output-dir", "tables",
+           "input" + std::to_string(r) + "/rocks.txt"},
+          {stream, stream, stream}));
+    }
+    for (const pid_t pid : runs) EXPECT_EQ(WaitFor(pid), 0);
+    // Whose each table is: the run its specimen names.
+    std::vector<std::string> owners;
+    for (const char type : std::string(kTableTypes)) {
+      const std::string text =
+          ReadFile(tables / (std::string("rocks_") + type + ".txt"));
+      const std::size_t at = text.find("run ");
+      owners.push_back(at == std::string::npos ? "" : text.substr(at, 5));
+    }
+    if (owners[0].empty() || owners[0] != owners[1] || owners[0] != owners[2]) {
+      ++mixedSets;
+      ADD_FAILURE() << "trial " << trial << ": the tables of " << owners[0]
+                    << ", " << owners[1] << " and " << owners[2];
+    }
+    for (const auto& entry : fs::directory_iterator(tables)) {
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    }
+  }
+  EXPECT_EQ(mixedSets, 0);
+}
+
+TEST_F(CommitTest, ARunInAnotherPidNamespaceKeepsItsTemporaryTable) {
+  if (!PidNamespacesCanBeMade()) GTEST_SKIP() << "no PID namespaces here";
+  WriteFile(folder_ / "rocks.txt", AnalysisFileText(100000));
+  WriteFile(folder_ / "small.txt", kFirstVersion);
+  // The run in the namespace is given a number that names no process here.
+  const pid_t elsewhere = NumberOfNoProcess();
+  ASSERT_NE(elsewhere, 0);
+  std::vector<std::string> args = kOwnPidNamespace;
+  args.insert(args.end(), {"/bin/sh", "-c",
+                           "echo " + std::to_string(elsewhere - 1) +
+                               " >/proc/sys/kernel/ns_last_pid && " + kProgram +
+                               " name -q --force --jobs 1 rocks.txt; exit $?"});
+  StreamFile in, out, err;
+  const pid_t pid =
+      StartProgram(kUnshare, folder_, args, {in.fd(), out.fd(), err.fd()});
+  const std::string temporary =
+      ".rocks_H.txt.peloran-" + std::to_string(elsewhere) + ".";
+  const auto giveUp =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((HiddenFiles().empty() || HiddenFiles()[0].rfind(temporary, 0) != 0) &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(HiddenFiles().size(), 1u);
+  ASSERT_EQ(HiddenFiles()[0].rfind(temporary, 0), 0u) << HiddenFiles()[0];
+
+  // A run here that writes the same table while the other is still going.
+  const ProgramRun here = RunProgram(
+      kProgram, folder_, {"name", "-t", "H", "-o", "rocks_H.txt", "small.txt"});
+  EXPECT_EQ(here.status, 0) << here.err;
+  EXPECT_EQ(here.err.find("removed"), std::string::npos) << here.err;
+  // The run in the namespace ends as it would alone: its table replaces
+  // the other.
+  EXPECT_EQ(WaitFor(pid), 0) << err.Text();
+  EXPECT_NE(ReadFile(folder_ / "rocks_H.txt").find("Specimen Name"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(folder_ / "rocks_H.txt").find("first ="),
+            std::string::npos);
+  EXPECT_TRUE(HiddenFiles().empty());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kProgram[] = PELORAN_PROGRAM;
-constexpr char kGeoroc[] = PELORAN_SHARED_DATA "/georoc/georoc-zimbabwe.csv";
+constexpr char kGeoroc[] = PELORAN_SOURCE_DIR "/examples/georoc-zimbabwe.csv";
 
 // The header of the cases' file: the oxides that place a point on the
 // diagram and give it its norm.
@@ -312,7 +312,6 @@ TEST_F(PlutonicNamesTest, AWordThatIsNoRockTypeIsAUsageError) {
 }
 
 TEST_F(PlutonicNamesTest, TheGeorocExportNamesItsPlutonicRowsAsPlutonicRocks) {
-  if (!fs::exists(kGeoroc)) GTEST_SKIP() << kGeoroc << " is not there";
   fs::copy_file(kGeoroc, folder_ / "georoc.csv");
   const ProgramRun byAuto =
       NameCsv({"-q", "--keep-columns", "ROCK TYPE", "georoc.csv"});

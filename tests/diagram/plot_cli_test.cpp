@@ -28,7 +28,6 @@ namespace {
 
 constexpr char kProgram[] = PELORAN_PROGRAM;
 constexpr char kSourceDir[] = PELORAN_SOURCE_DIR;
-constexpr char kSharedData[] = PELORAN_SHARED_DATA;
 
 // Columns of the H table (0-based).
 constexpr int kNameColumn = 0;
@@ -305,8 +304,7 @@ TEST_F(PlotCommandTest, PngAtItsResolutionAndPdfOfTheSamePicture) {
 // of a value take its colour, whatever their root name.
 TEST_F(PlotCommandTest, GroupByAColumnOfTheExport) {
   const fs::path georoc =
-      fs::path(kSharedData) / "georoc" / "georoc-zimbabwe.csv";
-  if (!fs::exists(georoc)) GTEST_SKIP() << "no " << georoc;
+      fs::path(kSourceDir) / "examples" / "georoc-zimbabwe.csv";
   const ProgramRun run = Run({"plot", "--group-by", "ROCK TYPE", "--density",
                               "off", "-o", "rock.svg", georoc.string()});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -23,7 +23,7 @@ namespace peloran_import {
 namespace {
 
 const std::string kFixtures = PELORAN_IMPORT_FIXTURES;
-const std::string kGeoroc = std::string(PELORAN_SHARED_DATA) + "/georoc";
+const std::string kExamples = PELORAN_EXAMPLES;
 
 // Everything one pass over a file gives.
 struct FileRead {
@@ -410,15 +410,12 @@ TEST(DetectInputFormat, GivesTheFirstLineBack) {
 
 // ---------------------------------------------------------------------------
 // The real GEOROC precompiled file: 426 analyses, 172 columns, CR line
-// ends, a 33-line footer.  Its README gives the counts the importer must
-// reproduce, and georoc-zimbabwe.tsv the 303 analyses with SiO2, converted
-// by hand, against which each value is compared.
+// ends, a 33-line footer.  The README beside it gives the counts the
+// importer must reproduce, and georoc-zimbabwe.tsv the 303 analyses with SiO2,
+// converted by hand, against which each value is compared.
 TEST(GeorocAcceptance, ZimbabweCraton) {
-  const std::string csv = kGeoroc + "/georoc-zimbabwe.csv";
-  const std::string tsv = kGeoroc + "/georoc-zimbabwe.tsv";
-  if (!std::filesystem::exists(csv) || !std::filesystem::exists(tsv)) {
-    GTEST_SKIP() << "the GEOROC file is not at " << kGeoroc;
-  }
+  const std::string csv = kExamples + "/georoc-zimbabwe.csv";
+  const std::string tsv = kExamples + "/georoc-zimbabwe.tsv";
   DelimitedSource::Options options;
   options.iron.rule = IronRule::kMeasured;
   const FileRead r = ReadFile(csv, options);
@@ -490,8 +487,7 @@ TEST(GeorocAcceptance, ZimbabweCraton) {
 }
 
 TEST(GeorocAcceptance, ZimbabweCratonSplitByDefault) {
-  const std::string csv = kGeoroc + "/georoc-zimbabwe.csv";
-  if (!std::filesystem::exists(csv)) GTEST_SKIP() << "no " << csv;
+  const std::string csv = kExamples + "/georoc-zimbabwe.csv";
   const FileRead r = ReadFile(csv);
   EXPECT_EQ(r.counts.analyses, 303);
   EXPECT_EQ(r.counts.iron.asGiven, 106);

@@ -6,12 +6,12 @@
 # no value needed more than the 15 characters of a value cell.  Also the
 # CSV table with kept columns and flags, and data errors with stop and skip.
 #
-#   import_e2e.sh PROGRAM FIXTURES GEOROC_FOLDER
+#   import_e2e.sh PROGRAM FIXTURES EXAMPLES_FOLDER
 set -euo pipefail
 
 program=$1
 fixtures=$2
-georoc=$3
+examples=$3
 work=$(mktemp -d /tmp/peloran_import_e2e_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -76,18 +76,14 @@ done
 
 # 3. The real GEOROC file: every rock name, and every table row except
 # those of the 9 analyses of reference [21604], whose values are longer.
-if [ -f "$georoc/georoc-zimbabwe.csv" ]; then
-  cp "$georoc/georoc-zimbabwe.csv" georoc.csv
-  compare georoc.csv names
-  compare georoc.csv names --iron measured
-  [ "$(names_of original_H.txt | wc -l)" -eq 303 ] ||
-    fail "GEOROC: $(names_of original_H.txt | wc -l) analyses named, not 303"
-  if ! cmp -s <(grep -v '\[21604\]' imported_H.txt) \
-    <(grep -v '\[21604\]' original_H.txt); then
-    fail "GEOROC tables differ outside reference [21604]"
-  fi
-else
-  echo "skipped: the real GEOROC file: it is not at $georoc/georoc-zimbabwe.csv"
+cp "$examples/georoc-zimbabwe.csv" georoc.csv
+compare georoc.csv names
+compare georoc.csv names --iron measured
+[ "$(names_of original_H.txt | wc -l)" -eq 303 ] ||
+  fail "GEOROC: $(names_of original_H.txt | wc -l) analyses named, not 303"
+if ! cmp -s <(grep -v '\[21604\]' imported_H.txt) \
+  <(grep -v '\[21604\]' original_H.txt); then
+  fail "GEOROC tables differ outside reference [21604]"
 fi
 
 # 4. The CSV table: kept columns after the name columns, then the flags,

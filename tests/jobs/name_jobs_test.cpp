@@ -319,12 +319,10 @@ TEST(OwnFormatFaultsThroughTheProgram, EveryJobCountSkipsAndRefusesAsOneDoes) {
 // the program's own format, converted by hand (total iron only in most of
 // its analyses).
 TEST(IronThroughTheProgram, ImportedAndRealFilesAsOnOneThread) {
-  const std::string georoc = std::string(PELORAN_SHARED_DATA) + "/georoc";
-  std::vector<std::string> inputs = {std::string(PELORAN_IMPORT_FIXTURES) +
-                                     "/spreadsheet.csv"};
-  for (const char* real : {"/georoc-zimbabwe.csv", "/georoc-zimbabwe.tsv"}) {
-    if (fs::exists(georoc + real)) inputs.push_back(georoc + real);
-  }
+  const std::string examples = PELORAN_EXAMPLES;
+  const std::vector<std::string> inputs = {
+      std::string(PELORAN_IMPORT_FIXTURES) + "/spreadsheet.csv",
+      examples + "/georoc-zimbabwe.csv", examples + "/georoc-zimbabwe.tsv"};
   const TempFolder folder;
   for (const std::string& input : inputs) {
     for (const auto& iron : {kIronChoices[0], kIronChoices[2]}) {
@@ -336,8 +334,6 @@ TEST(IronThroughTheProgram, ImportedAndRealFilesAsOnOneThread) {
       }
     }
   }
-  if (inputs.size() < 3)
-    GTEST_SKIP() << "the GEOROC files are not at " << georoc;
 }
 
 }  // namespace

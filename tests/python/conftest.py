@@ -11,6 +11,9 @@ import pytest
 
 REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
 EXAMPLES = REPOSITORY / "examples"
+# The real data beside the repository whose licences keep it out of it (the
+# Hawaiian exports, the reference materials); a test that reads it skips,
+# saying so, where it is absent.
 SHARED_DATA = REPOSITORY.parent / "shared" / "data"
 
 # The menu's answers for each recalculation and CO2 option: the

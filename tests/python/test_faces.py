@@ -13,14 +13,13 @@ import pandas as pd
 import pytest
 
 import peloran
-from conftest import EXAMPLES, HANG_LIMIT_SECONDS, REPOSITORY, SHARED_DATA
+from conftest import EXAMPLES, HANG_LIMIT_SECONDS, REPOSITORY
 from test_tables import generated_analyses, write_own_file
 
 FIXTURES = REPOSITORY / "tests" / "import" / "fixtures"
-GEOROC = SHARED_DATA / "georoc" / "georoc-zimbabwe.csv"
+GEOROC = EXAMPLES / "georoc-zimbabwe.csv"
 
-# The program's own files, the importer's fixtures and, where it is, the
-# GEOROC export.
+# The program's own files, the importer's fixtures and the GEOROC export.
 FILES = ([EXAMPLES / "lavas.txt", EXAMPLES / "TestTAS"] +
          sorted(p for p in FIXTURES.iterdir() if not p.name.startswith(".")) +
          [GEOROC])
@@ -66,8 +65,6 @@ def analysis_file(request, tmp_path):
     """Each file of FILES, and a generated file of the program's own
     format (a third of its analyses give one iron oxide only)."""
     if request.param != "generated":
-        if not request.param.exists():
-            pytest.skip(f"{request.param} is not there")
         return request.param
     names, cells = generated_analyses(3000, seed=7)
     path = tmp_path / "generated.txt"

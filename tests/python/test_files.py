@@ -8,9 +8,8 @@ import warnings
 import pytest
 
 import peloran
-from conftest import SHARED_DATA, result_lines
+from conftest import EXAMPLES, result_lines
 
-GEOROC = SHARED_DATA / "georoc"
 
 HEADER = "Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n"
 BASALT_CELLS = "49.6\t2.73\t13.44\t11.15\t7.26\t11.4\t2.22\t0.51"
@@ -96,18 +95,11 @@ def test_unreadable_file_and_options():
     with pytest.raises(ValueError, match="No such file or directory"):
         peloran.read("no such file.csv")
     with pytest.raises(ValueError):
-        peloran.read(GEOROC / "georoc-zimbabwe.csv", input_format="excel")
+        peloran.read(EXAMPLES / "georoc-zimbabwe.csv", input_format="excel")
 
 
-@pytest.fixture
-def georoc():
-    if not GEOROC.is_dir():
-        pytest.skip(f"the GEOROC export is not at {GEOROC}")
-    return GEOROC
-
-
-def test_georoc_export_counts(georoc):
-    rocks = peloran.read(georoc / "georoc-zimbabwe.csv",
+def test_georoc_export_counts():
+    rocks = peloran.read(EXAMPLES / "georoc-zimbabwe.csv",
                          iron="le-maitre-volcanic")
     counts = rocks.attrs["counts"]
     assert (counts["rows"], counts["analyses"], counts["no_major_oxide"],
@@ -121,12 +113,12 @@ def test_georoc_export_counts(georoc):
     assert result.attrs["without_SiO2"] == []
 
 
-def test_georoc_rock_types_carry_into_the_names(georoc):
+def test_georoc_rock_types_carry_into_the_names():
     # The PLU rows of the export are plutonic rocks by default.
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", peloran.PeloranWarning)
-        rocks = peloran.read(georoc / "georoc-zimbabwe.csv")
-        volcanic = peloran.read(georoc / "georoc-zimbabwe.csv",
+        rocks = peloran.read(EXAMPLES / "georoc-zimbabwe.csv")
+        volcanic = peloran.read(EXAMPLES / "georoc-zimbabwe.csv",
                                 rock_type="volcanic")
     assert rocks["rock_type"].value_counts().to_dict() == {
         "volcanic": 281, "plutonic": 12, "metamorphic": 10}
@@ -137,16 +129,16 @@ def test_georoc_rock_types_carry_into_the_names(georoc):
     assert plutonic["root"].astype(str).value_counts().to_dict() == {
         "Gabbroic diorite": 5, "Peridotite": 3, "Gabbro": 2, "Granite": 2}
     # The program's own files hold no rock type: no column, volcanic names.
-    own = peloran.read(georoc / "georoc-zimbabwe.tsv")
+    own = peloran.read(EXAMPLES / "georoc-zimbabwe.tsv")
     assert "rock_type" not in own.columns
     assert (peloran.name(own)["scheme"] == "volcanic").all()
 
 
 @pytest.mark.parametrize("recalc,co2", [("anhydrous", "carbonates"),
                                         ("hydrous", "na-carbonate")])
-def test_georoc_conversion_named_as_the_program_names_it(georoc, h_table,
+def test_georoc_conversion_named_as_the_program_names_it(h_table,
                                                          recalc, co2):
-    path = georoc / "georoc-zimbabwe.tsv"
+    path = EXAMPLES / "georoc-zimbabwe.tsv"
     table = h_table(path, recalc, co2)
     result = peloran.name(peloran.read(path, iron="measured"), recalc=recalc,
                           co2=co2, iron="measured")
@@ -154,14 +146,14 @@ def test_georoc_conversion_named_as_the_program_names_it(georoc, h_table,
     assert len(result) == 303
 
 
-def test_georoc_export_reads_as_its_conversion(georoc):
+def test_georoc_export_reads_as_its_conversion():
     """The export read by the importer, iron as measured, holds the major
     fields of its conversion to the program's format (total iron put in
     FeO, values to six decimals), but for the nine analyses whose long
     values the conversion rewrote; the traces come from its ppm columns,
     which the conversion left out."""
-    export = peloran.read(georoc / "georoc-zimbabwe.csv", iron="measured")
-    conversion = peloran.read(georoc / "georoc-zimbabwe.tsv", iron="measured")
+    export = peloran.read(EXAMPLES / "georoc-zimbabwe.csv", iron="measured")
+    conversion = peloran.read(EXAMPLES / "georoc-zimbabwe.tsv", iron="measured")
     majors = ["SiO2", "TiO2", "Al2O3", "Fe2O3", "FeO", "MnO", "MgO", "CaO",
               "Na2O", "K2O", "P2O5", "H2O+", "H2O-", "CO2", "F", "Cl", "S"]
     differ = (export[majors] - conversion[majors]).abs().max(axis=1) > 0

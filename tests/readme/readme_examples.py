@@ -1,22 +1,24 @@
-"""Runs every example of the README that starts with `$ peloran` and
-compares what the README shows with what the program writes, byte for byte,
+"""Runs every example of a page of the manual (README.md, docs/*.md) and
+compares what the page shows with what the program writes, byte for byte,
 so that the examples cannot drift from the program.
 
-    readme_examples.py PROGRAM SOURCE_DIR [--georoc]
+    readme_examples.py PROGRAM SOURCE_DIR PAGE [--python PYTHON]
 
 Each ``` block whose first line starts with `$ peloran` is one example: its
 lines that start with `$ ` are commands, run one after the other by bash in
 a fresh temporary folder, and the lines after each command are what it
 writes, standard output and standard error together as a terminal shows
-them.  The folder holds copies of the sample files (lavas.txt, etna.txt,
-TestTAS, also under examples/) and an empty docs/; a file an example writes
-into docs/ (the diagram of the README) must show the picture the
-repository holds.  The program is the one given, first on PATH.
+them.  Each ```python block that holds `>>> ` lines is one example too, run
+by PYTHON (the interpreter the module was built for, the module on its
+PYTHONPATH) as a doctest in a fresh folder; without --python (a build
+without the module) they are not run.  The folder holds copies of the
+files of examples/, both at its top and under examples/, and an empty
+docs/; a file an example writes into docs/ (the diagram of the manual)
+must show the picture the repository holds.  The program is the one given,
+first on PATH.
 
-Without --georoc the examples that need no GEOROC file run; with it, those
-that name georoc.csv, a copy of the GEOROC export of ../shared/data; when
-that export is absent they are skipped with the reason, and the status is
-77, which CTest reports as a skip.
+An example whose tool or Python module is not installed is skipped with
+the reason, and the status is then 77, which CTest reports as a skip.
 """
 
 import difflib
@@ -30,17 +32,14 @@ import tempfile
 import zlib
 
 SKIPPED = 77
-GEOROC_INPUT = "georoc.csv"
-GEOROC_EXPORT = pathlib.Path("shared", "data", "georoc", "georoc-zimbabwe.csv")
-SAMPLE_FILES = ("lavas.txt", "etna.txt", "TestTAS")
 # The largest difference of a colour channel that a renderer's rounding
 # makes between two drawings of one picture.
 CHANNEL_TOLERANCE = 3
 
 
 class Example:
-    """One ``` block of the README: its commands, each with the lines shown
-    after it, and the README line where the block starts."""
+    """One ``` block of a page: its commands, each with the lines shown
+    after it, and the page's line where the block starts."""
 
     def __init__(self, line_number, lines):
         self.line_number = line_number
@@ -55,23 +54,44 @@ class Example:
         return [command for command, _ in self.steps]
 
     def shown(self):
-        """The block as the README shows it."""
+        """The block as the page shows it."""
         return "".join(f"$ {command}\n" + "".join(f"{line}\n" for line in lines)
                        for command, lines in self.steps)
 
 
-def examples_of(readme):
-    """The blocks of the README whose first line is a `$ peloran` command."""
-    examples, block, start = [], None, 0
-    for number, line in enumerate(readme.splitlines(), start=1):
+class PythonExample:
+    """One ```python block of a page with `>>> ` lines: a doctest, and the
+    page's line where the block starts."""
+
+    def __init__(self, line_number, lines):
+        self.line_number = line_number
+        self.text = "".join(f"{line}\n" for line in lines)
+
+    def modules(self):
+        """The top-level modules the block imports."""
+        names = []
+        for line in self.text.splitlines():
+            words = line.removeprefix(">>> ").split()
+            if len(words) > 1 and words[0] in ("import", "from"):
+                names.append(words[1].split(".")[0])
+        return names
+
+
+def examples_of(page):
+    """The blocks of a page whose first line is a `$ peloran` command, and
+    its ```python blocks that hold `>>> ` lines."""
+    examples, block, start, kind = [], None, 0, ""
+    for number, line in enumerate(page.splitlines(), start=1):
         if not line.startswith("```"):
             if block is not None:
                 block.append(line)
         elif block is None:
-            block, start = [], number + 1
+            block, start, kind = [], number + 1, line[3:].strip()
         else:
             if block and block[0].startswith("$ peloran"):
                 examples.append(Example(start, block))
+            elif kind == "python" and any(l.startswith(">>> ") for l in block):
+                examples.append(PythonExample(start, block))
             block = None
     return examples
 
@@ -148,23 +168,44 @@ def picture_difference(drawn, kept):
             f" and y {min(ys)} to {max(ys)}")
 
 
-def folder_for_examples(source_dir, georoc):
+def folder_for_examples(source_dir):
     """A fresh temporary folder with the files the examples use."""
     folder = pathlib.Path(tempfile.mkdtemp(prefix="peloran_readme_"))
     (folder / "examples").mkdir()
     (folder / "docs").mkdir()
-    for name in SAMPLE_FILES:
-        shutil.copy(source_dir / "examples" / name, folder / name)
-        shutil.copy(source_dir / "examples" / name, folder / "examples" / name)
-    if georoc is not None:
-        shutil.copy(georoc, folder / GEOROC_INPUT)
+    for sample in (source_dir / "examples").iterdir():
+        shutil.copy(sample, folder / sample.name)
+        shutil.copy(sample, folder / "examples" / sample.name)
     return folder
 
 
-def run_example(example, program, source_dir, georoc):
+def run_python_example(example, python, source_dir):
+    """The doctest's report of the block where it fails, or None; the
+    reason when it cannot run."""
+    for module in example.modules():
+        found = subprocess.run(
+            [python, "-c", "import importlib.util, sys; "
+             f"sys.exit(importlib.util.find_spec({module!r}) is None)"],
+            capture_output=True)
+        if found.returncode != 0:
+            return None, f"the Python module {module} is not installed"
+    folder = folder_for_examples(source_dir)
+    try:
+        (folder / "example.doctest").write_text(example.text)
+        run = subprocess.run([python, "-m", "doctest", "example.doctest"],
+                             cwd=folder, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=300)
+    finally:
+        shutil.rmtree(folder)
+    if run.returncode == 0:
+        return None, None
+    return (run.stdout + run.stderr).decode(errors="replace"), None
+
+
+def run_example(example, program, source_dir):
     """What the example's commands write, and the failures of the files
     they draw, in a folder of its own; the reason when it cannot run."""
-    folder = folder_for_examples(source_dir, georoc)
+    folder = folder_for_examples(source_dir)
     environment = dict(os.environ, PATH=f"{program.parent}{os.pathsep}"
                        f"{os.environ.get('PATH', '')}")
     written, problems = "", []
@@ -195,37 +236,52 @@ def run_example(example, program, source_dir, georoc):
 def main():
     program = pathlib.Path(sys.argv[1]).resolve()
     source_dir = pathlib.Path(sys.argv[2]).resolve()
-    with_georoc = "--georoc" in sys.argv[3:]
-    examples = [example for example in
-                examples_of((source_dir / "README.md").read_text())
-                if (GEOROC_INPUT in " ".join(example.commands())) == with_georoc]
+    page = sys.argv[3]
+    python = (sys.argv[sys.argv.index("--python") + 1]
+              if "--python" in sys.argv[4:] else None)
+    examples = examples_of((source_dir / page).read_text())
     if not examples:
-        print("FAIL: no `$ peloran` example in README.md")
-        return 1
-    georoc = None
-    if with_georoc:
-        georoc = source_dir.parent / GEOROC_EXPORT
-        if not georoc.is_file():
-            for example in examples:
-                print(f"skipped: README.md:{example.line_number}: "
-                      f"{example.commands()[0]}: the GEOROC export is not at "
-                      f"{georoc}")
-            return SKIPPED
-    failures = 0
+        # The README's first commands are examples; a page of the manual
+        # may have none.
+        if page == "README.md":
+            print("FAIL: no example in README.md")
+            return 1
+        print(f"{page}: no example to run")
+        return 0
+    failures, skips = 0, 0
     for example in examples:
         failures_before = failures
-        where = f"README.md:{example.line_number}"
-        written, problems, skipped = run_example(example, program,
-                                                 source_dir, georoc)
+        where = f"{page}:{example.line_number}"
+        if isinstance(example, PythonExample) and python is None:
+            # A build without the module (the sanitizers' build) runs no
+            # Python test at all.
+            print(f"{where}: the Python example: not run, this build has "
+                  f"no Python module")
+            continue
+        if isinstance(example, PythonExample):
+            report, skipped = run_python_example(example, python, source_dir)
+            if skipped is not None:
+                skips += 1
+                print(f"skipped: {where}: the Python example: {skipped}")
+            elif report is not None:
+                failures += 1
+                print(f"FAIL: {where}: the Python example differs from what "
+                      f"the module gives:")
+                sys.stdout.write(report)
+            else:
+                print(f"{where}: the Python example: as shown")
+            continue
+        written, problems, skipped = run_example(example, program, source_dir)
         if skipped is not None:
+            skips += 1
             print(f"skipped: {where}: {skipped}")
         elif written != example.shown():
             failures += 1
             print(f"FAIL: {where}: the example differs from what the program"
-                  f" writes (- README, + program):")
+                  f" writes (- {page}, + program):")
             sys.stdout.writelines(difflib.unified_diff(
                 example.shown().splitlines(True), written.splitlines(True),
-                "README.md", "program", n=1))
+                page, "program", n=1))
             print(f"The example as the program writes it, for {where}:")
             print("```")
             sys.stdout.write(written)
@@ -235,7 +291,9 @@ def main():
             print(f"FAIL: {where}: {problem}")
         if failures == failures_before and skipped is None:
             print(f"{where}: {example.commands()[0]}: as shown")
-    return 1 if failures else 0
+    if failures:
+        return 1
+    return SKIPPED if skips else 0
 
 
 if __name__ == "__main__":

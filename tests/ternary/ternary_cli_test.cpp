@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kProgram[] = PELORAN_PROGRAM;
 const std::string kGeoroc =
-    std::string(PELORAN_SHARED_DATA) + "/georoc/georoc-zimbabwe.csv";
+    std::string(PELORAN_EXAMPLES) + "/georoc-zimbabwe.csv";
 
 // One CSV row as label -> cell.
 using Row = std::map<std::string, std::string>;
@@ -129,7 +129,6 @@ TEST(TernaryColumns, ReferenceRocksGetTheirClassAndSeries) {
 }
 
 TEST(TernaryColumns, TheKomatiitesOfTheGeorocExportPlotAsKomatiites) {
-  if (!fs::exists(kGeoroc)) GTEST_SKIP() << kGeoroc << " is not there";
   const TempFolder folder;
   const Table table = NameAsCsv(folder.path(), kGeoroc);
   int komatiites = 0, jensenKomatiites = 0;

@@ -1,14 +1,14 @@
 // The page's engine under node against the native program, byte for byte.
 //
-//   node node_outputs_test.js ENGINE_JS PROGRAM SOURCE_DIR [DATA_DIR]
+//   node node_outputs_test.js ENGINE_JS PROGRAM SOURCE_DIR
 //
 // Names files with the engine as the page's worker does (engine_calls.js)
 // and with PROGRAM (`peloran name --format csv`, `peloran name -t H`,
 // `peloran plot`) for the same options, and compares the CSV table, the H
 // table, the diagram and the reports: generated analyses of the program's
-// own format, the importer's fixtures, the example files, a file with bad
-// cells under --on-error stop and skip, under each iron rule; and the
-// GEOROC exports of DATA_DIR when it is there.
+// own format, the importer's fixtures, the example files (the GEOROC export
+// and its conversion among them), a file with bad cells under --on-error
+// stop and skip, under each iron rule.
 'use strict';
 
 const assert = require('assert');
@@ -17,7 +17,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const [enginePath, programArgument, sourceDir, dataDir] = process.argv.slice(2);
+const [enginePath, programArgument, sourceDir] = process.argv.slice(2);
 const program = path.resolve(programArgument);
 const {NameFiles} = require(path.resolve(sourceDir, 'web', 'engine_calls.js'));
 
@@ -156,15 +156,10 @@ async function Main() {
   for (const name of fixtureNames) {
     fs.copyFileSync(path.join(fixtures, name), path.join(folder, name));
   }
-  const georoc = dataDir ? path.join(dataDir, 'georoc') : '';
-  const georocNames = georoc && fs.existsSync(georoc) ?
-      fs.readdirSync(georoc).filter((n) => /\.(csv|tsv|txt)$/.test(n)).sort() :
-      [];
+  const georocNames = ['georoc-zimbabwe.csv', 'georoc-zimbabwe.tsv'];
   for (const name of georocNames) {
-    fs.copyFileSync(path.join(georoc, name), path.join(folder, name));
-  }
-  if (georocNames.length === 0) {
-    console.log('The GEOROC exports are not there: they are not compared.');
+    fs.copyFileSync(path.join(sourceDir, 'examples', name),
+                    path.join(folder, name));
   }
 
   const engine = await require(path.resolve(enginePath))({});
