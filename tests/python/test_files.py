@@ -408,13 +408,13 @@ def test_missing_file_with_a_name_that_is_no_utf8(tmp_path):
     assert raised.value.filename == os.fsdecode(name)
 
 
-def test_georoc_rocks_get_their_normative_names_and_granite_types(georoc):
+def test_georoc_rocks_get_their_normative_names_and_granite_types():
     # The two tonalites that the TAS rules call Granite, the
     # clinopyroxenite they call Peridotite, and the MET rows named as their
     # volcanic protoliths; an empty class is a missing value.
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", peloran.PeloranWarning)
-        rocks = peloran.read(georoc / "georoc-zimbabwe.csv")
+        rocks = peloran.read(EXAMPLES / "georoc-zimbabwe.csv")
     named = peloran.name(rocks)
     specimens = rocks["name"].astype(str)
     tonalites = named[specimens.isin(["s_RH-73-174 [5417]",
@@ -432,3 +432,24 @@ def test_georoc_rocks_get_their_normative_names_and_granite_types(georoc):
     assert (metamorphic["naming_flags"] == "metamorphic").all()
     # Basalts below 50 % SiO2 have no granite type.
     assert named.loc[named["SiO2"] < 50, "frost"].isna().all()
+
+
+@pytest.mark.parametrize("diagram", ["jensen", "afm", "qapf", "shand", "frost",
+                                     "k2o"])
+def test_every_diagram_of_the_command_line_draws_from_a_result(diagram,
+                                                               tmp_path):
+    # The same choice as peloran plot --diagram, under either name; the
+    # legend counts what the result's own columns say.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", peloran.PeloranWarning)
+        named = peloran.name(peloran.read(EXAMPLES / "lavas.txt"))
+    svg = peloran.diagram_svg(named, diagram=diagram)
+    assert svg.startswith("<?xml")
+    assert svg == named.peloran.tas_svg(diagram=diagram)
+    if diagram == "qapf":
+        assert ">monzogranite (1)</text>" in svg
+    path = tmp_path / f"{diagram}.png"
+    assert peloran.diagram_svg(named, diagram=diagram, path=path) is None
+    assert path.read_bytes()[:4] == b"\x89PNG"
+    with pytest.raises(ValueError):
+        peloran.diagram_svg(named, diagram="qap")

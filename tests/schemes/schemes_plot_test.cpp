@@ -59,8 +59,7 @@ std::vector<Tabled> TabledAnalyses(const fs::path& folder) {
     for (int i = 0; i < numOxides && std::getline(cells, cell, '\t'); ++i) {
       t.oxide.wt[i] = std::stod(cell);
     }
-    for (int i = 0; i < numNormValues && std::getline(cells, cell, '\t');
-         ++i) {
+    for (int i = 0; i < numNormValues && std::getline(cells, cell, '\t'); ++i) {
       t.norm.wt[i] = std::stod(cell);
     }
     analyses.push_back(t);
@@ -116,8 +115,8 @@ TEST(BinaryPlot, EachRockSitsWhereItsTabledAnalysisPutsItOnEveryPanel) {
             kind.scheme.panels[p].point(analyses[i].oxide, analyses[i].norm);
         ASSERT_TRUE(at);
         if (!frames[p].Holds(*at)) continue;  // BHVO-2 is off the Frost panels
-        EXPECT_TRUE(ColourNear(image, frames[p].X(at->x), frames[p].Y(at->y),
-                               colour))
+        EXPECT_TRUE(
+            ColourNear(image, frames[p].X(at->x), frames[p].Y(at->y), colour))
             << kRoots[i] << " on panel " << p;
       }
     }
@@ -127,9 +126,9 @@ TEST(BinaryPlot, EachRockSitsWhereItsTabledAnalysisPutsItOnEveryPanel) {
 TEST(BinaryPlot, TheLegendCountsTheClassesAndPngAndPdfFollowTheExtension) {
   const TempFolder folder;
   WriteFile(folder.path() + "/rocks.txt", kRocks);
-  const ProgramRun svg =
-      RunProgram(kProgram, folder.path(),
-                 {"plot", "-q", "--diagram", "qapf", "-o", "q.svg", "rocks.txt"});
+  const ProgramRun svg = RunProgram(
+      kProgram, folder.path(),
+      {"plot", "-q", "--diagram", "qapf", "-o", "q.svg", "rocks.txt"});
   ASSERT_EQ(svg.status, 0) << svg.err;
   const std::string text = ReadFile(folder.path() + "/q.svg");
   EXPECT_NE(text.find(">Normative plutonic names</text>"), std::string::npos);
