@@ -937,12 +937,7 @@ std::string SchemeSvg(
              rootName, inTASField, name, file, g});
     });
   }
-  const diagram::BinaryScheme& scheme =
-      chosen == diagram::DiagramKind::kQAPF    ? diagram::QAPFScheme()
-      : chosen == diagram::DiagramKind::kShand ? diagram::ShandScheme()
-      : chosen == diagram::DiagramKind::kFrost ? diagram::FrostScheme()
-                                               : diagram::K2OScheme();
-  diagram::BinaryDiagram drawing(scheme, options);
+  diagram::BinaryDiagram drawing(*diagram::BinarySchemeOf(chosen), options);
   return draw(drawing, [](diagram::BinaryDiagram& d, const SOxidepc& oxide,
                           const SNormpc& norm, std::string_view rootName,
                           bool inTASField, const std::string&,

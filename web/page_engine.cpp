@@ -27,6 +27,7 @@
 #include "engine/number_format.h"
 #include "engine/plutonic_names.h"
 #include "engine/run_options.h"
+#include "engine/schemes/rock_schemes.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ std::string RowCell(std::string_view text) {
 // The rows of the page's table: per analysis, tab-separated, the line, the
 // specimen as read, root, field, qualifier, the names' scheme (volcanic or
 // plutonic), flags, then the main values
-// (kRowValues) to two decimals.
+// (kRowValues) to two decimals, then the normative name, the alumina
+// saturation, the granite type and the K2O series.
 class ResultRows : public AnalysisSink {
  public:
   void Receive(const NamedAnalysis& analysis) override {
@@ -92,6 +94,13 @@ class ResultRows : public AnalysisSink {
       char number[kMaxFixed2Chars];
       text_ += '\t';
       text_.append(number, FormatFixed2(value, number));
+    }
+    const RockSchemes schemes = SchemesOf(analysis.oxide, analysis.norm);
+    for (const std::string& cell :
+         {schemes.qapf, std::string(schemes.alumina), schemes.frost,
+          std::string(schemes.k2oSeries)}) {
+      text_ += '\t';
+      text_ += cell;
     }
     text_ += '\n';
   }
@@ -136,6 +145,7 @@ struct OutputChoice {
 struct PageRequest {
   ReadOptions read;
   diagram::DiagramOptions drawing;
+  diagram::DiagramKind diagram = diagram::DiagramKind::kTAS;
   OutputChoice outputs;
   std::vector<std::string> files;
 };
@@ -199,6 +209,9 @@ bool ReadRequest(const std::string& text, PageRequest& request,
     } else if (option == "density") {
       known = FindOptionWord<diagram::DensityMode>(diagram::kDensityWords, word,
                                                    request.drawing.density);
+    } else if (option == "diagram-kind") {
+      known = FindOptionWord<diagram::DiagramKind>(diagram::kDiagramWords, word,
+                                                   request.diagram);
     } else {
       known = false;
     }
@@ -222,7 +235,7 @@ EM_JS(void, ReportProgress,
 // Names one file into its outputs and the diagram, as `peloran name -t H`,
 // `peloran name --format csv` and `peloran plot` would each.
 void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
-              const OutputChoice& choice, DiagramSink& diagram,
+              const OutputChoice& choice, BatchDiagramSink& diagram,
               FileOutputs& outputs) {
   std::ostringstream reports;
   Reporter reporter(reports, read.quiet);
@@ -319,6 +332,9 @@ std::string OptionWordsJson() {
       OptionEntry("density",
                   WordList<diagram::DensityMode>(diagram::kDensityWords),
                   diagram::kDefaultDensity),
+      OptionEntry("diagram-kind",
+                  WordList<diagram::DiagramKind>(diagram::kDiagramWords),
+                  diagram::kDefaultDiagram),
   };
   std::string json = "[";
   for (const std::string& entry : entries) {
@@ -371,18 +387,36 @@ EMSCRIPTEN_KEEPALIVE int peloran_name(const char* requestText) {
     outputs.status = kExitUsage;
     return outputs.status;
   }
-  diagram::TASDiagram diagram(request.drawing);
-  DiagramSink sink(diagram);
-  for (std::size_t i = 0; i < request.files.size(); ++i) {
-    outputs.files.push_back(std::make_unique<FileOutputs>());
-    NameFile(request.files[i], static_cast<int>(i), request.read,
-             request.outputs, sink, *outputs.files.back());
-    outputs.status = std::max(outputs.status, outputs.files.back()->status);
-  }
-  if (request.outputs.diagram) {
-    std::ostringstream svg;
-    diagram.WriteSVG(svg);
-    outputs.svg = svg.str();
+  // The files into the diagram chosen, as `peloran plot --diagram` draws it.
+  const auto nameInto = [&](auto& diagram, BatchDiagramSink& sink) {
+    for (std::size_t i = 0; i < request.files.size(); ++i) {
+      outputs.files.push_back(std::make_unique<FileOutputs>());
+      NameFile(request.files[i], static_cast<int>(i), request.read,
+               request.outputs, sink, *outputs.files.back());
+      outputs.status = std::max(outputs.status, outputs.files.back()->status);
+    }
+    if (request.outputs.diagram) {
+      std::ostringstream svg;
+      diagram.WriteSVG(svg);
+      outputs.svg = svg.str();
+    }
+  };
+  if (const diagram::BinaryScheme* scheme =
+          diagram::BinarySchemeOf(request.diagram)) {
+    diagram::BinaryDiagram diagram(*scheme, request.drawing);
+    BinarySink sink(diagram);
+    nameInto(diagram, sink);
+  } else if (request.diagram == diagram::DiagramKind::kTAS) {
+    diagram::TASDiagram diagram(request.drawing);
+    DiagramSink sink(diagram);
+    nameInto(diagram, sink);
+  } else {
+    diagram::TernaryDiagram diagram(
+        request.diagram == diagram::DiagramKind::kAFM ? diagram::kAFMScheme
+                                                      : diagram::kJensenScheme,
+        request.drawing);
+    TernarySink sink(diagram);
+    nameInto(diagram, sink);
   }
   return outputs.status;
 }

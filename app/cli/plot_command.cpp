@@ -104,26 +104,6 @@ std::string DiagramName(const PlotArguments& args) {
   return "";
 }
 
-// The scheme of a diagram of two axes; nullptr for TAS and the ternary
-// diagrams.
-const diagram::BinaryScheme* BinarySchemeOf(diagram::DiagramKind kind) {
-  switch (kind) {
-    case diagram::DiagramKind::kQAPF:
-      return &diagram::QAPFScheme();
-    case diagram::DiagramKind::kShand:
-      return &diagram::ShandScheme();
-    case diagram::DiagramKind::kFrost:
-      return &diagram::FrostScheme();
-    case diagram::DiagramKind::kK2O:
-      return &diagram::K2OScheme();
-    case diagram::DiagramKind::kTAS:
-    case diagram::DiagramKind::kJensen:
-    case diagram::DiagramKind::kAFM:
-      break;
-  }
-  return nullptr;
-}
-
 // Reads every file into diagram through sink and writes it to output;
 // returns the exit status.
 template <class Diagram, class Sink>
@@ -184,7 +164,8 @@ int RunPlot(const PlotArguments& args) {
     DiagramSink sink(diagram, groupColumn);
     return PlotInto(diagram, sink, args, read, output, reporter);
   }
-  if (const diagram::BinaryScheme* scheme = BinarySchemeOf(args.kind)) {
+  if (const diagram::BinaryScheme* scheme =
+          diagram::BinarySchemeOf(args.kind)) {
     diagram::BinaryDiagram diagram(*scheme, drawing);
     BinarySink sink(diagram, groupColumn);
     return PlotInto(diagram, sink, args, read, output, reporter);
@@ -270,21 +251,6 @@ std::string DiagramNameFault(const std::string& name,
     }
   }
   return OutputNameFault(name, replace);
-}
-
-void TernarySink::Receive(const NamedAnalysis& analysis) {
-  const int group = GroupOf(analysis);
-  const diagram::TernaryScheme& scheme = diagram_.Scheme();
-  diagram_.Add({scheme.point(analysis.oxide),
-                scheme.classOf(analysis.oxide, analysis.qualifier),
-                analysis.rootName, analysis.fieldSymbol[0] != '\0',
-                analysis.amendedName, File(), group});
-}
-
-void BinarySink::Receive(const NamedAnalysis& analysis) {
-  diagram_.Add({analysis.oxide, analysis.norm, analysis.rootName,
-                analysis.fieldSymbol[0] != '\0', analysis.amendedName, File(),
-                GroupOf(analysis)});
 }
 
 bool WriteDiagramFile(const diagram::BinaryDiagram& diagram,

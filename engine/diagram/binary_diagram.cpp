@@ -275,6 +275,24 @@ const BinaryScheme& K2OScheme() {
   return scheme;
 }
 
+const BinaryScheme* BinarySchemeOf(DiagramKind kind) {
+  switch (kind) {
+    case DiagramKind::kQAPF:
+      return &QAPFScheme();
+    case DiagramKind::kShand:
+      return &ShandScheme();
+    case DiagramKind::kFrost:
+      return &FrostScheme();
+    case DiagramKind::kK2O:
+      return &K2OScheme();
+    case DiagramKind::kTAS:
+    case DiagramKind::kJensen:
+    case DiagramKind::kAFM:
+      break;
+  }
+  return nullptr;
+}
+
 double PanelFrame::X(double x) const {
   return left + width * (x - xMin) / (xMax - xMin);
 }

@@ -20,6 +20,7 @@
 
 #include "engine/diagram/point_tally.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/ternary_diagram.h"
 #include "engine/peloran.h"
 #include "engine/schemes/plot_lines.h"
 
@@ -71,6 +72,10 @@ const BinaryScheme& ShandScheme();
 const BinaryScheme& FrostScheme();
 // K2O against SiO2 (Peccerillo and Taylor 1976).
 const BinaryScheme& K2OScheme();
+
+// The scheme of a diagram of two axes; nullptr for TAS and the ternary
+// diagrams.
+const BinaryScheme* BinarySchemeOf(DiagramKind kind);
 
 // One named analysis as a binary diagram receives it.
 struct BinaryAnalysis {
