@@ -300,6 +300,8 @@ void ReadSource(AnalysisSource& source, const ReadOptions& options,
 peloran_import::SourceOptions SourceOptionsOf(const ReadOptions& options) {
   peloran_import::SourceOptions source;
   source.iron = options.iron;
+  source.belowDetection = options.belowDetection;
+  source.mergeRows = options.mergeRows;
   source.lineBoundBytes = kMaxLineBytes;
   if (!options.detect) {
     source.format = options.format == InputFormat::kPeloran

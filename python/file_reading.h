@@ -32,6 +32,11 @@ struct ReadOptions {
   // the file and jobs).
   int jobs = 1;
   std::size_t partBytes = 0;
+  // What a value below detection becomes, and which rows of one sample
+  // are merged (the importer only).
+  peloran_import::BelowDetection belowDetection =
+      peloran_import::BelowDetection::kZero;
+  peloran_import::MergeRows mergeRows = peloran_import::MergeRows::kConsecutive;
 };
 
 // The analyses of a file, field after field.

@@ -31,6 +31,7 @@
 #include "engine/diagram/ternary_diagram.h"
 #include "engine/escapes.h"
 #include "engine/import/fill_rule.h"
+#include "engine/import/import_words.h"
 #include "engine/import/labels.h"
 #include "engine/import/quality.h"
 #include "engine/import/values.h"
@@ -542,7 +543,8 @@ py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values) {
 
 // What a column label stands for, by the importer's label rules: (use,
 // field, factor, in_ppm, priority), use one of "unused", "name",
-// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type"; priority
+// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type", "method";
+// priority
 // ranks the name and the rock-type columns, 0 for the best.
 py::tuple MeaningOfLabel(const std::string& label) {
   using peloran_import::ColumnUse;
@@ -567,6 +569,9 @@ py::tuple MeaningOfLabel(const std::string& label) {
     case ColumnUse::kRockType:
       use = "rock_type";
       break;
+    case ColumnUse::kMethod:
+      use = "method";
+      break;
     case ColumnUse::kUnused:
       break;
   }
@@ -579,7 +584,8 @@ py::tuple MeaningOfLabel(const std::string& label) {
 py::dict ReadFile(const std::string& path, const std::string& inputFormat,
                   const std::string& iron, bool adjustAllIron,
                   bool skipDataErrors, const std::string& rockType, int jobs,
-                  std::size_t partBytes) {
+                  std::size_t partBytes, const std::string& belowDetection,
+                  const std::string& mergeRows) {
   using peloran_import::InputFormat;
   if (jobs < 1) throw py::value_error("jobs must be at least 1");
   peloran_python::ReadOptions options;
@@ -598,6 +604,15 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   if (!FindOptionWord<RockTypeChoice>(kRockTypeWords, rockType,
                                       options.rockType)) {
     throw py::value_error("unknown rock type: " + rockType);
+  }
+  if (!FindOptionWord<peloran_import::BelowDetection>(
+          peloran_import::kBelowDetectionWords, belowDetection,
+          options.belowDetection)) {
+    throw py::value_error("unknown below_detection: " + belowDetection);
+  }
+  if (!FindOptionWord<peloran_import::MergeRows>(
+          peloran_import::kMergeRowsWords, mergeRows, options.mergeRows)) {
+    throw py::value_error("unknown merge_rows: " + mergeRows);
   }
   peloran_python::ReadColumns read;
   {
@@ -655,6 +670,8 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   counts["majors_without_SiO2"] = c.majorsWithoutSiO2;
   counts["data_errors"] = c.dataErrors;
   counts["footer_line"] = c.footerLine;
+  counts["merged_samples"] = c.mergedSamples;
+  counts["merged_rows"] = c.mergedRows;
   py::dict flagCounts;
   flagCounts["hydrous"] = c.flags.tooHydrous;
   flagCounts["total"] = c.flags.totalOutOfRange;
@@ -1001,6 +1018,10 @@ void AddOptionWords(py::module_& m) {
   words["labels"] = WordValues<diagram::FieldLabels>(diagram::kFieldLabelWords);
   words["density"] = WordValues<diagram::DensityMode>(diagram::kDensityWords);
   words["rock_type"] = WordValues<RockTypeChoice>(kRockTypeWords);
+  words["below_detection"] = WordValues<peloran_import::BelowDetection>(
+      peloran_import::kBelowDetectionWords);
+  words["merge_rows"] =
+      WordValues<peloran_import::MergeRows>(peloran_import::kMergeRowsWords);
   py::list iron;
   for (std::string_view word : kIronWords) iron.append(std::string(word));
   words["iron"] = iron;
@@ -1014,6 +1035,9 @@ void AddOptionWords(py::module_& m) {
   defaults["labels"] = std::string(diagram::kDefaultFieldLabels);
   defaults["density"] = std::string(diagram::kDefaultDensity);
   defaults["rock_type"] = std::string(kDefaultRockType);
+  defaults["below_detection"] =
+      std::string(peloran_import::kDefaultBelowDetection);
+  defaults["merge_rows"] = std::string(peloran_import::kDefaultMergeRows);
   m.attr("option_defaults") = defaults;
 }
 
@@ -1066,6 +1090,9 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("skip_data_errors"),
         py::arg("rock_type") = std::string(kDefaultRockType),
         py::arg("jobs") = 1, py::arg("part_bytes") = 0,
+        py::arg("below_detection") =
+            std::string(peloran_import::kDefaultBelowDetection),
+        py::arg("merge_rows") = std::string(peloran_import::kDefaultMergeRows),
         "Reads an analysis file by the program's readers; see peloran.read.");
   m.def("tas_geometry", &TASGeometry,
         "The TAS boundaries and fields as the naming rules bound them.");

@@ -13,6 +13,8 @@ const kOptionTitles = {
   'rock-type': 'Rock type',
   'on-error': 'A bad cell',
   'input-format': 'Reader',
+  'below-detection': 'Below detection',
+  'merge-rows': 'Rows of one sample',
   'labels': 'Field labels',
   'density': 'Density plot',
   'diagram-kind': 'Diagram',

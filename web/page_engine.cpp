@@ -24,6 +24,7 @@
 #include "app/cli/reports.h"
 #include "app/cli/run_summary.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/import/import_words.h"
 #include "engine/number_format.h"
 #include "engine/plutonic_names.h"
 #include "engine/run_options.h"
@@ -203,6 +204,13 @@ bool ReadRequest(const std::string& text, PageRequest& request,
       }
     } else if (option == "adjust-all-iron") {
       request.read.iron.adjustAll = word == "on";
+    } else if (option == "below-detection") {
+      known = FindOptionWord<peloran_import::BelowDetection>(
+          peloran_import::kBelowDetectionWords, word,
+          request.read.belowDetection);
+    } else if (option == "merge-rows") {
+      known = FindOptionWord<peloran_import::MergeRows>(
+          peloran_import::kMergeRowsWords, word, request.read.mergeRows);
     } else if (option == "labels") {
       known = FindOptionWord<diagram::FieldLabels>(
           diagram::kFieldLabelWords, word, request.drawing.labels);
@@ -326,6 +334,14 @@ std::string OptionWordsJson() {
       OptionEntry("input-format",
                   WordList<InputFormatChoice>(kInputFormatWords),
                   kDefaultInputFormat),
+      OptionEntry("below-detection",
+                  WordList<peloran_import::BelowDetection>(
+                      peloran_import::kBelowDetectionWords),
+                  peloran_import::kDefaultBelowDetection),
+      OptionEntry(
+          "merge-rows",
+          WordList<peloran_import::MergeRows>(peloran_import::kMergeRowsWords),
+          peloran_import::kDefaultMergeRows),
       OptionEntry("labels",
                   WordList<diagram::FieldLabels>(diagram::kFieldLabelWords),
                   diagram::kDefaultFieldLabels),

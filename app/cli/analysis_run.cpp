@@ -246,13 +246,14 @@ void AnalysisRun::HeaderRead() {
     if (column.column > numOxides + 1) {
       text = quoted + " is beyond the 29 value columns: column " + number +
              " is ignored";
+    } else if (const std::string likely = LikelyOwnLabel(column.text);
+               !ZeroForO(column.text, likely).empty()) {
+      text = ZeroForOWarning(column.text, ZeroForO(column.text, likely),
+                             column.column);
     } else {
       text = quoted + " is no label of the program's own format: column " +
              number + " is ignored";
-      if (const std::string likely = LikelyOwnLabel(column.text);
-          !likely.empty()) {
-        text += " (did you mean " + likely + "?)";
-      }
+      if (!likely.empty()) text += " (did you mean " + likely + "?)";
     }
     reporter_.Warning(displayName_ + ":1:" + number, text);
   }

@@ -21,6 +21,7 @@
 
 #include "app/cli/reports.h"
 #include "engine/batch.h"
+#include "engine/import/delimited.h"
 #include "engine/import/encoding.h"
 #include "engine/import/iron.h"
 #include "engine/import/own_format_reader.h"
@@ -39,6 +40,9 @@ struct ReadOptions {
   // Input columns copied into the CSV table, by label.
   std::vector<std::string> keepColumns;
   RockTypeChoice rockType = RockTypeChoice::kAuto;
+  peloran_import::BelowDetection belowDetection =
+      peloran_import::BelowDetection::kZero;
+  peloran_import::MergeRows mergeRows = peloran_import::MergeRows::kConsecutive;
 };
 
 // One analysis as it is named: read from line `line` (1-based) of the input

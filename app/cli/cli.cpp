@@ -65,7 +65,8 @@ constexpr char kFlagsHelp[] =
     "                   iron).  Never with --iron measured.\n"
     "  below-detection  a field is given only as below detection (\"bdl\",\n"
     "                   \"<0.01\") or as a negative number, and is taken as "
-    "0.\n"
+    "0\n"
+    "                   or replaced as --below-detection says.\n"
     "                   An empty or not determined cell (\"n.d.\", \"NA\") "
     "sets\n"
     "                   no flag; files of the program's own format hold no\n"
@@ -81,9 +82,27 @@ std::ostream& DiscardedReports() {
 constexpr char kMoreInformation[] =
     "Run 'peloran --help' for more information.\n";
 
-std::string UsageErrorMessage(const CLI::App* /*app*/, const CLI::Error& e) {
+// The last line of a usage error: where the options of the command given
+// are (or of the program, when none was given).
+std::string WhereTheOptionsAre(const CLI::App* command) {
+  if (command == nullptr || command->get_parent() == nullptr) {
+    return kMoreInformation;
+  }
+  const std::string name = command->get_name();
+  return "Run 'peloran help " + name + "' for the options of " + name + ".\n";
+}
+
+// The subcommand of app that the arguments name; null for none.
+const CLI::App* CommandGiven(const CLI::App* app) {
+  for (const CLI::App* command : app->get_subcommands({})) {
+    if (command->parsed()) return command;
+  }
+  return nullptr;
+}
+
+std::string UsageErrorMessage(const CLI::App* app, const CLI::Error& e) {
   return std::string(kProgramName) + ": " + Escaped(e.what()) + "\n" +
-         kMoreInformation;
+         WhereTheOptionsAre(CommandGiven(app));
 }
 
 // True for a word of the command line that the parser takes for an option.
@@ -107,7 +126,7 @@ bool ReportUnknownOption(const CLI::App& command) {
       std::cerr << ": a file whose name starts with a dash is given as \"./"
                 << Escaped(word) << "\" or after \"--\"";
     }
-    std::cerr << '\n' << kMoreInformation;
+    std::cerr << '\n' << WhereTheOptionsAre(&command);
     return true;
   }
   return false;

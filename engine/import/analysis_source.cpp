@@ -18,7 +18,8 @@ class DelimitedAnalysisSource : public AnalysisSource {
   DelimitedAnalysisSource(OwnFormatReader& opened, const SourceOptions& options)
       : opened_(opened),
         displayName_(opened.DisplayName()),
-        importer_({options.iron, options.keepColumns}) {
+        importer_({options.iron, options.keepColumns, options.belowDetection,
+                   options.mergeRows}) {
     importer_.Attach(opened_.inputFile, displayName_);
   }
 

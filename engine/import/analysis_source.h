@@ -82,6 +82,8 @@ struct SourceOptions {
   // Labels of input columns whose cells each analysis carries along
   // (delimited files only).
   std::vector<std::string> keepColumns;
+  BelowDetection belowDetection = BelowDetection::kZero;
+  MergeRows mergeRows = MergeRows::kConsecutive;
   // The bound of each line of an opened file as its bytes come in, before
   // any reader (or the decoding of UTF-16) sees them; 0: only the readers'
   // own bounds.  A line past it ends the input (AnalysisFile::BoundLines).

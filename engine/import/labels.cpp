@@ -122,6 +122,12 @@ constexpr std::array<const char*, 5> kNameStems = {
 constexpr std::array<const char*, 3> kRockTypeStems = {"ROCK TYPE", "ROCKTYPE",
                                                        "TYPE"};
 
+// Method columns: EarthChem's METHOD, which tells the rows of one sample
+// apart, and a spreadsheet's.
+constexpr std::array<const char*, 5> kMethodStems = {
+    "METHOD", "ANALYTICAL METHOD", "ANALYSIS METHOD", "TECHNIQUE",
+    "ANALYTICAL TECHNIQUE"};
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s) {
@@ -265,6 +271,7 @@ void MatchStem(LabelMeaning& m, bool totalMarker) {
     if (m.namePriority >= 0) m.use = ColumnUse::kName;
     m.rockTypePriority = Priority(m.stem, kRockTypeStems);
     if (m.rockTypePriority >= 0) m.use = ColumnUse::kRockType;
+    if (Priority(m.stem, kMethodStems) >= 0) m.use = ColumnUse::kMethod;
   }
 }
 
@@ -290,8 +297,10 @@ LabelMeaning MeaningOfLabel(std::string_view label) {
       // Parentheses that hold no known unit give a unit the program does
       // not know ("(CCM/G)", "(YRS.)").
       m.unit = LabelUnit::kOther;
+    } else if (close == ']' && m.method.empty()) {
+      // Anything else in brackets is the method.
+      m.method = content;
     }
-    // Anything else in brackets is the method, which does not matter.
   }
 
   // 2. A unit written after the stem.

@@ -21,6 +21,7 @@ enum class ColumnUse {
   kReportedVolatiles,  // LOI or total water: only for the analysed total
   kRockType,           // the kind of rock: plutonic, volcanic, ... (see
                        // rockTypePriority)
+  kMethod,             // the analytical method of the row's values
 };
 
 // The unit that a label states.
@@ -45,11 +46,15 @@ struct LabelMeaning {
   int rockTypePriority = -1;
   // The label without its unit and method, in capitals.
   std::string stem;
+  // The method a label names in brackets ("EMP (EPMA)" of
+  // "SIO2(WT%)[EMP (EPMA)]"), in capitals; empty when it names none.
+  std::string method;
 };
 
 // Tells what a column label stands for.  Letter case does not matter; a
 // unit ("(WT%)", "[wt%]", "_wt%", " wt%", "(wt. %)", "(PPM)", " ppm") and a
-// method ("[XRF]", "[EMP (EPMA)]") are taken off before the label is matched.
+// method ("[XRF]", "[EMP (EPMA)]") are taken off before the label is matched,
+// and the method is kept.
 LabelMeaning MeaningOfLabel(std::string_view label);
 
 // True when label is one of the 29 labels of the program's own

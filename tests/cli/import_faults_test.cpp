@@ -237,7 +237,7 @@ TEST_F(ImportFaultsTest, NoSiO2ColumnIsAUsageErrorNamingTheLabels) {
   Write("rocks.csv", "Sample,Si02,TiO2,Al2O3\nA,50,1,15\n");
   const std::string warning =
       "rocks.csv:1:2: warning: \"Si02\" is no label the program reads: "
-      "\"SiO2\" with a zero for the letter O? The column is not used\n";
+      "\"SiO2\" with a zero for the letter O? Column 2 is not used\n";
   const std::string error =
       "rocks.csv: no SiO2 column: the labels are \"Sample\", \"Si02\", "
       "\"TiO2\", \"Al2O3\"\n";

@@ -401,7 +401,8 @@ TEST_F(OwnFormatFaultsTest, APipeOfNulBytesEndsWithADataError) {
 TEST_F(OwnFormatFaultsTest, IgnoredLabelsAreWarnedOfWithTheLikelyLabel) {
   // A label with a unit is the importer's, unless the own format is asked
   // for; letter case is no fault; a hint is given for a slip of one
-  // character.
+  // character, and a zero for the letter O is said in the importer's
+  // words.
   Write("labels.txt",
         "Name\tSiO2\tAL2O3\tNa20\tK2O (wt%)\tLab no.\n"
         "a\t50\t15\t3\t1\t17\n");
@@ -409,8 +410,9 @@ TEST_F(OwnFormatFaultsTest, IgnoredLabelsAreWarnedOfWithTheLikelyLabel) {
       NameOnEveryJobCount("labels.txt", {"--input-format", "peloran"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.substr(0, run.err.find("labels.txt: 1 analysis")),
-            "labels.txt:1:4: warning: \"Na20\" is no label of the program's "
-            "own format: column 4 is ignored (did you mean Na2O?)\n"
+            "labels.txt:1:4: warning: \"Na20\" is no label the program "
+            "reads: \"Na2O\" with a zero for the letter O? Column 4 is not "
+            "used\n"
             "labels.txt:1:5: warning: \"K2O (wt%)\" is no label of the "
             "program's own format: column 5 is ignored\n"
             "labels.txt:1:6: warning: \"Lab no.\" is no label of the "
@@ -418,8 +420,8 @@ TEST_F(OwnFormatFaultsTest, IgnoredLabelsAreWarnedOfWithTheLikelyLabel) {
   Write("zero.txt", "Name\tSiO2\tAl2O3\tNa20\tNotes\na\t50\t15\t3\t7\n");
   const ProgramRun check = Run({"check", "zero.txt"});
   EXPECT_EQ(check.err,
-            "zero.txt:1:4: warning: \"Na20\" is no label of the program's "
-            "own format: column 4 is ignored (did you mean Na2O?)\n"
+            "zero.txt:1:4: warning: \"Na20\" is no label the program reads: "
+            "\"Na2O\" with a zero for the letter O? Column 4 is not used\n"
             "zero.txt:1:5: warning: \"Notes\" is no label of the program's "
             "own format: column 5 is ignored\n");
 }
@@ -429,8 +431,8 @@ TEST_F(OwnFormatFaultsTest, AFileWithoutSiO2IsAUsageErrorAndWritesNothing) {
         "Name\tSi02\tAl2O3\tNa2O\n"
         "a\t50\t15\t3\n");
   const std::string reports =
-      "si02.txt:1:2: warning: \"Si02\" is no label of the program's own "
-      "format: column 2 is ignored (did you mean SiO2?)\n"
+      "si02.txt:1:2: warning: \"Si02\" is no label the program reads: "
+      "\"SiO2\" with a zero for the letter O? Column 2 is not used\n"
       "si02.txt:1: the header names no SiO2 column, so no rock can be named "
       "(its labels: \"Si02\", \"Al2O3\", \"Na2O\")\n";
   for (const char* jobs : {"1", "4"}) {

@@ -453,3 +453,32 @@ def test_every_diagram_of_the_command_line_draws_from_a_result(diagram,
     assert path.read_bytes()[:4] == b"\x89PNG"
     with pytest.raises(ValueError):
         peloran.diagram_svg(named, diagram="qap")
+
+
+@pytest.mark.parametrize("policy, p2o5", [
+    ("zero", 0.0), ("half", 0.1), ("sqrt2", 0.2 / 2 ** 0.5), ("missing", 0.0)])
+def test_below_detection_policies_as_the_command_line(tmp_path, policy, p2o5):
+    path = tmp_path / "bdl.csv"
+    path.write_text("SAMPLE,SIO2,AL2O3,FEOT,MGO,CAO,NA2O,K2O,P2O5\n"
+                    "S1,49.6,13.4,11.1,7.3,11.4,2.2,0.5,<0.2\n"
+                    "S2,49.9,13.5,11.0,7.2,11.3,2.3,0.5,0.27\n")
+    rocks = peloran.read(path, below_detection=policy)
+    assert rocks.loc[0, "P2O5"] == pytest.approx(p2o5, abs=1e-12)
+    assert "below-detection" in rocks.loc[0, "flags"]
+    assert "below-detection" not in rocks.loc[1, "flags"]
+    with pytest.raises(ValueError, match="below_detection"):
+        peloran.read(path, below_detection="quarter")
+
+
+def test_rows_of_one_sample_by_method_are_one_analysis(tmp_path):
+    path = tmp_path / "earthchem.csv"
+    path.write_text(
+        "sample_id,method,sio2,al2o3,feot,mgo,cao,na2o,k2o,h2o,f,cl\n"
+        "A,EMP (EPMA),48.69,13.44,11.82,6.81,11.68,2.54,0.54,,,\n"
+        "A,MS,,,,,,,,0.588,0.006,0.095\n")
+    rocks = peloran.read(path)
+    assert len(rocks) == 1
+    assert rocks.loc[0, "F"] == 0.006 and rocks.loc[0, "Cl"] == 0.095
+    assert rocks.attrs["counts"]["merged_samples"] == 1
+    assert len(peloran.read(path, merge_rows="none")) == 1
+    assert peloran.read(path, merge_rows="none").loc[0, "F"] == 0
