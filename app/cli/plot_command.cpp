@@ -253,9 +253,12 @@ std::string DiagramNameFault(const std::string& name,
   return OutputNameFault(name, replace);
 }
 
-bool WriteDiagramFile(const diagram::BinaryDiagram& diagram,
-                      const std::string& name, bool replace, Reporter& reporter,
-                      int dpi) {
+namespace {
+
+// Writes a diagram of a scheme, reported by the scheme's title.
+template <class Diagram>
+bool WriteSchemeDiagram(const Diagram& diagram, const std::string& name,
+                        bool replace, Reporter& reporter, int dpi) {
   return WritePictureFile(
       [&diagram](std::ostream& out) { diagram.WriteSVG(out); }, name, replace,
       reporter, dpi,
@@ -264,15 +267,18 @@ bool WriteDiagramFile(const diagram::BinaryDiagram& diagram,
       diagram.DrawsDensity() ? " (analyses per cell)" : "");
 }
 
+}  // namespace
+
+bool WriteDiagramFile(const diagram::BinaryDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi) {
+  return WriteSchemeDiagram(diagram, name, replace, reporter, dpi);
+}
+
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi) {
-  return WritePictureFile(
-      [&diagram](std::ostream& out) { diagram.WriteSVG(out); }, name, replace,
-      reporter, dpi,
-      std::string("the ") + diagram.Scheme().title + " of " +
-          Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
-      diagram.DrawsDensity() ? " (analyses per cell)" : "");
+  return WriteSchemeDiagram(diagram, name, replace, reporter, dpi);
 }
 
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,

@@ -527,53 +527,9 @@ void BinaryDiagram::WriteFields(std::string& svg,
 
 void BinaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
   const double x = options_.width - kLegendWidth;
-  const double textX = x + 16;
-  const double legendTop =
-      kMarginTop + (options_.title.empty() ? 0 : kTitleHeight) + 6;
-  double y = legendTop;
+  double y = LegendTop();
   std::string entries;
-  if (DrawsDensity()) {
-    LegendHeading(entries, x, y, "Analyses per cell");
-    ColourBar(entries, x, y, maxCount);
-    y += kColourBarHeight + kLegendLine;
-  }
-  const auto mark = [&](Shape shape, const char* fill, Outline outline) {
-    if (!DrawsDensity()) LegendMarker(entries, shape, fill, outline, x, y);
-  };
-  if (Grouped()) {
-    LegendHeading(entries, x, y, options_.groupTitle);
-    const std::vector<PointTally::File>& groups = tally_.groups();
-    for (std::uint32_t g : tally_.GroupsByValue()) {
-      if (groups[g].count == 0) continue;
-      mark(Shape::kCircle, tally_.GroupColour(g), kFileOutlines[0]);
-      LegendText(
-          entries, textX, y,
-          Counted(groups[g].label.empty() ? "(no value)" : groups[g].label,
-                  groups[g].count));
-      y += kLegendLine;
-    }
-    y += kLegendLine / 2;
-  }
-  LegendHeading(entries, x, y, "Root names");
-  for (std::uint32_t r : tally_.RootsByCount()) {
-    const PointTally::Root& root = tally_.roots()[r];
-    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
-    mark(marker.shape, Grouped() ? "#999" : marker.colour, kFileOutlines[0]);
-    LegendText(
-        entries, textX, y,
-        Counted(root.name.empty() ? "(no name)" : root.name, root.count));
-    y += kLegendLine;
-  }
-  const std::vector<PointTally::File>& files = tally_.files();
-  if (files.size() > 1) {
-    y += kLegendLine / 2;
-    LegendHeading(entries, x, y, "Files");
-    for (std::size_t f = 0; f < files.size(); ++f) {
-      mark(Shape::kCircle, "#fff", FileOutline(f));
-      LegendText(entries, textX, y, Counted(files[f].label, files[f].count));
-      y += kLegendLine;
-    }
-  }
+  TallyLegend(entries, x, y, maxCount);
   y += kLegendLine / 2;
   LegendHeading(entries, x, y, scheme_.classHeading);
   for (const auto& [name, count] : classCounts_) {
@@ -611,22 +567,7 @@ void BinaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
   LegendText(entries, x, y, scheme_.source);
   y += kLegendLine;
 
-  // A legend longer than the drawing is shrunk to fit beside the plot.
-  svg += "<g id=\"legend\"";
-  Attr(svg, "font-size", kLegendFontSize);
-  const double room = options_.height - kLegendBottomMargin - legendTop;
-  const double length = y - legendTop;
-  if (length > room) {
-    const double scale = room / length;
-    svg += " transform=\"translate(";
-    Num(svg, x * (1 - scale));
-    svg += ' ';
-    Num(svg, legendTop * (1 - scale));
-    svg += ") scale(";
-    AppendNumber(svg, scale, 4);
-    svg += ")\"";
-  }
-  svg += ">\n" + entries + "</g>\n";
+  CloseLegend(svg, entries, x, y);
 }
 
 void BinaryDiagram::WriteSVG(std::ostream& out) const {
