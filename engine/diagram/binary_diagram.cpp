@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <utility>
 
@@ -433,7 +434,8 @@ void BinaryDiagram::WritePoints(std::string& svg,
     tally_.WritePoints(layer, text, Grouped(), false, [&](std::size_t i) {
       const std::optional<SPlotPoint>& at = points_[i * panels + p];
       if (!at || !frames[p].Holds(*at)) {
-        return std::pair(-1000.0, -1000.0);
+        constexpr double kNowhere = std::numeric_limits<double>::quiet_NaN();
+        return std::pair(kNowhere, kNowhere);
       }
       return std::pair(frames[p].X(at->x), frames[p].Y(at->y));
     });

@@ -3,6 +3,8 @@
 
 #include "engine/diagram/point_tally.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "engine/diagram/drawing_parts.h"
@@ -154,9 +156,13 @@ void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
                     p.file);
         svg += gathered ? ">\n" : ">";
       }
-      const std::string title = XmlText(SpecimenOf(points[k]));
+      // A point the position puts nowhere (NaN: off one panel of several)
+      // has no marker there.
       const auto [x, y] = at(points[k]);
-      Marker(svg, marker.shape, x, y, &title);
+      if (!std::isnan(x) && !std::isnan(y)) {
+        const std::string title = XmlText(SpecimenOf(points[k]));
+        Marker(svg, marker.shape, x, y, &title);
+      }
       if (k + 1 == points.size() || !together(points, k, k + 1)) {
         svg += "</g>\n";
       }
