@@ -197,7 +197,7 @@ BinaryScheme MakeFrostScheme() {
   }
   return {"Frost granite types",
           "Granite types",
-          "Lines: Frost et al. (2001), Figs. 1 and 3; FeOt = FeO + 0.8998 "
+          "Lines: Frost et al. (2001); FeOt = FeO + 0.8998 "
           "Fe2O3; weight %",
           {std::move(fe), std::move(mali)},
           [](const SOxidepc& oxide, const SNormpc&) {

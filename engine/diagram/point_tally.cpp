@@ -3,9 +3,8 @@
 
 #include "engine/diagram/point_tally.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 #include "engine/diagram/drawing_parts.h"
 #include "engine/diagram/svg_text.h"

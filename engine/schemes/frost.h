@@ -3,15 +3,17 @@
 // in this order,
 //
 //   1. ferroan or magnesian, by the Fe-index FeOt/(FeOt + MgO) against
-//      the line FeOt/(FeOt + MgO) = 0.486 + 0.0046 SiO2 (their Fig. 1);
+//      the line FeOt/(FeOt + MgO) = 0.486 + 0.0046 SiO2;
 //   2. alkalic, alkali-calcic, calc-alkalic or calcic, by the modified
 //      alkali-lime index MALI = Na2O + K2O - CaO against their three
-//      quadratics in SiO2 (Fig. 3);
+//      quadratics in SiO2;
 //   3. peraluminous, metaluminous or peralkaline: Shand's alumina
-//      saturation (alumina.h), as their Fig. 5 plots it;
+//      saturation (alumina.h), by the ratios their classification uses;
 //
 // weight % of the recalculated analysis, for SiO2 from 50 to 80 %, the
-// range their figures draw.  The iron is total iron as FeO: FeOt = FeO +
+// range their figures draw.  The coefficients are those of the paper, and
+// a peer's digitisation draws the same lines (0.716 at 50 % SiO2 and 0.854
+// at 80 % on the Fe-index).  The iron is total iron as FeO: FeOt = FeO +
 // 0.8998 Fe2O3, so that the split of total iron into FeO and Fe2O3 never
 // moves a point.  Frost and Frost (2008, Journal of Petrology 49: 1955-1969)
 // moved the Fe-index line to 0.46 + 0.005 SiO2; the 2001 line is kept, for

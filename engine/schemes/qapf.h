@@ -24,12 +24,12 @@
 //
 // A norm whose felsic minerals (Q, or, ab, an, ne, lc, kp) are below 10 %
 // of its minerals is ultramafic (M > 90, Le Maitre et al. 2002, Igneous
-// rocks: a classification and glossary of terms, 2.9, Fig. 2.9) and is
-// named by its normative olivine (ol), orthopyroxene (hy) and
-// clinopyroxene (di) as % of their sum: dunite above 90 % ol; peridotites
-// (harzburgite, lherzolite, wehrlite) from 40 %, parted by 5 % cpx and 5 %
-// opx; olivine pyroxenites from 10 % ol, parted alike; below 10 % ol
-// orthopyroxenite and clinopyroxenite (90 % of opx or cpx) and websterite.
+// rocks: a classification and glossary of terms, the ultramafic rocks'
+// ol-opx-cpx triangle) and is named by its normative olivine (ol),
+// orthopyroxene (hy) and clinopyroxene (di) as % of their sum: dunite above 90
+// % ol; peridotites (harzburgite, lherzolite, wehrlite) from 40 %, parted by 5
+// % cpx and 5 % opx; olivine pyroxenites from 10 % ol, parted alike; below 10 %
+// ol orthopyroxenite and clinopyroxenite (90 % of opx or cpx) and websterite.
 // The anhydrous norm has no hornblende, so a hornblendite has no
 // normative name.  A norm with feldspathoids below 10 % of its felsic
 // minerals (F' of Streckeisen and Le Maitre) takes the quartz-free name
