@@ -70,7 +70,20 @@ constexpr char kFlagsHelp[] =
     "                   An empty or not determined cell (\"n.d.\", \"NA\") "
     "sets\n"
     "                   no flag; files of the program's own format hold no\n"
-    "                   such cells.\n";
+    "                   such cells.\n"
+    "\n"
+    "Two flags say how the names were given; the summary counts the\n"
+    "metamorphic rocks beside the plutonic ones:\n"
+    "\n"
+    "  metamorphic      the rock-type column says metamorphic (GEOROC's MET,\n"
+    "                   EarthChem's METAMORPHIC) or --rock-type metamorphic\n"
+    "                   was given: the rock is named by the volcanic rules,\n"
+    "                   as its protolith, and its scheme is metamorphic.\n"
+    "  qapf-differs     a plutonic rock whose normative name (the qapf\n"
+    "                   column: Q'-ANOR, or the ultramafic names) is of\n"
+    "                   another kind than its TAS name: a tonalite or\n"
+    "                   trondhjemite named Granite, a pyroxenite named\n"
+    "                   Peridotite.  The TAS name stays.\n";
 
 // The engine's own reports (its progress lines, summaries, warnings) are
 // for the menu's console; the command line reports in its own form.
