@@ -68,9 +68,21 @@ constexpr std::array<PlutonicWord, 8> kPlutonicQualifiers = {{
 constexpr std::array<std::string_view, 3> kPlutonicWords = {"PLU", "PLUTONIC",
                                                             "INTRUSIVE"};
 
-// The words of a rock-type cell that make a rock metamorphic.
+// The words that keep a cell with a plutonic word from saying plutonic: a
+// negation ("non-plutonic", "not intrusive") and the other rock types of
+// GEOROC's ROCK TYPE and EarthChem's TYPE, whose presence makes the cell a
+// mixed one ("VOL/PLU"), which names no one kind of rock.
+constexpr std::array<std::string_view, 9> kNotPlutonicWords = {
+    "NON", "NOT",         "VOL", "VOLCANIC",   "EXTRUSIVE",
+    "MET", "METAMORPHIC", "SED", "SEDIMENTARY"};
+
+// The words of a rock-type cell that make a rock metamorphic, and those
+// that keep a cell with one of them from saying so, as for plutonic.
 constexpr std::array<std::string_view, 3> kMetamorphicWords = {
     "MET", "METAMORPHIC", "METAMORPHOSED"};
+constexpr std::array<std::string_view, 10> kNotMetamorphicWords = {
+    "NON", "NOT",      "VOL",       "VOLCANIC", "EXTRUSIVE",
+    "PLU", "PLUTONIC", "INTRUSIVE", "SED",      "SEDIMENTARY"};
 
 // True for an ASCII letter: the words of a rock-type cell are its runs of
 // letters ("IGNEOUS:PLUTONIC:MAFIC").
@@ -130,32 +142,37 @@ const char* SchemeWord(NamingScheme scheme) {
 
 namespace {
 
-// True when a word of the cell (a run of letters) is one of words, in any
-// letter case.
-template <std::size_t N>
-bool HoldsWord(std::string_view rockTypeCell,
-               const std::array<std::string_view, N>& words) {
+// True when a word of the cell (a run of letters) is one of words and none
+// is one of voiding, in any letter case.
+template <std::size_t N, std::size_t M>
+bool SaysKind(std::string_view rockTypeCell,
+              const std::array<std::string_view, N>& words,
+              const std::array<std::string_view, M>& voiding) {
+  bool says = false;
   std::size_t i = 0;
   while (i < rockTypeCell.size()) {
     while (i < rockTypeCell.size() && !IsLetter(rockTypeCell[i])) ++i;
     const std::size_t start = i;
     while (i < rockTypeCell.size() && IsLetter(rockTypeCell[i])) ++i;
     const std::string_view word = rockTypeCell.substr(start, i - start);
+    for (std::string_view other : voiding) {
+      if (EqualsIgnoringCase(word, other)) return false;
+    }
     for (std::string_view known : words) {
-      if (EqualsIgnoringCase(word, known)) return true;
+      says = says || EqualsIgnoringCase(word, known);
     }
   }
-  return false;
+  return says;
 }
 
 }  // namespace
 
 bool SaysPlutonic(std::string_view rockTypeCell) {
-  return HoldsWord(rockTypeCell, kPlutonicWords);
+  return SaysKind(rockTypeCell, kPlutonicWords, kNotPlutonicWords);
 }
 
 bool SaysMetamorphic(std::string_view rockTypeCell) {
-  return HoldsWord(rockTypeCell, kMetamorphicWords);
+  return SaysKind(rockTypeCell, kMetamorphicWords, kNotMetamorphicWords);
 }
 
 NamingScheme SchemeOfAnalysis(RockTypeChoice choice,

@@ -27,19 +27,21 @@ const char* SchemeWord(NamingScheme scheme);
 // True when the cell of a rock-type column says that the rock is plutonic:
 // GEOROC's "PLU", EarthChem's "PLUTONIC" (also within "IGNEOUS:PLUTONIC"),
 // a spreadsheet's "plutonic" or "intrusive", in any letter case.  Any other
-// text (GEOROC's VOL and MET among them) and an empty cell are not.
+// text (GEOROC's VOL and MET among them) and an empty cell are not, nor is a
+// cell that negates the word ("non-plutonic") or names another rock type
+// beside it ("VOL/PLU").
 bool SaysPlutonic(std::string_view rockTypeCell);
 
 // True when the cell of a rock-type column says that the rock is
 // metamorphic: GEOROC's "MET", EarthChem's "METAMORPHIC" (also within
 // "METAMORPHIC:..."), a spreadsheet's "metamorphic" or "metamorphosed", in
-// any letter case.
+// any letter case; not a cell that negates the word or names another rock
+// type beside it ("MET/VOL").
 bool SaysMetamorphic(std::string_view rockTypeCell);
 
 // The scheme of an analysis by the choice of --rock-type: for auto, the
 // cell of its rock-type column (empty where the input has none, so that an
-// input without such a column is named as volcanic); a cell that says both
-// plutonic and metamorphic is plutonic.
+// input without such a column is named as volcanic).
 NamingScheme SchemeOfAnalysis(RockTypeChoice choice,
                               std::string_view rockTypeCell);
 

@@ -67,6 +67,9 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
   if (end == RunEnd::kEngineError || end == RunEnd::kUsageError) {
     return kExitUsage;
   }
+  if (const std::string unread = CellsNotReadText(summary); !unread.empty()) {
+    reporter.Warning(source, unread);
+  }
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
   for (const std::string& note : run.Notes()) {
     reporter.Note(source + ": " + note);
@@ -195,6 +198,23 @@ std::string CheckWhole(const std::string& text, int min, int max,
   return "";
 }
 
+// The drawing of diagram (a TASDiagram or a TernaryDiagram) for
+// WritePictureFile.
+template <class Diagram>
+PictureDrawing DrawingOf(const Diagram& diagram) {
+  PictureDrawing drawing;
+  drawing.writeSvg = [&diagram](std::ostream& out) { diagram.WriteSVG(out); };
+  if (!diagram.DrawsDensity()) {
+    drawing.writeDensitySvg = [&diagram](std::ostream& out) {
+      Diagram dense = diagram;
+      dense.DrawDensity();
+      dense.WriteSVG(out);
+    };
+  }
+  drawing.densityChosen = diagram.ChoosesDensity();
+  return drawing;
+}
+
 }  // namespace
 
 std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
@@ -260,8 +280,7 @@ template <class Diagram>
 bool WriteSchemeDiagram(const Diagram& diagram, const std::string& name,
                         bool replace, Reporter& reporter, int dpi) {
   return WritePictureFile(
-      [&diagram](std::ostream& out) { diagram.WriteSVG(out); }, name, replace,
-      reporter, dpi,
+      DrawingOf(diagram), name, replace, reporter, dpi,
       std::string("the ") + diagram.Scheme().title + " of " +
           Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
       diagram.DrawsDensity() ? " (analyses per cell)" : "");
@@ -285,17 +304,15 @@ bool WriteDiagramFile(const diagram::TASDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi) {
   return WritePictureFile(
-      [&diagram](std::ostream& out) { diagram.WriteSVG(out); }, name, replace,
-      reporter, dpi,
+      DrawingOf(diagram), name, replace, reporter, dpi,
       "the diagram of " +
           Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
       diagram.DrawsDensity() ? " (analyses per cell)" : "");
 }
 
-bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
-                      const std::string& name, bool replace, Reporter& reporter,
-                      int dpi, const std::string& what,
-                      const std::string& remark) {
+bool WritePictureFile(const PictureDrawing& drawing, const std::string& name,
+                      bool replace, Reporter& reporter, int dpi,
+                      const std::string& what, const std::string& remark) {
   const std::string where =
       name == kStandardStream ? std::string("standard output") : name;
   const diagram::PictureFormat format = name == kStandardStream
@@ -303,12 +320,28 @@ bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
                                             : diagram::FormatOfName(name);
   // A PNG or PDF is rendered from the whole SVG document before any file
   // is made, so that a drawing the renderer refuses leaves nothing behind.
+  // Markers of more elements than the renderer loads give way to the
+  // density plot under --density auto, and are refused otherwise.
   std::string picture;
+  std::string drawnAs = remark;
   if (format != diagram::PictureFormat::kSvg) {
     std::ostringstream svg;
-    writeSvg(svg);
+    drawing.writeSvg(svg);
+    const bool tooMany =
+        drawing.writeDensitySvg &&
+        diagram::CountElements(svg.view()) > diagram::kMaxRenderedElements;
+    if (tooMany && drawing.densityChosen) {
+      svg.str("");
+      drawing.writeDensitySvg(svg);
+      drawnAs = " (analyses per cell: the markers would be more than the " +
+                std::to_string(diagram::kMaxRenderedElements) +
+                " elements that librsvg loads)";
+    }
     std::string error;
-    if (!diagram::RenderPicture(svg.str(), format, dpi, picture, error)) {
+    if (!diagram::RenderPicture(svg.view(), format, dpi, picture, error)) {
+      if (tooMany && !drawing.densityChosen) {
+        error += ": give --density on to draw the analyses per cell";
+      }
       reporter.Error(where, "cannot be rendered: " + error);
       return false;
     }
@@ -327,7 +360,7 @@ bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
     return false;
   }
   if (format == diagram::PictureFormat::kSvg) {
-    writeSvg(out);
+    drawing.writeSvg(out);
   } else {
     out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
   }
@@ -344,7 +377,7 @@ bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
   if (format == diagram::PictureFormat::kPng) {
     resolution = " at " + std::to_string(dpi) + " dpi";
   }
-  reporter.Note("wrote " + what + " to " + where + resolution + remark);
+  reporter.Note("wrote " + what + " to " + where + resolution + drawnAs);
   return true;
 }
 
@@ -379,11 +412,20 @@ Subcommand AddPlotCommand(CLI::App& app) {
       "against A/CNK), frost (Fe-index and MALI against SiO2, Frost et al. "
       "2001) or k2o (K2O against SiO2, Peccerillo and Taylor 1976)");
   AddDiagramOptions(*command, args->drawing);
-  command->add_option(
-      "--group-by", args->groupBy,
-      "Colour the analyses by the values of this input column (for example "
-      "\"ROCK TYPE\" or LOCATION), the legend titled with it and counting "
-      "each value; the shape is then the root name's");
+  command
+      ->add_option(
+          "--group-by", args->groupBy,
+          "Colour the analyses by the values of this input column (for "
+          "example \"ROCK TYPE\" or LOCATION), the legend titled with it and "
+          "counting each value; the shape is then the root name's")
+      ->check(CLI::Validator(
+          [](std::string& label) {
+            return label.empty() ? std::string(
+                                       "give the label of an input column: "
+                                       "an empty label names none")
+                                 : std::string();
+          },
+          ""));
   command
       ->add_option("--dpi", args->dpi,
                    "Resolution of a PNG diagram in dots per inch (the "

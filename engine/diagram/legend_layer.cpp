@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +30,59 @@ constexpr double kLegendScaleStep = 0.05;
 double TextHeight(std::string_view text) {
   const std::size_t lines = Wrap(text, LegendChars()).size();
   return kLegendLine + kLegendWrapLine * static_cast<double>(lines - 1);
+}
+
+// The entries of a list that the legend shows in full.
+constexpr std::size_t kEveryEntry = std::numeric_limits<std::size_t>::max();
+
+// n with digit groups of three: 1,940.
+std::string WithDigitGroups(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) {
+    digits.insert(at - 3, 1, ',');
+  }
+  return digits;
+}
+
+// The entries of a list past those shown, and their analyses.
+struct Summary {
+  std::size_t shown = 0;
+  std::size_t entries = 0;
+  std::size_t analyses = 0;
+
+  // True when an entry of count analyses is past the `most` shown, and
+  // counts it here.
+  bool Take(std::size_t most, std::size_t count) {
+    if (shown < most) {
+      ++shown;
+      return false;
+    }
+    ++entries;
+    analyses += count;
+    return true;
+  }
+  // The legend's line for them: "and 1,940 more (2,113)".
+  std::string Text() const {
+    return "and " + WithDigitGroups(entries) + " more (" +
+           WithDigitGroups(analyses) + ")";
+  }
+};
+
+// The largest n from 0 to all whose legend fits(n), or 0: the legend
+// shrinks as n does.
+std::size_t MostThatFit(std::size_t all,
+                        const std::function<bool(std::size_t)>& fits) {
+  std::size_t low = 0;  // fits, or nothing does
+  std::size_t high = all;
+  while (low < high) {
+    const std::size_t middle = low + (high - low + 1) / 2;
+    if (fits(middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
 }
 
 }  // namespace
@@ -55,7 +110,8 @@ struct TASDiagram::LegendLayout {
   double width = kLegendWidth;  // px, scaled
 };
 
-std::vector<TASDiagram::LegendItem> TASDiagram::LegendItems() const {
+std::vector<TASDiagram::LegendItem> TASDiagram::LegendItems(
+    std::size_t shownGroups, std::size_t shownFiles) const {
   using Kind = LegendItem::Kind;
   std::vector<LegendItem> items;
   const bool markers = !DrawsDensity();
@@ -85,16 +141,20 @@ std::vector<TASDiagram::LegendItem> TASDiagram::LegendItems() const {
     if (!items.empty()) add({Kind::kGap, ""});
     add({Kind::kHeading, options_.groupTitle});
     const std::vector<PointTally::File>& groups = tally_.groups();
+    const std::vector<const char*> colours = tally_.GroupColours();
+    Summary rest;
     for (std::uint32_t g : tally_.GroupsByValue()) {
       if (groups[g].count == 0) continue;
+      if (rest.Take(shownGroups, groups[g].count)) continue;
       LegendItem item{
           Kind::kEntry,
           Counted(groups[g].label.empty() ? "(no value)" : groups[g].label,
                   groups[g].count)};
       item.marked = markers;
-      item.fill = tally_.GroupColour(g);
+      item.fill = colours[g];
       add(std::move(item));
     }
+    if (rest.entries > 0) add({Kind::kNote, rest.Text()});
   }
   if (!items.empty()) add({Kind::kGap, ""});
   add({Kind::kHeading, "Root names"});
@@ -114,13 +174,16 @@ std::vector<TASDiagram::LegendItem> TASDiagram::LegendItems() const {
   if (files.size() > 1) {
     add({Kind::kGap, ""});
     add({Kind::kHeading, "Files"});
+    Summary rest;
     for (std::size_t f = 0; f < files.size(); ++f) {
+      if (rest.Take(shownFiles, files[f].count)) continue;
       LegendItem item{Kind::kEntry, Counted(files[f].label, files[f].count)};
       item.marked = markers;
       item.fill = "#fff";
       item.outline = FileOutline(f);
       add(std::move(item));
     }
+    if (rest.entries > 0) add({Kind::kNote, rest.Text()});
   }
   if (notDrawn_ > 0) {
     add({Kind::kGap, ""});
@@ -131,40 +194,62 @@ std::vector<TASDiagram::LegendItem> TASDiagram::LegendItems() const {
   return items;
 }
 
+int TASDiagram::PlaceInColumns(std::vector<LegendItem>& items, double height) {
+  // A heading is kept with the entry below it, and no column is begun
+  // with a gap.
+  int column = 0;
+  double y = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    LegendItem& item = items[i];
+    double needed = item.height;
+    if (item.kind == LegendItem::Kind::kHeading && i + 1 < items.size()) {
+      needed += items[i + 1].height;
+    }
+    if (y > 0 && y + needed > height) {
+      ++column;
+      y = 0;
+      if (item.kind == LegendItem::Kind::kGap) continue;
+    }
+    item.column = column;
+    item.y = y;
+    y += item.height;
+  }
+  return column + 1;
+}
+
 TASDiagram::LegendLayout TASDiagram::LayOutLegend() const {
-  LegendLayout layout;
-  layout.items = LegendItems();
   const double top = kMarginTop + (options_.title.empty() ? 0 : kTitleHeight);
   const double room = options_.height - kLegendBottomMargin - top;
   const auto mostColumns = std::max(
       1,
       static_cast<int>(options_.width * (1 - kLeastPlotShare) / kLegendWidth));
-  // Columns of room / scale px each, a heading kept with the entry below
-  // it and no column begun with a gap, at the largest scale that fits.
+  // 1. Every entry, at the largest scale at which the columns fit.
+  LegendLayout layout;
+  layout.items = LegendItems(kEveryEntry, kEveryEntry);
   for (double scale = 1;; scale -= kLegendScaleStep) {
     scale = std::max(scale, kLeastLegendScale);
-    const double height = room / scale;
-    int column = 0;
-    double y = 0;
-    std::vector<LegendItem>& items = layout.items;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      LegendItem& item = items[i];
-      double needed = item.height;
-      if (item.kind == LegendItem::Kind::kHeading && i + 1 < items.size()) {
-        needed += items[i + 1].height;
-      }
-      if (y > 0 && y + needed > height) {
-        ++column;
-        y = 0;
-        if (item.kind == LegendItem::Kind::kGap) continue;
-      }
-      item.column = column;
-      item.y = y;
-      y += item.height;
-    }
-    layout.columns = column + 1;
+    layout.columns = PlaceInColumns(layout.items, room / scale);
     layout.scale = scale;
     if (layout.columns <= mostColumns || scale <= kLeastLegendScale) break;
+  }
+  // 2. Entries beyond the room of the smallest scale: the last values of
+  // the groups, and then the last files, are summarised in one line each,
+  // keeping as many of them as fit, so that the plot keeps its share.
+  if (layout.columns > mostColumns) {
+    const auto fits = [&](std::size_t groups, std::size_t files) {
+      std::vector<LegendItem> items = LegendItems(groups, files);
+      return PlaceInColumns(items, room / kLeastLegendScale) <= mostColumns;
+    };
+    const std::size_t groups =
+        MostThatFit(tally_.groups().size(),
+                    [&](std::size_t n) { return fits(n, kEveryEntry); });
+    const std::size_t files =
+        fits(groups, kEveryEntry)
+            ? kEveryEntry
+            : MostThatFit(tally_.files().size(),
+                          [&](std::size_t n) { return fits(0, n); });
+    layout.items = LegendItems(groups, files);
+    layout.columns = PlaceInColumns(layout.items, room / kLeastLegendScale);
   }
   layout.width = layout.columns * kLegendWidth * layout.scale;
   return layout;

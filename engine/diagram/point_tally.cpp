@@ -93,6 +93,15 @@ const char* PointTally::GroupColour(std::uint32_t group) const {
   return kPalette[rank % std::size(kPalette)];
 }
 
+std::vector<const char*> PointTally::GroupColours() const {
+  const std::vector<std::uint32_t> order = GroupsByValue();
+  std::vector<const char*> colours(order.size());
+  for (std::size_t rank = 0; rank < order.size(); ++rank) {
+    colours[order[rank]] = kPalette[rank % std::size(kPalette)];
+  }
+  return colours;
+}
+
 std::string PointTally::ColourOf(std::string_view rootNameOrValue,
                                  bool grouped) const {
   if (grouped) {
@@ -136,6 +145,8 @@ void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
   Attr(svg, "fill-opacity", kPointOpacity);
   svg += ">\n";
   const std::vector<std::vector<std::size_t>> byRoot = PointsByRoot(gathered);
+  const std::vector<const char*> groupColours =
+      grouped ? GroupColours() : std::vector<const char*>();
   // Whether the markers of points[k] and points[j] share one element.
   const auto together = [&](const std::vector<std::size_t>& points,
                             std::size_t k, std::size_t j) {
@@ -151,7 +162,7 @@ void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
     for (std::size_t k = 0; k < points.size(); ++k) {
       const Drawn& p = drawn_[points[k]];
       if (k == 0 || !together(points, k - 1, k)) {
-        OpenMarkers(svg, grouped ? GroupColour(p.group) : marker.colour,
+        OpenMarkers(svg, grouped ? groupColours[p.group] : marker.colour,
                     p.file);
         svg += gathered ? ">\n" : ">";
       }

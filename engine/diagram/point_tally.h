@@ -89,6 +89,10 @@ class PointTally {
   // The colour of group `group`: the palette in the order of the values.
   const char* GroupColour(std::uint32_t group) const;
 
+  // The colour of every group, by index of groups(): GroupColour of each,
+  // found in one sort rather than one count per group.
+  std::vector<const char*> GroupColours() const;
+
   // The colour ("#rrggbb") of the points of a root name (RootMarker), or
   // of a group's value when grouped; "" for one not added.
   std::string ColourOf(std::string_view rootNameOrValue, bool grouped) const;

@@ -88,9 +88,10 @@ void BatchDiagram::TallyLegend(std::string& entries, double x, double& y,
   if (Grouped()) {
     LegendHeading(entries, x, y, options_.groupTitle);
     const std::vector<PointTally::File>& groups = tally_.groups();
+    const std::vector<const char*> colours = tally_.GroupColours();
     for (std::uint32_t g : tally_.GroupsByValue()) {
       if (groups[g].count == 0) continue;
-      mark(Shape::kCircle, tally_.GroupColour(g), kFileOutlines[0]);
+      mark(Shape::kCircle, colours[g], kFileOutlines[0]);
       LegendText(
           entries, textX, y,
           Counted(groups[g].label.empty() ? "(no value)" : groups[g].label,

@@ -131,6 +131,14 @@ class BatchDiagram {
   // True when the diagram is drawn as a density plot.
   bool DrawsDensity() const { return IsDensityPlot(options_, added_); }
 
+  // True when the density plot is chosen by the number of analyses
+  // (--density auto).
+  bool ChoosesDensity() const { return options_.density == DensityMode::kAuto; }
+
+  // Draws the analyses as counts per cell from now on, as --density on
+  // does: for a drawing whose markers a renderer cannot take.
+  void DrawDensity() { options_.density = DensityMode::kOn; }
+
  protected:
   // options must pass CheckOptions.
   explicit BatchDiagram(DiagramOptions options);
@@ -199,9 +207,15 @@ class TASDiagram : public BatchDiagram {
   // The legend laid out in columns beside the plot.
   struct LegendLayout;
 
-  // The legend's entries, and their columns (legend_layer.cpp).
-  std::vector<LegendItem> LegendItems() const;
+  // The legend's entries (legend_layer.cpp), the values of the groups and
+  // the files past the first shownGroups and shownFiles summarised in one
+  // line each; and their columns.
+  std::vector<LegendItem> LegendItems(std::size_t shownGroups,
+                                      std::size_t shownFiles) const;
   LegendLayout LayOutLegend() const;
+  // Places items in columns of height px, each at its column and top;
+  // returns the number of columns.
+  static int PlaceInColumns(std::vector<LegendItem>& items, double height);
   // The width of the legend laid out, px.
   double LegendWidth() const;
   // Each appends its layer of the document to svg (axes_layer.cpp,
