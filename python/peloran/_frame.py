@@ -238,8 +238,8 @@ def _metamorphic_rows(frame, plan, rock_type):
     if rock_type != "auto" or plan.rock_type_position is None:
         return None
     cells = frame.iloc[:, plan.rock_type_position].astype(object)
-    says = {cell: (_engine.says_metamorphic(str(cell)) and
-                   not _engine.says_plutonic(str(cell)))
+    says = {cell: (_engine.says_metamorphic(engine_text(str(cell))) and
+                   not _engine.says_plutonic(engine_text(str(cell))))
             for cell in pd.unique(cells.dropna())}
     return np.ascontiguousarray(cells.map(says).eq(True).to_numpy())
 
