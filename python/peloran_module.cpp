@@ -43,6 +43,7 @@
 #include "engine/run_options.h"
 #include "engine/schemes/rock_schemes.h"
 #include "python/array_naming.h"
+#include "python/draw_columns.h"
 #include "python/file_reading.h"
 
 namespace py = pybind11;
@@ -370,7 +371,10 @@ py::dict NameColumnsForPython(
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
     const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
-    const std::optional<py::array_t<bool, py::array::c_style>>& metamorphic) {
+    const std::optional<py::array_t<bool, py::array::c_style>>& metamorphic,
+    long draws, std::uint64_t seed, double confidence, const std::string& sigma,
+    const std::optional<py::array_t<long>>& lines,
+    const std::optional<py::array_t<double, py::array::c_style>>& sigmas) {
   if (rows < 0) throw py::value_error("rows must not be negative");
   if (jobs < 1) throw py::value_error("jobs must be at least 1");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
@@ -434,6 +438,11 @@ py::dict NameColumnsForPython(
   };
   if (plutonic) options.plutonic = plutonic->data();
   if (metamorphic) options.metamorphic = metamorphic->data();
+  std::optional<peloran_python::BatchDraws> batchDraws;
+  if (draws > 0) {
+    batchDraws.emplace(draws, seed, confidence, sigma, lines, sigmas, rows);
+    batchDraws->Attach(options, result);
+  }
   {
     py::gil_scoped_release unlocked;
     peloran_python::NameColumns(columns,
@@ -480,6 +489,7 @@ py::dict NameColumnsForPython(
   out["summary_rows"] = result.summaryRows;
   out["without_values"] = result.withoutValues;
   out["iron"] = IronCountsDict(result.iron);
+  if (batchDraws) batchDraws->AddTo(out);
   return out;
 }
 
@@ -579,8 +589,8 @@ py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values) {
 
 // What a column label stands for, by the importer's label rules: (use,
 // field, factor, in_ppm, priority), use one of "unused", "name",
-// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type", "method";
-// priority
+// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type", "method",
+// "uncertainty" (field: the value slot of its 1 sigma); priority
 // ranks the name and the rock-type columns, 0 for the best.
 py::tuple MeaningOfLabel(const std::string& label) {
   using peloran_import::ColumnUse;
@@ -608,11 +618,16 @@ py::tuple MeaningOfLabel(const std::string& label) {
     case ColumnUse::kMethod:
       use = "method";
       break;
+    case ColumnUse::kUncertainty:
+      use = "uncertainty";
+      break;
     case ColumnUse::kUnused:
       break;
   }
+  // An uncertainty column gives the value slot whose 1 sigma it holds.
   return py::make_tuple(
-      use, m.field, m.toWeightPercent, m.inPpm,
+      use, m.use == ColumnUse::kUncertainty ? m.sigmaSlot : m.field,
+      m.toWeightPercent, m.inPpm,
       m.use == ColumnUse::kRockType ? m.rockTypePriority : m.namePriority);
 }
 
@@ -1104,7 +1119,13 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("with_names"), py::arg("recalc"), py::arg("co2"),
         py::arg("iron"), py::arg("adjust_all_iron"), py::arg("jobs"),
         py::arg("plutonic") = py::none(), py::arg("metamorphic") = py::none(),
+        py::arg("draws") = 0, py::arg("seed") = uncertainty::kDefaultSeed,
+        py::arg("confidence") = uncertainty::kDefaultConfidence,
+        py::arg("sigma") = "", py::arg("lines") = py::none(),
+        py::arg("sigmas") = py::none(),
         "Names a batch held in columns; see peloran.name.");
+  m.def("check_sigma", &peloran_python::CheckSigmaText, py::arg("text"),
+        "Raises ValueError for a fault of the lines of a sigma file.");
   m.def("usable_processors", &UsableProcessors,
         "The processors this process may run on, as --jobs counts them.");
   m.def(

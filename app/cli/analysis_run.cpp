@@ -9,6 +9,8 @@
 #include "engine/import/analysis_source.h"
 #include "engine/schemes/qapf.h"
 #include "engine/schemes/rock_schemes.h"
+#include "engine/ternary/afm.h"
+#include "engine/ternary/jensen.h"
 
 namespace {
 
@@ -34,6 +36,8 @@ void FileSummary::Add(const FileSummary& part) {
   unbalancedNorms += part.unbalancedNorms;
   plutonic += part.plutonic;
   metamorphic += part.metamorphic;
+  uncertainNames += part.uncertainNames;
+  ironSensitive += part.ironSensitive;
   iron.Add(part.iron);
   flags.Add(part.flags);
   for (const auto& [root, count] : part.rootNames) rootNames[root] += count;
@@ -46,6 +50,11 @@ AnalysisRun::AnalysisRun(const ReadOptions& options, Reporter& reporter,
       reporter_(reporter),
       fileIndex_(fileIndex) {
   CountInto(summary_);
+  if (options.draws.draws > 0) {
+    drawNamer_ = std::make_unique<uncertainty::DrawNamer>(
+        options.draws, uncertainty::NamingSettings{
+                           options.recalcMode, options.CO2usage, options.iron});
+  }
 }
 
 AnalysisRun::~AnalysisRun() {
@@ -289,7 +298,16 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
     adjuster->Adjust(oxide, specimen, analysisLine_);
   }
   scheme_ = SchemeOfAnalysis(options_.rockType, CurrentRockType());
+  if (drawNamer_) {
+    asRead_ = uncertainty::AsRead(oxide, currentIron_.givenValues);
+    if (const double* rowSigma = CurrentSigmas()) {
+      for (int slot = 0; slot < uncertainty::kDrawnValues; ++slot) {
+        if (rowSigma[slot] > 0) asRead_.sigma[slot] = rowSigma[slot];
+      }
+    }
+  }
   NameByScheme(*this, recalcMode, CO2usage, scheme_);
+  if (drawNamer_) DrawAnalysis();
   if (scheme_ == NamingScheme::kPlutonic) ++summary_.plutonic;
   if (scheme_ == NamingScheme::kMetamorphic) ++summary_.metamorphic;
   CountRootName();
@@ -305,10 +323,20 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
 }
 
 std::string AnalysisRun::FlagsOfNamedAnalysis() const {
+  std::string flags = peloran_import::FlagsText(currentFlags_);
+  if (drawNamer_) uncertainty::AppendFlagWords(confidence_, flags);
   const std::string qapfName =
       scheme_ == NamingScheme::kPlutonic ? qapf::NameOf(norm) : "";
-  return JoinFlags(peloran_import::FlagsText(currentFlags_),
-                   NamingFlags(scheme_, qapfName, TASRootName));
+  return JoinFlags(flags, NamingFlags(scheme_, qapfName, TASRootName));
+}
+
+void AnalysisRun::DrawAnalysis() {
+  const uncertainty::OwnNames own = {TASRootName, TASOptName,
+                                     jensen::ClassOf(oxide),
+                                     afm::SeriesOf(oxide, TASOptName)};
+  confidence_ = drawNamer_->Assess(asRead_, analysisLine_, scheme_, own);
+  if (confidence_.uncertainName) ++summary_.uncertainNames;
+  if (confidence_.ironSensitive) ++summary_.ironSensitive;
 }
 
 void AnalysisRun::WriteTables() {
@@ -331,7 +359,8 @@ void AnalysisRun::WriteTables() {
                                fileIndex_,
                                flagsText.c_str(),
                                CurrentKeptCells(),
-                               scheme_};
+                               scheme_,
+                               drawNamer_ ? &confidence_ : nullptr};
   for (AnalysisSink* sink : sinks_) {
     sink->Receive(named);
     if (sink->Failed()) UnexpectedWriteError("Receive", specimen.name);

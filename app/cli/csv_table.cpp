@@ -12,6 +12,7 @@
 #include "engine/schemes/rock_schemes.h"
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ void AppendRockSchemes(std::string& row, const RockSchemes& schemes) {
 }  // namespace
 
 CsvTable::CsvTable(std::ostream& out,
-                   const std::vector<std::string>& keptColumns)
-    : out_(out), keptCount_(keptColumns.size()) {
+                   const std::vector<std::string>& keptColumns, bool withDraws)
+    : out_(out), keptCount_(keptColumns.size()), withDraws_(withDraws) {
   std::string row;
   for (const char* column : kResultNameLabels) {
     if (!row.empty()) row += ',';
@@ -85,6 +86,11 @@ CsvTable::CsvTable(std::ostream& out,
   row += ',';
   row += kResultFlagsLabel;
   for (const char* column : kResultClassLabels) {
+    row += ',';
+    row += column;
+  }
+  for (const char* column : uncertainty::kDrawColumnLabels) {
+    if (!withDraws_) break;
     row += ',';
     row += column;
   }
@@ -120,6 +126,9 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
                            afm::SeriesOf(analysis.oxide, analysis.qualifier)}) {
     row += ',';
     row += name;
+  }
+  if (withDraws_ && analysis.confidence != nullptr) {
+    uncertainty::AppendDrawCells(*analysis.confidence, row);
   }
   AppendRockSchemes(row, SchemesOf(analysis.oxide, analysis.norm));
   row += kRecordEnd;
