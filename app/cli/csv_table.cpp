@@ -89,12 +89,12 @@ CsvTable::CsvTable(std::ostream& out,
     row += ',';
     row += column;
   }
-  for (const char* column : uncertainty::kDrawColumnLabels) {
-    if (!withDraws_) break;
+  for (const char* column : kResultRockSchemeLabels) {
     row += ',';
     row += column;
   }
-  for (const char* column : kResultRockSchemeLabels) {
+  for (const char* column : uncertainty::kDrawColumnLabels) {
+    if (!withDraws_) break;
     row += ',';
     row += column;
   }
@@ -127,10 +127,10 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
     row += ',';
     row += name;
   }
+  AppendRockSchemes(row, SchemesOf(analysis.oxide, analysis.norm));
   if (withDraws_ && analysis.confidence != nullptr) {
     uncertainty::AppendDrawCells(*analysis.confidence, row);
   }
-  AppendRockSchemes(row, SchemesOf(analysis.oxide, analysis.norm));
   row += kRecordEnd;
   out_ << row;
 }

@@ -522,11 +522,10 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
         {label: (raw[label] if label in _RATIO_LABELS else _coded(raw[label]))
          for label in ROCK_SCHEME_LABELS + ["naming_flags"]},
         index=index)
-    parts = [texts, numbers, balanced, classes]
+    parts = [texts, numbers, balanced, classes, rock_schemes]
     confidence_columns = draw_columns(raw, index, drawn)
     if confidence_columns is not None:
         parts.append(confidence_columns)
-    parts.append(rock_schemes)
     result = pd.concat(parts, axis=1, copy=False)
     _set_attrs(result, frame, raw, report)
     if drawn:
@@ -611,16 +610,6 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
           Irvine and Baragar's (1971) boundary on the AFM diagram, for
           the subalkaline rocks (qualifier Subalkali, low-K, medium-K or
           high-K); missing for the others;
-        - with ``draws=N``, after these: ``p_root`` (the share of the N
-          draws whose root name is the row's own), ``p_qualifier`` (root
-          name and qualifier both kept), ``alt_root`` (categorical: the
-          most frequent other root name, missing for none), ``p_jensen``
-          and ``p_afm`` (missing where the row has no class or series) and
-          ``iron_roots`` (categorical: the distinct root names under
-          le-maitre-volcanic, le-maitre-plutonic, middlemost and, where
-          FeO and Fe2O3 are given, measured, ";" between them), as the CSV
-          table of ``peloran name --draws`` gives them (there to two
-          decimals);
         - ``qapf`` (categorical): the normative plutonic name, by the
           Q'-ANOR diagram of Streckeisen and Le Maitre (1979) ("tonalite",
           "monzogranite" ...; "trondhjemite" by Barker's feldspars) or,
@@ -639,7 +628,16 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
           rock named as its volcanic protolith, "qapf-differs" for a
           plutonic rock whose normative name is of another kind than its
           TAS name; the CSV table's ``flags`` end with them;
-          after the columns of the draws, as in the CSV table.
+        - with ``draws=N``, after these: ``p_root`` (the share of the N
+          draws whose root name is the row's own), ``p_qualifier`` (root
+          name and qualifier both kept), ``alt_root`` (categorical: the
+          most frequent other root name, missing for none), ``p_jensen``
+          and ``p_afm`` (missing where the row has no class or series) and
+          ``iron_roots`` (categorical: the distinct root names under
+          le-maitre-volcanic, le-maitre-plutonic, middlemost and, where
+          FeO and Fe2O3 are given, measured, ";" between them), as the CSV
+          table of ``peloran name --draws`` gives them (there to two
+          decimals).
 
         Rows that are not named (a data error, with
         ``errors="coerce"``; a spreadsheet's summary row, Total, Mean,
