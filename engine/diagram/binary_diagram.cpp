@@ -289,6 +289,10 @@ const BinaryScheme* BinarySchemeOf(DiagramKind kind) {
     case DiagramKind::kTAS:
     case DiagramKind::kJensen:
     case DiagramKind::kAFM:
+    case DiagramKind::kPearce1996:
+    case DiagramKind::kWinchesterFloyd:
+    case DiagramKind::kREE:
+    case DiagramKind::kSpider:
       break;
   }
   return nullptr;
