@@ -114,8 +114,7 @@ TEST_F(TraceColumnsTest, FileWithoutTracesKeepsItsTable) {
   EXPECT_EQ(table.find("_ppm"), std::string::npos);
   EXPECT_EQ(table.find("immobile"), std::string::npos);
   const std::string last = ",k2o_series";
-  EXPECT_EQ(table.substr(table.find("\r\n") - last.size(), last.size()),
-            last);
+  EXPECT_EQ(table.substr(table.find("\r\n") - last.size(), last.size()), last);
 }
 
 TEST_F(TraceColumnsTest, UnitsAndNormaliser) {
