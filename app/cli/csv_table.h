@@ -30,6 +30,8 @@ class CsvTable : public AnalysisSink {
  private:
   std::ostream& out_;
   std::size_t keptCount_;
+  // The row being composed; kept from row to row with its room.
+  std::string row_;
 };
 
 #endif  // PELORAN_APP_CLI_CSV_TABLE_H_
