@@ -368,6 +368,7 @@ struct RunReport {
   std::vector<std::string> texts[kCodedColumns];
   NameRun names;
   std::vector<CellError> errors;
+  std::vector<IronError> ironErrors;
   std::vector<long> withoutSiO2, summaryRows, withoutValues;
   peloran_import::IronCounts iron;
 };
@@ -498,7 +499,15 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   const peloran_import::IronGiven given{ox.named.FeO, ox.named.Fe2O3,
                                         v.slots[kTotalAsFeOSlot],
                                         v.slots[kTotalAsFe2O3Slot]};
-  report.iron.Add(peloran_import::ApplyIron(ox, given, options_.iron));
+  const peloran_import::IronResult iron =
+      peloran_import::ApplyIron(ox, given, options_.iron);
+  if (std::string above = peloran_import::IronAboveMostWeightPercent(iron);
+      !above.empty()) {
+    report.ironErrors.push_back({r, std::move(above)});
+    SetAside(r, values, report);
+    return;
+  }
+  report.iron.Add(iron);
 
   // 3. The current analysis.
   if (names_ != nullptr) SetSpecimenName(names_[r], pel_.specimen);
@@ -613,6 +622,8 @@ void JoinReports(RunReport& run, NamingResult& result) {
   };
   result.errors.insert(result.errors.end(), run.errors.begin(),
                        run.errors.end());
+  result.ironErrors.insert(result.ironErrors.end(), run.ironErrors.begin(),
+                           run.ironErrors.end());
   append(result.withoutSiO2, run.withoutSiO2);
   append(result.summaryRows, run.summaryRows);
   append(result.withoutValues, run.withoutValues);

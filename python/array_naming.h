@@ -58,6 +58,13 @@ struct CellError {
   int column;  // index into the input columns
 };
 
+// A row whose iron the rule made above 100 wt %, which no analysis holds:
+// the row, and what is wrong, as every face says it.
+struct IronError {
+  long row;  // from 0
+  std::string text;
+};
+
 // The distinct texts of a result column and the code of each row: -1 for a
 // row that was not named, and in every column but the root name for an
 // empty text (no TAS field, no qualifier, no class), which a frame holds as
@@ -87,6 +94,7 @@ struct NamingResult {
   CodedTexts root, field, qualifier;
   CodedTexts jensen, afm;  // Jensen's cation class, the AFM series
   std::vector<CellError> errors;
+  std::vector<IronError> ironErrors;
   // Rows without SiO2, which are not analyses to name (from 0).
   std::vector<long> withoutSiO2;
   // Rows whose specimen name is the label of a spreadsheet's summary row

@@ -101,6 +101,7 @@ bool TakeStep(const SourceStep& step, const SourcedAnalysis& analysis,
       break;
   }
   AddAnalysis(analysis, out);
+  if (analysis.cutShort) out.cutShortLine = analysis.line;
   out.plutonic.push_back(
       SchemeOfAnalysis(options.rockType, analysis.rockType) ==
       NamingScheme::kPlutonic);
@@ -215,6 +216,7 @@ void AppendPart(const ReadColumns& part, ReadColumns& out) {
   out.summaryRows.insert(out.summaryRows.end(), part.summaryRows.begin(),
                          part.summaryRows.end());
   out.rowsWithoutValues += part.rowsWithoutValues;
+  if (part.cutShortLine > 0) out.cutShortLine = part.cutShortLine;
   out.skipped.insert(out.skipped.end(), part.skipped.begin(),
                      part.skipped.end());
 }
@@ -324,6 +326,11 @@ ReadColumns ReadAnalysisFile(const std::string& path,
       NameToOpen(path), SourceOptionsOf(options));
   if (opened.source == nullptr) {
     if (!opened.error.opened) throw FileError(opened.error.systemError, path);
+    // Opened, and refused for what it starts with (a byte-order mark that
+    // is not its text's): the reader's reason.
+    if (opened.error.systemError == 0) {
+      throw ReadError(path + ": " + opened.error.text);
+    }
     throw ReadError(path + ": the file could not be read to its end: " +
                     std::strerror(opened.error.systemError));
   }

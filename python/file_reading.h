@@ -73,6 +73,9 @@ struct ReadColumns {
   // Why a file yields no analyses before any row is read ("the file is
   // empty"), or empty.
   std::string noAnalyses;
+  // The line of the last analysis when the file ends on it without a line
+  // end and with fewer cells than the header (a file cut short), else 0.
+  long cutShortLine = 0;
 };
 
 // A file that cannot be read, or a data error that ends the reading; what()

@@ -196,6 +196,27 @@ std::vector<InputColumn> InputColumns(
   return columns;
 }
 
+// The UTF-8 bytes of the str text.  A str that no UTF-8 holds (one with a
+// lone surrogate, as a file name decoded with surrogateescape gives) is
+// kept with that character as its escape ("\udcff"), in a bytes object
+// that keep holds, so that no name is lost to an encoding error.
+std::string_view Utf8Of(PyObject* text, std::vector<py::object>& keep) {
+  Py_ssize_t size = 0;
+  const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
+  if (bytes == nullptr) {
+    if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) {
+      throw py::error_already_set();
+    }
+    PyErr_Clear();
+    keep.push_back(py::reinterpret_steal<py::object>(
+        PyUnicode_AsEncodedString(text, "utf-8", "backslashreplace")));
+    if (!keep.back()) throw py::error_already_set();
+    bytes = PyBytes_AS_STRING(keep.back().ptr());
+    size = PyBytes_GET_SIZE(keep.back().ptr());
+  }
+  return {bytes, static_cast<std::size_t>(size)};
+}
+
 // The specimen names of the rows as UTF-8 bytes, from a one-dimensional
 // array: of integers (an integer index), written in decimals; or of Python
 // objects, str as they are, any other by str(), and empty where pandas.isna
@@ -247,10 +268,7 @@ class SpecimenNames {
         texts_.push_back(py::str(py::handle(text)));
         text = texts_.back().ptr();
       }
-      Py_ssize_t size = 0;
-      const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
-      if (bytes == nullptr) throw py::error_already_set();
-      views_.emplace_back(bytes, static_cast<std::size_t>(size));
+      views_.push_back(Utf8Of(text, texts_));
     }
   }
 
@@ -336,6 +354,7 @@ py::array_t<double> FreshResultArray(int fields, long rows) {
 // "values" (numResultValues x rows), "balanced", "root", "field",
 // "qualifier", "jensen" and "afm" ((codes, texts) each), "names" (an array, or
 // None when no names were asked for), "errors" (a list of (row, column)),
+// "iron_errors" (a list of (row, text): iron the rule made above 100 wt %),
 // "without_SiO2", "summary_rows", "without_values" (rows, from 0) and "iron"
 // (the counts).
 py::dict NameColumnsForPython(
@@ -421,6 +440,11 @@ py::dict NameColumnsForPython(
     errors.append(py::make_tuple(error.row, error.column));
   }
   out["errors"] = errors;
+  py::list ironErrors;
+  for (const auto& error : result.ironErrors) {
+    ironErrors.append(py::make_tuple(error.row, TextOf(error.text)));
+  }
+  out["iron_errors"] = ironErrors;
   out["without_SiO2"] = result.withoutSiO2;
   out["summary_rows"] = result.summaryRows;
   out["without_values"] = result.withoutValues;
@@ -476,11 +500,23 @@ py::tuple ReadCells(const py::array& cells,
     } else if (PyUnicode_Check(object)) {
       Py_ssize_t size = 0;
       const char* bytes = PyUnicode_AsUTF8AndSize(object, &size);
-      if (bytes == nullptr) throw py::error_already_set();
-      value = peloran_import::ReadCell({bytes, static_cast<std::size_t>(size)},
-                                       false);
+      if (bytes != nullptr) {
+        value = peloran_import::ReadCell(
+            {bytes, static_cast<std::size_t>(size)}, false);
+      } else if (PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) {
+        // A lone surrogate is no digit, nor any part of a number.
+        PyErr_Clear();
+        value.kind = CellKind::kInvalid;
+      } else {
+        throw py::error_already_set();
+      }
     } else if (IsRealNumber(object, realNumber, decimalNumber)) {
-      const double number = PyFloat_AsDouble(object);
+      double number = PyFloat_AsDouble(object);
+      if (number == -1.0 && PyErr_ExceptionMatches(PyExc_OverflowError)) {
+        // An integer beyond any double is above 100 wt % all the same.
+        PyErr_Clear();
+        number = std::numeric_limits<double>::max();
+      }
       if (PyErr_Occurred()) throw py::error_already_set();
       value = NumberCell(number);
     } else {
@@ -691,6 +727,8 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
     out["plutonic"] = plutonicRows;
   }
   out["no_analyses"] = read.noAnalyses;
+  out["cut_short_line"] = read.cutShortLine;
+  out["cut_short_text"] = std::string(peloran_import::kLastLineCutShort);
   return out;
 }
 

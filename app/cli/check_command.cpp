@@ -139,14 +139,8 @@ void ListIronKinds(const ImportRun& run, Report& report) {
 // The cells of the own format that the reader passes over unread, when
 // there are any.
 void ReportCellsNotRead(const ImportRun& run, Report& report) {
-  const ImportRun::UnreadCells& unread = run.CellsNotRead();
-  if (unread.cells == 0) return;
-  report.Line(run.DisplayName() + ": " + Plural(unread.cells, "cell", "cells") +
-              " beyond the " + std::to_string(numOxides) + " value columns " +
-              (unread.cells == 1 ? "is" : "are") + " not read (on " +
-              Plural(unread.lines, "line", "lines") +
-              (unread.lines == 1 ? ", line " : ", from line ") +
-              std::to_string(unread.firstLine) + ")");
+  const std::string text = CellsNotReadText(run.Summary());
+  if (!text.empty()) report.Line(run.DisplayName() + ": " + text);
 }
 
 // The whole report of one file read to its end or to its first error.

@@ -7,6 +7,7 @@
 
 #include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
+#include "engine/import/fill_rule.h"
 #include "engine/import/import_words.h"
 #include "engine/import/summary_rows.h"
 
@@ -179,6 +180,7 @@ bool ImportRun::Open(const std::string& name) {
     // reported by the run.
     source_->Start();
     WarnOfLookalikeLabels();
+    WarnOfOtherRockTypeColumns();
   }
   return true;
 }
@@ -192,6 +194,24 @@ void ImportRun::WarnOfLookalikeLabels() {
                           std::to_string(i + 1),
                       ZeroForOWarning(columns[i].label, columns[i].lookalike,
                                       static_cast<int>(i) + 1));
+  }
+}
+
+void ImportRun::WarnOfOtherRockTypeColumns() {
+  const std::vector<ColumnInfo>& columns = Source()->Columns();
+  const int used = Source()->RockTypeColumn();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].meaning.use != ColumnUse::kRockType ||
+        static_cast<int>(i) == used) {
+      continue;
+    }
+    reporter_.Warning(
+        displayName_ + ":" + std::to_string(Source()->HeaderLine()) + ":" +
+            std::to_string(i + 1),
+        "\"" + columns[i].label +
+            "\" is a second rock-type column: --rock-type auto reads \"" +
+            columns[used].label + "\" (column " + std::to_string(used + 1) +
+            ") only, whatever this column says");
   }
 }
 
@@ -250,6 +270,10 @@ bool ImportRun::ReadDelimitedRow() {
       continue;
     }
     analysisLine_ = imported_.line;
+    if (imported_.cutShort) {
+      reporter_.Warning(displayName_ + ":" + std::to_string(analysisLine_),
+                        std::string(peloran_import::kLastLineCutShort));
+    }
     KeepQuality(imported_.iron, imported_.flags);
     return true;
   }
@@ -282,22 +306,6 @@ void ImportRun::KeepIronOfAnalysis() {
   if (kind->firstLines.size() < kIronExampleLines) {
     kind->firstLines.push_back(analysisLine_);
   }
-}
-
-void ImportRun::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
-                                   int maxLen) {
-  AnalysisRun::GetTabDelimitedStr(input, inStr, maxLen);
-  // The reader asks for a cell past the value columns only to pass it
-  // over; one under a header label is listed with the ignored columns.
-  const bool unlabelled =
-      inputCol > numOxides && inputCol > static_cast<int>(header_.size());
-  if (!inputHeaderRead || !unlabelled || inStr[0] == '\0') return;
-  ++unreadCells_.cells;
-  const long line = inputRow + 1;  // the row is counted once it is read
-  if (line == lastUnreadLine_) return;
-  lastUnreadLine_ = line;
-  ++unreadCells_.lines;
-  if (unreadCells_.firstLine == 0) unreadCells_.firstLine = line;
 }
 
 std::vector<std::string> ImportRun::Notes() const {

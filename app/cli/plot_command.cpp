@@ -66,6 +66,9 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
   if (end == RunEnd::kEngineError || end == RunEnd::kUsageError) {
     return kExitUsage;
   }
+  if (const std::string unread = CellsNotReadText(summary); !unread.empty()) {
+    reporter.Warning(source, unread);
+  }
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
   for (const std::string& note : run.Notes()) {
     reporter.Note(source + ": " + note);

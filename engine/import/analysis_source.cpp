@@ -63,6 +63,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
     analysis.line = imported_.line;
     analysis.kept = std::move(imported_.kept);
     analysis.rockType.swap(imported_.rockType);
+    analysis.cutShort = imported_.cutShort;
     return step;
   }
 
@@ -242,6 +243,7 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
   analysis.line = reader_.AnalysisLine();
   analysis.kept.clear();
   analysis.rockType.clear();
+  analysis.cutShort = reader_.LineCutShort();
   return step;
 }
 

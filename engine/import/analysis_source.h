@@ -36,6 +36,10 @@ struct SourcedAnalysis {
   // The cell of the rock-type column (delimited files only); empty where
   // the file has none.
   std::string rockType;
+  // The analysis is that of the file's last line, which has no line end
+  // and fewer cells than the header (kLastLineCutShort; the program's own
+  // reader also reports it, as its Report warning).
+  bool cutShort = false;
 };
 
 // What one step of a source found.

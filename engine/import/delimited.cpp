@@ -248,8 +248,15 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   a.flags = AnalysisFlags(asGiven, v.reportedVolatiles);
   if (belowDetection) a.flags |= kBelowDetection;
 
-  // 5. The iron rule.
+  // 5. The iron rule, whose FeO and Fe2O3 stay within 100 wt %.
   a.iron = ApplyIron(ox, given, options.iron);
+  if (const std::string above = IronAboveMostWeightPercent(a.iron);
+      !above.empty()) {
+    error = CellError(row, FirstIronColumn(row), above);
+    error.cell.clear();  // the iron is that of the whole analysis
+    skipped = SkipKind::kDataError;
+    return false;
+  }
   if (a.iron.state == IronState::kSplit) a.flags |= kIronSplit;
 
   // 6. The name and the kept cells.
@@ -261,7 +268,22 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     a.kept[k].assign(Cell(row, keptColumns[k]));
   }
   a.line = row.line;
+  a.cutShort = row.withoutLineEnd && row.size < columns.size();
   return true;
+}
+
+int DelimitedSource::Parser::FirstIronColumn(const Row& row) const {
+  // The fields of FeO and Fe2O3 in an analysis.
+  constexpr int kFeOField = offsetof(SOxideNames, FeO) / sizeof(double);
+  constexpr int kFe2O3Field = offsetof(SOxideNames, Fe2O3) / sizeof(double);
+  for (const ValueColumn& m : valueColumns) {
+    const bool iron = m.use == ColumnUse::kTotalIronAsFeO ||
+                      m.use == ColumnUse::kTotalIronAsFe2O3 ||
+                      (m.use == ColumnUse::kField &&
+                       (m.field == kFeOField || m.field == kFe2O3Field));
+    if (iron && !Cell(row, m.column).empty()) return m.column;
+  }
+  return 0;
 }
 
 DelimitedSource::DelimitedSource(const Options& options)

@@ -33,8 +33,8 @@ enum class InputFormat {
 // ignores with a warning), or whose first value cell is a number (no
 // header), or a line of one cell.  A byte-order mark, quotes, a bare CR,
 // comma or semicolon delimiters and a label that the importer reads as a
-// field or total iron (with a unit, a method, a synonym) make it a
-// delimited file.
+// field, total iron (with a unit, a method, a synonym) or a rock type
+// ("Rock type", "ROCK TYPE") make it a delimited file.
 InputFormat FormatOfFirstLine(std::string_view firstLine);
 
 // Reads the first line of input, gives it back to input unread, and judges
@@ -112,6 +112,9 @@ struct ImportedAnalysis {
   std::vector<std::string> kept;
   // The cell of the rock-type column; empty where the file has none.
   std::string rockType;
+  // The row is the file's last, without line end, with fewer cells than
+  // the header (kLastLineCutShort).
+  bool cutShort = false;
 };
 
 // A cell that is no value, a row that cannot be read, or a header that

@@ -74,6 +74,13 @@ int LikelyColumn(const std::vector<ColumnInfo>& columns,
   }
   return best;
 }
+
+// "64 line ends or 64 KiB": how long a quoted cell may be.
+std::string QuotedCellBound() {
+  return std::to_string(CsvRows::kMaxQuotedLineEnds) + " line ends or " +
+         std::to_string(CsvRows::kMaxQuotedBytes >> 10) + " KiB";
+}
+
 }  // namespace
 
 std::string DataError::Text() const {
@@ -254,11 +261,18 @@ DataError DelimitedSource::Parser::RowFault() const {
           "it would be one cell";
       break;
     case CsvRows::Fault::kQuoteTooLong:
-      error.message = "the quote that opens this cell is not closed within " +
-                      std::to_string(CsvRows::kMaxQuotedLineEnds) +
-                      " line ends or " +
-                      std::to_string(CsvRows::kMaxQuotedBytes >> 10) +
-                      " KiB: the rows below it would be one cell";
+      if (csv->ClosingQuoteLine() > 0) {
+        // Closed, but longer than the guard against a stray quote lets a
+        // cell be: a note too long, or a quote missing at each end.
+        error.message = "this quoted cell is too long: it closes on line " +
+                        std::to_string(csv->ClosingQuoteLine()) +
+                        ", past the " + QuotedCellBound() +
+                        " that a cell may hold (is a quote missing?)";
+      } else {
+        error.message = "the quote that opens this cell is not closed within " +
+                        QuotedCellBound() +
+                        ": the rows below it would be one cell";
+      }
       break;
     default:
       error.message = "the line is longer than " +

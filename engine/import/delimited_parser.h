@@ -100,6 +100,7 @@ struct DelimitedSource::Parser {
     row.line = csv->Line();
     row.size = csv->Cells().size();
     row.cells = csv->Cells().data();
+    row.withoutLineEnd = !csv->RowHasLineEnd();
     return &row;
   }
 
@@ -126,6 +127,9 @@ struct DelimitedSource::Parser {
   }
   bool FillAnalysis(const Row& row, ImportedAnalysis& a, SkipKind& skipped,
                     DataError& error);
+  // The first column of row that gives its iron (FeO, Fe2O3 or a total)
+  // with a cell that is not empty; 0 for none.
+  int FirstIronColumn(const Row& row) const;
 };
 
 }  // namespace peloran_import

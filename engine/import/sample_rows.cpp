@@ -32,6 +32,7 @@ bool SameValue(std::string_view a, std::string_view b, bool decimalComma) {
 
 void HeldRow::Hold(const Row& row) {
   line_ = row.line;
+  withoutLineEnd_ = row.withoutLineEnd;
   cells_.assign(row.cells, row.cells + row.size);
   cellLines_.clear();
   if (row.cellLines != nullptr) {
@@ -42,7 +43,7 @@ void HeldRow::Hold(const Row& row) {
 const Row& HeldRow::View() {
   views_.assign(cells_.begin(), cells_.end());
   row_ = {line_, views_.size(), views_.data(),
-          cellLines_.empty() ? nullptr : cellLines_.data()};
+          cellLines_.empty() ? nullptr : cellLines_.data(), withoutLineEnd_};
   return row_;
 }
 

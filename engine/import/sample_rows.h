@@ -22,6 +22,8 @@ struct Row {
   // For a row merged from several, the line of each cell (for messages);
   // null for a row of the file.
   const long* cellLines = nullptr;
+  // The row ends the file without a line end.
+  bool withoutLineEnd = false;
 
   std::string_view Cell(int column) const {
     return static_cast<std::size_t>(column) < size ? cells[column]
@@ -51,6 +53,7 @@ class HeldRow {
  private:
   friend class SampleMerge;
   long line_ = 0;
+  bool withoutLineEnd_ = false;
   std::vector<std::string> cells_;
   std::vector<long> cellLines_;
   std::vector<std::string_view> views_;

@@ -6,7 +6,7 @@ import numpy as np
 import pandas as pd
 
 from peloran import _engine
-from peloran._errors import warn_at_the_call
+from peloran._errors import engine_text, warn_at_the_call
 
 # The option words of `peloran name` and the engine's numbers for them, and
 # their defaults, from the engine's one table of them.
@@ -121,6 +121,9 @@ ABOVE_100 = _engine.above_most_weight_percent
 # The largest value of an analysis, weight %.
 MOST_WEIGHT_PERCENT = _engine.most_weight_percent
 
+# The most naming threads the engine takes (its int).
+MOST_JOBS = 2**31 - 1
+
 
 class _CellErrors:
     """The cells that set their rows aside (no number, above 100 wt %),
@@ -142,8 +145,8 @@ class _CellErrors:
 
     def message(self, frame, cell):
         row, column, text, reason = cell
-        return (f"row {frame.index[row]}, column {frame.columns[column]}: "
-                f'"{text}" {reason}')
+        place = f"row {frame.index[row]}, column {frame.columns[column]}: "
+        return place + (reason if text is None else f'"{text}" {reason}')
 
 
 def _column_values(series):
@@ -156,8 +159,11 @@ def _column_values(series):
     that are no number."""
     if series.dtype == np.float64:
         return np.ascontiguousarray(series.to_numpy()), None, []
+    # A complex number is no weight %: its column is read cell by cell, as
+    # an object column of the same values is, and each is no number.
     if (pd.api.types.is_numeric_dtype(series.dtype)
-            and not pd.api.types.is_bool_dtype(series.dtype)):
+            and not pd.api.types.is_bool_dtype(series.dtype)
+            and not pd.api.types.is_complex_dtype(series.dtype)):
         values = series.to_numpy(dtype=np.float64, na_value=np.nan)
         return np.ascontiguousarray(values), None, []
     texts = np.ascontiguousarray(series.to_numpy(dtype=object))
@@ -191,6 +197,17 @@ def _cell_errors(column, position, field, factor, errors):
         errors.add(int(row), position, text, reason)
 
 
+def _iron_errors(raw, columns, plan, errors):
+    """Adds the rows whose iron the rule made above 100 wt % to errors, each
+    at the first column that gives its iron (a total, FeO or Fe2O3); the
+    text is that of the whole analysis, no one cell's."""
+    iron = [i for i, (role, field) in enumerate(zip(plan.roles, plan.fields))
+            if role != _FIELD or OXIDE_LABELS[field] in ("FeO", "Fe2O3")]
+    for row, reason in raw["iron_errors"]:
+        column = next((i for i in iron if columns[i][0][row] > 0), iron[0])
+        errors.add(row, plan.positions[column], None, reason)
+
+
 def _specimen_names(frame, plan):
     """The specimen names of the rows and where they are missing: the
     name column's values, else the index's; an integer index as it is,
@@ -218,7 +235,7 @@ def _plutonic_rows(frame, plan, rock_type):
         return None
     cells = frame.iloc[:, plan.rock_type_position].astype(object)
     # A column holds a few rock types: each is judged once.
-    says = {cell: _engine.says_plutonic(str(cell))
+    says = {cell: _engine.says_plutonic(engine_text(str(cell)))
             for cell in pd.unique(cells.dropna())}
     return np.ascontiguousarray(cells.map(says).eq(True).to_numpy())
 
@@ -227,6 +244,8 @@ def _check_iron(iron, adjust_all_iron):
     """Checks the iron options (the extension reads the rule)."""
     if not isinstance(iron, str):
         raise TypeError(f"iron must be a string, not {type(iron).__name__}")
+    if engine_text(iron) != iron:
+        raise ValueError(f"iron must be a rule of --iron, not {iron!r}")
     if not isinstance(adjust_all_iron, (bool, np.bool_)):
         raise TypeError("adjust_all_iron must be True or False")
 
@@ -242,6 +261,8 @@ def _jobs(jobs):
             f"jobs must be a whole number or None, not {type(jobs).__name__}")
     if jobs < 1:
         raise ValueError(f"jobs must be at least 1, not {jobs}")
+    if jobs > MOST_JOBS:
+        raise ValueError(f"jobs must be at most {MOST_JOBS}, not {jobs}")
     return int(jobs)
 
 
@@ -277,6 +298,7 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
         for column, p, field, factor in zip(columns, plan.positions,
                                             plan.fields, plan.factors):
             _cell_errors(column, p, field, factor, cell_errors)
+    _iron_errors(raw, columns, plan, cell_errors)
     # The totals and means of a spreadsheet may well pass 100 %.
     cell_errors.drop_rows(raw["summary_rows"])
     first = cell_errors.first()

@@ -6,7 +6,7 @@ import numpy as np
 import pandas as pd
 
 from peloran import _engine
-from peloran._errors import file_error, warn_at_the_call
+from peloran._errors import file_error, file_name_bytes, warn_at_the_call
 from peloran._frame import (DEFAULTS, ERRORS, OXIDE_LABELS, ROCK_TYPES,
                             SCHEMES, WORDS, _check_iron, _choice, _counted,
                             _jobs, _summary_rows_text)
@@ -134,7 +134,7 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
     _choice("merge_rows", merge_rows, tuple(WORDS["merge_rows"]))
     jobs = _jobs(jobs)
     try:
-        raw = _engine.read_file(_path_bytes(path), input_format, iron,
+        raw = _engine.read_file(file_name_bytes(path), input_format, iron,
                                 bool(adjust_all_iron), errors == "coerce",
                                 rock_type, jobs, 0, below_detection,
                                 merge_rows)
@@ -172,16 +172,10 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
     frame.attrs["errors"] = pd.DataFrame(
         raw["skipped"], columns=["line", "column", "label", "cell", "message"])
     _warn_of_rows_set_aside(raw)
+    if raw["cut_short_line"]:
+        warn_at_the_call(f"line {raw['cut_short_line']}: "
+                         f"{raw['cut_short_text']}")
     return frame
-
-
-def _path_bytes(path):
-    """The file's name as bytes for the system; a ValueError for a NUL in
-    it, as ``open`` gives, for the system would read the name up to it."""
-    name = os.fsencode(os.fspath(path))
-    if b"\0" in name:
-        raise ValueError("embedded null byte in the file name")
-    return name
 
 
 def _warn_of_rows_set_aside(raw):

@@ -143,6 +143,23 @@ TEST_F(CheckReportTest, IgnoredLabelsCellsNotReadAndControlCharactersAreShown) {
                              "columns are not read (on 1 line, line 1)\n"),
             std::string::npos)
       << surplus.out;
+  // The commands that write warn of them, on one thread or on parts of the
+  // file on several.
+  const std::string narrow = "V\t50\t1\t15\t2\t8\t0.2\t8\t10\t3\t1\t0.3\n";
+  Write("wide3.txt", narrow + wide + "\n" + narrow + wide + "\n");
+  const std::string unread =
+      "wide3.txt: warning: 19948 cells beyond the 29 value columns are not "
+      "read (on 2 lines, from line 2)\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"name", "-o", "-", "wide3.txt"},
+        {"name", "-o", "-", "--jobs", "4", "--block-size", "40", "wide3.txt"},
+        {"plot", "-o", "wide3.svg", "--force", "wide3.txt"},
+        {"import", "-o", "-", "wide3.txt"}}) {
+    const ProgramRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), unread)
+        << args[0] << " " << run.err;
+  }
 
   // A database export: labels with units, hints and the forms of values.
   Write("export.csv",

@@ -287,7 +287,7 @@ TEST(FormatOfFirstLine, WhichReader) {
       {"Name\tSiO2", InputFormat::kPeloran},
       {"Name\tSIO2(WT%)\n", InputFormat::kDelimited},
       {"Name\tSiO2\tFeOT\n", InputFormat::kDelimited},
-      {"Name\tSiO2\tRock type\tLab no.\n", InputFormat::kPeloran},
+      {"Name\tSiO2\tRock type\tLab no.\n", InputFormat::kDelimited},
       {"Name\tSiO2\tLOI\n", InputFormat::kPeloran},
       {"Name\tSiO2\tH2OP\n", InputFormat::kDelimited},
       {"Name\tSiO2\tCr ppm\n", InputFormat::kDelimited},
