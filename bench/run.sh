@@ -334,4 +334,6 @@ echo
 echo
 bash "$source_dir/bench/jobs.sh" "$build_dir"
 echo
+bash "$source_dir/bench/draws.sh" "$build_dir"
+echo
 bash "$source_dir/bench/ratios.sh" "$build_dir" "$program"

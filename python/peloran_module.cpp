@@ -40,6 +40,7 @@
 #include "engine/result_columns.h"
 #include "engine/run_options.h"
 #include "python/array_naming.h"
+#include "python/draw_columns.h"
 #include "python/file_reading.h"
 
 namespace py = pybind11;
@@ -364,7 +365,10 @@ py::dict NameColumnsForPython(
     long rows, const std::optional<py::array>& names, bool withNames,
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
-    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic) {
+    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
+    long draws, std::uint64_t seed, double confidence, const std::string& sigma,
+    const std::optional<py::array_t<long>>& lines,
+    const std::optional<py::array_t<double, py::array::c_style>>& sigmas) {
   if (rows < 0) throw py::value_error("rows must not be negative");
   if (jobs < 1) throw py::value_error("jobs must be at least 1");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
@@ -415,6 +419,11 @@ py::dict NameColumnsForPython(
     PutNames(run, first, result.root.codes, nameSlots);
   };
   if (plutonic) options.plutonic = plutonic->data();
+  std::optional<peloran_python::BatchDraws> batchDraws;
+  if (draws > 0) {
+    batchDraws.emplace(draws, seed, confidence, sigma, lines, sigmas, rows);
+    batchDraws->Attach(options, result);
+  }
   {
     py::gil_scoped_release unlocked;
     peloran_python::NameColumns(columns,
@@ -449,6 +458,7 @@ py::dict NameColumnsForPython(
   out["summary_rows"] = result.summaryRows;
   out["without_values"] = result.withoutValues;
   out["iron"] = IronCountsDict(result.iron);
+  if (batchDraws) batchDraws->AddTo(out);
   return out;
 }
 
@@ -548,8 +558,8 @@ py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values) {
 
 // What a column label stands for, by the importer's label rules: (use,
 // field, factor, in_ppm, priority), use one of "unused", "name",
-// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type", "method";
-// priority
+// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type", "method",
+// "uncertainty" (field: the value slot of its 1 sigma); priority
 // ranks the name and the rock-type columns, 0 for the best.
 py::tuple MeaningOfLabel(const std::string& label) {
   using peloran_import::ColumnUse;
@@ -577,11 +587,16 @@ py::tuple MeaningOfLabel(const std::string& label) {
     case ColumnUse::kMethod:
       use = "method";
       break;
+    case ColumnUse::kUncertainty:
+      use = "uncertainty";
+      break;
     case ColumnUse::kUnused:
       break;
   }
+  // An uncertainty column gives the value slot whose 1 sigma it holds.
   return py::make_tuple(
-      use, m.field, m.toWeightPercent, m.inPpm,
+      use, m.use == ColumnUse::kUncertainty ? m.sigmaSlot : m.field,
+      m.toWeightPercent, m.inPpm,
       m.use == ColumnUse::kRockType ? m.rockTypePriority : m.namePriority);
 }
 
@@ -959,8 +974,14 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
         py::arg("with_names"), py::arg("recalc"), py::arg("co2"),
         py::arg("iron"), py::arg("adjust_all_iron"), py::arg("jobs"),
-        py::arg("plutonic") = py::none(),
+        py::arg("plutonic") = py::none(), py::arg("draws") = 0,
+        py::arg("seed") = uncertainty::kDefaultSeed,
+        py::arg("confidence") = uncertainty::kDefaultConfidence,
+        py::arg("sigma") = "", py::arg("lines") = py::none(),
+        py::arg("sigmas") = py::none(),
         "Names a batch held in columns; see peloran.name.");
+  m.def("check_sigma", &peloran_python::CheckSigmaText, py::arg("text"),
+        "Raises ValueError for a fault of the lines of a sigma file.");
   m.def("usable_processors", &UsableProcessors,
         "The processors this process may run on, as --jobs counts them.");
   m.def(

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/draw_options.h"
 #include "app/cli/import_run.h"
 #include "app/cli/reports.h"
 
@@ -229,6 +230,7 @@ Subcommand AddCheckCommand(CLI::App& app) {
                    "own, database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddDrawOptions(*command, args->read.draws);
   command->add_flag("--verbose", args->verbose,
                     "Also a line for each analysis: its line, its iron and "
                     "its flags");

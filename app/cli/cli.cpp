@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli/check_command.h"
+#include "app/cli/draw_options.h"
 #include "app/cli/import_command.h"
 #include "app/cli/name_command.h"
 #include "app/cli/plot_command.h"
@@ -70,7 +71,12 @@ constexpr char kFlagsHelp[] =
     "                   An empty or not determined cell (\"n.d.\", \"NA\") "
     "sets\n"
     "                   no flag; files of the program's own format hold no\n"
-    "                   such cells.\n";
+    "                   such cells.\n"
+    "  uncertain-name   with --draws: the root name is held by fewer of the\n"
+    "                   draws than --confidence asks (see 'peloran help\n"
+    "                   uncertainty').\n"
+    "  iron-sensitive   with --draws: the root name changes with the iron\n"
+    "                   rule (the column iron_roots).\n";
 
 // The engine's own reports (its progress lines, summaries, warnings) are
 // for the menu's console; the command line reports in its own form.
@@ -142,6 +148,10 @@ int ShowHelp(const CLI::App& app, const std::string& topic) {
     std::cout << kFlagsHelp;
     return kExitAllNamed;
   }
+  if (topic == kUncertaintyTopic) {
+    std::cout << UncertaintyHelp();
+    return kExitAllNamed;
+  }
   for (const CLI::App* command : app.get_subcommands({})) {
     if (command->get_name() == topic) {
       std::cout << command->help(kProgramName);
@@ -178,9 +188,12 @@ int RunCommandLine(int argc, char** argv) {
                                       AddImportCommand(app),
                                       AddPlotCommand(app)};
   CLI::App* help = app.add_subcommand(
-      "help", "Show the help of a command, or of the quality flags (flags)");
+      "help",
+      "Show the help of a command, of the quality flags (flags) or of the "
+      "names under analytical uncertainty (uncertainty)");
   std::string topic;
-  help->add_option("command", topic, "name, check, import, plot or flags");
+  help->add_option("command", topic,
+                   "name, check, import, plot, flags or uncertainty");
 
   // The parser would call an unknown word only a missing command.
   const std::string first = argv[1];

@@ -10,6 +10,7 @@
 #include "engine/import/fill_rule.h"
 #include "engine/import/import_words.h"
 #include "engine/import/summary_rows.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -364,6 +365,13 @@ std::vector<std::string> ImportRun::Notes() const {
   AddCount(flags, flagCounts.ironSplit, "iron split");
   AddCount(flags, flagCounts.belowDetection, "with values below detection");
   if (!flags.empty()) notes.push_back("flags: " + ListOf(flags));
+  if (options_.draws.draws > 0) {
+    notes.push_back(uncertainty::HeldNamesNote(summary_.uncertainNames,
+                                               summary_.named, options_.draws));
+    const std::string iron =
+        uncertainty::IronSensitiveNote(summary_.ironSensitive);
+    if (!iron.empty()) notes.push_back(iron);
+  }
   return notes;
 }
 
@@ -420,6 +428,14 @@ std::string ColumnRole(const peloran_import::DelimitedSource& source,
       return "total iron as Fe2O3" + method;
     case ColumnUse::kReportedVolatiles:
       return "volatiles, for the analysed total only";
+    case ColumnUse::kUncertainty:
+      return std::string("1 sigma of ") +
+             (m.sigmaSlot == peloran_import::kSigmaOfTotalFeOSlot ? "FeOT"
+              : m.sigmaSlot == peloran_import::kSigmaOfTotalFe2O3Slot
+                  ? "Fe2O3T"
+                  : oNames[m.sigmaSlot].name) +
+             (m.toWeightPercent < 1 ? " (half of 2 sigma)" : "") +
+             ", for --draws";
     default:
       return "";
   }

@@ -88,6 +88,9 @@ class ImportRun : public AnalysisRun {
     return source_ == nullptr && !listener_ && !keepIronKinds_;
   }
   const std::vector<std::string>* CurrentKeptCells() const override;
+  const double* CurrentSigmas() const override {
+    return source_ != nullptr ? imported_.sigma : nullptr;
+  }
   std::string_view CurrentRockType() const override {
     return source_ != nullptr ? std::string_view(imported_.rockType)
                               : std::string_view();

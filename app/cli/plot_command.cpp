@@ -11,10 +11,12 @@
 #include <memory>
 #include <sstream>
 
+#include "app/cli/draw_options.h"
 #include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
 #include "app/cli/reports.h"
 #include "engine/diagram/render.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -156,6 +158,7 @@ int RunPlot(const PlotArguments& args) {
   // with it.
   ReadOptions read = args.read;
   diagram::DiagramOptions drawing = args.drawing;
+  drawing.openNote = uncertainty::OpenMarkerNote(args.read.draws);
   int groupColumn = -1;
   if (!args.groupBy.empty()) {
     groupColumn = KeptColumnIndex(read, args.groupBy);
@@ -379,6 +382,7 @@ Subcommand AddPlotCommand(CLI::App& app) {
                    "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddDrawOptions(*command, args->read.draws);
   command->add_option(
       "-o,--output", args->output,
       "The diagram's file, SVG unless its name ends in .png or .pdf (- for "

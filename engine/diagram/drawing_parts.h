@@ -93,6 +93,8 @@ inline constexpr Shape kHighMagnesiumShapes[] = {Shape::kStar};
 // transparent, with a thin dark outline.
 inline constexpr double kPointOpacity = 0.85;
 inline constexpr double kPointOutline = 0.5;  // px
+// The outline of an open marker, in the marker's colour.
+inline constexpr double kOpenMarkerOutline = 1.5;  // px
 inline constexpr const char* kOutlineColour = "#222";
 
 // The colour and shape of a marker.

@@ -185,6 +185,10 @@ std::vector<TASDiagram::LegendItem> TASDiagram::LegendItems(
     }
     if (rest.entries > 0) add({Kind::kNote, rest.Text()});
   }
+  if (openDrawn_ > 0 && !options_.openNote.empty() && markers) {
+    add({Kind::kGap, ""});
+    add({Kind::kNote, options_.openNote});
+  }
   if (notDrawn_ > 0) {
     add({Kind::kGap, ""});
     add({Kind::kNote, std::to_string(notDrawn_) +

@@ -131,11 +131,15 @@ std::vector<std::vector<std::size_t>> PointTally::PointsByRoot(
 }
 
 void PointTally::OpenMarkers(std::string& svg, const char* fill,
-                             std::uint32_t file) const {
+                             std::uint32_t file, bool open) const {
   const Outline outline =
       files_.size() > 1 ? FileOutline(file) : kFileOutlines[0];
   svg += "<g";
-  FillAndOutline(svg, fill, outline);
+  if (open) {
+    FillAndOutline(svg, "none", {kOpenMarkerOutline, fill});
+  } else {
+    FillAndOutline(svg, fill, outline);
+  }
 }
 
 void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
@@ -151,7 +155,8 @@ void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
                             std::size_t k, std::size_t j) {
     const Drawn& a = drawn_[points[k]];
     const Drawn& b = drawn_[points[j]];
-    return gathered && a.group == b.group && a.file == b.file;
+    return gathered && a.group == b.group && a.file == b.file &&
+           a.open == b.open;
   };
   for (std::uint32_t r : RootsByCount()) {
     const Root& root = roots_[r];
@@ -162,7 +167,7 @@ void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
       const Drawn& p = drawn_[points[k]];
       if (k == 0 || !together(points, k - 1, k)) {
         OpenMarkers(svg, grouped ? groupColours[p.group] : marker.colour,
-                    p.file);
+                    p.file, p.open);
         svg += gathered ? ">\n" : ">";
       }
       const std::string title = XmlText(SpecimenOf(points[k]));

@@ -40,6 +40,7 @@ class PointTally {
     std::uint32_t root;
     std::uint32_t file;
     std::uint32_t group;
+    bool open = false;  // an open marker: a name its draws hold too seldom
   };
   // One analysis as a diagram hands it over.
   struct Analysis {
@@ -112,8 +113,9 @@ class PointTally {
   // gathered, ordered by group and file.
   std::vector<std::vector<std::size_t>> PointsByRoot(bool gathered) const;
   // Appends the opening tag of markers of one fill and file.
-  void OpenMarkers(std::string& svg, const char* fill,
-                   std::uint32_t file) const;
+  // An open marker has no fill and its outline in the colour.
+  void OpenMarkers(std::string& svg, const char* fill, std::uint32_t file,
+                   bool open) const;
 
   std::vector<Root> roots_;
   std::unordered_map<std::string, std::uint32_t> rootIndex_;

@@ -72,6 +72,10 @@ struct DiagramOptions {
   // and this is the legend's title for the groups (any bytes); the shape
   // is then the root name's.
   std::string groupTitle = "";
+  // The legend's note on the open markers of names that their analyses'
+  // draws hold too seldom ("open: name held in fewer than 90 % of 200
+  // draws"), shown when any is drawn.
+  std::string openNote = "";
 };
 
 // The number of analyses whose markers cover kCrowdedShare of the plot
@@ -96,6 +100,9 @@ struct PlottedAnalysis {
   std::string_view specimen;     // the amended specimen name; any bytes
   int file;                      // as returned by AddFile
   int group = -1;                // as returned by AddGroup; -1 for none
+  // Drawn as an open marker of its shape and colour: a name held by
+  // fewer of its draws than the confidence asks.
+  bool open = false;
 };
 
 // Where a diagram puts things: its axes and its plot area in px, y down.
@@ -221,6 +228,7 @@ class TASDiagram : public BatchDiagram {
                    std::size_t maxCount) const;
 
   std::vector<Point> points_;  // the analyses drawn, in the order added
+  std::size_t openDrawn_ = 0;  // of them, drawn as open markers
 };
 
 }  // namespace diagram

@@ -2,6 +2,8 @@
 
 #include "engine/import/analysis_source.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "engine/import/summary_rows.h"
@@ -63,6 +65,8 @@ class DelimitedAnalysisSource : public AnalysisSource {
     analysis.line = imported_.line;
     analysis.kept = std::move(imported_.kept);
     analysis.rockType.swap(imported_.rockType);
+    std::copy(std::begin(imported_.sigma), std::end(imported_.sigma),
+              std::begin(analysis.sigma));
     analysis.cutShort = imported_.cutShort;
     return step;
   }

@@ -36,6 +36,9 @@ struct SourcedAnalysis {
   // The cell of the rock-type column (delimited files only); empty where
   // the file has none.
   std::string rockType;
+  // The absolute 1 sigma of each value that the row's uncertainty columns
+  // give (delimited files only; kSigmaSlots), 0 where none.
+  double sigma[kSigmaSlots] = {};
   // The analysis is that of the file's last line, which has no line end
   // and fewer cells than the header (kLastLineCutShort; the program's own
   // reader also reports it, as its Report warning).

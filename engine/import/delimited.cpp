@@ -118,6 +118,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   // the fields that have a ppm column are cleared.
   SOxidepc& ox = a.oxide;
   std::memset(ox.wt, 0, sizeof ox.wt);
+  std::memset(a.sigma, 0, sizeof a.sigma);
   FieldValues v;
   for (const int f : ppmFields) v.ppm[f] = 0;
   v.belowDetection = 0;
@@ -151,6 +152,14 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     } else {
       cell = ReadCell(text, decimalComma);
       m.counts.Add(cell);
+    }
+    // An uncertainty that is no number (or only a detection limit) is
+    // none: it never costs the row its analysis, which a file without
+    // draws names as before.
+    if (m.use == ColumnUse::kUncertainty &&
+        (cell.kind != CellKind::kNumber ||
+         !(cell.value * m.toWeightPercent <= kMostWeightPercent))) {
+      continue;
     }
     if (cell.kind == CellKind::kInvalid) {
       error = CellError(row, c, "is not a number");
@@ -193,6 +202,9 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
         break;
       case ColumnUse::kReportedVolatiles:
         OfferValue(v.reportedVolatiles, value);
+        break;
+      case ColumnUse::kUncertainty:
+        OfferValue(a.sigma[m.field], value);
         break;
       default:
         break;

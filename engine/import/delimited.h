@@ -112,6 +112,10 @@ struct ImportedAnalysis {
   std::vector<std::string> kept;
   // The cell of the rock-type column; empty where the file has none.
   std::string rockType;
+  // The absolute 1 sigma in weight % that the row's uncertainty columns
+  // give each value (kSigmaSlots: the fields, then total iron as FeO and
+  // as Fe2O3); 0 where none.
+  double sigma[kSigmaSlots] = {};
   // The row is the file's last, without line end, with fewer cells than
   // the header (kLastLineCutShort).
   bool cutShort = false;

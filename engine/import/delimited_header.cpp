@@ -166,7 +166,9 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
     if (IsValueColumn(use)) {
       const LabelMeaning& m = column.meaning;
       column.methodRank = MethodRank(m.method);
-      valueColumns.push_back({static_cast<int>(i), use, m.field, m.inPpm,
+      // An uncertainty column fills the 1 sigma of its value's slot.
+      const int slot = use == ColumnUse::kUncertainty ? m.sigmaSlot : m.field;
+      valueColumns.push_back({static_cast<int>(i), use, slot, m.inPpm,
                               m.toWeightPercent, column.methodRank,
                               ValueCounts{}});
     }

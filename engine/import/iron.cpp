@@ -247,6 +247,7 @@ IronResult ApplyIron(SOxidepc& ox, const IronGiven& g,
                      const IronOptions& options) {
   IronResult r;
   r.given = GivenText(g);
+  r.givenValues = g;
   const bool hasFeO = g.FeO > 0;
   const bool hasFe2O3 = g.Fe2O3 > 0;
   const bool hasPair = hasFeO && hasFe2O3;

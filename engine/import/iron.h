@@ -65,6 +65,8 @@ struct IronResult {
   // What the analysis gave: "FeO+Fe2O3", "FeO", "Fe2O3", "FeOT", "Fe2O3T",
   // "FeO+FeOT" and so on.
   std::string given;
+  // The values it gave, as read: what the draws of its uncertainty vary.
+  IronGiven givenValues;
   double FeO = 0.0;    // weight %
   double Fe2O3 = 0.0;  // weight %
 };

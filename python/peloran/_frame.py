@@ -6,6 +6,8 @@ import numpy as np
 import pandas as pd
 
 from peloran import _engine
+from peloran._draws import (DEFAULT_CONFIDENCE, DEFAULT_SEED, draw_arguments,
+                            draw_attrs, draw_columns)
 from peloran._errors import engine_text, warn_at_the_call
 
 # The option words of `peloran name` and the engine's numbers for them, and
@@ -267,7 +269,7 @@ def _jobs(jobs):
 
 
 def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
-         rock_type=DEFAULTS["rock_type"], jobs=None):
+         rock_type=DEFAULTS["rock_type"], jobs=None, draws=None):
     """Names data; returns the frame, the extension's results and the
     report of the rows set aside."""
     frame = _as_frame(data)
@@ -289,7 +291,8 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
                                plan.fields, plan.factors, plan.in_ppm,
                                len(frame), names, with_names,
                                recalc_mode, co2_usage, iron,
-                               bool(adjust_all_iron), jobs, plutonic)
+                               bool(adjust_all_iron), jobs, plutonic,
+                               **(draws or {}))
     raw["plutonic"] = plutonic
     cell_errors = _CellErrors()
     # The naming found the rows with such cells; the report lists every
@@ -464,10 +467,12 @@ _SHARED_PARAMETERS = """data : DataFrame, Series or mapping of str to sequence
 def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
          iron=DEFAULTS["iron"],
          adjust_all_iron=False, errors="raise",
-         rock_type=DEFAULTS["rock_type"], jobs=None):
+         rock_type=DEFAULTS["rock_type"], jobs=None, draws=0, sigma=None,
+         seed=DEFAULT_SEED, confidence=DEFAULT_CONFIDENCE):
+    drawn = draw_arguments(_as_frame(data), draws, sigma, seed, confidence)
     frame, raw, report = _run(data, recalc, co2, iron, adjust_all_iron,
                               errors, with_names=True, rock_type=rock_type,
-                              jobs=jobs)
+                              jobs=jobs, draws=drawn)
     index = frame.index
     texts = pd.DataFrame(
         {
@@ -484,9 +489,14 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
     classes = pd.DataFrame(
         {label: _coded(raw[label]) for label in CLASSIFICATION_LABELS},
         index=index)
-    result = pd.concat([texts, numbers, balanced, classes], axis=1,
-                       copy=False)
+    parts = [texts, numbers, balanced, classes]
+    confidence_columns = draw_columns(raw, index, drawn)
+    if confidence_columns is not None:
+        parts.append(confidence_columns)
+    result = pd.concat(parts, axis=1, copy=False)
     _set_attrs(result, frame, raw, report)
+    if drawn:
+        result.attrs["draws"] = draw_attrs(raw, drawn)
     return result
 
 
@@ -501,6 +511,33 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
     Parameters
     ----------
     {_SHARED_PARAMETERS}
+    draws : int, default 0
+        Also name each analysis this many more times, each time with
+        every value above zero replaced by a draw about it by its
+        analytical 1 sigma (x (1 + s z) for a relative 1 sigma s, x + s z
+        for an absolute one, z a standard normal deviate; a draw below 0
+        is 0), through the same iron rule, recalculation and naming, and
+        give the share of the draws that keep each name.  0 draws none.
+        As ``peloran name --draws``.
+    sigma : mapping, path or None, default None
+        The 1 sigma of the values: a mapping of labels to a 1 sigma
+        (``{{"SiO2": "0.3%", "Na2O": 0.05}}``: "1.5%" is relative, a number
+        absolute weight %) or the path of a sigma file (``peloran name
+        --sigma``); the values not named keep the built-in 1 sigma (SiO2
+        0.5 %; Al2O3, Fe2O3, FeO, total iron, CaO 1 %; TiO2, MgO, K2O 2 %;
+        Na2O 3 %; MnO, P2O5 5 %; every other field 10 %, relative).  A
+        column of a value's uncertainty ("SIO2_SD", "SiO2 1s", "FeOT err",
+        "SiO2 2SD" halved) gives the absolute 1 sigma of its value on each
+        row where it holds a number above 0, as in a file.
+    seed : int, default 1
+        The seed of the draws.  The draws of a row depend only on it, the
+        row's line (the ``line`` column of :func:`read`, else the row's
+        position + 2, as in a file of one header line) and the draw's
+        number: the same for any number of jobs and as ``peloran name
+        --seed`` draws the same file.
+    confidence : float, default 0.9
+        The share of the draws below which a name counts as uncertain
+        (``attrs["draws"]``), as ``peloran name --confidence``.
 
     Returns
     -------
@@ -538,7 +575,17 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
         - ``afm`` (categorical): "tholeiitic" or "calc-alkaline" by
           Irvine and Baragar's (1971) boundary on the AFM diagram, for
           the subalkaline rocks (qualifier Subalkali, low-K, medium-K or
-          high-K); missing for the others.
+          high-K); missing for the others;
+        - with ``draws=N``, after these: ``p_root`` (the share of the N
+          draws whose root name is the row's own), ``p_qualifier`` (root
+          name and qualifier both kept), ``alt_root`` (categorical: the
+          most frequent other root name, missing for none), ``p_jensen``
+          and ``p_afm`` (missing where the row has no class or series) and
+          ``iron_roots`` (categorical: the distinct root names under
+          le-maitre-volcanic, le-maitre-plutonic, middlemost and, where
+          FeO and Fe2O3 are given, measured, ";" between them), as the CSV
+          table of ``peloran name --draws`` gives them (there to two
+          decimals).
 
         Rows that are not named (a data error, with
         ``errors="coerce"``; a spreadsheet's summary row, Total, Mean,
@@ -551,7 +598,12 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
         ``"without_values"`` and ``"without_SiO2"`` (the index labels of
         those rows) and
         ``"iron"`` (the analyses by the iron they had: none, as_given,
-        derived, split, kept_as_given).
+        derived, split, kept_as_given); with draws, ``"draws"``: the
+        draws, seed and confidence, ``uncertain_names`` (the rows whose
+        ``p_root`` is below the confidence: the flag uncertain-name of the
+        command line), ``iron_sensitive`` (the rows whose root name changes
+        with the iron rule) and, per row, ``uncertain_name`` and
+        ``iron_sensitive_rows`` (truth values).
 
     Raises
     ------
