@@ -17,6 +17,8 @@ const kOptionTitles = {
   'merge-rows': 'Rows of one sample',
   'labels': 'Field labels',
   'density': 'Density plot',
+  'diagram': 'Diagram',
+  'normalise': 'Normalised to',
 };
 
 // The word of the iron option that carries a number, and the number the
