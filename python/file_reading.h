@@ -48,6 +48,9 @@ struct ReadColumns {
   // Whether each analysis gets the plutonic names, by the rock-type choice
   // and the file's rock-type column; empty for auto on a file without one.
   std::vector<bool> plutonic;
+  // Whether each analysis is a metamorphic rock, named by the volcanic
+  // rules as its protolith; empty where plutonic is.
+  std::vector<bool> metamorphic;
   // The iron each analysis gave ("FeO+Fe2O3", "FeOT" ...), as an index
   // into ironTexts.
   std::vector<int> iron;
@@ -65,6 +68,11 @@ struct ReadColumns {
   std::vector<std::string> summaryRows;
   // Rows that hold a specimen name and no value at all, skipped.
   long rowsWithoutValues = 0;
+  // The trace elements the file gives (indices in kElements), none unless
+  // one is beyond the eight of the norm, and their values in ppm, analysis
+  // after analysis (traceElements.size() values each; NaN: not given).
+  std::vector<int> traceElements;
+  std::vector<double> traces;
   // Why a file yields no analyses before any row is read ("the file is
   // empty"), or empty.
   std::string noAnalyses;

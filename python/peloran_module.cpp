@@ -19,6 +19,7 @@
 #include "engine/data_errors.h"
 #include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/ternary_diagram.h"
 #include "engine/escapes.h"
 #include "engine/import/fill_rule.h"
 #include "engine/import/import_words.h"
@@ -30,6 +31,7 @@
 #include "engine/reports.h"
 #include "engine/result_columns.h"
 #include "engine/run_options.h"
+#include "engine/schemes/rock_schemes.h"
 #include "python/draw_columns.h"
 #include "python/file_reading.h"
 #include "python/py_cells.h"
@@ -37,6 +39,7 @@
 #include "python/py_diagrams.h"
 #include "python/py_naming.h"
 #include "python/py_reading.h"
+#include "python/trace_bindings.h"
 
 namespace py = pybind11;
 
@@ -122,16 +125,18 @@ PYBIND11_MODULE(_engine, m) {
   m.attr("flag_bits") = flagBits;
   m.def("flags_text", &peloran_import::FlagsText, py::arg("flags"),
         "The flags column's text of the quality flags' bits.");
-  m.attr("scheme_words") = py::make_tuple(SchemeWord(NamingScheme::kVolcanic),
-                                          SchemeWord(NamingScheme::kPlutonic));
+  peloran_python::AddTraceBindings(m);
+  m.attr("scheme_words") = py::make_tuple(
+      SchemeWord(NamingScheme::kVolcanic), SchemeWord(NamingScheme::kPlutonic),
+      SchemeWord(NamingScheme::kMetamorphic));
 
   m.def("name_columns", &NameColumnsForPython, py::arg("values"),
         py::arg("roles"), py::arg("fields"), py::arg("factors"),
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
         py::arg("with_names"), py::arg("recalc"), py::arg("co2"),
         py::arg("iron"), py::arg("adjust_all_iron"), py::arg("jobs"),
-        py::arg("plutonic") = py::none(), py::arg("draws") = 0,
-        py::arg("seed") = uncertainty::kDefaultSeed,
+        py::arg("plutonic") = py::none(), py::arg("metamorphic") = py::none(),
+        py::arg("draws") = 0, py::arg("seed") = uncertainty::kDefaultSeed,
         py::arg("confidence") = uncertainty::kDefaultConfidence,
         py::arg("sigma") = "", py::arg("lines") = py::none(),
         py::arg("sigmas") = py::none(),
@@ -140,6 +145,16 @@ PYBIND11_MODULE(_engine, m) {
         "Raises ValueError for a fault of the lines of a sigma file.");
   m.def("usable_processors", &UsableProcessors,
         "The processors this process may run on, as --jobs counts them.");
+  m.def(
+      "says_plutonic",
+      [](const std::string& cell) { return SaysPlutonic(cell); },
+      py::arg("cell"),
+      "Whether the cell of a rock-type column makes the rock plutonic.");
+  m.def(
+      "says_metamorphic",
+      [](const std::string& cell) { return SaysMetamorphic(cell); },
+      py::arg("cell"),
+      "Whether the cell of a rock-type column makes the rock metamorphic.");
   m.def("read_cells", &ReadCells, py::arg("cells"), py::arg("missing"),
         "Reads the cells of an object column as values.");
   m.def("count_numbers", &CountNumbers, py::arg("values"),
@@ -169,6 +184,17 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("group_title"), py::arg("title"), py::arg("labels"),
         py::arg("density"), py::arg("width"), py::arg("height"),
         "Draws named analyses as the TAS diagram; see peloran.tas_svg.");
+  m.def("scheme_svg", &SchemeSvg, py::arg("diagram"), py::arg("values"),
+        py::arg("root"), py::arg("root_texts"), py::arg("field"),
+        py::arg("field_texts"), py::arg("qualifier"),
+        py::arg("qualifier_texts"), py::arg("names"), py::arg("group"),
+        py::arg("group_labels"), py::arg("group_title"), py::arg("title"),
+        py::arg("labels"), py::arg("density"), py::arg("width"),
+        py::arg("height"),
+        "Draws named analyses as a diagram other than TAS; see "
+        "peloran.tas_svg.");
+  m.attr("diagram_words") =
+      WordValues<diagram::DiagramKind>(diagram::kDiagramWords);
   m.def("render_picture", &RenderPicture, py::arg("svg"), py::arg("format"),
         py::arg("dpi"), "An SVG document rendered as PNG or PDF bytes.");
   m.attr("default_dpi") = diagram::kDefaultDpi;

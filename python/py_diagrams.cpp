@@ -4,12 +4,17 @@
 #include "python/py_diagrams.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/diagram/binary_diagram.h"
 #include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/tas_fields.h"
+#include "engine/diagram/ternary_diagram.h"
+#include "engine/run_options.h"
+#include "python/array_naming.h"
 #include "python/py_conversions.h"
 
 namespace peloran_python {
@@ -61,26 +66,13 @@ py::dict TASGeometry() {
   return out;
 }
 
-// Draws the named analyses (SiO2 and TAlk as named, root and field symbol
-// as (codes, texts), amended names, and the group of each with the group
-// labels) as the TAS diagram's SVG text.
-std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
-                   const py::array_t<double, py::array::c_style>& TAlk,
-                   const py::array_t<std::int16_t, py::array::c_style>& root,
-                   const std::vector<std::string>& rootTexts,
-                   const py::array_t<std::int16_t, py::array::c_style>& field,
-                   const std::vector<std::string>& fieldTexts,
-                   const std::vector<std::string>& names,
-                   const py::array_t<std::int32_t, py::array::c_style>& group,
-                   const std::vector<std::string>& groupLabels,
-                   const std::string& groupTitle, const std::string& title,
-                   const std::string& labels, const std::string& density,
-                   int width, int height) {
-  const py::ssize_t rows = SiO2.size();
-  if (TAlk.size() != rows || root.size() != rows || field.size() != rows ||
-      group.size() != rows || static_cast<py::ssize_t>(names.size()) != rows) {
-    throw py::value_error("every column must hold one value per analysis");
-  }
+// The options of a drawing from the module's words; a value error for a
+// word or size the program refuses.
+diagram::DiagramOptions DrawingOptionsOf(const std::string& title,
+                                         const std::string& labels,
+                                         const std::string& density, int width,
+                                         int height,
+                                         const std::string& groupTitle) {
   diagram::DiagramOptions options;
   options.title = title;
   if (labels == "symbols") {
@@ -108,6 +100,31 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
       !problem.empty()) {
     throw py::value_error(problem);
   }
+  return options;
+}
+
+// Draws the named analyses (SiO2 and TAlk as named, root and field symbol
+// as (codes, texts), amended names, and the group of each with the group
+// labels) as the TAS diagram's SVG text.
+std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
+                   const py::array_t<double, py::array::c_style>& TAlk,
+                   const py::array_t<std::int16_t, py::array::c_style>& root,
+                   const std::vector<std::string>& rootTexts,
+                   const py::array_t<std::int16_t, py::array::c_style>& field,
+                   const std::vector<std::string>& fieldTexts,
+                   const std::vector<std::string>& names,
+                   const py::array_t<std::int32_t, py::array::c_style>& group,
+                   const std::vector<std::string>& groupLabels,
+                   const std::string& groupTitle, const std::string& title,
+                   const std::string& labels, const std::string& density,
+                   int width, int height) {
+  const py::ssize_t rows = SiO2.size();
+  if (TAlk.size() != rows || root.size() != rows || field.size() != rows ||
+      group.size() != rows || static_cast<py::ssize_t>(names.size()) != rows) {
+    throw py::value_error("every column must hold one value per analysis");
+  }
+  const diagram::DiagramOptions options =
+      DrawingOptionsOf(title, labels, density, width, height, groupTitle);
   const auto text = [](const std::vector<std::string>& texts, int code) {
     if (code < 0 || code >= static_cast<int>(texts.size())) {
       throw py::value_error("a code names no text");
@@ -141,6 +158,98 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
     drawing.WriteSVG(svg);
   }
   return svg.str();
+}
+
+// Draws the named analyses (their numResultValues values each, row after
+// row, as the result holds them; root name, field symbol and qualifier as
+// (codes, texts); amended names; the group of each with the group labels)
+// as the diagram kind of `peloran plot --diagram` other than tas.
+std::string SchemeSvg(
+    const std::string& kind,
+    const py::array_t<double, py::array::c_style>& values,
+    const py::array_t<std::int16_t, py::array::c_style>& root,
+    const std::vector<std::string>& rootTexts,
+    const py::array_t<std::int16_t, py::array::c_style>& field,
+    const std::vector<std::string>& fieldTexts,
+    const py::array_t<std::int16_t, py::array::c_style>& qualifier,
+    const std::vector<std::string>& qualifierTexts,
+    const std::vector<std::string>& names,
+    const py::array_t<std::int32_t, py::array::c_style>& group,
+    const std::vector<std::string>& groupLabels, const std::string& groupTitle,
+    const std::string& title, const std::string& labels,
+    const std::string& density, int width, int height) {
+  const py::ssize_t rows = root.size();
+  if (values.size() != rows * numResultValues || field.size() != rows ||
+      qualifier.size() != rows || group.size() != rows ||
+      static_cast<py::ssize_t>(names.size()) != rows) {
+    throw py::value_error("every column must hold one value per analysis");
+  }
+  diagram::DiagramKind chosen = diagram::DiagramKind::kTAS;
+  if (!FindOptionWord<diagram::DiagramKind>(diagram::kDiagramWords, kind,
+                                            chosen) ||
+      chosen == diagram::DiagramKind::kTAS) {
+    throw py::value_error("no such diagram: " + kind);
+  }
+  const diagram::DiagramOptions options =
+      DrawingOptionsOf(title, labels, density, width, height, groupTitle);
+  const auto text = [](const std::vector<std::string>& texts, int code) {
+    if (code < 0 || code >= static_cast<int>(texts.size())) {
+      throw py::value_error("a code names no text");
+    }
+    return std::string_view(texts[code]);
+  };
+  // Each row's analysis and norm, and its names, as the diagram takes them.
+  const auto draw = [&](auto& drawing, const auto& add) {
+    std::vector<int> groups;
+    for (const std::string& label : groupLabels) {
+      groups.push_back(groupTitle.empty() ? drawing.AddFile(label)
+                                          : drawing.AddGroup(label));
+    }
+    for (py::ssize_t r = 0; r < rows; ++r) {
+      const int g = group.data()[r];
+      if (g < 0 || g >= static_cast<int>(groups.size())) {
+        throw py::value_error("a group code names no group");
+      }
+      SOxidepc oxide{};
+      SNormpc norm{};
+      const double* row = values.data() + r * numResultValues;
+      std::copy(row, row + numOxides, oxide.wt);
+      std::copy(row + numOxides, row + numResultValues, norm.wt);
+      add(drawing, oxide, norm, text(rootTexts, root.data()[r]),
+          !text(fieldTexts, field.data()[r]).empty(),
+          std::string(text(qualifierTexts, qualifier.data()[r])), names[r],
+          groupTitle.empty() ? groups[g] : 0,
+          groupTitle.empty() ? -1 : groups[g]);
+    }
+    std::ostringstream svg;
+    {
+      py::gil_scoped_release unlocked;
+      drawing.WriteSVG(svg);
+    }
+    return svg.str();
+  };
+  if (chosen == diagram::DiagramKind::kJensen ||
+      chosen == diagram::DiagramKind::kAFM) {
+    const diagram::TernaryScheme& scheme = chosen == diagram::DiagramKind::kAFM
+                                               ? diagram::kAFMScheme
+                                               : diagram::kJensenScheme;
+    diagram::TernaryDiagram drawing(scheme, options);
+    return draw(drawing, [&scheme](diagram::TernaryDiagram& d,
+                                   const SOxidepc& oxide, const SNormpc&,
+                                   std::string_view rootName, bool inTASField,
+                                   const std::string& qualifierText,
+                                   std::string_view name, int file, int g) {
+      d.Add({scheme.point(oxide), scheme.classOf(oxide, qualifierText.c_str()),
+             rootName, inTASField, name, file, g});
+    });
+  }
+  diagram::BinaryDiagram drawing(*diagram::BinarySchemeOf(chosen), options);
+  return draw(drawing, [](diagram::BinaryDiagram& d, const SOxidepc& oxide,
+                          const SNormpc& norm, std::string_view rootName,
+                          bool inTASField, const std::string&,
+                          std::string_view name, int file, int g) {
+    d.Add({oxide, norm, rootName, inTASField, name, file, g});
+  });
 }
 
 // The SVG document svg rendered as "png" (at dpi) or "pdf", as bytes.

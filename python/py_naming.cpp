@@ -15,6 +15,7 @@
 
 #include "engine/parallel/parallel_batch.h"
 #include "engine/result_columns.h"
+#include "engine/schemes/rock_schemes.h"
 #include "python/array_naming.h"
 #include "python/draw_columns.h"
 #include "python/py_conversions.h"
@@ -218,7 +219,9 @@ py::array_t<double> FreshResultArray(int fields, long rows) {
 // Names a batch; see peloran.name for the meaning.  Returns a dict with
 // "values" (numResultValues x rows), "balanced", "flags" (the quality
 // flags' bits), "root", "field",
-// "qualifier", "jensen" and "afm" ((codes, texts) each), "names" (an array, or
+// "qualifier", "jensen", "afm", "qapf", "alumina", "frost", "k2o_series" and
+// "naming_flags" ((codes, texts) each), "A/CNK" and "A/NK" (rows each, NaN
+// for none), "names" (an array, or
 // None when no names were asked for), "errors" (a list of (row, column)),
 // "iron_errors" (a list of (row, text): iron the rule made above 100 wt %),
 // "without_SiO2", "summary_rows", "without_values" (rows, from 0) and "iron"
@@ -231,6 +234,7 @@ py::dict NameColumnsForPython(
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
     const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
+    const std::optional<py::array_t<bool, py::array::c_style>>& metamorphic,
     long draws, std::uint64_t seed, double confidence, const std::string& sigma,
     const std::optional<py::array_t<long>>& lines,
     const std::optional<py::array_t<double, py::array::c_style>>& sigmas) {
@@ -247,6 +251,9 @@ py::dict NameColumnsForPython(
   if (plutonic && plutonic->size() != rows) {
     throw py::value_error("plutonic must hold one truth value per row");
   }
+  if (metamorphic && metamorphic->size() != rows) {
+    throw py::value_error("metamorphic must hold one truth value per row");
+  }
 
   std::optional<SpecimenNames> specimens;
   if (names) {
@@ -255,7 +262,9 @@ py::dict NameColumnsForPython(
 
   py::array_t<double> resultValues = FreshResultArray(numResultValues, rows);
   py::array_t<bool> balanced(rows);
-  py::array_t<std::int16_t> codes({py::ssize_t{5}, py::ssize_t{rows}});
+  py::array_t<std::int16_t> codes({py::ssize_t{10}, py::ssize_t{rows}});
+  py::array_t<double> ACNK(rows);
+  py::array_t<double> ANK(rows);
   NamingResult result;
   result.values = resultValues.mutable_data();
   result.balanced = balanced.mutable_data();
@@ -266,6 +275,13 @@ py::dict NameColumnsForPython(
   result.qualifier.codes = codes.mutable_data(2);
   result.jensen.codes = codes.mutable_data(3);
   result.afm.codes = codes.mutable_data(4);
+  result.qapf.codes = codes.mutable_data(5);
+  result.alumina.codes = codes.mutable_data(6);
+  result.frost.codes = codes.mutable_data(7);
+  result.k2oSeries.codes = codes.mutable_data(8);
+  result.namingFlags.codes = codes.mutable_data(9);
+  result.ACNK = ACNK.mutable_data();
+  result.ANK = ANK.mutable_data();
   NamingOptions options;
   options.recalcMode = static_cast<ERecalculate>(recalcMode);
   options.CO2usage = static_cast<ECO2Usage>(CO2usage);
@@ -286,6 +302,7 @@ py::dict NameColumnsForPython(
     PutNames(run, first, result.root.codes, nameSlots);
   };
   if (plutonic) options.plutonic = plutonic->data();
+  if (metamorphic) options.metamorphic = metamorphic->data();
   std::optional<peloran_python::BatchDraws> batchDraws;
   if (draws > 0) {
     batchDraws.emplace(draws, seed, confidence, sigma, lines, sigmas, rows);
@@ -311,6 +328,18 @@ py::dict NameColumnsForPython(
       py::make_tuple(codes[py::int_(3)], TextList(result.jensen.texts));
   out[kResultAFMLabel] =
       py::make_tuple(codes[py::int_(4)], TextList(result.afm.texts));
+  const peloran_python::CodedTexts* rockSchemes[] = {
+      &result.qapf, &result.alumina, &result.frost, &result.k2oSeries};
+  const char* rockSchemeLabels[] = {kResultQAPFLabel, kResultAluminaLabel,
+                                    kResultFrostLabel, kResultK2OSeriesLabel};
+  for (int k = 0; k < 4; ++k) {
+    out[rockSchemeLabels[k]] =
+        py::make_tuple(codes[py::int_(5 + k)], TextList(rockSchemes[k]->texts));
+  }
+  out["naming_flags"] =
+      py::make_tuple(codes[py::int_(9)], TextList(result.namingFlags.texts));
+  out[kResultACNKLabel] = ACNK;
+  out[kResultANKLabel] = ANK;
   out["names"] = amendedNames;
   py::list errors;
   for (const auto& error : result.errors) {

@@ -30,6 +30,7 @@ py::dict NameColumnsForPython(
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
     const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
+    const std::optional<py::array_t<bool, py::array::c_style>>& metamorphic,
     long draws, std::uint64_t seed, double confidence, const std::string& sigma,
     const std::optional<py::array_t<long>>& lines,
     const std::optional<py::array_t<double, py::array::c_style>>& sigmas);

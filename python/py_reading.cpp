@@ -14,6 +14,7 @@
 #include "python/file_reading.h"
 #include "python/py_cells.h"
 #include "python/py_conversions.h"
+#include "python/trace_bindings.h"
 #include "python/utf8_text.h"
 
 namespace peloran_python {
@@ -148,6 +149,8 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   }
   out["summary_rows"] = summaryRows;
   out["rows_without_values"] = read.rowsWithoutValues;
+  out["traces"] = peloran_python::TraceColumnsOf(
+      read.traceElements, read.traces, read.nameEnds.size());
   if (read.plutonic.empty() && options.rockType == RockTypeChoice::kAuto) {
     out["plutonic"] = py::none();
   } else {
@@ -155,6 +158,14 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
     std::copy(read.plutonic.begin(), read.plutonic.end(),
               plutonicRows.mutable_data());
     out["plutonic"] = plutonicRows;
+  }
+  if (read.metamorphic.empty() && options.rockType == RockTypeChoice::kAuto) {
+    out["metamorphic"] = py::none();
+  } else {
+    py::array_t<bool> metamorphicRows(rows);
+    std::copy(read.metamorphic.begin(), read.metamorphic.end(),
+              metamorphicRows.mutable_data());
+    out["metamorphic"] = metamorphicRows;
   }
   out["no_analyses"] = read.noAnalyses;
   out["cut_short_line"] = read.cutShortLine;

@@ -17,6 +17,17 @@ const kOptionTitles = {
   'merge-rows': 'Rows of one sample',
   'labels': 'Field labels',
   'density': 'Density plot',
+  'diagram-kind': 'Diagram',
+  'normalise': 'Normalised to',
+};
+
+// What the name of the diagram's download puts after the file's name, by
+// the diagram chosen, as `peloran plot` names it.
+const kDiagramSuffixes = {
+  'tas': '_TAS', 'jensen': '_Jensen', 'afm': '_AFM', 'qapf': '_QAPF',
+  'shand': '_Shand', 'frost': '_Frost', 'k2o': '_K2O',
+  'pearce1996': '_Pearce1996', 'winchester-floyd': '_WinchesterFloyd',
+  'ree': '_REE', 'spider': '_spider',
 };
 
 // The word of the iron option that carries a number, and the number the
@@ -212,9 +223,11 @@ function ShowResult(result) {
       result.files.length < 2;
   if (result.files.length > 0) ShowDownloadsOf(0);
   const names = result.files.map((file) => file.name);
+  const diagramSelect = document.getElementById('diagram-kind');
+  const suffix = kDiagramSuffixes[diagramSelect ? diagramSelect.value : 'tas'];
   Download(document.getElementById('download-svg'), result.svg,
-           names.length === 1 ? SplitExtension(names[0])[0] + '_TAS.svg' :
-                                'peloran_TAS.svg', 'image/svg+xml');
+           (names.length === 1 ? SplitExtension(names[0])[0] : 'peloran') +
+               suffix + '.svg', 'image/svg+xml');
   const svg = new DOMParser().parseFromString(decoder.decode(result.svg),
                                               'image/svg+xml');
   diagram.textContent = '';

@@ -23,7 +23,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/diagram/pattern_diagram.h"
+#include "engine/diagram/ratio_diagram.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/ternary_diagram.h"
 #include "engine/escapes.h"
 #include "engine/import/import_words.h"
 #include "engine/number_format.h"
@@ -34,6 +37,7 @@
 #include "engine/run/reports.h"
 #include "engine/run/run_summary.h"
 #include "engine/run_options.h"
+#include "engine/schemes/rock_schemes.h"
 #include "engine/uncertainty/draw_columns.h"
 
 namespace {
@@ -81,7 +85,9 @@ std::string RowCell(std::string_view text) {
 // The rows of the page's table: per analysis, tab-separated, the line, the
 // specimen as read, root, field, qualifier, the names' scheme (volcanic or
 // plutonic), flags, then the main values
-// (kRowValues) to two decimals, and with draws the columns of the draws.
+// (kRowValues) to two decimals, then the normative name, the alumina
+// saturation, the granite type and the K2O series, and with draws the
+// columns of the draws.
 class ResultRows : public AnalysisSink {
  public:
   void Receive(const NamedAnalysis& analysis) override {
@@ -99,6 +105,13 @@ class ResultRows : public AnalysisSink {
       char number[kMaxFixed2Chars];
       text_ += '\t';
       text_.append(number, FormatFixed2(value, number));
+    }
+    const RockSchemes schemes = SchemesOf(analysis.oxide, analysis.norm);
+    for (const std::string& cell :
+         {schemes.qapf, std::string(schemes.alumina), schemes.frost,
+          std::string(schemes.k2oSeries)}) {
+      text_ += '\t';
+      text_ += cell;
     }
     if (analysis.confidence != nullptr) {
       // The draws' cells hold neither tabs nor commas: the commas of the
@@ -159,6 +172,11 @@ struct PageInput {
 struct PageRequest {
   ReadOptions read;
   diagram::DiagramOptions drawing;
+  diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
+  // The reference composition of the CSV table's ratios and of the REE
+  // and spider diagrams.
+  const peloran_traces::Normaliser* normaliser =
+      &peloran_traces::DefaultNormaliser();
   OutputChoice outputs;
   std::vector<PageInput> files;
   std::string refusal;  // the first word the command line would refuse
@@ -239,6 +257,13 @@ bool SetOption(const std::string& option, const std::string& word,
   } else if (option == "density") {
     known = FindOptionWord<diagram::DensityMode>(diagram::kDensityWords, word,
                                                  request.drawing.density);
+  } else if (option == "diagram-kind") {
+    known = FindOptionWord<diagram::DiagramKind>(diagram::kDiagramWords, word,
+                                                 request.kind);
+  } else if (option == "normalise") {
+    const peloran_traces::Normaliser* n = peloran_traces::NormaliserNamed(word);
+    known = n != nullptr;
+    if (known) request.normaliser = n;
   } else {
     known = false;
   }
@@ -268,9 +293,10 @@ EM_JS(void, ReportProgress,
 
 // Names one file into its outputs and the diagram, as `peloran name -t H`,
 // `peloran name --format csv` and `peloran plot` would each.
-void NameFile(const PageInput& input, int fileIndex, const ReadOptions& read,
-              const OutputChoice& choice, DiagramSink& diagram,
-              FileOutputs& outputs) {
+void NameFile(const PageInput& input, int fileIndex, const PageRequest& request,
+              BatchDiagramSink& diagram, FileOutputs& outputs) {
+  const ReadOptions& read = request.read;
+  const OutputChoice& choice = request.outputs;
   std::ostringstream reports;
   Reporter reporter(reports, read.quiet);
   ImportRun run(read, reporter, fileIndex);
@@ -287,7 +313,8 @@ void NameFile(const PageInput& input, int fileIndex, const ReadOptions& read,
   std::unique_ptr<CsvTable> csv;
   if (choice.csv) {
     csv = std::make_unique<CsvTable>(csvStream, std::vector<std::string>(),
-                                     read.draws.draws > 0);
+                                     read.draws.draws > 0,
+                                     run.TraceLayout(*request.normaliser));
     run.AddSink(*csv);
   }
   if (choice.rows) run.AddSink(outputs.rows);
@@ -338,6 +365,15 @@ std::string WordList(std::span<const std::string_view> words) {
   return list + "]";
 }
 
+// The keys of the reference compositions as a JSON list.
+std::string NormaliserWords() {
+  std::vector<std::string_view> keys;
+  for (const peloran_traces::Normaliser& n : peloran_traces::Normalisers()) {
+    keys.push_back(n.key);
+  }
+  return WordList(keys);
+}
+
 // One option of the page: its id (the command line's name), words and
 // default, as JSON.
 std::string OptionEntry(const char* id, const std::string& words,
@@ -374,6 +410,11 @@ std::string OptionWordsJson() {
       OptionEntry("density",
                   WordList<diagram::DensityMode>(diagram::kDensityWords),
                   diagram::kDefaultDensity),
+      OptionEntry("diagram-kind",
+                  WordList<diagram::DiagramKind>(diagram::kDiagramWords),
+                  diagram::kDefaultDiagram),
+      OptionEntry("normalise", NormaliserWords(),
+                  peloran_traces::DefaultNormaliser().key),
   };
   std::string json = "[";
   for (const std::string& entry : entries) {
@@ -404,6 +445,26 @@ const std::string* OutputText(int file, int kind) {
     default:
       return nullptr;
   }
+}
+
+// Names every file of request into its outputs and diagram, through sink;
+// returns the highest exit status of the files.
+template <class Diagram>
+int NameFiles(const PageRequest& request, const Diagram& diagram,
+              BatchDiagramSink& sink) {
+  PageOutputs& outputs = Outputs();
+  for (std::size_t i = 0; i < request.files.size(); ++i) {
+    outputs.files.push_back(std::make_unique<FileOutputs>());
+    NameFile(request.files[i], static_cast<int>(i), request, sink,
+             *outputs.files.back());
+    outputs.status = std::max(outputs.status, outputs.files.back()->status);
+  }
+  if (request.outputs.diagram) {
+    std::ostringstream svg;
+    diagram.WriteSVG(svg);
+    outputs.svg = svg.str();
+  }
+  return outputs.status;
 }
 
 }  // namespace
@@ -460,20 +521,47 @@ EMSCRIPTEN_KEEPALIVE int peloran_name() {
     return outputs.status;
   }
   request.drawing.openNote = uncertainty::OpenMarkerNote(request.read.draws);
-  diagram::TASDiagram diagram(request.drawing);
-  DiagramSink sink(diagram);
-  for (std::size_t i = 0; i < request.files.size(); ++i) {
-    outputs.files.push_back(std::make_unique<FileOutputs>());
-    NameFile(request.files[i], static_cast<int>(i), request.read,
-             request.outputs, sink, *outputs.files.back());
-    outputs.status = std::max(outputs.status, outputs.files.back()->status);
+  switch (request.kind) {
+    case diagram::DiagramKind::kPearce1996:
+    case diagram::DiagramKind::kWinchesterFloyd: {
+      diagram::RatioDiagram diagram(
+          request.kind == diagram::DiagramKind::kPearce1996
+              ? diagram::kPearce1996Scheme
+              : diagram::kWinchesterFloydScheme,
+          request.drawing);
+      TraceSink<diagram::RatioDiagram> sink(diagram);
+      return NameFiles(request, diagram, sink);
+    }
+    case diagram::DiagramKind::kREE:
+    case diagram::DiagramKind::kSpider: {
+      diagram::PatternDiagram diagram(request.kind == diagram::DiagramKind::kREE
+                                          ? diagram::kREEScheme
+                                          : diagram::kSpiderScheme,
+                                      *request.normaliser, request.drawing);
+      TraceSink<diagram::PatternDiagram> sink(diagram);
+      return NameFiles(request, diagram, sink);
+    }
+    case diagram::DiagramKind::kJensen:
+    case diagram::DiagramKind::kAFM: {
+      diagram::TernaryDiagram diagram(request.kind == diagram::DiagramKind::kAFM
+                                          ? diagram::kAFMScheme
+                                          : diagram::kJensenScheme,
+                                      request.drawing);
+      TernarySink sink(diagram);
+      return NameFiles(request, diagram, sink);
+    }
+    case diagram::DiagramKind::kTAS: {
+      diagram::TASDiagram diagram(request.drawing);
+      DiagramSink sink(diagram);
+      return NameFiles(request, diagram, sink);
+    }
+    default: {
+      diagram::BinaryDiagram diagram(*diagram::BinarySchemeOf(request.kind),
+                                     request.drawing);
+      BinarySink sink(diagram);
+      return NameFiles(request, diagram, sink);
+    }
   }
-  if (request.outputs.diagram) {
-    std::ostringstream svg;
-    diagram.WriteSVG(svg);
-    outputs.svg = svg.str();
-  }
-  return outputs.status;
 }
 
 // The exit status of one file of the last run.

@@ -1,4 +1,5 @@
-// `peloran plot`: the TAS diagram, Jensen's cation plot or the AFM diagram
+// `peloran plot`: the TAS diagram, Jensen's cation plot, the AFM diagram,
+// the Q'-ANOR, Shand, Frost or K2O-SiO2 diagram
 // of the analyses of each file, as SVG, PNG or PDF; and
 // what `peloran name --plot` shares with it: the diagram's options, the
 // sink that takes each named analysis into the diagram, and the writing of
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "app/cli/subcommand.h"
+#include "engine/diagram/binary_diagram.h"
+#include "engine/diagram/pattern_diagram.h"
+#include "engine/diagram/ratio_diagram.h"
 #include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/ternary_diagram.h"
@@ -24,6 +28,11 @@ Subcommand AddPlotCommand(CLI::App& app);
 
 // Adds to command the options of the drawing: --title, --labels,
 // --density, --width and --height, parsed into options, and returns them.
+// Adds --normalise, the key of a reference composition (engine/traces/
+// normalisers.h) into key, for what it normalises.
+CLI::Option* AddNormaliseOption(CLI::App& command, std::string& key,
+                                const std::string& what);
+
 std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
                                             diagram::DiagramOptions& options);
 
@@ -34,26 +43,21 @@ std::string DiagramNameFault(const std::string& name,
                              const std::vector<std::string>& inputs,
                              bool replace);
 
-// Takes every analysis it receives into a ternary diagram, with the file it
-// was read from, its class and, when groupColumn is not -1, the group of
-// its cell in that kept column.
-class TernarySink : public BatchDiagramSink {
- public:
-  explicit TernarySink(diagram::TernaryDiagram& diagram, int groupColumn = -1)
-      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
-
-  void Receive(const NamedAnalysis& analysis) override;
-
- private:
-  diagram::TernaryDiagram& diagram_;
-};
-
 // Writes the diagram to name ("-": standard output) as WritePictureFile
 // does.
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi = diagram::kDefaultDpi);
+bool WriteDiagramFile(const diagram::RatioDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
+bool WriteDiagramFile(const diagram::PatternDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
+bool WriteDiagramFile(const diagram::BinaryDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi = diagram::kDefaultDpi);
 

@@ -293,100 +293,33 @@ void TernaryDiagram::WriteFields(std::string& svg,
 
 void TernaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
   const double x = options_.width - kLegendWidth;
-  const double textX = x + 16;
-  const double legendTop =
-      kMarginTop + (options_.title.empty() ? 0 : kTitleHeight) + 6;
-  double y = legendTop;
+  double y = LegendTop();
   std::string entries;
-  std::swap(svg, entries);
-
-  if (DrawsDensity()) {
-    LegendHeading(svg, x, y, "Analyses per cell");
-    ColourBar(svg, x, y, maxCount);
-    y += kColourBarHeight + kLegendLine;
-  }
-
-  // A marker beside an entry, of the given shape, fill and outline.
-  const auto mark = [&](Shape shape, const char* fill, Outline outline) {
-    if (!DrawsDensity()) LegendMarker(svg, shape, fill, outline, x, y);
-  };
-  if (Grouped()) {
-    LegendHeading(svg, x, y, options_.groupTitle);
-    const std::vector<PointTally::File>& groups = tally_.groups();
-    const std::vector<const char*> colours = tally_.GroupColours();
-    for (std::uint32_t g : tally_.GroupsByValue()) {
-      if (groups[g].count == 0) continue;
-      mark(Shape::kCircle, colours[g], kFileOutlines[0]);
-      LegendText(
-          svg, textX, y,
-          Counted(groups[g].label.empty() ? "(no value)" : groups[g].label,
-                  groups[g].count));
-      y += kLegendLine;
-    }
-    y += kLegendLine / 2;
-  }
-  LegendHeading(svg, x, y, "Root names");
-  for (std::uint32_t r : tally_.RootsByCount()) {
-    const PointTally::Root& root = tally_.roots()[r];
-    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
-    mark(marker.shape, Grouped() ? "#999" : marker.colour, kFileOutlines[0]);
-    LegendText(
-        svg, textX, y,
-        Counted(root.name.empty() ? "(no name)" : root.name, root.count));
-    y += kLegendLine;
-  }
-  const std::vector<PointTally::File>& files = tally_.files();
-  if (files.size() > 1) {
-    y += kLegendLine / 2;
-    LegendHeading(svg, x, y, "Files");
-    for (std::size_t f = 0; f < files.size(); ++f) {
-      mark(Shape::kCircle, "#fff", FileOutline(f));
-      LegendText(svg, textX, y, Counted(files[f].label, files[f].count));
-      y += kLegendLine;
-    }
-  }
-
+  TallyLegend(entries, x, y, maxCount);
   y += kLegendLine / 2;
-  LegendHeading(svg, x, y, scheme_.classHeading);
+  LegendHeading(entries, x, y, scheme_.classHeading);
   for (std::size_t f = 0; f < scheme_.fields.size(); ++f) {
     const STernaryField& field = scheme_.fields[f];
     LegendText(
-        svg, x, y,
+        entries, x, y,
         Counted(std::string(field.label) + "  " + field.name, classCounts_[f]));
     y += kLegendLine;
   }
   if (unclassed_ > 0) {
-    LegendText(svg, x, y, Counted("none", unclassed_));
+    LegendText(entries, x, y, Counted("none", unclassed_));
     y += kLegendLine;
   }
 
   if (notDrawn_ > 0) {
     y += kLegendLine / 2;
-    LegendText(svg, x, y,
+    LegendText(entries, x, y,
                std::to_string(notDrawn_) + " not drawn: " + scheme_.notDrawn);
     y += kLegendLine;
   }
   y += kLegendLine / 2;
-  LegendText(svg, x, y, scheme_.source);
+  LegendText(entries, x, y, scheme_.source);
   y += kLegendLine;
-  std::swap(svg, entries);
-
-  // A legend longer than the drawing is shrunk to fit beside the plot.
-  svg += "<g id=\"legend\"";
-  Attr(svg, "font-size", kLegendFontSize);
-  const double room = options_.height - kLegendBottomMargin - legendTop;
-  const double length = y - legendTop;
-  if (length > room) {
-    const double scale = room / length;
-    svg += " transform=\"translate(";
-    Num(svg, x * (1 - scale));
-    svg += ' ';
-    Num(svg, legendTop * (1 - scale));
-    svg += ") scale(";
-    AppendNumber(svg, scale, 4);
-    svg += ")\"";
-  }
-  svg += ">\n" + entries + "</g>\n";
+  CloseLegend(svg, entries, x, y);
 }
 
 void TernaryDiagram::WriteSVG(std::ostream& out) const {

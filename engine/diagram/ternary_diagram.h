@@ -26,11 +26,31 @@
 namespace diagram {
 
 // Which diagram `peloran plot` draws, by the words of every face.
-enum class DiagramKind { kTAS, kJensen, kAFM };
+enum class DiagramKind {
+  kTAS,
+  kJensen,
+  kAFM,
+  kQAPF,
+  kShand,
+  kFrost,
+  kK2O,
+  kPearce1996,
+  kWinchesterFloyd,
+  kREE,
+  kSpider,
+};
 inline constexpr OptionWord<DiagramKind> kDiagramWords[] = {
     {"tas", DiagramKind::kTAS},
     {"jensen", DiagramKind::kJensen},
-    {"afm", DiagramKind::kAFM}};
+    {"afm", DiagramKind::kAFM},
+    {"qapf", DiagramKind::kQAPF},
+    {"shand", DiagramKind::kShand},
+    {"frost", DiagramKind::kFrost},
+    {"k2o", DiagramKind::kK2O},
+    {"pearce1996", DiagramKind::kPearce1996},
+    {"winchester-floyd", DiagramKind::kWinchesterFloyd},
+    {"ree", DiagramKind::kREE},
+    {"spider", DiagramKind::kSpider}};
 inline constexpr std::string_view kDefaultDiagram = "tas";
 
 // A ternary classification as its diagram shows it.

@@ -172,6 +172,7 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   nameColumn = chosen.name < 0 ? 0 : chosen.name;
   rockTypeColumn = chosen.rockType;
   FindLookalikes();
+  FindTraceColumns();
   layout.nameColumn = nameColumn;
   layout.methodColumn =
       options.mergeRows == MergeRows::kNone ? -1 : methodColumn;
@@ -219,6 +220,12 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   }
   headerFailed = false;
   return true;
+}
+
+void DelimitedSource::Parser::FindTraceColumns() {
+  std::vector<std::string> labels;
+  for (const ColumnInfo& column : columns) labels.push_back(column.label);
+  traces.FindIn(labels);
 }
 
 void DelimitedSource::Parser::FindLookalikes() {

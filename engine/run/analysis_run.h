@@ -28,6 +28,7 @@
 #include "engine/peloran.h"
 #include "engine/run/reports.h"
 #include "engine/run_options.h"
+#include "engine/traces/trace_table.h"
 #include "engine/uncertainty/draws.h"
 
 // The choices of a run of files (the command line's subcommands that read
@@ -64,10 +65,12 @@ struct NamedAnalysis {
   const char* flags = "";
   // The cells of the input columns kept for the CSV table; null for none.
   const std::vector<std::string>* kept = nullptr;
-  // The names the analysis was given: volcanic or plutonic.
+  // The names the analysis was given: volcanic, plutonic or metamorphic.
   NamingScheme scheme = NamingScheme::kVolcanic;
   // What its draws found; null when the run draws none.
   const uncertainty::NameConfidence* confidence = nullptr;
+  // The trace elements as read (delimited files); null for none.
+  const peloran_traces::TraceRow* traces = nullptr;
 };
 
 // Receives every analysis of a run once it is named, in the order of the
@@ -97,6 +100,7 @@ struct FileSummary : peloran_import::LineCounts {
   long named = 0;            // analyses named and written
   long unbalancedNorms = 0;  // norms whose minerals do not add up
   long plutonic = 0;         // analyses given plutonic names
+  long metamorphic = 0;      // metamorphic rocks, given volcanic names
   // Names held by fewer draws than the confidence asks, and names that
   // change with the iron rule.
   long uncertainNames = 0;
@@ -209,6 +213,10 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   void GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) override;
   using PELORAN::GetTASName;
   void WriteTables() override;
+  // The flags of the analysis just named, as the flags column writes them:
+  // its quality flags, those of its draws, then those of its naming
+  // (metamorphic, qapf-differs).
+  std::string FlagsOfNamedAnalysis() const;
   void WriteAsVertTable(int nos, int numCols, bool printAll) override;
   using PELORAN::WriteAsVertTable;
   void AbortProgramingError(const char* routine, const char* mess) override;
@@ -233,6 +241,11 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   // no rock-type column (the program's own format has none).
   virtual std::string_view CurrentRockType() const { return {}; }
 
+  // The trace elements of the current analysis as read; null where the
+  // input gives none beyond the fields (the program's own format).
+  virtual const peloran_traces::TraceRow* CurrentTraces() const {
+    return nullptr;
+  }
   // The absolute 1 sigma of each value of the current analysis that its
   // row gives (peloran_import::kSigmaSlots, 0 where none), for the draws;
   // null where the input has no uncertainty columns.

@@ -2,11 +2,14 @@
 
 #include "engine/run/csv_table.h"
 
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/number_format.h"
 #include "engine/result_columns.h"
+#include "engine/schemes/rock_schemes.h"
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
 #include "engine/uncertainty/draw_columns.h"
@@ -31,19 +34,58 @@ void AppendField(std::string& row, const char* text) {
   row += '"';
 }
 
+// Appends a ratio as its own field, to three decimals; nothing for none.
+void AppendRatio(std::string& row, const std::optional<double>& ratio) {
+  row += ',';
+  if (!ratio) return;
+  char number[32];
+  const int length = std::snprintf(number, sizeof number, "%.3f", *ratio);
+  row.append(number, static_cast<std::size_t>(length));
+}
+
+// The values are formatted into a block on the stack and appended to the
+// row a block at a time: appended one by one, each number would cost a
+// call into the string and the C library.
+constexpr std::size_t kValuesBlockChars = 4096;
+static_assert(kValuesBlockChars > 1 + kMaxFixed2Chars);
+
 void AppendValues(std::string& row, const double* values, int count) {
+  char block[kValuesBlockChars];
+  char* out = block;
   for (int i = 0; i < count; ++i) {
-    char number[kMaxFixed2Chars];
-    row += ',';
-    row.append(number, FormatFixed2(values[i], number));
+    if (out + 1 + kMaxFixed2Chars > block + sizeof block) {
+      row.append(block, out);
+      out = block;
+    }
+    *out++ = ',';
+    out = FormatFixed2(values[i], out);
   }
+  row.append(block, out);
+}
+
+// The columns of the classifications beside TAS.
+void AppendRockSchemes(std::string& row, const RockSchemes& schemes) {
+  row += ',';
+  AppendField(row, schemes.qapf.c_str());
+  row += ',';
+  row += schemes.alumina;
+  AppendRatio(row, schemes.ACNK);
+  AppendRatio(row, schemes.ANK);
+  row += ',';
+  row += schemes.frost;
+  row += ',';
+  row += schemes.k2oSeries;
 }
 
 }  // namespace
 
 CsvTable::CsvTable(std::ostream& out,
-                   const std::vector<std::string>& keptColumns, bool withDraws)
-    : out_(out), keptCount_(keptColumns.size()), withDraws_(withDraws) {
+                   const std::vector<std::string>& keptColumns, bool withDraws,
+                   peloran_traces::TraceTableLayout traces)
+    : out_(out),
+      keptCount_(keptColumns.size()),
+      withDraws_(withDraws),
+      traces_(std::move(traces)) {
   std::string row;
   for (const char* column : kResultNameLabels) {
     if (!row.empty()) row += ',';
@@ -63,17 +105,26 @@ CsvTable::CsvTable(std::ostream& out,
     row += ',';
     row += column;
   }
+  for (const char* column : kResultRockSchemeLabels) {
+    row += ',';
+    row += column;
+  }
   for (const char* column : uncertainty::kDrawColumnLabels) {
     if (!withDraws_) break;
     row += ',';
     row += column;
   }
+  for (const std::string& label : peloran_traces::TraceColumnLabels(traces_)) {
+    row += ',';
+    row += label;
+  }
   row += kRecordEnd;
-  out_ << row;
+  out_.write(row.data(), static_cast<std::streamsize>(row.size()));
 }
 
 void CsvTable::Receive(const NamedAnalysis& analysis) {
-  std::string row;
+  std::string& row = row_;
+  row.clear();
   AppendField(row, analysis.specimen);
   for (const char* name :
        {analysis.rootName, analysis.fieldSymbol, analysis.qualifier}) {
@@ -97,9 +148,13 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
     row += ',';
     row += name;
   }
+  AppendRockSchemes(row, SchemesOf(analysis.oxide, analysis.norm));
   if (withDraws_ && analysis.confidence != nullptr) {
     uncertainty::AppendDrawCells(*analysis.confidence, row);
   }
+  if (analysis.traces != nullptr) {
+    peloran_traces::AppendTraceCells(row, traces_, *analysis.traces);
+  }
   row += kRecordEnd;
-  out_ << row;
+  out_.write(row.data(), static_cast<std::streamsize>(row.size()));
 }

@@ -11,21 +11,26 @@
 #include <vector>
 
 #include "engine/run/analysis_run.h"
+#include "engine/traces/trace_table.h"
 
 class CsvTable : public AnalysisSink {
  public:
   // Writes the header row to out at once, so that a file without analyses
   // still names its columns.
   // keptColumns are the labels of the input columns kept; withDraws adds
-  // the columns of the draws (p_root ...) after all the others.
+  // the columns of the draws (p_root ...) after all the others, and traces
+  // the trace columns after those (none by default).
   explicit CsvTable(std::ostream& out,
                     const std::vector<std::string>& keptColumns = {},
-                    bool withDraws = false);
+                    bool withDraws = false,
+                    peloran_traces::TraceTableLayout traces = {});
 
   // One row: specimen, root, field, qualifier, the kept cells, then the 29
   // oxide fields and the 46 norm values in the number format of the
   // tables, then the flags, the scheme, Jensen's cation class and the AFM
-  // series, then the columns of the draws.
+  // series, the normative plutonic name, the alumina saturation with A/CNK
+  // and A/NK, the granite type and the K2O series, then the columns of the
+  // draws.
   void Receive(const NamedAnalysis& analysis) override;
   bool Failed() const override { return out_.fail(); }
 
@@ -33,6 +38,9 @@ class CsvTable : public AnalysisSink {
   std::ostream& out_;
   std::size_t keptCount_;
   bool withDraws_;
+  peloran_traces::TraceTableLayout traces_;
+  // The row being composed; kept from row to row with its room.
+  std::string row_;
 };
 
 #endif  // PELORAN_ENGINE_RUN_CSV_TABLE_H_

@@ -17,3 +17,18 @@ void DiagramSink::Receive(const NamedAnalysis& analysis) {
        analysis.fieldSymbol, analysis.amendedName, File(), group,
        analysis.confidence != nullptr && analysis.confidence->uncertainName});
 }
+
+void TernarySink::Receive(const NamedAnalysis& analysis) {
+  const int group = GroupOf(analysis);
+  const diagram::TernaryScheme& scheme = diagram_.Scheme();
+  diagram_.Add({scheme.point(analysis.oxide),
+                scheme.classOf(analysis.oxide, analysis.qualifier),
+                analysis.rootName, analysis.fieldSymbol[0] != '\0',
+                analysis.amendedName, File(), group});
+}
+
+void BinarySink::Receive(const NamedAnalysis& analysis) {
+  diagram_.Add({analysis.oxide, analysis.norm, analysis.rootName,
+                analysis.fieldSymbol[0] != '\0', analysis.amendedName, File(),
+                GroupOf(analysis)});
+}

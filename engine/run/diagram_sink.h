@@ -1,12 +1,16 @@
 // The sinks that take each named analysis into a diagram: the TAS diagram,
-// for `peloran plot`, `peloran name --plot` and the page; and what every
-// diagram's sink does alike, for the ternary one of `peloran plot`.
+// for `peloran plot`, `peloran name --plot` and the page; the ternary
+// diagrams, those of two axes and those of the trace elements, for
+// `peloran plot --diagram` and the page; and what every diagram's sink does
+// alike.
 #ifndef PELORAN_ENGINE_RUN_DIAGRAM_SINK_H_
 #define PELORAN_ENGINE_RUN_DIAGRAM_SINK_H_
 
 #include <string>
 
+#include "engine/diagram/binary_diagram.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/ternary_diagram.h"
 #include "engine/run/analysis_run.h"
 
 // Keeps, for a sink into any diagram of a batch, the file that the
@@ -47,6 +51,53 @@ class DiagramSink : public BatchDiagramSink {
 
  private:
   diagram::TASDiagram& diagram_;
+};
+
+// Takes every analysis it receives into a ternary diagram, with the file it
+// was read from, its class and, when groupColumn is not -1, the group of
+// its cell in that kept column.
+class TernarySink : public BatchDiagramSink {
+ public:
+  explicit TernarySink(diagram::TernaryDiagram& diagram, int groupColumn = -1)
+      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
+
+  void Receive(const NamedAnalysis& analysis) override;
+
+ private:
+  diagram::TernaryDiagram& diagram_;
+};
+
+// Takes every analysis it receives into a diagram of two axes, with the
+// file it was read from and, when groupColumn is not -1, the group of its
+// cell in that kept column.
+class BinarySink : public BatchDiagramSink {
+ public:
+  explicit BinarySink(diagram::BinaryDiagram& diagram, int groupColumn = -1)
+      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
+
+  void Receive(const NamedAnalysis& analysis) override;
+
+ private:
+  diagram::BinaryDiagram& diagram_;
+};
+
+// Takes every analysis into a diagram of the trace elements (a
+// RatioDiagram or a PatternDiagram), with its file and group.
+template <class Diagram>
+class TraceSink : public BatchDiagramSink {
+ public:
+  explicit TraceSink(Diagram& diagram, int groupColumn = -1)
+      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
+
+  void Receive(const NamedAnalysis& analysis) override {
+    const int group = GroupOf(analysis);
+    diagram_.Add({analysis.traces, analysis.rootName,
+                  analysis.fieldSymbol[0] != '\0', analysis.amendedName, File(),
+                  group});
+  }
+
+ private:
+  Diagram& diagram_;
 };
 
 #endif  // PELORAN_ENGINE_RUN_DIAGRAM_SINK_H_

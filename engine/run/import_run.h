@@ -52,6 +52,12 @@ class ImportRun : public AnalysisRun {
     return source_ != nullptr ? source_->Importer() : nullptr;
   }
 
+  // The trace columns of the file's CSV table, their ratios normalised to
+  // normaliser: none for the program's own format, nor for a file that
+  // gives no trace element beyond the eight of the norm.
+  peloran_traces::TraceTableLayout TraceLayout(
+      const peloran_traces::Normaliser& normaliser) const;
+
   // Calls listener with every analysis that is to be named, as read and
   // with its iron resolved, before it is recalculated.
   void OnRead(std::function<void(const ReadAnalysis&)> listener) {
@@ -98,8 +104,14 @@ class ImportRun : public AnalysisRun {
     return source_ != nullptr ? std::string_view(imported_.rockType)
                               : std::string_view();
   }
+  const peloran_traces::TraceRow* CurrentTraces() const override {
+    return source_ != nullptr ? &traces_ : nullptr;
+  }
   // Keeps the iron of the analysis and hands it to the listener.
   void AnalysisToBeNamed() override;
+  // Writes the analysis just named; for check --verbose, completes its line
+  // with its flags and its classifications beside TAS.
+  void WriteTables() override;
   // A delimited file: each analysis that the importer gives named by the
   // engine as the batch loop names it.
   RunEnd NameOnOneThread(const StopTest& progress) override;
@@ -126,9 +138,11 @@ class ImportRun : public AnalysisRun {
 
   std::unique_ptr<peloran_import::AnalysisSource> source_;
   peloran_import::SourcedAnalysis imported_;
+  peloran_traces::TraceRow traces_;  // of imported_, for the sinks
   std::function<void(const ReadAnalysis&)> listener_;
   std::vector<IronKind> ironKinds_;
   std::vector<std::string> ironLines_;
+  std::string ironLineStart_;  // "4: iron FeOT, ...": the line being made
   bool keepIronKinds_ = false;
   bool keepIronLines_ = false;
 };

@@ -11,6 +11,9 @@ name
     The recalculated analyses, norms and TAS names of a batch.
 norm
     The CIPW norms alone.
+normalise
+    Trace elements normalised to a cited reference composition, with the
+    ratios of the pattern (Eu/Eu*, (La/Yb)N ...).
 read
     Analyses from a file, by the program's readers (its own files,
     database exports and spreadsheets).
@@ -18,6 +21,8 @@ tas_lines
     The TAS boundaries and fields that the names are given by.
 tas_svg
     The TAS diagram of named analyses as SVG.
+diagram_svg
+    The same, for any diagram of ``peloran plot --diagram``.
 
 The same on every DataFrame, once the package is imported:
 ``df.peloran.name(...)``, ``df.peloran.norm(...)`` and
@@ -37,16 +42,18 @@ PeloranWarning
 """
 
 from peloran import _accessor, _engine
-from peloran._diagram import tas_lines, tas_svg
+from peloran._diagram import diagram_svg, tas_lines, tas_svg
 from peloran._errors import (FileNotFoundReadError, IsADirectoryReadError,
                              PeloranWarning, PermissionReadError, ReadError,
                              UnreadableFileError)
 from peloran._frame import name, norm
 from peloran._read import read
+from peloran._traces import normalise
 
 # The program's version, as `peloran --version` gives it.
 __version__ = _engine.version
 
-__all__ = ["name", "norm", "read", "tas_lines", "tas_svg", "ReadError",
+__all__ = ["name", "norm", "normalise", "read", "tas_lines", "tas_svg",
+           "diagram_svg", "ReadError",
            "FileNotFoundReadError", "IsADirectoryReadError",
            "PermissionReadError", "UnreadableFileError", "PeloranWarning"]

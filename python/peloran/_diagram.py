@@ -8,10 +8,12 @@ import pandas as pd
 
 from peloran import _engine
 from peloran._errors import engine_text, engine_texts, file_name_bytes
-from peloran._frame import DEFAULTS, WORDS, _choice
+from peloran._frame import DEFAULTS, RESULT_VALUE_LABELS, WORDS, _choice
 
 # The columns of a result of peloran.name that the diagram draws from.
 DRAWN_COLUMNS = ("SiO2", "TAlk", "root", "field", "name")
+# The diagrams of ``peloran plot --diagram``, the TAS diagram first.
+DIAGRAMS = tuple(_engine.diagram_words)
 
 # Sizes are passed to the engine as C ints.
 _INT_LIMIT = 2**31
@@ -154,8 +156,9 @@ def _check_picture(path, dpi):
 def tas_svg(result, title="", labels=DEFAULTS["labels"],
             density=DEFAULTS["density"], width=900,
             height=600, by=None, path=None, format=None,
-            dpi=_engine.default_dpi):
-    """Draw the TAS diagram of named analyses as SVG.
+            dpi=_engine.default_dpi, diagram="tas"):
+    """Draw the TAS diagram (or another of ``peloran plot --diagram``) of
+    named analyses as SVG.
 
     The diagram of ``peloran plot``: the fields drawn from the lines that
     name the rocks, each point at the SiO2 and total alkalis with which it
@@ -201,6 +204,15 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         900 px at 300 dpi are 2813 pixels.  PNG and PDF are rendered from
         the SVG document by librsvg with cairo, as ``peloran plot -o
         tas.png`` renders them.
+    diagram : {"tas", "jensen", "afm", "qapf", "shand", "frost", "k2o"}, \
+default "tas"
+        The diagram, as ``peloran plot --diagram``: the TAS diagram,
+        Jensen's cation plot, the AFM diagram, the Q'-ANOR diagram of the
+        norm (Streckeisen and Le Maitre 1979), A/NK against A/CNK (Shand
+        1943), the Fe-index and MALI against SiO2 (Frost et al. 2001) or
+        K2O against SiO2 (Peccerillo and Taylor 1976); each is drawn from
+        the analysis and norm values of `result`.  :func:`diagram_svg` is
+        the same function.
 
     Returns
     -------
@@ -237,6 +249,7 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     """
     _check_drawing(result, title, labels, density, width, height, by)
     _check_picture(path, dpi)
+    _choice("diagram", diagram, DIAGRAMS)
     picture = _format_of(path, format)
     named = result[result["root"].notna()]
     root, root_texts = _codes(named["root"])
@@ -260,12 +273,27 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         group = np.ascontiguousarray(categorical.codes, dtype=np.int32)
         group_labels = engine_texts([str(t) for t in categorical.categories])
     names = engine_texts(named["name"].astype(str).tolist())
-    svg = _engine.tas_svg(
-        np.ascontiguousarray(named["SiO2"], dtype=np.float64),
-        np.ascontiguousarray(named["TAlk"], dtype=np.float64),
-        root, root_texts, field, field_texts, names, group, group_labels,
-        group_title, engine_text(title), labels, density, int(width),
-        int(height))
+    if diagram == "tas":
+        svg = _engine.tas_svg(
+            np.ascontiguousarray(named["SiO2"], dtype=np.float64),
+            np.ascontiguousarray(named["TAlk"], dtype=np.float64),
+            root, root_texts, field, field_texts, names, group,
+            group_labels, group_title, engine_text(title), labels, density,
+            int(width), int(height))
+    else:
+        missing = [c for c in RESULT_VALUE_LABELS + ["qualifier"]
+                   if c not in named.columns]
+        if missing:
+            raise ValueError("result lacks the columns " +
+                             ", ".join(missing[:5]) + " of peloran.name")
+        qualifier, qualifier_texts = _codes(named["qualifier"])
+        values = np.ascontiguousarray(
+            named[RESULT_VALUE_LABELS].to_numpy(dtype=np.float64))
+        svg = _engine.scheme_svg(
+            diagram, values, root, root_texts, field, field_texts,
+            qualifier, qualifier_texts, names, group, group_labels,
+            group_title, engine_text(title), labels, density, int(width),
+            int(height))
     drawn = (svg if picture == "svg"
              else _engine.render_picture(svg, picture, int(dpi)))
     if path is None:
@@ -273,3 +301,8 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     with open(file_name_bytes(path), "wb") as out:
         out.write(drawn.encode("utf-8") if isinstance(drawn, str) else drawn)
     return None
+
+
+# The diagram of any kind: the same function under a name that fits them
+# all.
+diagram_svg = tas_svg

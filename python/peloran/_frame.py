@@ -5,7 +5,7 @@ from collections.abc import Mapping
 import numpy as np
 import pandas as pd
 
-from peloran import _engine
+from peloran import _engine, _traces
 from peloran._draws import (DEFAULT_CONFIDENCE, DEFAULT_SEED, draw_arguments,
                             draw_attrs, draw_columns)
 from peloran._cells import (ABOVE_100, MOST_WEIGHT_PERCENT, _CellErrors,
@@ -19,7 +19,7 @@ DEFAULTS = _engine.option_defaults
 RECALCULATION = WORDS["recalc"]
 CO2_USAGE = WORDS["co2"]
 ROCK_TYPES = tuple(WORDS["rock_type"])
-# The words of the scheme column: volcanic, plutonic.
+# The words of the scheme column: volcanic, plutonic, metamorphic.
 SCHEMES = list(_engine.scheme_words)
 # pandas' words for --on-error stop and skip.
 ERRORS = ("raise", "coerce")
@@ -41,6 +41,11 @@ RESULT_VALUE_LABELS = list(_engine.result_value_labels)
 # The classifications beside TAS, after every other column as in the CSV
 # table of `peloran name`: Jensen's cation class and the AFM series.
 CLASSIFICATION_LABELS = ["jensen", "afm"]
+# After them, as in the CSV table: the normative plutonic name, the alumina
+# saturation with its molar ratios, the granite type and the K2O series.
+ROCK_SCHEME_LABELS = ["qapf", "alumina", "A/CNK", "A/NK", "frost",
+                      "k2o_series"]
+_RATIO_LABELS = ("A/CNK", "A/NK")
 
 
 def _as_frame(data):
@@ -170,6 +175,22 @@ def _specimen_names(frame, plan):
     return np.ascontiguousarray(values, dtype=object)
 
 
+def _metamorphic_rows(frame, plan, rock_type):
+    """Whether each row is a metamorphic rock, named by the volcanic rules
+    as its protolith, or None for none: by rock_type, and for "auto" by the
+    rock-type column (GEOROC's MET, EarthChem's METAMORPHIC) where there is
+    one; a row that the column calls plutonic is not."""
+    if rock_type == "metamorphic":
+        return np.ones(len(frame), dtype=bool)
+    if rock_type != "auto" or plan.rock_type_position is None:
+        return None
+    cells = frame.iloc[:, plan.rock_type_position].astype(object)
+    says = {cell: (_engine.says_metamorphic(engine_text(str(cell))) and
+                   not _engine.says_plutonic(engine_text(str(cell))))
+            for cell in pd.unique(cells.dropna())}
+    return np.ascontiguousarray(cells.map(says).eq(True).to_numpy())
+
+
 def _plutonic_rows(frame, plan, rock_type):
     """Whether each row gets the plutonic names, or None for none: by the
     engine's rule for rock_type and the rock-type cell of each row (GEOROC's
@@ -236,6 +257,7 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
     # The names tell the summary rows, which are skipped, even for the norm.
     names = _specimen_names(frame, plan)
     plutonic = _plutonic_rows(frame, plan, rock_type)
+    metamorphic = _metamorphic_rows(frame, plan, rock_type)
     # The volatiles columns come after the others, whose cells alone can
     # set a row aside (the report lists the cells of those).
     volatiles = [_column_values(frame.iloc[:, p])[0]
@@ -249,8 +271,9 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
                                len(frame), names, with_names,
                                recalc_mode, co2_usage, iron,
                                bool(adjust_all_iron), jobs, plutonic,
-                               **(draws or {}))
+                               metamorphic, **(draws or {}))
     raw["plutonic"] = plutonic
+    raw["metamorphic"] = metamorphic
     cell_errors = _CellErrors()
     # The naming found the rows with such cells; the report lists every
     # cell of them.
@@ -339,11 +362,14 @@ def _balanced(raw):
 
 
 def _schemes(raw):
-    """The scheme that named each row, volcanic or plutonic: a categorical,
-    missing for the rows not named (their root code is -1)."""
+    """The scheme that named each row, volcanic, plutonic or metamorphic: a
+    categorical, missing for the rows not named (their root code is -1)."""
     root_codes = raw["root"][0]
     codes = (np.zeros(len(root_codes), dtype=np.int8)
              if raw["plutonic"] is None else raw["plutonic"].astype(np.int8))
+    if raw["metamorphic"] is not None:
+        codes[raw["metamorphic"] & (codes == 0)] = SCHEMES.index(
+            "metamorphic")
     codes[root_codes < 0] = -1
     return pd.Categorical.from_codes(codes, categories=SCHEMES)
 
@@ -359,8 +385,9 @@ def _flag_bits_of_texts(texts):
 
 
 def _flags(frame, raw):
-    """The quality flags of each row as the flags column of the CSV table
-    of `peloran name` writes them, missing for the rows not named.  A frame
+    """The flags of each row as the flags column of the CSV table of
+    `peloran name` writes them, those of the analysis and then those of its
+    naming, missing for the rows not named.  A frame
     that has a flags column of its own (as :func:`read` gives: the flags
     found on the file's analyses as the file gave them, before their iron
     was resolved) keeps those, with iron-split where the naming split the
@@ -371,6 +398,14 @@ def _flags(frame, raw):
         bits = given | (bits & FLAG_BITS["iron-split"])
     texts = {int(b): _engine.flags_text(int(b)) for b in np.unique(bits)}
     flags = np.array([texts[int(b)] for b in bits], dtype=object)
+    # The flags of the naming follow, as the CSV table writes them.
+    codes, words = raw["naming_flags"]
+    for code in np.unique(codes[codes >= 0]):
+        rows = codes == code
+        naming = words[int(code)]
+        if naming:
+            flags[rows] = [f"{text} {naming}" if text else naming
+                           for text in flags[rows]]
     flags[raw["root"][0] < 0] = None
     return flags
 
@@ -424,13 +459,16 @@ _SHARED_PARAMETERS = """data : DataFrame, Series or mapping of str to sequence
     adjust_all_iron : bool, default False
         Split the total iron of every analysis by the rule, also of one
         that gives FeO and Fe2O3 together.
-    rock_type : {"auto", "volcanic", "plutonic"}, default "auto"
+    rock_type : {"auto", "volcanic", "plutonic", "metamorphic"}, default "auto"
         The names the analyses get: the TAS names of volcanic rocks, or the
         plutonic names of the TAS fields (gabbro, diorite, granite ...;
-        komatiite and meimechite become peridotite); "auto" gives the
+        komatiite and meimechite become peridotite); "metamorphic" gives
+        the volcanic names, as the protoliths of metamorphic rocks, with
+        the scheme metamorphic; "auto" gives the
         plutonic names to the rows whose rock-type column ("ROCK TYPE",
         "TYPE", the ``rock_type`` of :func:`read`) says PLU, plutonic or
-        intrusive, and the volcanic names to the others and to every row
+        intrusive, the metamorphic scheme to those that say MET or
+        metamorphic, and the volcanic names to the others and to every row
         of data without such a column.  As ``peloran name --rock-type``.
     errors : {"raise", "coerce"}, default "raise"
         What a cell that is no number does, or a value above 100 wt % (after
@@ -474,10 +512,16 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
     classes = pd.DataFrame(
         {label: _coded(raw[label]) for label in CLASSIFICATION_LABELS},
         index=index)
-    parts = [texts, numbers, balanced, classes]
+    rock_schemes = pd.DataFrame(
+        {label: (raw[label] if label in _RATIO_LABELS else _coded(raw[label]))
+         for label in ROCK_SCHEME_LABELS + ["naming_flags"]},
+        index=index)
+    parts = [texts, numbers, balanced, classes, rock_schemes]
     confidence_columns = draw_columns(raw, index, drawn)
     if confidence_columns is not None:
         parts.append(confidence_columns)
+    if _traces.has_immobile_elements(frame):
+        parts.append(_traces.immobile_columns(frame, index))
     result = pd.concat(parts, axis=1, copy=False)
     _set_attrs(result, frame, raw, report)
     if drawn:
@@ -559,8 +603,9 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
           for the total; a frame with a ``flags`` column of its own (as
           :func:`read` gives) keeps those, adding iron-split where the
           naming split the iron;
-        - ``scheme`` (categorical, "volcanic" or "plutonic"): the names
-          the row was given, as the ``scheme`` column of the CSV table;
+        - ``scheme`` (categorical, "volcanic", "plutonic" or
+          "metamorphic"): the names the row was given, as the ``scheme``
+          column of the CSV table;
         - ``jensen`` (categorical): the class of Jensen's cation plot
           (Al, Fe + Ti, Mg in cation %): "Komatiite", "Komatiitic
           basalt", "High-Mg tholeiite basalt", "High-Fe tholeiite
@@ -570,6 +615,24 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
           Irvine and Baragar's (1971) boundary on the AFM diagram, for
           the subalkaline rocks (qualifier Subalkali, low-K, medium-K or
           high-K); missing for the others;
+        - ``qapf`` (categorical): the normative plutonic name, by the
+          Q'-ANOR diagram of Streckeisen and Le Maitre (1979) ("tonalite",
+          "monzogranite" ...; "trondhjemite" by Barker's feldspars) or,
+          for an ultramafic norm, by its ol, opx and cpx ("harzburgite",
+          "olivine clinopyroxenite" ...); missing where it has none;
+        - ``alumina`` (categorical): "peraluminous", "metaluminous" or
+          "peralkaline" (Shand 1943), and ``A/CNK``, ``A/NK`` (float):
+          the molar ratios, CaO less 10/3 P2O5 for apatite; NaN where a
+          ratio has no denominator;
+        - ``frost`` (categorical): the granite type of Frost et al. (2001),
+          "magnesian calc-alkalic peraluminous", for SiO2 from 50 to 80 %;
+        - ``k2o_series`` (categorical): the series of Peccerillo and
+          Taylor (1976), "tholeiite series" ... "shoshonite series", for
+          SiO2 from 48 to 70 %;
+        - ``naming_flags`` (categorical): "metamorphic" for a metamorphic
+          rock named as its volcanic protolith, "qapf-differs" for a
+          plutonic rock whose normative name is of another kind than its
+          TAS name; the CSV table's ``flags`` end with them;
         - with ``draws=N``, after these: ``p_root`` (the share of the N
           draws whose root name is the row's own), ``p_qualifier`` (root
           name and qualifier both kept), ``alt_root`` (categorical: the

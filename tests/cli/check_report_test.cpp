@@ -79,9 +79,16 @@ TEST_F(CheckReportTest, AReportOfALargeFileIsASummaryAndVerboseAddsEachLine) {
   const ProgramRun verbose = Run({"check", "--verbose", "big.txt"});
   EXPECT_EQ(verbose.status, 0) << verbose.err;
   EXPECT_EQ(LinesOf(verbose.out), LinesOf(summary.out) + kAnalyses);
-  EXPECT_NE(verbose.out.find("\nbig.txt:2: iron FeO+Fe2O3, used as given\n"
-                             "big.txt:3: iron FeO, split by "
-                             "le-maitre-volcanic; flags: total iron-split\n"),
+  // Each line: the iron, the flags, then the classifications beside TAS.
+  EXPECT_NE(verbose.out.find(
+                "\nbig.txt:2: iron FeO+Fe2O3, used as given; qapf: gabbro; "
+                "alumina: metaluminous (A/CNK 0.538, A/NK 3.213); frost: "
+                "magnesian calcic metaluminous; k2o_series: calc-alkaline "
+                "series\n"
+                "big.txt:3: iron FeO, split by le-maitre-volcanic; flags: "
+                "total iron-split; qapf: quartz gabbro; alumina: metaluminous "
+                "(A/CNK 0.538, A/NK 3.214); frost: magnesian calcic "
+                "metaluminous; k2o_series: calc-alkaline series\n"),
             std::string::npos);
   EXPECT_NE(verbose.out.find("\nbig.txt:20001: iron"), std::string::npos);
 
@@ -120,12 +127,15 @@ TEST_F(CheckReportTest, IgnoredLabelsCellsNotReadAndControlCharactersAreShown) {
   Write("labels.txt",
         "Name\tSiO2\tSr\tY\tMnO2\tTiO\tLOI\tP205\n"
         "R\t70\t1\t1\t0.1\t0.3\t1\t0.1\n");
-  EXPECT_NE(Run({"check", "labels.txt"})
-                .out.find("labels.txt: 4 columns not used: \"Y\" (column 4), "
-                          "\"MnO2\" (column 5, did you mean MnO?),\n"
-                          "labels.txt:   \"TiO\" (column 6, did you mean "
-                          "TiO2?), \"P205\" (column 8, did you mean "
-                          "P2O5?)\n"),
+  // Y is read as a trace element, with Sr, and gets no hint either.
+  const std::string labels = Run({"check", "labels.txt"}).out;
+  EXPECT_NE(labels.find("labels.txt: 3 columns not used: \"MnO2\" (column "
+                        "5, did you mean MnO?),\n"
+                        "labels.txt:   \"TiO\" (column 6, did you mean "
+                        "TiO2?), \"P205\" (column 8, did you mean P2O5?)\n"),
+            std::string::npos);
+  EXPECT_NE(labels.find("labels.txt: 2 trace columns read, in ppm: \"Sr\" as "
+                        "Sr (column 3), \"Y\" as Y (column 4)\n"),
             std::string::npos);
   // A line break in a file name stays on its report line.
   Write("two\nlines.txt", "Name\tSiO2\tK2O\nR\t70\t4\n");

@@ -122,7 +122,8 @@ def result_lines(result):
     amended name, the 29 fields and the 46 norm values."""
     values = result.drop(columns=["root", "field", "qualifier", "name",
                                   "flags", "balanced", "scheme", "jensen",
-                                  "afm"])
+                                  "afm", "qapf", "alumina", "A/CNK", "A/NK",
+                                  "frost", "k2o_series", "naming_flags"])
     assert values.shape[1] == 29 + 46
     lines = []
     for name, row in zip(result["name"], values.itertuples(index=False)):
