@@ -28,6 +28,7 @@
 #include "engine/schemes/rock_schemes.h"
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
+#include "python/naming_threads.h"
 #include "python/row_gathering.h"
 #include "python/text_coder.h"
 #include "python/utf8_text.h"
@@ -329,56 +330,6 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   if (names_ != nullptr) AppendName(pel_.specimen.name, report.names);
   if (drawNamer_) DrawRow(r, asRead, scheme);
 }
-
-// The engine's reports of the calling thread discarded while the object
-// lives: they are not wanted (the results say the same), and a stream shared
-// among threads is no place for them.
-class ReportsDiscarded {
- public:
-  ReportsDiscarded() { SetThreadReportStream(&discarded_); }
-  ~ReportsDiscarded() { SetThreadReportStream(nullptr); }
-  ReportsDiscarded(const ReportsDiscarded&) = delete;
-  ReportsDiscarded& operator=(const ReportsDiscarded&) = delete;
-
- private:
-  std::ostream discarded_{nullptr};
-};
-
-// Which runs of rows are named, for a thread that waits for them in order.
-class RunsNamed {
- public:
-  explicit RunsNamed(long runs) : named_(static_cast<std::size_t>(runs)) {}
-
-  // Run run is named: its results and reports are complete.
-  void Done(long run) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      named_[static_cast<std::size_t>(run)] = true;
-    }
-    changed_.notify_all();
-  }
-  // No run will be named any more.
-  void End() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      ended_ = true;
-    }
-    changed_.notify_all();
-  }
-  // Waits until run is named (true) or the naming has ended without it.
-  bool Wait(long run) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(
-        lock, [&] { return named_[static_cast<std::size_t>(run)] || ended_; });
-    return named_[static_cast<std::size_t>(run)];
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<bool> named_;
-  bool ended_ = false;
-};
 
 // Rows are named in runs of this many, each run by one thread: enough runs
 // for every thread of a large batch to take several, so that the threads end
