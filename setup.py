@@ -20,7 +20,8 @@ def sources():
     module = sorted(glob.glob("python/*.cpp"))
     engine = []
     for folder in ("engine", "engine/import", "engine/diagram",
-                   "engine/parallel", "engine/ternary", "engine/uncertainty"):
+                   "engine/parallel", "engine/schemes", "engine/ternary",
+                   "engine/traces", "engine/uncertainty"):
         engine += sorted(glob.glob(f"{folder}/*.cpp"))
     return module + engine
 
