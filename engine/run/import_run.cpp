@@ -3,7 +3,9 @@
 #include "engine/run/import_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "engine/import/fill_rule.h"
@@ -11,7 +13,6 @@
 #include "engine/import/summary_rows.h"
 #include "engine/run/label_hints.h"
 #include "engine/run/reports.h"
-#include "engine/run/run_summary.h"
 #include "engine/schemes/rock_schemes.h"
 #include "engine/uncertainty/draw_columns.h"
 
@@ -152,6 +153,30 @@ void AddConflictsNote(std::vector<std::string>& notes,
   notes.push_back(
       "values of one field that differ, the better method's taken: " +
       ListOf(fields));
+}
+
+// The classifications of one analysis beside TAS, for its line of check
+// --verbose: "; qapf: tonalite; alumina: peraluminous (A/CNK 1.294, A/NK
+// 1.647); frost: ...; k2o_series: ...", each left out where it is empty.
+std::string DescribeRockSchemes(const RockSchemes& schemes) {
+  const auto ratio = [](const char* label, const std::optional<double>& value) {
+    if (!value) return std::string();
+    char number[32];
+    std::snprintf(number, sizeof number, "%.3f", *value);
+    return std::string(label) + " " + number;
+  };
+  std::string text;
+  if (!schemes.qapf.empty()) text += "; qapf: " + schemes.qapf;
+  if (*schemes.alumina != '\0') {
+    text += std::string("; alumina: ") + schemes.alumina + " (" +
+            ratio(kResultACNKLabel, schemes.ACNK) + ", " +
+            ratio(kResultANKLabel, schemes.ANK) + ")";
+  }
+  if (!schemes.frost.empty()) text += "; frost: " + schemes.frost;
+  if (*schemes.k2oSeries != '\0') {
+    text += std::string("; k2o_series: ") + schemes.k2oSeries;
+  }
+  return text;
 }
 
 }  // namespace
