@@ -193,12 +193,22 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("height"),
         "Draws named analyses as a diagram other than TAS; see "
         "peloran.tas_svg.");
+  m.def("trace_svg", &TraceSvg, py::arg("diagram"), py::arg("symbols"),
+        py::arg("ppm"), py::arg("TiO2"), py::arg("K2O"), py::arg("P2O5"),
+        py::arg("root"), py::arg("root_texts"), py::arg("field"),
+        py::arg("field_texts"), py::arg("names"), py::arg("group"),
+        py::arg("group_labels"), py::arg("group_title"), py::arg("title"),
+        py::arg("labels"), py::arg("density"), py::arg("width"),
+        py::arg("height"), py::arg("normalise"),
+        "Draws analyses as a diagram of the trace elements; see "
+        "peloran.tas_svg.");
   m.attr("diagram_words") =
       WordValues<diagram::DiagramKind>(diagram::kDiagramWords);
   m.def(
       "count_elements",
       [](const std::string& svg) { return diagram::CountElements(svg); },
-      py::arg("svg"), "The elements of an SVG document, as librsvg counts them.");
+      py::arg("svg"),
+      "The elements of an SVG document, as librsvg counts them.");
   m.attr("max_rendered_elements") = diagram::kMaxRenderedElements;
   m.def("render_picture", &RenderPicture, py::arg("svg"), py::arg("format"),
         py::arg("dpi"), "An SVG document rendered as PNG or PDF bytes.");

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/diagram/binary_diagram.h"
+#include "engine/diagram/pattern_diagram.h"
+#include "engine/diagram/ratio_diagram.h"
 #include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/tas_fields.h"
@@ -250,6 +252,98 @@ std::string SchemeSvg(
                           std::string_view name, int file, int g) {
     d.Add({oxide, norm, rootName, inTASField, name, file, g});
   });
+}
+
+std::string TraceSvg(const std::string& kind,
+                     const std::vector<std::string>& symbols,
+                     const py::array_t<double, py::array::c_style>& ppm,
+                     const py::array_t<double, py::array::c_style>& TiO2,
+                     const py::array_t<double, py::array::c_style>& K2O,
+                     const py::array_t<double, py::array::c_style>& P2O5,
+                     const py::array_t<std::int16_t, py::array::c_style>& root,
+                     const std::vector<std::string>& rootTexts,
+                     const py::array_t<std::int16_t, py::array::c_style>& field,
+                     const std::vector<std::string>& fieldTexts,
+                     const std::vector<std::string>& names,
+                     const py::array_t<std::int32_t, py::array::c_style>& group,
+                     const std::vector<std::string>& groupLabels,
+                     const std::string& groupTitle, const std::string& title,
+                     const std::string& labels, const std::string& density,
+                     int width, int height, const std::string& normalise) {
+  const py::ssize_t rows = root.size();
+  const auto columns = static_cast<py::ssize_t>(symbols.size());
+  if (ppm.size() != rows * columns || TiO2.size() != rows ||
+      K2O.size() != rows || P2O5.size() != rows || field.size() != rows ||
+      group.size() != rows || static_cast<py::ssize_t>(names.size()) != rows) {
+    throw py::value_error("every column must hold one value per analysis");
+  }
+  std::vector<int> elements;
+  for (const std::string& symbol : symbols) {
+    const int e = peloran_traces::ElementIndex(symbol);
+    if (e < 0) throw py::value_error("no trace element " + symbol);
+    elements.push_back(e);
+  }
+  const peloran_traces::Normaliser* normaliser =
+      peloran_traces::NormaliserNamed(normalise);
+  if (normaliser == nullptr) {
+    throw py::value_error("no reference composition " + normalise + ": " +
+                          peloran_traces::NormaliserKeys());
+  }
+  const diagram::DiagramOptions options =
+      DrawingOptionsOf(title, labels, density, width, height, groupTitle);
+  const auto text = [](const std::vector<std::string>& texts, int code) {
+    if (code < 0 || code >= static_cast<int>(texts.size())) {
+      throw py::value_error("a code names no text");
+    }
+    return std::string_view(texts[code]);
+  };
+  // Each row's elements, and its names, as the diagram takes them.
+  const auto draw = [&](auto& drawing) {
+    std::vector<int> groups;
+    for (const std::string& label : groupLabels) {
+      groups.push_back(groupTitle.empty() ? drawing.AddFile(label)
+                                          : drawing.AddGroup(label));
+    }
+    peloran_traces::TraceRow traces;
+    for (py::ssize_t r = 0; r < rows; ++r) {
+      const int g = group.data()[r];
+      if (g < 0 || g >= static_cast<int>(groups.size())) {
+        throw py::value_error("a group code names no group");
+      }
+      traces.ppm = peloran_traces::NoTraces();
+      for (py::ssize_t c = 0; c < columns; ++c) {
+        const double value = ppm.data()[r * columns + c];
+        if (value > 0) traces.ppm[elements[c]] = value;
+      }
+      traces.TiO2 = TiO2.data()[r];
+      traces.K2O = K2O.data()[r];
+      traces.P2O5 = P2O5.data()[r];
+      drawing.Add({&traces, text(rootTexts, root.data()[r]),
+                   !text(fieldTexts, field.data()[r]).empty(), names[r],
+                   groupTitle.empty() ? groups[g] : 0,
+                   groupTitle.empty() ? -1 : groups[g]});
+    }
+    std::ostringstream svg;
+    {
+      py::gil_scoped_release unlocked;
+      drawing.WriteSVG(svg);
+    }
+    return svg.str();
+  };
+  if (kind == "pearce1996" || kind == "winchester-floyd") {
+    diagram::RatioDiagram drawing(kind == "pearce1996"
+                                      ? diagram::kPearce1996Scheme
+                                      : diagram::kWinchesterFloydScheme,
+                                  options);
+    return draw(drawing);
+  }
+  if (kind == "ree" || kind == "spider") {
+    diagram::PatternDiagram drawing(
+        kind == "ree" ? diagram::kREEScheme : diagram::kSpiderScheme,
+        *normaliser, options);
+    return draw(drawing);
+  }
+  throw py::value_error("no diagram of the trace elements: " + kind);
 }
 
 // The SVG document svg rendered as "png" (at dpi) or "pdf", as bytes.

@@ -55,6 +55,29 @@ std::string SchemeSvg(
     const std::string& title, const std::string& labels,
     const std::string& density, int width, int height);
 
+// Draws analyses as a diagram of the trace elements (pearce1996,
+// winchester-floyd, ree or spider): ppm holds, row after row, the ppm of
+// the elements symbols names (NaN where not given), with TiO2, K2O and P2O5
+// in weight % as read; root name and field symbol as (codes, texts); the
+// names, the group of each with the group labels; normalise the key of the
+// reference composition of ree and spider.
+std::string TraceSvg(const std::string& kind,
+                     const std::vector<std::string>& symbols,
+                     const py::array_t<double, py::array::c_style>& ppm,
+                     const py::array_t<double, py::array::c_style>& TiO2,
+                     const py::array_t<double, py::array::c_style>& K2O,
+                     const py::array_t<double, py::array::c_style>& P2O5,
+                     const py::array_t<std::int16_t, py::array::c_style>& root,
+                     const std::vector<std::string>& rootTexts,
+                     const py::array_t<std::int16_t, py::array::c_style>& field,
+                     const std::vector<std::string>& fieldTexts,
+                     const std::vector<std::string>& names,
+                     const py::array_t<std::int32_t, py::array::c_style>& group,
+                     const std::vector<std::string>& groupLabels,
+                     const std::string& groupTitle, const std::string& title,
+                     const std::string& labels, const std::string& density,
+                     int width, int height, const std::string& normalise);
+
 // The SVG document svg rendered as "png" (at dpi) or "pdf", as bytes.
 py::bytes RenderPicture(const std::string& svg, const std::string& format,
                         int dpi);

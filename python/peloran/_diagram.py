@@ -14,6 +14,10 @@ from peloran._frame import DEFAULTS, RESULT_VALUE_LABELS, WORDS, _choice
 DRAWN_COLUMNS = ("SiO2", "TAlk", "root", "field", "name")
 # The diagrams of ``peloran plot --diagram``, the TAS diagram first.
 DIAGRAMS = tuple(_engine.diagram_words)
+# The elements of the trace columns, and their labels' ending.
+TRACE_ELEMENTS = frozenset(_engine.trace_elements)
+_PPM = "_ppm"
+DEFAULT_NORMALISER = _engine.normalisers()[0]["key"]
 
 # Sizes are passed to the engine as C ints.
 _INT_LIMIT = 2**31
@@ -99,6 +103,40 @@ def _is_whole_number(value):
             and not isinstance(value, (bool, np.bool_)))
 
 
+# The diagrams drawn from the trace elements of the analyses.
+TRACE_DIAGRAMS = ("pearce1996", "winchester-floyd", "ree", "spider")
+
+
+def _trace_svg(named, traces, diagram, normalise, *drawing):
+    """The SVG of a diagram of the trace elements of the named rows, their
+    elements from traces (or from named itself)."""
+    source = named if traces is None else traces
+    if not isinstance(source, pd.DataFrame):
+        raise TypeError("traces must be the DataFrame of peloran.read, not "
+                        f"{type(source).__name__}")
+    if not named.index.isin(source.index).all():
+        raise ValueError("traces must hold a row for every row of result")
+    rows = source.loc[named.index]
+    labels = [c for c in rows.columns if isinstance(c, str) and
+              c.endswith(_PPM) and c[:-len(_PPM)] in TRACE_ELEMENTS]
+    if not labels:
+        raise ValueError("no column Nb_ppm ... of trace elements to draw: "
+                         "give traces=, the frame of peloran.read")
+    ppm = np.ascontiguousarray(
+        rows[labels].apply(pd.to_numeric, errors="coerce")
+        .to_numpy(dtype=np.float64))
+
+    def oxide(label):
+        if label not in rows.columns:
+            return np.zeros(len(rows))
+        return np.ascontiguousarray(pd.to_numeric(
+            rows[label], errors="coerce").fillna(0).to_numpy(np.float64))
+
+    return _engine.trace_svg(
+        diagram, [c[:-len(_PPM)] for c in labels], ppm, oxide("TiO2"),
+        oxide("K2O"), oxide("P2O5"), *drawing, normalise)
+
+
 def _check_drawing(result, title, labels, density, width, height, by):
     """TypeError or ValueError for an argument the diagram cannot take."""
     if not isinstance(result, pd.DataFrame):
@@ -156,7 +194,8 @@ def _check_picture(path, dpi):
 def tas_svg(result, title="", labels=DEFAULTS["labels"],
             density=DEFAULTS["density"], width=900,
             height=600, by=None, path=None, format=None,
-            dpi=_engine.default_dpi, diagram="tas"):
+            dpi=_engine.default_dpi, diagram="tas", traces=None,
+            normalise=DEFAULT_NORMALISER):
     """Draw the TAS diagram (or another of ``peloran plot --diagram``) of
     named analyses as SVG.
 
@@ -204,15 +243,27 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         900 px at 300 dpi are 2813 pixels.  PNG and PDF are rendered from
         the SVG document by librsvg with cairo, as ``peloran plot -o
         tas.png`` renders them.
-    diagram : {"tas", "jensen", "afm", "qapf", "shand", "frost", "k2o"}, \
-default "tas"
+    diagram : {"tas", "jensen", "afm", "qapf", "shand", "frost", "k2o", \
+"pearce1996", "winchester-floyd", "ree", "spider"}, default "tas"
         The diagram, as ``peloran plot --diagram``: the TAS diagram,
         Jensen's cation plot, the AFM diagram, the Q'-ANOR diagram of the
         norm (Streckeisen and Le Maitre 1979), A/NK against A/CNK (Shand
         1943), the Fe-index and MALI against SiO2 (Frost et al. 2001) or
         K2O against SiO2 (Peccerillo and Taylor 1976); each is drawn from
-        the analysis and norm values of `result`.  :func:`diagram_svg` is
-        the same function.
+        the analysis and norm values of `result`.  "pearce1996",
+        "winchester-floyd", "ree" and "spider" draw the trace elements
+        (Pearce 1996, Winchester and Floyd 1977, the REE and the
+        incompatible elements normalised), from the columns ``Nb_ppm`` ...
+        of `result` or of `traces`.  :func:`diagram_svg` is the same
+        function.
+    traces : pandas.DataFrame, optional
+        For the diagrams of the trace elements: the frame whose ``*_ppm``
+        columns (and TiO2, K2O, P2O5) the rows of `result` were named from,
+        as :func:`peloran.read` gives it; its index is that of `result`.
+        Without it, `result`'s own columns are drawn.
+    normalise : str, default "ci-sun-mcdonough-1989"
+        The reference composition of "ree" and "spider", as
+        ``--normalise``.
 
     Returns
     -------
@@ -275,6 +326,11 @@ default "tas"
     names = engine_texts(named["name"].astype(str).tolist())
     def draw(density):
         """The SVG of the diagram under this density."""
+        if diagram in TRACE_DIAGRAMS:
+            return _trace_svg(named, traces, diagram, normalise, root,
+                              root_texts, field, field_texts, names, group,
+                              group_labels, group_title, engine_text(title),
+                              labels, density, int(width), int(height))
         if diagram == "tas":
             return _engine.tas_svg(
                 np.ascontiguousarray(named["SiO2"], dtype=np.float64),

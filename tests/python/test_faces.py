@@ -273,3 +273,29 @@ def test_trace_elements_read_named_and_normalised(tmp_path):
     plain.write_text("SAMPLE,SIO2(WT%),AL2O3(WT%),ZR(PPM)\nb,70,14,100\n")
     assert not any(c.endswith("_ppm") for c in peloran.read(plain).columns)
     assert "immobile" not in peloran.name(peloran.read(plain)).columns
+
+
+@pytest.mark.parametrize("diagram", ["pearce1996", "winchester-floyd", "ree",
+                                     "spider"])
+def test_trace_diagrams_of_the_module_are_the_programs(program, diagram):
+    """The diagrams of the trace elements drawn by the module from the
+    frame of peloran.read are those of `peloran plot --diagram`."""
+    path = EXAMPLES / "georoc-zimbabwe.csv"
+    rocks = peloran.read(path)
+    named = peloran.name(rocks)
+    drawn = peloran.tas_svg(named, diagram=diagram, traces=rocks,
+                            normalise="primitive-mantle-sun-mcdonough-1989")
+    plotted = subprocess.run(
+        [str(program), "plot", "-q", "--diagram", diagram, "--normalise",
+         "primitive-mantle-sun-mcdonough-1989", "-o", "-", str(path)],
+        capture_output=True, check=True).stdout.decode("utf-8")
+    assert "<svg" in drawn
+    # The program's legend names the file; the module's draws one batch.
+    for part in ('id="fields"', 'id="points"', 'id="patterns"'):
+        assert (part in drawn) == (part in plotted), part
+    marks = [line for line in plotted.splitlines() if "<title>" in line]
+    assert [line for line in drawn.splitlines() if "<title>" in line] == marks
+    with pytest.raises(ValueError, match="traces="):
+        peloran.tas_svg(peloran.name(rocks.drop(
+            columns=[c for c in rocks.columns if c.endswith("_ppm")])),
+            diagram=diagram)
