@@ -1,219 +1,116 @@
-// The legend of the TAS diagram: the colour bar of a density plot, the
-// groups of --group-by, the root names, the files and the analyses not
-// drawn, laid out in columns that always fit inside the drawing.
+// The legend of the TAS diagram: the groups of --group-by, the root names,
+// the files and the analyses not drawn, laid out beside, below or inside
+// the plot (legend_layout.h), and the colour bar of a density plot.
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/diagram/drawing_parts.h"
-#include "engine/diagram/svg_text.h"
+#include "engine/diagram/legend_layout.h"
+#include "engine/diagram/printed_names.h"
 #include "engine/diagram/tas_diagram.h"
 
 namespace diagram {
 
-namespace {
+TextSizes BatchDiagram::Sizes() const { return SizesFor(options_.fontSize); }
 
-// The plot keeps at least this share of the drawing's width however many
-// columns the legend takes; past it the legend is shrunk.
-constexpr double kLeastPlotShare = 0.4;
-// The smallest scale of a shrunk legend, and the step towards it.
-constexpr double kLeastLegendScale = 0.25;
-constexpr double kLegendScaleStep = 0.05;
-
-// The height of text wrapped to the legend's lines.
-double TextHeight(std::string_view text) {
-  const std::size_t lines = Wrap(text, LegendChars()).size();
-  return kLegendLine + kLegendWrapLine * static_cast<double>(lines - 1);
-}
-
-}  // namespace
-
-// What one legend entry draws.
-struct TASDiagram::LegendItem {
-  enum class Kind { kGap, kHeading, kEntry, kNote, kColourBar };
-  Kind kind;
-  std::string text;
-  bool marked = false;  // an entry with a marker
-  Shape shape = Shape::kCircle;
-  const char* fill = "#999";
-  Outline outline{kPointOutline, kOutlineColour};
-  double height = 0;
-  // Where the layout put it: the column and the top within it.
-  int column = 0;
-  double y = 0;
-};
-
-// The columns of the legend and the scale they are drawn at.
-struct TASDiagram::LegendLayout {
-  std::vector<LegendItem> items;
-  int columns = 1;
-  double scale = 1;
-  double width = kLegendWidth;  // px, scaled
-};
-
-std::vector<TASDiagram::LegendItem> TASDiagram::LegendItems() const {
+std::vector<LegendItem> TASDiagram::LegendItems() const {
   using Kind = LegendItem::Kind;
   std::vector<LegendItem> items;
   const bool markers = !DrawsDensity();
-  auto add = [&items](LegendItem item) {
-    switch (item.kind) {
-      case Kind::kGap:
-        item.height = kLegendLine / 2;
-        break;
-      case Kind::kHeading:
-        item.height = kLegendLine;
-        break;
-      case Kind::kEntry:
-      case Kind::kNote:
-        item.height = TextHeight(item.text);
-        break;
-      case Kind::kColourBar:
-        item.height = kColourBarHeight + kLegendLine;
-        break;
-    }
-    items.push_back(std::move(item));
-  };
-  if (DrawsDensity()) {
-    add({Kind::kHeading, "Analyses per cell"});
-    add({Kind::kColourBar, ""});
-  }
   if (Grouped()) {
-    if (!items.empty()) add({Kind::kGap, ""});
-    add({Kind::kHeading, options_.groupTitle});
+    items.push_back({Kind::kHeading, options_.groupTitle});
     const std::vector<PointTally::File>& groups = tally_.groups();
-    for (std::uint32_t g : tally_.GroupsByValue()) {
+    const std::vector<std::uint32_t> byValue = tally_.GroupsByValue();
+    for (std::size_t rank = 0; rank < byValue.size(); ++rank) {
+      const std::uint32_t g = byValue[rank];
       if (groups[g].count == 0) continue;
-      LegendItem item{
-          Kind::kEntry,
-          Counted(groups[g].label.empty() ? "(no value)" : groups[g].label,
-                  groups[g].count)};
+      LegendItem item{Kind::kEntry, tally_.GroupEntry(byValue, rank)};
       item.marked = markers;
       item.fill = tally_.GroupColour(g);
-      add(std::move(item));
+      items.push_back(std::move(item));
     }
+    items.push_back({Kind::kGap, ""});
   }
-  if (!items.empty()) add({Kind::kGap, ""});
-  add({Kind::kHeading, "Root names"});
+  items.push_back({Kind::kHeading, "Root names"});
+  const std::vector<RootMark> marks = tally_.Marks();
+  bool melilititeNote = false;
   for (std::uint32_t r : tally_.RootsByCount()) {
     const PointTally::Root& root = tally_.roots()[r];
-    std::string text =
-        Counted(root.name.empty() ? "(no name)" : root.name, root.count);
-    if (!root.inTASField) text += ", no TAS field";
-    LegendItem item{Kind::kEntry, std::move(text)};
-    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
+    melilititeNote = melilititeNote || NeedsMelilititeNote(root.name);
+    LegendItem item{Kind::kEntry, tally_.RootEntry(r, marks, Grouped())};
+    const MarkerStyle marker = marks[r].style;
     item.marked = markers;
     item.shape = marker.shape;
     item.fill = Grouped() ? "#999" : marker.colour;
-    add(std::move(item));
+    items.push_back(std::move(item));
+  }
+  if (melilititeNote) {
+    items.push_back({Kind::kNote, std::string(kMelilititeNote)});
   }
   const std::vector<PointTally::File>& files = tally_.files();
   if (files.size() > 1) {
-    add({Kind::kGap, ""});
-    add({Kind::kHeading, "Files"});
+    items.push_back({Kind::kGap, ""});
+    items.push_back({Kind::kHeading, "Files"});
     for (std::size_t f = 0; f < files.size(); ++f) {
       LegendItem item{Kind::kEntry, Counted(files[f].label, files[f].count)};
       item.marked = markers;
       item.fill = "#fff";
       item.outline = FileOutline(f);
-      add(std::move(item));
+      items.push_back(std::move(item));
     }
   }
   if (notDrawn_ > 0) {
-    add({Kind::kGap, ""});
-    add({Kind::kNote, std::to_string(notDrawn_) +
+    items.push_back({Kind::kGap, ""});
+    items.push_back(
+        {Kind::kNote, std::to_string(notDrawn_) +
                           " not drawn: SiO2 or Na2O + K2O is not a number of "
                           "at most 1000000 wt %"});
   }
   return items;
 }
 
-TASDiagram::LegendLayout TASDiagram::LayOutLegend() const {
-  LegendLayout layout;
-  layout.items = LegendItems();
-  const double top = kMarginTop + (options_.title.empty() ? 0 : kTitleHeight);
-  const double room = options_.height - kLegendBottomMargin - top;
-  const auto mostColumns = std::max(
-      1,
-      static_cast<int>(options_.width * (1 - kLeastPlotShare) / kLegendWidth));
-  // Columns of room / scale px each, a heading kept with the entry below
-  // it and no column begun with a gap, at the largest scale that fits.
-  for (double scale = 1;; scale -= kLegendScaleStep) {
-    scale = std::max(scale, kLeastLegendScale);
-    const double height = room / scale;
-    int column = 0;
-    double y = 0;
-    std::vector<LegendItem>& items = layout.items;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      LegendItem& item = items[i];
-      double needed = item.height;
-      if (item.kind == LegendItem::Kind::kHeading && i + 1 < items.size()) {
-        needed += items[i + 1].height;
-      }
-      if (y > 0 && y + needed > height) {
-        ++column;
-        y = 0;
-        if (item.kind == LegendItem::Kind::kGap) continue;
-      }
-      item.column = column;
-      item.y = y;
-      y += item.height;
-    }
-    layout.columns = column + 1;
-    layout.scale = scale;
-    if (layout.columns <= mostColumns || scale <= kLeastLegendScale) break;
-  }
-  layout.width = layout.columns * kLegendWidth * layout.scale;
-  return layout;
+LegendLayout BatchDiagram::LayOut(std::vector<LegendItem> items,
+                                  double aspect) const {
+  const TextSizes sizes = Sizes();
+  LegendRoom room{
+      static_cast<double>(options_.width), static_cast<double>(options_.height),
+      sizes.marginTop + (options_.title.empty() ? 0 : sizes.titleHeight),
+      options_.legend, sizes};
+  room.block = DrawsDensity() ? ColourBarBlock(sizes) : 0;
+  room.aspect = aspect;
+  return LayOutLegend(std::move(items), room);
 }
 
-double TASDiagram::LegendWidth() const { return LayOutLegend().width; }
+void BatchDiagram::WriteLegendAndBar(std::string& svg,
+                                     const LegendLayout& layout,
+                                     std::size_t maxCount, double insideX,
+                                     double insideY) const {
+  WriteLegendLayout(svg, layout);
+  if (!DrawsDensity()) return;
+  const TextSizes sizes = Sizes();
+  if (layout.blockFits) {
+    WriteColourBarBlock(svg, layout.blockX, layout.blockY, maxCount, sizes,
+                        false);
+  } else {
+    WriteColourBarBlock(svg, insideX, insideY + sizes.line / 2, maxCount, sizes,
+                        true);
+  }
+}
+
+LegendLayout TASDiagram::LaidOutLegend() const {
+  return LayOut(LegendItems(), 0);
+}
 
 void TASDiagram::WriteLegend(std::string& svg, const DiagramFrame& frame,
                              std::size_t maxCount) const {
-  const LegendLayout layout = LayOutLegend();
-  const double left = options_.width - layout.width;
-  const double legendTop = frame.top + 6;
-  svg += "<g id=\"legend\"";
-  Attr(svg, "font-size", kLegendFontSize);
-  if (layout.scale < 1) {
-    svg += " transform=\"translate(";
-    Num(svg, left * (1 - layout.scale));
-    svg += ' ';
-    Num(svg, legendTop * (1 - layout.scale));
-    svg += ") scale(";
-    AppendNumber(svg, layout.scale, 4);
-    svg += ")\"";
-  }
-  svg += ">\n";
-  for (const LegendItem& item : layout.items) {
-    // In the legend's own px, which the transform scales about its corner.
-    const double x = left + item.column * kLegendWidth;
-    double y = legendTop + item.y;
-    switch (item.kind) {
-      case LegendItem::Kind::kGap:
-        break;
-      case LegendItem::Kind::kHeading:
-        LegendHeading(svg, x, y, item.text);
-        break;
-      case LegendItem::Kind::kColourBar:
-        ColourBar(svg, x, y, maxCount);
-        break;
-      case LegendItem::Kind::kNote:
-        LegendText(svg, x, y, item.text);
-        break;
-      case LegendItem::Kind::kEntry:
-        if (item.marked) {
-          LegendMarker(svg, item.shape, item.fill, item.outline, x, y);
-        }
-        LegendText(svg, x + 16, y, item.text);
-        break;
-    }
-  }
-  svg += "</g>\n";
+  // The colour bar after the entries, or inside the plot's upper left
+  // corner (the foidite field, where few analyses fall) when they leave no
+  // room for it.
+  WriteLegendAndBar(svg, LaidOutLegend(), maxCount, frame.left + 10,
+                    frame.top + 6);
 }
 
 }  // namespace diagram

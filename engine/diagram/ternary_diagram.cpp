@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/legend_layout.h"
+#include "engine/diagram/printed_names.h"
 #include "engine/diagram/svg_text.h"
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
@@ -46,11 +48,11 @@ const TernaryScheme kJensenScheme = {
 
 const TernaryScheme kAFMScheme = {
     "AFM diagram",
-    {"A = Na<tspan baseline-shift=\"sub\" font-size=\"9\">2</tspan>O + "
-     "K<tspan baseline-shift=\"sub\" font-size=\"9\">2</tspan>O",
+    {"A = Na<tspan baseline-shift=\"sub\" font-size=\"9.75\">2</tspan>O + "
+     "K<tspan baseline-shift=\"sub\" font-size=\"9.75\">2</tspan>O",
      "F = FeO + 0.8998 Fe<tspan baseline-shift=\"sub\" "
-     "font-size=\"9\">2</tspan>O<tspan baseline-shift=\"sub\" "
-     "font-size=\"9\">3</tspan>",
+     "font-size=\"9.75\">2</tspan>O<tspan baseline-shift=\"sub\" "
+     "font-size=\"9.75\">3</tspan>",
      "M = MgO"},
     afm::kFields,
     "Series of the subalkaline rocks",
@@ -115,16 +117,19 @@ void TernaryDiagram::Add(const TernaryAnalysis& analysis) {
 
 void TernaryDiagram::AddNamed(const PELORAN& pel, int file) {
   Add({scheme_.point(pel.oxide), scheme_.classOf(pel.oxide, pel.TASOptName),
-       pel.TASRootName, pel.TASFieldSymbol[0] != '\0', pel.specimen.name, file,
-       -1});
+       ResolvedRootName(pel.TASRootName, pel.norm.named.kp),
+       pel.TASFieldSymbol[0] != '\0', pel.specimen.name, file, -1});
 }
 
 TernaryFrame TernaryDiagram::Frame() const {
-  const double areaLeft = kMarginLeft;
-  const double areaRight = options_.width - kLegendWidth - kLegendGap;
-  const double areaTop =
-      kMarginTop + (options_.title.empty() ? 0 : kTitleHeight) + kTopCornerRoom;
-  const double areaBottom = options_.height - kMarginBottom;
+  const TextSizes sizes = Sizes();
+  const LegendLayout legend = LaidOutLegend();
+  const double areaLeft = sizes.marginLeft;
+  const double areaRight = legend.plotRight;
+  const double areaTop = sizes.marginTop +
+                         (options_.title.empty() ? 0 : sizes.titleHeight) +
+                         kTopCornerRoom * sizes.scale;
+  const double areaBottom = legend.plotBottom - sizes.marginBottom;
   const double side =
       std::min(areaRight - areaLeft, (areaBottom - areaTop) / kHeightPerSide);
   return {areaLeft + (areaRight - areaLeft - side) / 2, areaBottom, side};
@@ -133,7 +138,8 @@ TernaryFrame TernaryDiagram::Frame() const {
 void TernaryDiagram::WriteAxes(std::string& svg,
                                const TernaryFrame& frame) const {
   svg += "<g id=\"axes\" fill=\"#000\"";
-  Attr(svg, "font-size", kFontSize);
+  const TextSizes sizes = Sizes();
+  Attr(svg, "font-size", sizes.ticks);
   svg += ">\n<rect fill=\"#fff\" x=\"0\" y=\"0\"";
   Attr(svg, "width", options_.width);
   Attr(svg, "height", options_.height);
@@ -201,7 +207,7 @@ void TernaryDiagram::WriteAxes(std::string& svg,
     svg += "<text font-weight=\"bold\" text-anchor=\"";
     svg += corners[i].anchor;
     svg += '"';
-    Attr(svg, "font-size", kAxisTitleFontSize);
+    Attr(svg, "font-size", sizes.axisTitle);
     Attr(svg, "x", frame.X(corners[i].at) + corners[i].dx);
     Attr(svg, "y", frame.Y(corners[i].at) + corners[i].dy);
     svg += '>';
@@ -210,9 +216,9 @@ void TernaryDiagram::WriteAxes(std::string& svg,
   }
   if (!options_.title.empty()) {
     svg += "<text text-anchor=\"middle\"";
-    Attr(svg, "font-size", kTitleFontSize);
+    Attr(svg, "font-size", sizes.title);
     Attr(svg, "x", frame.left + frame.side / 2);
-    Attr(svg, "y", kMarginTop + 18);
+    Attr(svg, "y", sizes.marginTop + 18 * sizes.scale);
     svg += '>' + XmlText(options_.title) + "</text>\n";
   }
   svg += "</g>\n";
@@ -279,7 +285,8 @@ void TernaryDiagram::WriteFields(std::string& svg,
   // The labels, with a pale outline over the markers.
   if (options_.labels == FieldLabels::kNone) return;
   const bool names = options_.labels == FieldLabels::kNames;
-  const double size = names ? kNameFontSize : kSymbolFontSize;
+  const TextSizes sizes = Sizes();
+  const double size = names ? sizes.names : sizes.symbols;
   std::string texts;
   for (const STernaryField& field : scheme_.fields) {
     const STernaryPoint at = LabelPoint(field.outline);
@@ -291,101 +298,84 @@ void TernaryDiagram::WriteFields(std::string& svg,
   FieldLabelGroup(svg, texts, size, DrawsDensity());
 }
 
-void TernaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
-  const double x = options_.width - kLegendWidth;
-  const double textX = x + 16;
-  const double legendTop =
-      kMarginTop + (options_.title.empty() ? 0 : kTitleHeight) + 6;
-  double y = legendTop;
-  std::string entries;
-  std::swap(svg, entries);
-
-  if (DrawsDensity()) {
-    LegendHeading(svg, x, y, "Analyses per cell");
-    ColourBar(svg, x, y, maxCount);
-    y += kColourBarHeight + kLegendLine;
-  }
-
-  // A marker beside an entry, of the given shape, fill and outline.
-  const auto mark = [&](Shape shape, const char* fill, Outline outline) {
-    if (!DrawsDensity()) LegendMarker(svg, shape, fill, outline, x, y);
+std::vector<LegendItem> TernaryDiagram::LegendItems() const {
+  using Kind = LegendItem::Kind;
+  std::vector<LegendItem> items;
+  const bool markers = !DrawsDensity();
+  // An entry with a marker, of the given shape, fill and outline.
+  const auto entry = [&](std::string text, Shape shape, const char* fill,
+                         Outline outline) {
+    LegendItem item{Kind::kEntry, std::move(text)};
+    item.marked = markers;
+    item.shape = shape;
+    item.fill = fill;
+    item.outline = outline;
+    items.push_back(std::move(item));
   };
   if (Grouped()) {
-    LegendHeading(svg, x, y, options_.groupTitle);
+    items.push_back({Kind::kHeading, options_.groupTitle});
     const std::vector<PointTally::File>& groups = tally_.groups();
-    for (std::uint32_t g : tally_.GroupsByValue()) {
+    const std::vector<std::uint32_t> byValue = tally_.GroupsByValue();
+    for (std::size_t rank = 0; rank < byValue.size(); ++rank) {
+      const std::uint32_t g = byValue[rank];
       if (groups[g].count == 0) continue;
-      mark(Shape::kCircle, tally_.GroupColour(g), kFileOutlines[0]);
-      LegendText(
-          svg, textX, y,
-          Counted(groups[g].label.empty() ? "(no value)" : groups[g].label,
-                  groups[g].count));
-      y += kLegendLine;
+      entry(tally_.GroupEntry(byValue, rank), Shape::kCircle,
+            tally_.GroupColour(g), kFileOutlines[0]);
     }
-    y += kLegendLine / 2;
+    items.push_back({Kind::kGap, ""});
   }
-  LegendHeading(svg, x, y, "Root names");
+  items.push_back({Kind::kHeading, "Root names"});
+  const std::vector<RootMark> marks = tally_.Marks();
+  bool melilititeNote = false;
   for (std::uint32_t r : tally_.RootsByCount()) {
     const PointTally::Root& root = tally_.roots()[r];
-    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
-    mark(marker.shape, Grouped() ? "#999" : marker.colour, kFileOutlines[0]);
-    LegendText(
-        svg, textX, y,
-        Counted(root.name.empty() ? "(no name)" : root.name, root.count));
-    y += kLegendLine;
+    melilititeNote = melilititeNote || NeedsMelilititeNote(root.name);
+    const MarkerStyle marker = marks[r].style;
+    entry(tally_.RootEntry(r, marks, Grouped()), marker.shape,
+          Grouped() ? "#999" : marker.colour, kFileOutlines[0]);
+  }
+  if (melilititeNote) {
+    items.push_back({Kind::kNote, std::string(kMelilititeNote)});
   }
   const std::vector<PointTally::File>& files = tally_.files();
   if (files.size() > 1) {
-    y += kLegendLine / 2;
-    LegendHeading(svg, x, y, "Files");
+    items.push_back({Kind::kGap, ""});
+    items.push_back({Kind::kHeading, "Files"});
     for (std::size_t f = 0; f < files.size(); ++f) {
-      mark(Shape::kCircle, "#fff", FileOutline(f));
-      LegendText(svg, textX, y, Counted(files[f].label, files[f].count));
-      y += kLegendLine;
+      entry(Counted(files[f].label, files[f].count), Shape::kCircle, "#fff",
+            FileOutline(f));
     }
   }
-
-  y += kLegendLine / 2;
-  LegendHeading(svg, x, y, scheme_.classHeading);
+  items.push_back({Kind::kGap, ""});
+  items.push_back({Kind::kHeading, scheme_.classHeading});
   for (std::size_t f = 0; f < scheme_.fields.size(); ++f) {
     const STernaryField& field = scheme_.fields[f];
-    LegendText(
-        svg, x, y,
-        Counted(std::string(field.label) + "  " + field.name, classCounts_[f]));
-    y += kLegendLine;
+    items.push_back(
+        {Kind::kNote, Counted(std::string(field.label) + "  " + field.name,
+                              classCounts_[f])});
   }
-  if (unclassed_ > 0) {
-    LegendText(svg, x, y, Counted("none", unclassed_));
-    y += kLegendLine;
-  }
-
+  if (unclassed_ > 0)
+    items.push_back({Kind::kNote, Counted("none", unclassed_)});
   if (notDrawn_ > 0) {
-    y += kLegendLine / 2;
-    LegendText(svg, x, y,
-               std::to_string(notDrawn_) + " not drawn: " + scheme_.notDrawn);
-    y += kLegendLine;
+    items.push_back({Kind::kGap, ""});
+    items.push_back({Kind::kNote, std::to_string(notDrawn_) +
+                                      " not drawn: " + scheme_.notDrawn});
   }
-  y += kLegendLine / 2;
-  LegendText(svg, x, y, scheme_.source);
-  y += kLegendLine;
-  std::swap(svg, entries);
+  items.push_back({Kind::kGap, ""});
+  items.push_back({Kind::kNote, scheme_.source});
+  return items;
+}
 
-  // A legend longer than the drawing is shrunk to fit beside the plot.
-  svg += "<g id=\"legend\"";
-  Attr(svg, "font-size", kLegendFontSize);
-  const double room = options_.height - kLegendBottomMargin - legendTop;
-  const double length = y - legendTop;
-  if (length > room) {
-    const double scale = room / length;
-    svg += " transform=\"translate(";
-    Num(svg, x * (1 - scale));
-    svg += ' ';
-    Num(svg, legendTop * (1 - scale));
-    svg += ") scale(";
-    AppendNumber(svg, scale, 4);
-    svg += ")\"";
-  }
-  svg += ">\n" + entries + "</g>\n";
+LegendLayout TernaryDiagram::LaidOutLegend() const {
+  return LayOut(LegendItems(), 1 / kHeightPerSide);
+}
+
+void TernaryDiagram::WriteLegend(std::string& svg, const TernaryFrame& frame,
+                                 std::size_t maxCount) const {
+  // The colour bar after the entries, or in the empty upper left corner
+  // beside the triangle when they leave no room for it.
+  WriteLegendAndBar(svg, LaidOutLegend(), maxCount, frame.left + 6,
+                    frame.bottom - frame.side * kHeightPerSide);
 }
 
 void TernaryDiagram::WriteSVG(std::ostream& out) const {
@@ -402,7 +392,7 @@ void TernaryDiagram::WriteSVG(std::ostream& out) const {
     WritePoints(out, svg, frame);
   }
   WriteFields(svg, frame);
-  WriteLegend(svg, maxCount);
+  WriteLegend(svg, frame, maxCount);
   svg += "</svg>\n";
   out << svg;
 }

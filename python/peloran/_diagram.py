@@ -210,7 +210,7 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     Raises
     ------
     ValueError
-        For an unknown option, a size outside 480 to 20000 by 320 to
+        For an unknown option, a size outside 240 to 20000 by 200 to
         20000 px, a dpi outside 10 to 2400 or a PNG too large to draw, a `result` without the columns of :func:`name` (a frame
         of analyses never named: run :func:`name` first) or a `by` that
         names no column or lacks rows of `result`.
