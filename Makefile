@@ -12,6 +12,8 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SCRATCH_DIR ?= scratch
 JOBS ?= $(shell nproc)
+# make test shows the tests and their summary, not the folders make enters.
+MAKEFLAGS += --no-print-directory
 WERROR ?= OFF
 # Debian's own Python, which has NumPy, pandas and pybind11 from the
 # packages below; the python3 first on PATH may be another one.

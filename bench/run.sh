@@ -331,3 +331,5 @@ echo
 "$shipped_dir/bench/import_bench" "$largest" "$work" "$runs"
 echo
 bash "$source_dir/bench/jobs.sh" "$build_dir"
+echo
+bash "$source_dir/bench/draws.sh" "$build_dir"

@@ -38,13 +38,31 @@ std::chrono::milliseconds CoarseClock() {
       std::chrono::steady_clock::now().time_since_epoch());
 }
 
-// Reads the answer to a menu into textInput, ends its line and returns the
+// The longest line, bytes before its line end, that is read as an answer.
+// Anything longer was never typed (a device or a binary file given as the
+// console input: a stream of zero bytes has no line end at all), and is
+// taken as the end of the console input, so that an answer never grows
+// without bound.
+constexpr std::size_t kMaxAnswerLine = 4096;
 
 }  // namespace
 
 bool ReadConsoleLine(char* buf, int size) {
+  // 1. The line up to its line end, or up to the end of the input.
   std::string line;
-  const bool answered = static_cast<bool>(std::getline(std::cin, line));
+  bool answered = false;
+  for (char c; std::cin.get(c);) {
+    answered = true;
+    if (c == '\n') break;
+    // 2. A line too long to be an answer ends the console input here.
+    if (line.size() == kMaxAnswerLine) {
+      std::cin.setstate(std::ios::eofbit | std::ios::failbit);
+      line.clear();
+      answered = false;
+      break;
+    }
+    line += c;
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   const std::size_t kept =
       std::min(line.size(), static_cast<std::size_t>(size - 1));

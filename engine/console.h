@@ -7,7 +7,9 @@
 // Reads one line typed at the console into buf, keeping at most size - 1
 // characters and discarding the rest of the line; a trailing carriage
 // return is dropped.  At the end of console input the answer is empty.
-// Returns false when the console input has ended and nothing was read.
+// Returns false when the console input has ended and nothing was read.  A
+// line of more than 4096 bytes before its line end ends the console input
+// there: the answer is empty and false is returned, now and after.
 bool ReadConsoleLine(char* buf, int size);
 
 // True once the console input can deliver nothing more: nothing is buffered

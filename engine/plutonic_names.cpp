@@ -68,6 +68,14 @@ constexpr std::array<PlutonicWord, 8> kPlutonicQualifiers = {{
 constexpr std::array<std::string_view, 3> kPlutonicWords = {"PLU", "PLUTONIC",
                                                             "INTRUSIVE"};
 
+// The words that keep a cell with a plutonic word from saying plutonic: a
+// negation ("non-plutonic", "not intrusive") and the other rock types of
+// GEOROC's ROCK TYPE and EarthChem's TYPE, whose presence makes the cell a
+// mixed one ("VOL/PLU"), which names no one kind of rock.
+constexpr std::array<std::string_view, 9> kNotPlutonicWords = {
+    "NON", "NOT",         "VOL", "VOLCANIC",   "EXTRUSIVE",
+    "MET", "METAMORPHIC", "SED", "SEDIMENTARY"};
+
 // True for an ASCII letter: the words of a rock-type cell are its runs of
 // letters ("IGNEOUS:PLUTONIC:MAFIC").
 bool IsLetter(char c) {
@@ -117,17 +125,21 @@ const char* SchemeWord(NamingScheme scheme) {
 }
 
 bool SaysPlutonic(std::string_view rockTypeCell) {
+  bool plutonic = false;
   std::size_t i = 0;
   while (i < rockTypeCell.size()) {
     while (i < rockTypeCell.size() && !IsLetter(rockTypeCell[i])) ++i;
     const std::size_t start = i;
     while (i < rockTypeCell.size() && IsLetter(rockTypeCell[i])) ++i;
     const std::string_view word = rockTypeCell.substr(start, i - start);
-    for (std::string_view plutonic : kPlutonicWords) {
-      if (EqualsIgnoringCase(word, plutonic)) return true;
+    for (std::string_view other : kNotPlutonicWords) {
+      if (EqualsIgnoringCase(word, other)) return false;
+    }
+    for (std::string_view p : kPlutonicWords) {
+      plutonic = plutonic || EqualsIgnoringCase(word, p);
     }
   }
-  return false;
+  return plutonic;
 }
 
 NamingScheme SchemeOfAnalysis(RockTypeChoice choice,

@@ -23,7 +23,9 @@ const char* SchemeWord(NamingScheme scheme);
 // True when the cell of a rock-type column says that the rock is plutonic:
 // GEOROC's "PLU", EarthChem's "PLUTONIC" (also within "IGNEOUS:PLUTONIC"),
 // a spreadsheet's "plutonic" or "intrusive", in any letter case.  Any other
-// text (GEOROC's VOL and MET among them) and an empty cell are not.
+// text (GEOROC's VOL and MET among them) and an empty cell are not, nor is a
+// cell that negates the word ("non-plutonic") or names another rock type
+// beside it ("VOL/PLU").
 bool SaysPlutonic(std::string_view rockTypeCell);
 
 // The scheme of an analysis by the choice of --rock-type: for auto, the

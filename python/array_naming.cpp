@@ -368,6 +368,7 @@ struct RunReport {
   std::vector<std::string> texts[kCodedColumns];
   NameRun names;
   std::vector<CellError> errors;
+  std::vector<IronError> ironErrors;
   std::vector<long> withoutSiO2, summaryRows, withoutValues;
   peloran_import::IronCounts iron;
 };
@@ -386,7 +387,14 @@ class BatchNamer {
         options_(options),
         result_(result),
         plan_(columns),
-        block_(std::make_unique<RowBlock>()) {}
+        block_(std::make_unique<RowBlock>()) {
+    if (options.draws != nullptr) {
+      drawNamer_ = std::make_unique<uncertainty::DrawNamer>(
+          *options.draws,
+          uncertainty::NamingSettings{options.recalcMode, options.CO2usage,
+                                      options.iron});
+    }
+  }
 
   // Names rows first to first + count - 1 into the result's arrays, the
   // rest of what they give into report.
@@ -410,6 +418,10 @@ class BatchNamer {
                RunReport& report, RunCoders& coders);
   void SetAside(long r, double* values, RunReport& report);
   void AppendName(const char* name, NameRun& names);
+  // Draws row r, named by scheme, whose values as read are asRead, and
+  // puts what the draws found into the result.
+  void DrawRow(long r, const uncertainty::AnalysisAsRead& asRead,
+               NamingScheme scheme);
 
   const std::vector<InputColumn>& columns_;
   const std::string_view* names_;
@@ -420,6 +432,7 @@ class BatchNamer {
   const GatherPlan plan_;
   RowNamer pel_;
   std::unique_ptr<RowBlock> block_;
+  std::unique_ptr<uncertainty::DrawNamer> drawNamer_;  // with draws only
 };
 
 void BatchNamer::NameRows(long first, long count, RunReport& report) {
@@ -458,6 +471,35 @@ void BatchNamer::SetAside(long r, double* values, RunReport& report) {
   result_.jensen.codes[r] = -1;
   result_.afm.codes[r] = -1;
   if (names_ != nullptr) report.names.ends.push_back(report.names.bytes.size());
+  if (drawNamer_) {
+    DrawResults& draws = *result_.draws;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    for (double* share :
+         {draws.pRoot, draws.pQualifier, draws.pJensen, draws.pAFM}) {
+      share[r] = none;
+    }
+    draws.uncertainName[r] = false;
+    draws.ironSensitive[r] = false;
+  }
+}
+
+void BatchNamer::DrawRow(long r, const uncertainty::AnalysisAsRead& asRead,
+                         NamingScheme scheme) {
+  const uncertainty::OwnNames own = {
+      pel_.TASRootName, pel_.TASOptName, jensen::ClassOf(pel_.oxide),
+      afm::SeriesOf(pel_.oxide, pel_.TASOptName)};
+  const uncertainty::NameConfidence found =
+      drawNamer_->Assess(asRead, options_.lines[r], scheme, own);
+  DrawResults& draws = *result_.draws;
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  draws.pRoot[r] = found.pRoot;
+  draws.pQualifier[r] = found.pQualifier;
+  draws.pJensen[r] = found.hasJensen ? found.pJensen : none;
+  draws.pAFM[r] = found.hasAFM ? found.pAFM : none;
+  draws.uncertainName[r] = found.uncertainName;
+  draws.ironSensitive[r] = found.ironSensitive;
+  draws.altRoot[static_cast<std::size_t>(r)] = found.altRoot;
+  draws.ironRoots[static_cast<std::size_t>(r)] = found.ironRoots;
 }
 
 // Each row in five steps: (1) its values, gathered from the columns a block
@@ -498,15 +540,35 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   const peloran_import::IronGiven given{ox.named.FeO, ox.named.Fe2O3,
                                         v.slots[kTotalAsFeOSlot],
                                         v.slots[kTotalAsFe2O3Slot]};
-  report.iron.Add(peloran_import::ApplyIron(ox, given, options_.iron));
+  uncertainty::AnalysisAsRead asRead;
+  if (drawNamer_) {
+    asRead = uncertainty::AsRead(ox, given);
+    if (options_.rowSigmas != nullptr) {
+      const double* rowSigma =
+          options_.rowSigmas + r * uncertainty::kDrawnValues;
+      for (int slot = 0; slot < uncertainty::kDrawnValues; ++slot) {
+        if (rowSigma[slot] > 0) asRead.sigma[slot] = rowSigma[slot];
+      }
+    }
+  }
+  const peloran_import::IronResult iron =
+      peloran_import::ApplyIron(ox, given, options_.iron);
+  if (std::string above = peloran_import::IronAboveMostWeightPercent(iron);
+      !above.empty()) {
+    report.ironErrors.push_back({r, std::move(above)});
+    SetAside(r, values, report);
+    return;
+  }
+  report.iron.Add(iron);
 
   // 3. The current analysis.
   if (names_ != nullptr) SetSpecimenName(names_[r], pel_.specimen);
 
   // 4. The name, with the recalculation and the norm.
   const bool plutonic = options_.plutonic != nullptr && options_.plutonic[r];
-  NameByScheme(pel_, options_.recalcMode, options_.CO2usage,
-               plutonic ? NamingScheme::kPlutonic : NamingScheme::kVolcanic);
+  const NamingScheme scheme =
+      plutonic ? NamingScheme::kPlutonic : NamingScheme::kVolcanic;
+  NameByScheme(pel_, options_.recalcMode, options_.CO2usage, scheme);
 
   // 5. The results, as the tables print them: the norm has rounded the
   // positive values of a balanced analysis, the others are rounded here;
@@ -527,6 +589,7 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   result_.afm.codes[r] =
       coders.afm.CodeOfTableText(afm::SeriesOf(pel_.oxide, pel_.TASOptName));
   if (names_ != nullptr) AppendName(pel_.specimen.name, report.names);
+  if (drawNamer_) DrawRow(r, asRead, scheme);
 }
 
 // The engine's reports of the calling thread discarded while the object
@@ -613,6 +676,8 @@ void JoinReports(RunReport& run, NamingResult& result) {
   };
   result.errors.insert(result.errors.end(), run.errors.begin(),
                        run.errors.end());
+  result.ironErrors.insert(result.ironErrors.end(), run.ironErrors.begin(),
+                           run.ironErrors.end());
   append(result.withoutSiO2, run.withoutSiO2);
   append(result.summaryRows, run.summaryRows);
   append(result.withoutValues, run.withoutValues);

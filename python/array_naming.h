@@ -14,6 +14,7 @@
 
 #include "engine/import/iron.h"
 #include "engine/peloran.h"
+#include "engine/uncertainty/draws.h"
 
 namespace peloran_python {
 
@@ -49,6 +50,13 @@ struct NamingOptions {
   // Per row, whether it gets the plutonic names (rows of them); nullptr:
   // every row the volcanic names.
   const bool* plutonic = nullptr;
+  // The draws of each row under its uncertainty; nullptr: none.  The
+  // draws of row r are those of the analysis at line lines[r] of a file.
+  const uncertainty::DrawOptions* draws = nullptr;
+  const long* lines = nullptr;
+  // The absolute 1 sigma of each value of each row (rows x
+  // uncertainty::kDrawnValues; above 0 where the row gives one), or nullptr.
+  const double* rowSigmas = nullptr;
 };
 
 // A cell that is no number (an infinite value) or above 100 wt %
@@ -56,6 +64,13 @@ struct NamingOptions {
 struct CellError {
   long row;    // from 0
   int column;  // index into the input columns
+};
+
+// A row whose iron the rule made above 100 wt %, which no analysis holds:
+// the row, and what is wrong, as every face says it.
+struct IronError {
+  long row;  // from 0
+  std::string text;
 };
 
 // The distinct texts of a result column and the code of each row: -1 for a
@@ -76,6 +91,20 @@ struct NameRun {
   bool ascii = true;
 };
 
+// What the draws found for each row, one entry per row, written in place
+// by the thread that names the row; NaN shares (and empty texts) for a
+// row not named, or without a Jensen class or AFM series.
+struct DrawResults {
+  double* pRoot = nullptr;
+  double* pQualifier = nullptr;
+  double* pJensen = nullptr;
+  double* pAFM = nullptr;
+  bool* uncertainName = nullptr;
+  bool* ironSensitive = nullptr;
+  std::vector<std::string> altRoot;    // rows of them
+  std::vector<std::string> ironRoots;  // rows of them
+};
+
 // The results of a batch of rows analyses.  The caller provides values
 // (numResultValues x rows, field after field, all 0 on entry: fresh mapped
 // memory, whose zeros NameColumns does not write again), balanced (rows)
@@ -87,6 +116,7 @@ struct NamingResult {
   CodedTexts root, field, qualifier;
   CodedTexts jensen, afm;  // Jensen's cation class, the AFM series
   std::vector<CellError> errors;
+  std::vector<IronError> ironErrors;
   // Rows without SiO2, which are not analyses to name (from 0).
   std::vector<long> withoutSiO2;
   // Rows whose specimen name is the label of a spreadsheet's summary row
@@ -94,6 +124,9 @@ struct NamingResult {
   std::vector<long> summaryRows;
   std::vector<long> withoutValues;
   peloran_import::IronCounts iron;  // the iron of the rows named
+  // With NamingOptions::draws: the caller provides the arrays and sizes
+  // the texts.
+  DrawResults* draws = nullptr;
 };
 
 // Takes the amended names of the run of rows from firstRow on, once the run

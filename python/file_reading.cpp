@@ -101,6 +101,7 @@ bool TakeStep(const SourceStep& step, const SourcedAnalysis& analysis,
       break;
   }
   AddAnalysis(analysis, out);
+  if (analysis.cutShort) out.cutShortLine = analysis.line;
   out.plutonic.push_back(
       SchemeOfAnalysis(options.rockType, analysis.rockType) ==
       NamingScheme::kPlutonic);
@@ -215,6 +216,7 @@ void AppendPart(const ReadColumns& part, ReadColumns& out) {
   out.summaryRows.insert(out.summaryRows.end(), part.summaryRows.begin(),
                          part.summaryRows.end());
   out.rowsWithoutValues += part.rowsWithoutValues;
+  if (part.cutShortLine > 0) out.cutShortLine = part.cutShortLine;
   out.skipped.insert(out.skipped.end(), part.skipped.begin(),
                      part.skipped.end());
 }
@@ -295,6 +297,8 @@ void ReadSource(AnalysisSource& source, const ReadOptions& options,
 peloran_import::SourceOptions SourceOptionsOf(const ReadOptions& options) {
   peloran_import::SourceOptions source;
   source.iron = options.iron;
+  source.belowDetection = options.belowDetection;
+  source.mergeRows = options.mergeRows;
   source.lineBoundBytes = kMaxLineBytes;
   if (!options.detect) {
     source.format = options.format == InputFormat::kPeloran
@@ -322,6 +326,11 @@ ReadColumns ReadAnalysisFile(const std::string& path,
       NameToOpen(path), SourceOptionsOf(options));
   if (opened.source == nullptr) {
     if (!opened.error.opened) throw FileError(opened.error.systemError, path);
+    // Opened, and refused for what it starts with (a byte-order mark that
+    // is not its text's): the reader's reason.
+    if (opened.error.systemError == 0) {
+      throw ReadError(path + ": " + opened.error.text);
+    }
     throw ReadError(path + ": the file could not be read to its end: " +
                     std::strerror(opened.error.systemError));
   }

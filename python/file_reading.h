@@ -32,6 +32,11 @@ struct ReadOptions {
   // the file and jobs).
   int jobs = 1;
   std::size_t partBytes = 0;
+  // What a value below detection becomes, and which rows of one sample
+  // are merged (the importer only).
+  peloran_import::BelowDetection belowDetection =
+      peloran_import::BelowDetection::kZero;
+  peloran_import::MergeRows mergeRows = peloran_import::MergeRows::kConsecutive;
 };
 
 // The analyses of a file, field after field.
@@ -68,6 +73,9 @@ struct ReadColumns {
   // Why a file yields no analyses before any row is read ("the file is
   // empty"), or empty.
   std::string noAnalyses;
+  // The line of the last analysis when the file ends on it without a line
+  // end and with fewer cells than the header (a file cut short), else 0.
+  long cutShortLine = 0;
 };
 
 // A file that cannot be read, or a data error that ends the reading; what()

@@ -29,6 +29,7 @@
 #include "engine/diagram/tas_fields.h"
 #include "engine/escapes.h"
 #include "engine/import/fill_rule.h"
+#include "engine/import/import_words.h"
 #include "engine/import/labels.h"
 #include "engine/import/quality.h"
 #include "engine/import/values.h"
@@ -39,6 +40,7 @@
 #include "engine/result_columns.h"
 #include "engine/run_options.h"
 #include "python/array_naming.h"
+#include "python/draw_columns.h"
 #include "python/file_reading.h"
 
 namespace py = pybind11;
@@ -195,6 +197,27 @@ std::vector<InputColumn> InputColumns(
   return columns;
 }
 
+// The UTF-8 bytes of the str text.  A str that no UTF-8 holds (one with a
+// lone surrogate, as a file name decoded with surrogateescape gives) is
+// kept with that character as its escape ("\udcff"), in a bytes object
+// that keep holds, so that no name is lost to an encoding error.
+std::string_view Utf8Of(PyObject* text, std::vector<py::object>& keep) {
+  Py_ssize_t size = 0;
+  const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
+  if (bytes == nullptr) {
+    if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) {
+      throw py::error_already_set();
+    }
+    PyErr_Clear();
+    keep.push_back(py::reinterpret_steal<py::object>(
+        PyUnicode_AsEncodedString(text, "utf-8", "backslashreplace")));
+    if (!keep.back()) throw py::error_already_set();
+    bytes = PyBytes_AS_STRING(keep.back().ptr());
+    size = PyBytes_GET_SIZE(keep.back().ptr());
+  }
+  return {bytes, static_cast<std::size_t>(size)};
+}
+
 // The specimen names of the rows as UTF-8 bytes, from a one-dimensional
 // array: of integers (an integer index), written in decimals; or of Python
 // objects, str as they are, any other by str(), and empty where pandas.isna
@@ -246,10 +269,7 @@ class SpecimenNames {
         texts_.push_back(py::str(py::handle(text)));
         text = texts_.back().ptr();
       }
-      Py_ssize_t size = 0;
-      const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
-      if (bytes == nullptr) throw py::error_already_set();
-      views_.emplace_back(bytes, static_cast<std::size_t>(size));
+      views_.push_back(Utf8Of(text, texts_));
     }
   }
 
@@ -335,6 +355,7 @@ py::array_t<double> FreshResultArray(int fields, long rows) {
 // "values" (numResultValues x rows), "balanced", "root", "field",
 // "qualifier", "jensen" and "afm" ((codes, texts) each), "names" (an array, or
 // None when no names were asked for), "errors" (a list of (row, column)),
+// "iron_errors" (a list of (row, text): iron the rule made above 100 wt %),
 // "without_SiO2", "summary_rows", "without_values" (rows, from 0) and "iron"
 // (the counts).
 py::dict NameColumnsForPython(
@@ -344,7 +365,10 @@ py::dict NameColumnsForPython(
     long rows, const std::optional<py::array>& names, bool withNames,
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
-    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic) {
+    const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
+    long draws, std::uint64_t seed, double confidence, const std::string& sigma,
+    const std::optional<py::array_t<long>>& lines,
+    const std::optional<py::array_t<double, py::array::c_style>>& sigmas) {
   if (rows < 0) throw py::value_error("rows must not be negative");
   if (jobs < 1) throw py::value_error("jobs must be at least 1");
   if (recalcMode < kWaterCO2Free || recalcMode > kDontRecalculate) {
@@ -395,6 +419,11 @@ py::dict NameColumnsForPython(
     PutNames(run, first, result.root.codes, nameSlots);
   };
   if (plutonic) options.plutonic = plutonic->data();
+  std::optional<peloran_python::BatchDraws> batchDraws;
+  if (draws > 0) {
+    batchDraws.emplace(draws, seed, confidence, sigma, lines, sigmas, rows);
+    batchDraws->Attach(options, result);
+  }
   {
     py::gil_scoped_release unlocked;
     peloran_python::NameColumns(columns,
@@ -420,10 +449,16 @@ py::dict NameColumnsForPython(
     errors.append(py::make_tuple(error.row, error.column));
   }
   out["errors"] = errors;
+  py::list ironErrors;
+  for (const auto& error : result.ironErrors) {
+    ironErrors.append(py::make_tuple(error.row, TextOf(error.text)));
+  }
+  out["iron_errors"] = ironErrors;
   out["without_SiO2"] = result.withoutSiO2;
   out["summary_rows"] = result.summaryRows;
   out["without_values"] = result.withoutValues;
   out["iron"] = IronCountsDict(result.iron);
+  if (batchDraws) batchDraws->AddTo(out);
   return out;
 }
 
@@ -475,11 +510,23 @@ py::tuple ReadCells(const py::array& cells,
     } else if (PyUnicode_Check(object)) {
       Py_ssize_t size = 0;
       const char* bytes = PyUnicode_AsUTF8AndSize(object, &size);
-      if (bytes == nullptr) throw py::error_already_set();
-      value = peloran_import::ReadCell({bytes, static_cast<std::size_t>(size)},
-                                       false);
+      if (bytes != nullptr) {
+        value = peloran_import::ReadCell(
+            {bytes, static_cast<std::size_t>(size)}, false);
+      } else if (PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) {
+        // A lone surrogate is no digit, nor any part of a number.
+        PyErr_Clear();
+        value.kind = CellKind::kInvalid;
+      } else {
+        throw py::error_already_set();
+      }
     } else if (IsRealNumber(object, realNumber, decimalNumber)) {
-      const double number = PyFloat_AsDouble(object);
+      double number = PyFloat_AsDouble(object);
+      if (number == -1.0 && PyErr_ExceptionMatches(PyExc_OverflowError)) {
+        // An integer beyond any double is above 100 wt % all the same.
+        PyErr_Clear();
+        number = std::numeric_limits<double>::max();
+      }
       if (PyErr_Occurred()) throw py::error_already_set();
       value = NumberCell(number);
     } else {
@@ -511,7 +558,8 @@ py::dict CountNumbers(const py::array_t<double, py::array::c_style>& values) {
 
 // What a column label stands for, by the importer's label rules: (use,
 // field, factor, in_ppm, priority), use one of "unused", "name",
-// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type"; priority
+// "field", "total_FeO", "total_Fe2O3", "volatiles", "rock_type", "method",
+// "uncertainty" (field: the value slot of its 1 sigma); priority
 // ranks the name and the rock-type columns, 0 for the best.
 py::tuple MeaningOfLabel(const std::string& label) {
   using peloran_import::ColumnUse;
@@ -536,11 +584,19 @@ py::tuple MeaningOfLabel(const std::string& label) {
     case ColumnUse::kRockType:
       use = "rock_type";
       break;
+    case ColumnUse::kMethod:
+      use = "method";
+      break;
+    case ColumnUse::kUncertainty:
+      use = "uncertainty";
+      break;
     case ColumnUse::kUnused:
       break;
   }
+  // An uncertainty column gives the value slot whose 1 sigma it holds.
   return py::make_tuple(
-      use, m.field, m.toWeightPercent, m.inPpm,
+      use, m.use == ColumnUse::kUncertainty ? m.sigmaSlot : m.field,
+      m.toWeightPercent, m.inPpm,
       m.use == ColumnUse::kRockType ? m.rockTypePriority : m.namePriority);
 }
 
@@ -548,7 +604,8 @@ py::tuple MeaningOfLabel(const std::string& label) {
 py::dict ReadFile(const std::string& path, const std::string& inputFormat,
                   const std::string& iron, bool adjustAllIron,
                   bool skipDataErrors, const std::string& rockType, int jobs,
-                  std::size_t partBytes) {
+                  std::size_t partBytes, const std::string& belowDetection,
+                  const std::string& mergeRows) {
   using peloran_import::InputFormat;
   if (jobs < 1) throw py::value_error("jobs must be at least 1");
   peloran_python::ReadOptions options;
@@ -567,6 +624,15 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   if (!FindOptionWord<RockTypeChoice>(kRockTypeWords, rockType,
                                       options.rockType)) {
     throw py::value_error("unknown rock type: " + rockType);
+  }
+  if (!FindOptionWord<peloran_import::BelowDetection>(
+          peloran_import::kBelowDetectionWords, belowDetection,
+          options.belowDetection)) {
+    throw py::value_error("unknown below_detection: " + belowDetection);
+  }
+  if (!FindOptionWord<peloran_import::MergeRows>(
+          peloran_import::kMergeRowsWords, mergeRows, options.mergeRows)) {
+    throw py::value_error("unknown merge_rows: " + mergeRows);
   }
   peloran_python::ReadColumns read;
   {
@@ -624,6 +690,8 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   counts["majors_without_SiO2"] = c.majorsWithoutSiO2;
   counts["data_errors"] = c.dataErrors;
   counts["footer_line"] = c.footerLine;
+  counts["merged_samples"] = c.mergedSamples;
+  counts["merged_rows"] = c.mergedRows;
   py::dict flagCounts;
   flagCounts["hydrous"] = c.flags.tooHydrous;
   flagCounts["total"] = c.flags.totalOutOfRange;
@@ -674,6 +742,8 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
     out["plutonic"] = plutonicRows;
   }
   out["no_analyses"] = read.noAnalyses;
+  out["cut_short_line"] = read.cutShortLine;
+  out["cut_short_text"] = std::string(peloran_import::kLastLineCutShort);
   return out;
 }
 
@@ -858,6 +928,10 @@ void AddOptionWords(py::module_& m) {
   words["labels"] = WordValues<diagram::FieldLabels>(diagram::kFieldLabelWords);
   words["density"] = WordValues<diagram::DensityMode>(diagram::kDensityWords);
   words["rock_type"] = WordValues<RockTypeChoice>(kRockTypeWords);
+  words["below_detection"] = WordValues<peloran_import::BelowDetection>(
+      peloran_import::kBelowDetectionWords);
+  words["merge_rows"] =
+      WordValues<peloran_import::MergeRows>(peloran_import::kMergeRowsWords);
   py::list iron;
   for (std::string_view word : kIronWords) iron.append(std::string(word));
   words["iron"] = iron;
@@ -871,6 +945,9 @@ void AddOptionWords(py::module_& m) {
   defaults["labels"] = std::string(diagram::kDefaultFieldLabels);
   defaults["density"] = std::string(diagram::kDefaultDensity);
   defaults["rock_type"] = std::string(kDefaultRockType);
+  defaults["below_detection"] =
+      std::string(peloran_import::kDefaultBelowDetection);
+  defaults["merge_rows"] = std::string(peloran_import::kDefaultMergeRows);
   m.attr("option_defaults") = defaults;
 }
 
@@ -897,8 +974,14 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
         py::arg("with_names"), py::arg("recalc"), py::arg("co2"),
         py::arg("iron"), py::arg("adjust_all_iron"), py::arg("jobs"),
-        py::arg("plutonic") = py::none(),
+        py::arg("plutonic") = py::none(), py::arg("draws") = 0,
+        py::arg("seed") = uncertainty::kDefaultSeed,
+        py::arg("confidence") = uncertainty::kDefaultConfidence,
+        py::arg("sigma") = "", py::arg("lines") = py::none(),
+        py::arg("sigmas") = py::none(),
         "Names a batch held in columns; see peloran.name.");
+  m.def("check_sigma", &peloran_python::CheckSigmaText, py::arg("text"),
+        "Raises ValueError for a fault of the lines of a sigma file.");
   m.def("usable_processors", &UsableProcessors,
         "The processors this process may run on, as --jobs counts them.");
   m.def(
@@ -917,6 +1000,9 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("skip_data_errors"),
         py::arg("rock_type") = std::string(kDefaultRockType),
         py::arg("jobs") = 1, py::arg("part_bytes") = 0,
+        py::arg("below_detection") =
+            std::string(peloran_import::kDefaultBelowDetection),
+        py::arg("merge_rows") = std::string(peloran_import::kDefaultMergeRows),
         "Reads an analysis file by the program's readers; see peloran.read.");
   m.def("tas_geometry", &TASGeometry,
         "The TAS boundaries and fields as the naming rules bound them.");

@@ -61,6 +61,25 @@ TEST(ReadConsoleLineTest, KeepsTheLineUpToTheBufferWithoutItsCarriageReturn) {
   }
 }
 
+// A line of 4096 bytes is an answer however long; a longer one before its
+// line end (zero bytes that never end) ends the console input there, and
+// the lines after it are never read.
+TEST(ReadConsoleLineTest, EndsTheInputAtALineTooLongForAnAnswer) {
+  ConsoleScript script(std::string(4096, 'x') + "\nab\n" +
+                       std::string(4097, '\0') + "\nlast\n");
+  char buf[5];
+  EXPECT_TRUE(ReadConsoleLine(buf, sizeof buf));
+  EXPECT_STREQ(buf, "xxxx");
+  EXPECT_TRUE(ReadConsoleLine(buf, sizeof buf));
+  EXPECT_STREQ(buf, "ab");
+  EXPECT_FALSE(ConsoleInputEnded());
+  for (int read = 0; read < 2; ++read) {
+    EXPECT_FALSE(ReadConsoleLine(buf, sizeof buf));
+    EXPECT_STREQ(buf, "");
+    EXPECT_TRUE(ConsoleInputEnded());
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The keyboard poll.
 

@@ -13,6 +13,8 @@ const kOptionTitles = {
   'rock-type': 'Rock type',
   'on-error': 'A bad cell',
   'input-format': 'Reader',
+  'below-detection': 'Below detection',
+  'merge-rows': 'Rows of one sample',
   'labels': 'Field labels',
   'density': 'Density plot',
 };
@@ -95,6 +97,23 @@ function AddIronExtras(ironSelect) {
   optionsForm.append(adjust);
 }
 
+// The draws of each analysis under its analytical uncertainty (peloran
+// name --draws): 0, off, by default.
+function AddDraws() {
+  const label = document.createElement('label');
+  const draws = document.createElement('input');
+  draws.id = 'draws';
+  draws.type = 'number';
+  draws.min = '0';
+  draws.max = '100000';
+  draws.step = '1';
+  draws.value = '0';
+  draws.title = 'Also name each analysis this many times under its ' +
+      'analytical uncertainty (0: off); see peloran help uncertainty';
+  label.append('Draws ', draws);
+  optionsForm.append(label);
+}
+
 function BuildOptions(options) {
   optionsForm.textContent = '';
   optionIds = options.map((option) => option.id);
@@ -102,6 +121,7 @@ function BuildOptions(options) {
     const select = AddSelect(option);
     if (option.id === 'iron') AddIronExtras(select);
   }
+  AddDraws();
 }
 
 // The options as the engine reads them: the command line's names and
@@ -117,6 +137,9 @@ function ChosenOptions() {
   }
   chosen['adjust-all-iron'] =
       document.getElementById('adjust-all-iron').checked ? 'on' : 'off';
+  const draws = Math.max(0, Math.floor(
+      Number(document.getElementById('draws').value) || 0));
+  if (draws > 0) chosen['draws'] = String(draws);
   return chosen;
 }
 

@@ -9,6 +9,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -24,9 +26,11 @@
 #include "app/cli/reports.h"
 #include "app/cli/run_summary.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/import/import_words.h"
 #include "engine/number_format.h"
 #include "engine/plutonic_names.h"
 #include "engine/run_options.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -38,6 +42,10 @@ constexpr long kAnalysesPerProgress = 2048;
 // empty: the table itself goes to memory (MemoryText), for a file there
 // grows by copying itself.
 constexpr char kUnusedTableFile[] = "/tmp/peloran-table";
+
+// The most draws of each analysis that the page asks for: the engine holds
+// the page while it draws.
+constexpr long kMostPageDraws = 100000;
 
 // Text written through a stream straight into a string that the page reads
 // in place.
@@ -74,7 +82,7 @@ std::string RowCell(std::string_view text) {
 // The rows of the page's table: per analysis, tab-separated, the line, the
 // specimen as read, root, field, qualifier, the names' scheme (volcanic or
 // plutonic), flags, then the main values
-// (kRowValues) to two decimals.
+// (kRowValues) to two decimals, and with draws the columns of the draws.
 class ResultRows : public AnalysisSink {
  public:
   void Receive(const NamedAnalysis& analysis) override {
@@ -92,6 +100,14 @@ class ResultRows : public AnalysisSink {
       char number[kMaxFixed2Chars];
       text_ += '\t';
       text_.append(number, FormatFixed2(value, number));
+    }
+    if (analysis.confidence != nullptr) {
+      // The draws' cells hold neither tabs nor commas: the commas of the
+      // CSV form become tabs.
+      std::string cells;
+      uncertainty::AppendDrawCells(*analysis.confidence, cells);
+      std::replace(cells.begin(), cells.end(), ',', '\t');
+      text_ += cells;
     }
     text_ += '\n';
   }
@@ -191,8 +207,26 @@ bool ReadRequest(const std::string& text, PageRequest& request,
         error = "--iron: " + ironError;
         return false;
       }
+    } else if (option == "draws" || option == "seed") {
+      // Whole numbers, as the command line's --draws and --seed take them.
+      const bool draws = option == "draws";
+      std::uint64_t value = 0;
+      const auto [end, fault] =
+          std::from_chars(word.data(), word.data() + word.size(), value);
+      known = fault == std::errc() && end == word.data() + word.size() &&
+              !word.empty() &&
+              (!draws || value <= static_cast<std::uint64_t>(kMostPageDraws));
+      if (known && draws) request.read.draws.draws = static_cast<long>(value);
+      if (known && !draws) request.read.draws.seed = value;
     } else if (option == "adjust-all-iron") {
       request.read.iron.adjustAll = word == "on";
+    } else if (option == "below-detection") {
+      known = FindOptionWord<peloran_import::BelowDetection>(
+          peloran_import::kBelowDetectionWords, word,
+          request.read.belowDetection);
+    } else if (option == "merge-rows") {
+      known = FindOptionWord<peloran_import::MergeRows>(
+          peloran_import::kMergeRowsWords, word, request.read.mergeRows);
     } else if (option == "labels") {
       known = FindOptionWord<diagram::FieldLabels>(
           diagram::kFieldLabelWords, word, request.drawing.labels);
@@ -239,7 +273,8 @@ void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
   std::ostream csvStream(&outputs.csv);
   std::unique_ptr<CsvTable> csv;
   if (choice.csv) {
-    csv = std::make_unique<CsvTable>(csvStream);
+    csv = std::make_unique<CsvTable>(csvStream, std::vector<std::string>(),
+                                     read.draws.draws > 0);
     run.AddSink(*csv);
   }
   if (choice.rows) run.AddSink(outputs.rows);
@@ -313,6 +348,14 @@ std::string OptionWordsJson() {
       OptionEntry("input-format",
                   WordList<InputFormatChoice>(kInputFormatWords),
                   kDefaultInputFormat),
+      OptionEntry("below-detection",
+                  WordList<peloran_import::BelowDetection>(
+                      peloran_import::kBelowDetectionWords),
+                  peloran_import::kDefaultBelowDetection),
+      OptionEntry(
+          "merge-rows",
+          WordList<peloran_import::MergeRows>(peloran_import::kMergeRowsWords),
+          peloran_import::kDefaultMergeRows),
       OptionEntry("labels",
                   WordList<diagram::FieldLabels>(diagram::kFieldLabelWords),
                   diagram::kDefaultFieldLabels),
@@ -371,6 +414,7 @@ EMSCRIPTEN_KEEPALIVE int peloran_name(const char* requestText) {
     outputs.status = kExitUsage;
     return outputs.status;
   }
+  request.drawing.openNote = uncertainty::OpenMarkerNote(request.read.draws);
   diagram::TASDiagram diagram(request.drawing);
   DiagramSink sink(diagram);
   for (std::size_t i = 0; i < request.files.size(); ++i) {

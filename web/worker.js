@@ -26,6 +26,19 @@ const kRowColumns = [
   {id: 'ol', title: 'ol', number: true},
   {id: 'MgRatio', title: 'Mg#', number: true},
 ];
+// The columns of a run with draws, after those: the shares of the draws
+// that keep each name (two decimals, which sort as text), the most
+// frequent other root name and the root names under each iron rule.
+const kDrawColumns = [
+  {id: 'p_root', title: 'p root'},
+  {id: 'p_qualifier', title: 'p qualifier'},
+  {id: 'alt_root', title: 'Other root'},
+  {id: 'p_jensen', title: 'p Jensen'},
+  {id: 'p_afm', title: 'p AFM'},
+  {id: 'iron_roots', title: 'Roots by iron rule'},
+];
+// The columns of the rows of the last run.
+let rowColumns = kRowColumns;
 
 let engine = null;
 // The analyses of the last run: one entry per analysis, its cells by
@@ -50,7 +63,7 @@ function ParseRows(texts) {
     for (const line of text.split('\n')) {
       if (line === '') continue;
       const cells = line.split('\t');
-      kRowColumns.forEach((column, i) => {
+      rowColumns.forEach((column, i) => {
         if (column.number) cells[i] = Number(cells[i]);
       });
       cells.push(index);
@@ -77,16 +90,16 @@ function WordsOf(column, split) {
 // One page of the rows: those of the root name and flag asked for (all
 // when empty), sorted by a column, up or down.
 function RowsPage(query) {
-  const root = kRowColumns.findIndex((c) => c.id === 'root');
-  const flags = kRowColumns.findIndex((c) => c.id === 'flags');
+  const root = rowColumns.findIndex((c) => c.id === 'root');
+  const flags = rowColumns.findIndex((c) => c.id === 'flags');
   let chosen = rows.filter((row) =>
     (query.root === '' || row[root] === query.root) &&
     (query.flag === '' || row[flags].split(' ').includes(query.flag)));
-  const sortColumn = kRowColumns.findIndex((c) => c.id === query.sort);
+  const sortColumn = rowColumns.findIndex((c) => c.id === query.sort);
   if (sortColumn >= 0) {
-    const number = kRowColumns[sortColumn].number;
+    const number = rowColumns[sortColumn].number;
     const sign = query.descending ? -1 : 1;
-    const last = kRowColumns.length;  // the file, then the line keep order
+    const last = rowColumns.length;  // the file, then the line keep order
     chosen = chosen.slice().sort((a, b) => {
       const x = a[sortColumn];
       const y = b[sortColumn];
@@ -109,6 +122,8 @@ async function Name(request) {
   // The rows of the last run go before this one: the collector would
   // otherwise go through them again and again while the engine runs.
   rows = [];
+  rowColumns = Number(request.options.draws || 0) > 0 ?
+      kRowColumns.concat(kDrawColumns) : kRowColumns;
   const files = [];
   for (const entry of request.files) {
     const bytes = entry.bytes ||
@@ -130,9 +145,9 @@ async function Name(request) {
   rows = ParseRows(later.map((file) => file.rows));
   postMessage({
     type: 'table',
-    columns: kRowColumns,
-    roots: WordsOf(kRowColumns.findIndex((c) => c.id === 'root'), false),
-    flags: WordsOf(kRowColumns.findIndex((c) => c.id === 'flags'), true),
+    columns: rowColumns,
+    roots: WordsOf(rowColumns.findIndex((c) => c.id === 'root'), false),
+    flags: WordsOf(rowColumns.findIndex((c) => c.id === 'flags'), true),
     fileNames: result.files.map((file) => file.name),
   });
 }

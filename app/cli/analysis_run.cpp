@@ -7,6 +7,8 @@
 
 #include "app/cli/label_hints.h"
 #include "engine/import/analysis_source.h"
+#include "engine/ternary/afm.h"
+#include "engine/ternary/jensen.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ void FileSummary::Add(const FileSummary& part) {
   named += part.named;
   unbalancedNorms += part.unbalancedNorms;
   plutonic += part.plutonic;
+  uncertainNames += part.uncertainNames;
+  ironSensitive += part.ironSensitive;
   iron.Add(part.iron);
   flags.Add(part.flags);
   for (const auto& [root, count] : part.rootNames) rootNames[root] += count;
@@ -43,6 +47,11 @@ AnalysisRun::AnalysisRun(const ReadOptions& options, Reporter& reporter,
       reporter_(reporter),
       fileIndex_(fileIndex) {
   CountInto(summary_);
+  if (options.draws.draws > 0) {
+    drawNamer_ = std::make_unique<uncertainty::DrawNamer>(
+        options.draws, uncertainty::NamingSettings{
+                           options.recalcMode, options.CO2usage, options.iron});
+  }
 }
 
 AnalysisRun::~AnalysisRun() {
@@ -243,13 +252,14 @@ void AnalysisRun::HeaderRead() {
     if (column.column > numOxides + 1) {
       text = quoted + " is beyond the 29 value columns: column " + number +
              " is ignored";
+    } else if (const std::string likely = LikelyOwnLabel(column.text);
+               !ZeroForO(column.text, likely).empty()) {
+      text = ZeroForOWarning(column.text, ZeroForO(column.text, likely),
+                             column.column);
     } else {
       text = quoted + " is no label of the program's own format: column " +
              number + " is ignored";
-      if (const std::string likely = LikelyOwnLabel(column.text);
-          !likely.empty()) {
-        text += " (did you mean " + likely + "?)";
-      }
+      if (!likely.empty()) text += " (did you mean " + likely + "?)";
     }
     reporter_.Warning(displayName_ + ":1:" + number, text);
   }
@@ -285,7 +295,16 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
     adjuster->Adjust(oxide, specimen, analysisLine_);
   }
   scheme_ = SchemeOfAnalysis(options_.rockType, CurrentRockType());
+  if (drawNamer_) {
+    asRead_ = uncertainty::AsRead(oxide, currentIron_.givenValues);
+    if (const double* rowSigma = CurrentSigmas()) {
+      for (int slot = 0; slot < uncertainty::kDrawnValues; ++slot) {
+        if (rowSigma[slot] > 0) asRead_.sigma[slot] = rowSigma[slot];
+      }
+    }
+  }
   NameByScheme(*this, recalcMode, CO2usage, scheme_);
+  if (drawNamer_) DrawAnalysis();
   if (scheme_ == NamingScheme::kPlutonic) ++summary_.plutonic;
   CountRootName();
   // Only a name that fills its buffer can have been cut.
@@ -299,6 +318,15 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
   }
 }
 
+void AnalysisRun::DrawAnalysis() {
+  const uncertainty::OwnNames own = {TASRootName, TASOptName,
+                                     jensen::ClassOf(oxide),
+                                     afm::SeriesOf(oxide, TASOptName)};
+  confidence_ = drawNamer_->Assess(asRead_, analysisLine_, scheme_, own);
+  if (confidence_.uncertainName) ++summary_.uncertainNames;
+  if (confidence_.ironSensitive) ++summary_.ironSensitive;
+}
+
 void AnalysisRun::WriteTables() {
   PELORAN::WriteTables();
   if (!validRow) return;
@@ -307,7 +335,8 @@ void AnalysisRun::WriteTables() {
   summary_.flags.Add(currentFlags_);
   if (sinks_.empty()) return;
   // The flags as the flags column writes them.
-  const std::string flagsText = peloran_import::FlagsText(currentFlags_);
+  std::string flagsText = peloran_import::FlagsText(currentFlags_);
+  if (drawNamer_) uncertainty::AppendFlagWords(confidence_, flagsText);
   const NamedAnalysis named = {specimenAsRead_.c_str(),
                                specimen.name,
                                TASRootName,
@@ -319,7 +348,8 @@ void AnalysisRun::WriteTables() {
                                fileIndex_,
                                flagsText.c_str(),
                                CurrentKeptCells(),
-                               scheme_};
+                               scheme_,
+                               drawNamer_ ? &confidence_ : nullptr};
   for (AnalysisSink* sink : sinks_) {
     sink->Receive(named);
     if (sink->Failed()) UnexpectedWriteError("Receive", specimen.name);

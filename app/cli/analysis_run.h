@@ -21,12 +21,14 @@
 
 #include "app/cli/reports.h"
 #include "engine/batch.h"
+#include "engine/import/delimited.h"
 #include "engine/import/encoding.h"
 #include "engine/import/iron.h"
 #include "engine/import/own_format_reader.h"
 #include "engine/import/quality.h"
 #include "engine/peloran.h"
 #include "engine/run_options.h"
+#include "engine/uncertainty/draws.h"
 
 // The choices that every subcommand reading analyses shares.
 struct ReadOptions {
@@ -39,6 +41,12 @@ struct ReadOptions {
   // Input columns copied into the CSV table, by label.
   std::vector<std::string> keepColumns;
   RockTypeChoice rockType = RockTypeChoice::kAuto;
+  peloran_import::BelowDetection belowDetection =
+      peloran_import::BelowDetection::kZero;
+  peloran_import::MergeRows mergeRows = peloran_import::MergeRows::kConsecutive;
+  // Each analysis also named under its analytical uncertainty (none by
+  // default).
+  uncertainty::DrawOptions draws;
 };
 
 // One analysis as it is named: read from line `line` (1-based) of the input
@@ -60,6 +68,8 @@ struct NamedAnalysis {
   const std::vector<std::string>* kept = nullptr;
   // The names the analysis was given: volcanic or plutonic.
   NamingScheme scheme = NamingScheme::kVolcanic;
+  // What its draws found; null when the run draws none.
+  const uncertainty::NameConfidence* confidence = nullptr;
 };
 
 // Receives every analysis of a run once it is named, in the order of the
@@ -89,6 +99,10 @@ struct FileSummary : peloran_import::LineCounts {
   long named = 0;            // analyses named and written
   long unbalancedNorms = 0;  // norms whose minerals do not add up
   long plutonic = 0;         // analyses given plutonic names
+  // Names held by fewer draws than the confidence asks, and names that
+  // change with the iron rule.
+  long uncertainNames = 0;
+  long ironSensitive = 0;
   // The iron of the analyses named, by what the iron options made of it,
   // and their quality flags.
   peloran_import::IronCounts iron;
@@ -217,6 +231,11 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   // no rock-type column (the program's own format has none).
   virtual std::string_view CurrentRockType() const { return {}; }
 
+  // The absolute 1 sigma of each value of the current analysis that its
+  // row gives (peloran_import::kSigmaSlots, 0 where none), for the draws;
+  // null where the input has no uncertainty columns.
+  virtual const double* CurrentSigmas() const { return nullptr; }
+
   // Reads and names every analysis of the file on one thread, until the
   // data end or progress() is true after an analysis: the analyses of the
   // program's own format come from an OwnFormatSource whose reader is this
@@ -248,6 +267,9 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   bool CloseTables();
   // Counts the root name of the analysis just named.
   void CountRootName();
+  // Draws the analysis just named, as read (asRead_), under its
+  // uncertainty, into confidence_, and counts what the draws found.
+  void DrawAnalysis();
 
   // The state that a reader of other formats (a subclass) keeps up.
 
@@ -268,6 +290,10 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   unsigned currentFlags_ = 0;
   LinesNamer partsNamer_;
   bool partsWriteCsvRows_ = false;
+  // The draws of each analysis, when the options ask for them.
+  std::unique_ptr<uncertainty::DrawNamer> drawNamer_;
+  uncertainty::AnalysisAsRead asRead_;
+  uncertainty::NameConfidence confidence_;
 };
 
 #endif  // PELORAN_APP_CLI_ANALYSIS_RUN_H_

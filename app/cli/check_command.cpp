@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/draw_options.h"
 #include "app/cli/import_run.h"
 #include "app/cli/reports.h"
 
@@ -139,14 +140,8 @@ void ListIronKinds(const ImportRun& run, Report& report) {
 // The cells of the own format that the reader passes over unread, when
 // there are any.
 void ReportCellsNotRead(const ImportRun& run, Report& report) {
-  const ImportRun::UnreadCells& unread = run.CellsNotRead();
-  if (unread.cells == 0) return;
-  report.Line(run.DisplayName() + ": " + Plural(unread.cells, "cell", "cells") +
-              " beyond the " + std::to_string(numOxides) + " value columns " +
-              (unread.cells == 1 ? "is" : "are") + " not read (on " +
-              Plural(unread.lines, "line", "lines") +
-              (unread.lines == 1 ? ", line " : ", from line ") +
-              std::to_string(unread.firstLine) + ")");
+  const std::string text = CellsNotReadText(run.Summary());
+  if (!text.empty()) report.Line(run.DisplayName() + ": " + text);
 }
 
 // The whole report of one file read to its end or to its first error.
@@ -235,6 +230,7 @@ Subcommand AddCheckCommand(CLI::App& app) {
                    "own, database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddDrawOptions(*command, args->read.draws);
   command->add_flag("--verbose", args->verbose,
                     "Also a line for each analysis: its line, its iron and "
                     "its flags");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli/check_command.h"
+#include "app/cli/draw_options.h"
 #include "app/cli/import_command.h"
 #include "app/cli/name_command.h"
 #include "app/cli/plot_command.h"
@@ -65,11 +66,17 @@ constexpr char kFlagsHelp[] =
     "                   iron).  Never with --iron measured.\n"
     "  below-detection  a field is given only as below detection (\"bdl\",\n"
     "                   \"<0.01\") or as a negative number, and is taken as "
-    "0.\n"
+    "0\n"
+    "                   or replaced as --below-detection says.\n"
     "                   An empty or not determined cell (\"n.d.\", \"NA\") "
     "sets\n"
     "                   no flag; files of the program's own format hold no\n"
-    "                   such cells.\n";
+    "                   such cells.\n"
+    "  uncertain-name   with --draws: the root name is held by fewer of the\n"
+    "                   draws than --confidence asks (see 'peloran help\n"
+    "                   uncertainty').\n"
+    "  iron-sensitive   with --draws: the root name changes with the iron\n"
+    "                   rule (the column iron_roots).\n";
 
 // The engine's own reports (its progress lines, summaries, warnings) are
 // for the menu's console; the command line reports in its own form.
@@ -81,9 +88,27 @@ std::ostream& DiscardedReports() {
 constexpr char kMoreInformation[] =
     "Run 'peloran --help' for more information.\n";
 
-std::string UsageErrorMessage(const CLI::App* /*app*/, const CLI::Error& e) {
+// The last line of a usage error: where the options of the command given
+// are (or of the program, when none was given).
+std::string WhereTheOptionsAre(const CLI::App* command) {
+  if (command == nullptr || command->get_parent() == nullptr) {
+    return kMoreInformation;
+  }
+  const std::string name = command->get_name();
+  return "Run 'peloran help " + name + "' for the options of " + name + ".\n";
+}
+
+// The subcommand of app that the arguments name; null for none.
+const CLI::App* CommandGiven(const CLI::App* app) {
+  for (const CLI::App* command : app->get_subcommands({})) {
+    if (command->parsed()) return command;
+  }
+  return nullptr;
+}
+
+std::string UsageErrorMessage(const CLI::App* app, const CLI::Error& e) {
   return std::string(kProgramName) + ": " + Escaped(e.what()) + "\n" +
-         kMoreInformation;
+         WhereTheOptionsAre(CommandGiven(app));
 }
 
 // True for a word of the command line that the parser takes for an option.
@@ -107,7 +132,7 @@ bool ReportUnknownOption(const CLI::App& command) {
       std::cerr << ": a file whose name starts with a dash is given as \"./"
                 << Escaped(word) << "\" or after \"--\"";
     }
-    std::cerr << '\n' << kMoreInformation;
+    std::cerr << '\n' << WhereTheOptionsAre(&command);
     return true;
   }
   return false;
@@ -121,6 +146,10 @@ int ShowHelp(const CLI::App& app, const std::string& topic) {
   }
   if (topic == kFlagsTopic) {
     std::cout << kFlagsHelp;
+    return kExitAllNamed;
+  }
+  if (topic == kUncertaintyTopic) {
+    std::cout << UncertaintyHelp();
     return kExitAllNamed;
   }
   for (const CLI::App* command : app.get_subcommands({})) {
@@ -159,9 +188,12 @@ int RunCommandLine(int argc, char** argv) {
                                       AddImportCommand(app),
                                       AddPlotCommand(app)};
   CLI::App* help = app.add_subcommand(
-      "help", "Show the help of a command, or of the quality flags (flags)");
+      "help",
+      "Show the help of a command, of the quality flags (flags) or of the "
+      "names under analytical uncertainty (uncertainty)");
   std::string topic;
-  help->add_option("command", topic, "name, check, import, plot or flags");
+  help->add_option("command", topic,
+                   "name, check, import, plot, flags or uncertainty");
 
   // The parser would call an unknown word only a missing command.
   const std::string first = argv[1];

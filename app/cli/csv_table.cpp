@@ -9,6 +9,7 @@
 #include "engine/result_columns.h"
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ void AppendValues(std::string& row, const double* values, int count) {
 }  // namespace
 
 CsvTable::CsvTable(std::ostream& out,
-                   const std::vector<std::string>& keptColumns)
-    : out_(out), keptCount_(keptColumns.size()) {
+                   const std::vector<std::string>& keptColumns, bool withDraws)
+    : out_(out), keptCount_(keptColumns.size()), withDraws_(withDraws) {
   std::string row;
   for (const char* column : kResultNameLabels) {
     if (!row.empty()) row += ',';
@@ -59,6 +60,11 @@ CsvTable::CsvTable(std::ostream& out,
   row += ',';
   row += kResultFlagsLabel;
   for (const char* column : kResultClassLabels) {
+    row += ',';
+    row += column;
+  }
+  for (const char* column : uncertainty::kDrawColumnLabels) {
+    if (!withDraws_) break;
     row += ',';
     row += column;
   }
@@ -90,6 +96,9 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
                            afm::SeriesOf(analysis.oxide, analysis.qualifier)}) {
     row += ',';
     row += name;
+  }
+  if (withDraws_ && analysis.confidence != nullptr) {
+    uncertainty::AppendDrawCells(*analysis.confidence, row);
   }
   row += kRecordEnd;
   out_ << row;

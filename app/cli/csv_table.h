@@ -16,20 +16,23 @@ class CsvTable : public AnalysisSink {
  public:
   // Writes the header row to out at once, so that a file without analyses
   // still names its columns.
-  // keptColumns are the labels of the input columns kept.
+  // keptColumns are the labels of the input columns kept; withDraws adds
+  // the columns of the draws (p_root ...) after all the others.
   explicit CsvTable(std::ostream& out,
-                    const std::vector<std::string>& keptColumns = {});
+                    const std::vector<std::string>& keptColumns = {},
+                    bool withDraws = false);
 
   // One row: specimen, root, field, qualifier, the kept cells, then the 29
   // oxide fields and the 46 norm values in the number format of the
   // tables, then the flags, the scheme, Jensen's cation class and the AFM
-  // series.
+  // series, then the columns of the draws.
   void Receive(const NamedAnalysis& analysis) override;
   bool Failed() const override { return out_.fail(); }
 
  private:
   std::ostream& out_;
   std::size_t keptCount_;
+  bool withDraws_;
 };
 
 #endif  // PELORAN_APP_CLI_CSV_TABLE_H_

@@ -12,7 +12,8 @@ int BatchDiagramSink::GroupOf(const NamedAnalysis& analysis) {
 
 void DiagramSink::Receive(const NamedAnalysis& analysis) {
   const int group = GroupOf(analysis);
-  diagram_.Add({analysis.oxide.named.SiO2, analysis.oxide.named.TAlk,
-                analysis.rootName, analysis.fieldSymbol, analysis.amendedName,
-                File(), group});
+  diagram_.Add(
+      {analysis.oxide.named.SiO2, analysis.oxide.named.TAlk, analysis.rootName,
+       analysis.fieldSymbol, analysis.amendedName, File(), group,
+       analysis.confidence != nullptr && analysis.confidence->uncertainName});
 }

@@ -105,6 +105,10 @@ int ImportFile(const std::string& input, int fileIndex,
   });
   const RunEnd end = RunWithProgress(run, reporter);
   const std::string& source = run.DisplayName();
+  if (const std::string unread = CellsNotReadText(run.Summary());
+      !unread.empty()) {
+    reporter.Warning(source, unread);
+  }
   reporter.Note(source + ": " + DescribeCounts(run.Summary(), "imported"));
   for (const std::string& note : run.Notes()) {
     reporter.Note(source + ": " + note);

@@ -3,6 +3,7 @@
 #include "app/cli/import_options.h"
 
 #include "app/cli/subcommand.h"
+#include "engine/import/import_words.h"
 
 void AddImportOptions(CLI::App& command, ReadOptions& options) {
   AddWordOption<InputFormatChoice>(
@@ -28,6 +29,19 @@ void AddImportOptions(CLI::App& command, ReadOptions& options) {
   command.add_flag("--adjust-all-iron", options.iron.adjustAll,
                    "Split the total iron of every analysis by the rule, also "
                    "of one that gives FeO and Fe2O3");
+  AddWordOption<peloran_import::BelowDetection>(
+      command, "--below-detection", peloran_import::kBelowDetectionWords,
+      options.belowDetection, peloran_import::kDefaultBelowDetection,
+      "What a value below its detection limit (\"<0.05\", a negative "
+      "value, \"bdl\") becomes: zero, half (of the limit), sqrt2 (the "
+      "limit over the square root of 2) or missing (left out); a text "
+      "without a limit is always left out");
+  AddWordOption<peloran_import::MergeRows>(
+      command, "--merge-rows", peloran_import::kMergeRowsWords,
+      options.mergeRows, peloran_import::kDefaultMergeRows,
+      "Rows of one sample that a method column tells apart become one "
+      "analysis: consecutive (rows that follow one another), any (anywhere "
+      "in the file) or none");
 }
 
 void AddKeepColumnsOption(CLI::App& command, ReadOptions& options) {

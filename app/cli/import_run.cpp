@@ -7,7 +7,10 @@
 
 #include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
+#include "engine/import/fill_rule.h"
+#include "engine/import/import_words.h"
 #include "engine/import/summary_rows.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -58,6 +61,10 @@ constexpr ValueForm kFormsTakenAsZero[] = {
     {"not determined", &ValueCounts::notDetermined},
     {"below detection", &ValueCounts::belowDetection},
     {"negative, taken as below detection", &ValueCounts::negative}};
+// The same when values below detection are not taken as 0: those are
+// counted column by column (AddBelowDetectionNote).
+constexpr ValueForm kFormsNotDetermined[] = {
+    {"not determined", &ValueCounts::notDetermined}};
 constexpr ValueForm kFormsReadInFull[] = {
     {"with two values (the first taken)", &ValueCounts::twoValues},
     {"with a decimal comma", &ValueCounts::decimalComma},
@@ -94,6 +101,56 @@ void AddValueFormsNote(std::vector<std::string>& notes,
     notes.push_back(std::string(heading) + ": " + ListOf(found));
 }
 
+// Adds "P2O5(WT%): 3; MNO(WT%): 1 below detection, replaced by half the
+// limit" to notes: the cells below detection (or negative) of each column
+// that has some, and what the policy made of them.
+void AddBelowDetectionNote(std::vector<std::string>& notes,
+                           const std::vector<ColumnInfo>& columns,
+                           peloran_import::BelowDetection policy) {
+  std::string counts;
+  for (const ColumnInfo& column : columns) {
+    const long n = column.counts.belowDetection + column.counts.negative;
+    if (n == 0) continue;
+    counts +=
+        (counts.empty() ? "" : "; ") + column.label + ": " + std::to_string(n);
+  }
+  if (counts.empty()) return;
+  notes.push_back(counts + " below detection, " +
+                  std::string(peloran_import::BelowDetectionEffect(policy)));
+}
+
+// Adds "25 samples from 50 rows: ..." to notes where rows were merged.
+void AddMergedRowsNote(std::vector<std::string>& notes,
+                       const peloran_import::DelimitedSource& source) {
+  const peloran_import::ImportCounts& c = source.Counts();
+  if (c.mergedSamples == 0) return;
+  const long samples = c.rows - (c.mergedRows - c.mergedSamples);
+  notes.push_back(Plural(samples, "sample", "samples") + " from " +
+                  Plural(c.rows, "row", "rows") +
+                  ": the rows of one sample that \"" +
+                  source.Columns()[source.MethodColumn()].label +
+                  "\" tells apart are one analysis (" +
+                  Plural(c.mergedSamples, "sample", "samples") + " of " +
+                  std::to_string(c.mergedRows) + " rows)");
+}
+
+// Adds "values of one field that differ, the better method's taken: SiO2
+// in 3 analyses, ..." to notes where two rows or two columns of one
+// analysis gave one field different values.
+void AddConflictsNote(std::vector<std::string>& notes,
+                      const peloran_import::ImportCounts& c) {
+  std::vector<std::string> fields;
+  for (int f = 0; f < numAnalysedFields; ++f) {
+    if (c.conflicts[f] == 0) continue;
+    fields.push_back(std::string(oNames[f].name) + " in " +
+                     Plural(c.conflicts[f], "analysis", "analyses"));
+  }
+  if (fields.empty()) return;
+  notes.push_back(
+      "values of one field that differ, the better method's taken: " +
+      ListOf(fields));
+}
+
 }  // namespace
 
 ImportRun::ImportRun(const ReadOptions& options, Reporter& reporter,
@@ -114,6 +171,8 @@ bool ImportRun::Open(const std::string& name) {
     peloran_import::SourceOptions sourceOptions;
     sourceOptions.iron = options_.iron;
     sourceOptions.keepColumns = options_.keepColumns;
+    sourceOptions.belowDetection = options_.belowDetection;
+    sourceOptions.mergeRows = options_.mergeRows;
     source_ = peloran_import::DelimitedSourceOf(*this, sourceOptions);
     // The importer reads the header itself; the engine's reader is told so
     // that its counts of lines stay at rest.
@@ -122,6 +181,7 @@ bool ImportRun::Open(const std::string& name) {
     // reported by the run.
     source_->Start();
     WarnOfLookalikeLabels();
+    WarnOfOtherRockTypeColumns();
   }
   return true;
 }
@@ -130,12 +190,29 @@ void ImportRun::WarnOfLookalikeLabels() {
   const std::vector<ColumnInfo>& columns = Source()->Columns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].lookalike.empty()) continue;
+    reporter_.Warning(displayName_ + ":" +
+                          std::to_string(Source()->HeaderLine()) + ":" +
+                          std::to_string(i + 1),
+                      ZeroForOWarning(columns[i].label, columns[i].lookalike,
+                                      static_cast<int>(i) + 1));
+  }
+}
+
+void ImportRun::WarnOfOtherRockTypeColumns() {
+  const std::vector<ColumnInfo>& columns = Source()->Columns();
+  const int used = Source()->RockTypeColumn();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].meaning.use != ColumnUse::kRockType ||
+        static_cast<int>(i) == used) {
+      continue;
+    }
     reporter_.Warning(
         displayName_ + ":" + std::to_string(Source()->HeaderLine()) + ":" +
             std::to_string(i + 1),
-        "\"" + columns[i].label + "\" is no label the program reads: \"" +
-            columns[i].lookalike +
-            "\" with a zero for the letter O? The column is not used");
+        "\"" + columns[i].label +
+            "\" is a second rock-type column: --rock-type auto reads \"" +
+            columns[used].label + "\" (column " + std::to_string(used + 1) +
+            ") only, whatever this column says");
   }
 }
 
@@ -166,8 +243,9 @@ bool ImportRun::ReadDelimitedRow() {
   for (;;) {
     const peloran_import::SourceStep step = source_->Next(imported_);
     if (step.kind == StepKind::kEnd) return false;
-    // The run counts every line of the importer's but the header.
-    if (!step.inHeader) ++summary_.linesRead;
+    // The run counts every line of the importer's but the header: a step
+    // may have read the several rows of one sample.
+    if (!step.inHeader) summary_.linesRead = source_->Importer()->Counts().rows;
     if (step.kind == StepKind::kDataError) {
       const peloran_import::DataError& error = *step.error;
       const std::string where = error.Place();
@@ -193,6 +271,10 @@ bool ImportRun::ReadDelimitedRow() {
       continue;
     }
     analysisLine_ = imported_.line;
+    if (imported_.cutShort) {
+      reporter_.Warning(displayName_ + ":" + std::to_string(analysisLine_),
+                        std::string(peloran_import::kLastLineCutShort));
+    }
     KeepQuality(imported_.iron, imported_.flags);
     return true;
   }
@@ -227,22 +309,6 @@ void ImportRun::KeepIronOfAnalysis() {
   }
 }
 
-void ImportRun::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
-                                   int maxLen) {
-  AnalysisRun::GetTabDelimitedStr(input, inStr, maxLen);
-  // The reader asks for a cell past the value columns only to pass it
-  // over; one under a header label is listed with the ignored columns.
-  const bool unlabelled =
-      inputCol > numOxides && inputCol > static_cast<int>(header_.size());
-  if (!inputHeaderRead || !unlabelled || inStr[0] == '\0') return;
-  ++unreadCells_.cells;
-  const long line = inputRow + 1;  // the row is counted once it is read
-  if (line == lastUnreadLine_) return;
-  lastUnreadLine_ = line;
-  ++unreadCells_.lines;
-  if (unreadCells_.firstLine == 0) unreadCells_.firstLine = line;
-}
-
 std::vector<std::string> ImportRun::Notes() const {
   std::vector<std::string> notes;
   if (const peloran_import::DelimitedSource* source = Source()) {
@@ -259,8 +325,18 @@ std::vector<std::string> ImportRun::Notes() const {
     // The values in forms of their own, form by form, with the columns
     // that hold them (named when they are few): those taken as 0, and
     // those read as the number they stand for.
-    AddValueFormsNote(notes, source->Columns(), "values taken as 0",
-                      kFormsTakenAsZero);
+    AddMergedRowsNote(notes, *source);
+    AddConflictsNote(notes, c);
+    if (source->BelowDetectionPolicy() ==
+        peloran_import::BelowDetection::kZero) {
+      AddValueFormsNote(notes, source->Columns(), "values taken as 0",
+                        kFormsTakenAsZero);
+    } else {
+      AddValueFormsNote(notes, source->Columns(), "values taken as 0",
+                        kFormsNotDetermined);
+      AddBelowDetectionNote(notes, source->Columns(),
+                            source->BelowDetectionPolicy());
+    }
     AddValueFormsNote(notes, source->Columns(),
                       "values in other forms, read as the numbers they give",
                       kFormsReadInFull);
@@ -289,6 +365,13 @@ std::vector<std::string> ImportRun::Notes() const {
   AddCount(flags, flagCounts.ironSplit, "iron split");
   AddCount(flags, flagCounts.belowDetection, "with values below detection");
   if (!flags.empty()) notes.push_back("flags: " + ListOf(flags));
+  if (options_.draws.draws > 0) {
+    notes.push_back(uncertainty::HeldNamesNote(summary_.uncertainNames,
+                                               summary_.named, options_.draws));
+    const std::string iron =
+        uncertainty::IronSensitiveNote(summary_.ironSensitive);
+    if (!iron.empty()) notes.push_back(iron);
+  }
   return notes;
 }
 
@@ -298,35 +381,115 @@ std::string IgnoredColumnPlace(std::size_t column, std::string_view label) {
          (hint.empty() ? "" : ", did you mean " + hint + "?") + ")";
 }
 
+namespace {
+
+// The lines of a listing of columns are at most this long, where the
+// entries allow: a header of a hundred columns is no 3,500-character line.
+constexpr std::size_t kListingWidth = 100;
+
+// Writes "FILE: heading: a, b, c" wrapped at kListingWidth, each further
+// line "FILE:   d, e".
+void WriteWrapped(const std::string& fileName, const std::string& heading,
+                  const std::vector<std::string>& entries, std::ostream& out) {
+  std::string line = fileName + ": " + heading + (entries.empty() ? "" : ":");
+  const std::string indent = fileName + ":  ";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string entry = entries[i] + (i + 1 < entries.size() ? "," : "");
+    if (line.size() + 1 + entry.size() > kListingWidth &&
+        line.size() > indent.size()) {
+      out << line << '\n';
+      line = indent;
+    }
+    line += " " + entry;
+  }
+  out << line << '\n';
+}
+
+// What a used column is read as; empty for a column not used.
+std::string ColumnRole(const peloran_import::DelimitedSource& source,
+                       std::size_t i) {
+  const ColumnInfo& c = source.Columns()[i];
+  const peloran_import::LabelMeaning& m = c.meaning;
+  const std::string method = m.method.empty() ? "" : ", by " + m.method;
+  if (static_cast<int>(i) == source.NameColumn()) return "specimen name";
+  if (static_cast<int>(i) == source.RockTypeColumn()) {
+    return "rock type, for --rock-type auto";
+  }
+  if (static_cast<int>(i) == source.MethodColumn()) {
+    return "method, telling the rows of one sample apart";
+  }
+  switch (m.use) {
+    case ColumnUse::kField:
+      return std::string(oNames[m.field].name) + (m.inPpm ? " from ppm" : "") +
+             method;
+    case ColumnUse::kTotalIronAsFeO:
+      return "total iron as FeO" + method;
+    case ColumnUse::kTotalIronAsFe2O3:
+      return "total iron as Fe2O3" + method;
+    case ColumnUse::kReportedVolatiles:
+      return "volatiles, for the analysed total only";
+    case ColumnUse::kUncertainty:
+      return std::string("1 sigma of ") +
+             (m.sigmaSlot == peloran_import::kSigmaOfTotalFeOSlot ? "FeOT"
+              : m.sigmaSlot == peloran_import::kSigmaOfTotalFe2O3Slot
+                  ? "Fe2O3T"
+                  : oNames[m.sigmaSlot].name) +
+             (m.toWeightPercent < 1 ? " (half of 2 sigma)" : "") +
+             ", for --draws";
+    default:
+      return "";
+  }
+}
+
+// "SiO2 from 2 columns, the first by method: "SIO2(WT%)[XRF]",
+// "SIO2(WT%)[EMP (EPMA)]"": for each field that several columns of
+// different methods give, the order in which they are taken.
+void ListMethodChoices(const peloran_import::DelimitedSource& source,
+                       const std::string& fileName, std::ostream& out) {
+  const std::vector<ColumnInfo>& columns = source.Columns();
+  for (int f = 0; f < numAnalysedFields; ++f) {
+    std::vector<const ColumnInfo*> givers;
+    bool methods = false;
+    for (const ColumnInfo& c : columns) {
+      if (c.meaning.use != ColumnUse::kField || c.meaning.field != f ||
+          c.meaning.inPpm) {
+        continue;
+      }
+      givers.push_back(&c);
+      methods = methods || !c.meaning.method.empty();
+    }
+    if (givers.size() < 2 || !methods) continue;
+    std::stable_sort(givers.begin(), givers.end(),
+                     [](const ColumnInfo* a, const ColumnInfo* b) {
+                       return a->methodRank < b->methodRank;
+                     });
+    std::vector<std::string> labels;
+    for (const ColumnInfo* c : givers) labels.push_back("\"" + c->label + "\"");
+    WriteWrapped(fileName,
+                 std::string(oNames[f].name) + " from " +
+                     std::to_string(givers.size()) +
+                     " columns, the first that gives a value taken, by method",
+                 labels, out);
+  }
+}
+
+}  // namespace
+
 void ListImportedColumns(const peloran_import::DelimitedSource& source,
                          const std::string& fileName, std::ostream& out) {
-  std::string used, unused;
-  long numUsed = 0, numUnused = 0;
+  std::vector<std::string> used, unused;
   const std::vector<ColumnInfo>& columns = source.Columns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const ColumnInfo& c = columns[i];
-    const std::string place = " (column " + std::to_string(i + 1) + ")";
-    const peloran_import::LabelMeaning& m = c.meaning;
-    std::string as;
-    if (static_cast<int>(i) == source.NameColumn()) {
-      as = "specimen name";
-    } else if (static_cast<int>(i) == source.RockTypeColumn()) {
-      as = "rock type, for --rock-type auto";
-    } else if (m.use == ColumnUse::kField) {
-      as = std::string(oNames[m.field].name) + (m.inPpm ? " from ppm" : "");
-    } else if (m.use == ColumnUse::kTotalIronAsFeO) {
-      as = "total iron as FeO";
-    } else if (m.use == ColumnUse::kTotalIronAsFe2O3) {
-      as = "total iron as Fe2O3";
-    } else if (m.use == ColumnUse::kReportedVolatiles) {
-      as = "volatiles, for the analysed total only";
-    }
-    if (!as.empty()) {
-      used += (numUsed++ > 0 ? ", " : "") + ("\"" + c.label + "\" as ") + as +
-              place;
+    const std::string role = ColumnRole(source, i);
+    if (!role.empty()) {
+      used.push_back("\"" + c.label + "\" as " + role + " (column " +
+                     std::to_string(i + 1) + ")");
     } else if (!c.label.empty()) {
-      unused += (numUnused++ > 0 ? ", " : "") + ("\"" + c.label + "\" ") +
-                IgnoredColumnPlace(i + 1, m.stem.empty() ? c.label : m.stem);
+      const peloran_import::LabelMeaning& m = c.meaning;
+      unused.push_back(
+          "\"" + c.label + "\" " +
+          IgnoredColumnPlace(i + 1, m.stem.empty() ? c.label : m.stem));
     }
   }
   const char delimiter = source.Delimiter();
@@ -335,8 +498,13 @@ void ListImportedColumns(const peloran_import::DelimitedSource& source,
           : delimiter == ';' ? "semicolon"
                              : "comma")
       << "), " << columns.size() << " columns\n";
-  out << fileName << ": " << Plural(numUsed, "column", "columns") << " used"
-      << (numUsed > 0 ? ": " + used : "") << '\n';
-  out << fileName << ": " << Plural(numUnused, "column", "columns")
-      << " not used" << (numUnused > 0 ? ": " + unused : "") << '\n';
+  WriteWrapped(
+      fileName,
+      Plural(static_cast<long>(used.size()), "column", "columns") + " used",
+      used, out);
+  WriteWrapped(fileName,
+               Plural(static_cast<long>(unused.size()), "column", "columns") +
+                   " not used",
+               unused, out);
+  ListMethodChoices(source, fileName, out);
 }

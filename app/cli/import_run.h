@@ -81,20 +81,6 @@ class ImportRun : public AnalysisRun {
   const std::vector<IronKind>& IronKinds() const { return ironKinds_; }
   const std::vector<std::string>& IronLines() const { return ironLines_; }
 
-  // The cells that a data line of the program's own format holds beyond
-  // its value columns and beyond the columns that its header names: the
-  // reader passes them over unread.  Counted, with the lines that hold them
-  // and the first of those lines.
-  struct UnreadCells {
-    long cells = 0;
-    long lines = 0;
-    long firstLine = 0;
-  };
-  const UnreadCells& CellsNotRead() const { return unreadCells_; }
-
-  void GetTabDelimitedStr(AnalysisFile& input, char* inStr,
-                          int maxLen) override;
-
  protected:
   // The own format names in parts, unless each analysis is to be handed on
   // as it is read (OnRead, KeepIron).
@@ -102,6 +88,9 @@ class ImportRun : public AnalysisRun {
     return source_ == nullptr && !listener_ && !keepIronKinds_;
   }
   const std::vector<std::string>* CurrentKeptCells() const override;
+  const double* CurrentSigmas() const override {
+    return source_ != nullptr ? imported_.sigma : nullptr;
+  }
   std::string_view CurrentRockType() const override {
     return source_ != nullptr ? std::string_view(imported_.rockType)
                               : std::string_view();
@@ -122,6 +111,10 @@ class ImportRun : public AnalysisRun {
   // Warns of each header label that looks like a field's with a digit zero
   // for the letter O ("Si02"), whose column is not used.
   void WarnOfLookalikeLabels();
+  // Warns of each rock-type column beside the one that --rock-type auto
+  // reads (EarthChem's TYPE beside GEOROC's ROCK TYPE), whose cells may
+  // say otherwise and are not read.
+  void WarnOfOtherRockTypeColumns();
   // Counts the iron of the analysis being named by kind, and keeps its line.
   void KeepIronOfAnalysis();
 
@@ -132,8 +125,6 @@ class ImportRun : public AnalysisRun {
   std::vector<std::string> ironLines_;
   bool keepIronKinds_ = false;
   bool keepIronLines_ = false;
-  UnreadCells unreadCells_;
-  long lastUnreadLine_ = 0;  // the line of the last cell counted there
 };
 
 #endif  // PELORAN_APP_CLI_IMPORT_RUN_H_

@@ -2,8 +2,10 @@
 
 #include "app/cli/label_hints.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "engine/ascii_case.h"
 #include "engine/peloran.h"
 
 namespace {
@@ -59,4 +61,18 @@ std::string LikelyOwnLabel(std::string_view label) {
     }
   }
   return "";
+}
+
+std::string ZeroForOWarning(std::string_view label, std::string_view meant,
+                            int column) {
+  return "\"" + std::string(label) + "\" is no label the program reads: \"" +
+         std::string(meant) + "\" with a zero for the letter O? Column " +
+         std::to_string(column) + " is not used";
+}
+
+std::string ZeroForO(std::string_view label, std::string_view hint) {
+  if (label.find('0') == std::string_view::npos) return "";
+  std::string letters(label);
+  std::replace(letters.begin(), letters.end(), '0', 'O');
+  return EqualsIgnoringCase(letters, hint) ? letters : "";
 }

@@ -15,4 +15,15 @@
 // letter from S and F) get no hint.
 std::string LikelyOwnLabel(std::string_view label);
 
+// The warning of a header label that names a field once each digit 0 in it
+// is read as the letter O ("Si02"), which both readers give in these
+// words: ""Si02" is no label the program reads: "SiO2" with a zero for the
+// letter O? Column 2 is not used".  meant is the label so read.
+std::string ZeroForOWarning(std::string_view label, std::string_view meant,
+                            int column);
+
+// The label read with each digit 0 as the letter O, when that is the
+// label hint (in any letter case); empty otherwise.
+std::string ZeroForO(std::string_view label, std::string_view hint);
+
 #endif  // PELORAN_APP_CLI_LABEL_HINTS_H_

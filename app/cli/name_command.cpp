@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cli/csv_table.h"
+#include "app/cli/draw_options.h"
 #include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
 #include "app/cli/parallel_run.h"
@@ -23,6 +24,7 @@
 #include "app/cli/reports.h"
 #include "app/cli/run_summary.h"
 #include "engine/parallel/parallel_batch.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -220,8 +222,8 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
       open.csvFile.open(pending->WriteName(), pending->OpenMode());
       opened = open.csvFile.is_open();
       if (opened) {
-        open.csv =
-            std::make_unique<CsvTable>(open.csvFile, args.read.keepColumns);
+        open.csv = std::make_unique<CsvTable>(
+            open.csvFile, args.read.keepColumns, args.read.draws.draws > 0);
         run.AddSink(*open.csv);
       }
     } else {
@@ -335,7 +337,9 @@ int RunName(const NameArguments& args) {
   if (args.output == kStandardStream && isatty(STDOUT_FILENO)) {
     reporter.KeepProgressOff();
   }
-  diagram::TASDiagram diagram(args.drawing);
+  diagram::DiagramOptions drawingOptions = args.drawing;
+  drawingOptions.openNote = uncertainty::OpenMarkerNote(args.read.draws);
+  diagram::TASDiagram diagram(drawingOptions);
   DiagramSink sink(diagram);
   DiagramSink* drawing = args.plot.empty() ? nullptr : &sink;
   int status = kExitAllNamed;
@@ -368,6 +372,7 @@ Subcommand AddNameCommand(CLI::App& app) {
                    "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddDrawOptions(*command, args->read.draws);
   AddKeepColumnsOption(*command, args->read);
   command
       ->add_option("-t,--tables", args->tables,

@@ -474,6 +474,7 @@ OutputTarget ResolveOutput(const std::string& name) {
         return {OutputKind::kRegularFile, path.string()};
       }
       if (S_ISDIR(status.st_mode)) return {OutputKind::kFolder, path.string()};
+      if (S_ISSOCK(status.st_mode)) return {OutputKind::kSocket, path.string()};
       return {OutputKind::kStream, name};
     }
     if (IsDescriptorLink(path)) return {OutputKind::kStream, name};
@@ -482,8 +483,8 @@ OutputTarget ResolveOutput(const std::string& name) {
     if (error) return {OutputKind::kNewFile, path.string()};
     path = target.is_absolute() ? target : path.parent_path() / target;
   }
-  // A loop of links: the rename then fails with the system's reason.
-  return {OutputKind::kNewFile, name};
+  // A loop of links, or a chain longer than the system follows.
+  return {OutputKind::kLinkLoop, name};
 }
 
 std::string OutputNameFault(const std::string& name, bool replace) {
@@ -494,6 +495,12 @@ std::string OutputNameFault(const std::string& name, bool replace) {
       return "";
     case OutputKind::kFolder:
       return quoted + " is a folder";
+    case OutputKind::kSocket:
+      return quoted + " is a socket, which no file can be written into";
+    case OutputKind::kLinkLoop:
+      return quoted + " leads through more than " +
+             std::to_string(kMostLinksFollowed) +
+             " symbolic links (a loop of links?): " + ErrorText(ELOOP);
     case OutputKind::kRegularFile:
       return replace ? "" : quoted + " exists: --force replaces it";
     case OutputKind::kNewFile:

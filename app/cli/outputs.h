@@ -51,9 +51,11 @@ enum class OutputKind {
   kNewFile,      // nothing yet: created under a temporary name, then renamed
   kRegularFile,  // an existing file: replaced, by rename, only on request
   kFolder,       // never written
-  // A device, FIFO, socket or a descriptor of this process (/dev/stdout):
-  // written straight into, never removed nor renamed over.
+  // A device, FIFO or a descriptor of this process (/dev/stdout): written
+  // straight into, never removed nor renamed over.
   kStream,
+  kSocket,    // a socket, which no file can be opened on: never written
+  kLinkLoop,  // links that never end at a file: never written
 };
 
 // Where the table of an output name goes.
@@ -69,8 +71,9 @@ struct OutputTarget {
 OutputTarget ResolveOutput(const std::string& name);
 
 // What keeps a table or diagram from being written to name, or "" when
-// nothing does: a folder, a missing folder, or an existing regular file
-// when replace is false.  A stream needs no leave: nothing is replaced.
+// nothing does: a folder, a socket, a loop of links, a missing folder, or
+// an existing regular file when replace is false.  A stream needs no
+// leave: nothing is replaced.
 std::string OutputNameFault(const std::string& name, bool replace);
 
 // From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE remove every temporary

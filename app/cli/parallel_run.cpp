@@ -41,7 +41,8 @@ class BlockRun : public AnalysisRun {
       outputTableType[i] = whole.outputTableType[i];
     }
     if (csvRows != nullptr) {
-      csv_ = std::make_unique<CsvTable>(*csvRows, whole.Options().keepColumns);
+      csv_ = std::make_unique<CsvTable>(*csvRows, whole.Options().keepColumns,
+                                        whole.Options().draws.draws > 0);
       AddSink(*csv_);
     }
   }

@@ -11,10 +11,12 @@
 #include <memory>
 #include <sstream>
 
+#include "app/cli/draw_options.h"
 #include "app/cli/import_run.h"
 #include "app/cli/outputs.h"
 #include "app/cli/reports.h"
 #include "engine/diagram/render.h"
+#include "engine/uncertainty/draw_columns.h"
 
 namespace {
 
@@ -65,6 +67,9 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
   const FileSummary& summary = run.Summary();
   if (end == RunEnd::kEngineError || end == RunEnd::kUsageError) {
     return kExitUsage;
+  }
+  if (const std::string unread = CellsNotReadText(summary); !unread.empty()) {
+    reporter.Warning(source, unread);
   }
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
   for (const std::string& note : run.Notes()) {
@@ -153,6 +158,7 @@ int RunPlot(const PlotArguments& args) {
   // with it.
   ReadOptions read = args.read;
   diagram::DiagramOptions drawing = args.drawing;
+  drawing.openNote = uncertainty::OpenMarkerNote(args.read.draws);
   int groupColumn = -1;
   if (!args.groupBy.empty()) {
     groupColumn = KeptColumnIndex(read, args.groupBy);
@@ -186,6 +192,23 @@ std::string CheckWhole(const std::string& text, int min, int max,
            std::to_string(min) + " to " + std::to_string(max);
   }
   return "";
+}
+
+// The drawing of diagram (a TASDiagram or a TernaryDiagram) for
+// WritePictureFile.
+template <class Diagram>
+PictureDrawing DrawingOf(const Diagram& diagram) {
+  PictureDrawing drawing;
+  drawing.writeSvg = [&diagram](std::ostream& out) { diagram.WriteSVG(out); };
+  if (!diagram.DrawsDensity()) {
+    drawing.writeDensitySvg = [&diagram](std::ostream& out) {
+      Diagram dense = diagram;
+      dense.DrawDensity();
+      dense.WriteSVG(out);
+    };
+  }
+  drawing.densityChosen = diagram.ChoosesDensity();
+  return drawing;
 }
 
 }  // namespace
@@ -297,8 +320,7 @@ bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi) {
   return WritePictureFile(
-      [&diagram](std::ostream& out) { diagram.WriteSVG(out); }, name, replace,
-      reporter, dpi,
+      DrawingOf(diagram), name, replace, reporter, dpi,
       std::string("the ") + diagram.Scheme().title + " of " +
           Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
       diagram.DrawsDensity() ? " (analyses per cell)" : "");
@@ -308,17 +330,15 @@ bool WriteDiagramFile(const diagram::TASDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi) {
   return WritePictureFile(
-      [&diagram](std::ostream& out) { diagram.WriteSVG(out); }, name, replace,
-      reporter, dpi,
+      DrawingOf(diagram), name, replace, reporter, dpi,
       "the diagram of " +
           Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
       diagram.DrawsDensity() ? " (analyses per cell)" : "");
 }
 
-bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
-                      const std::string& name, bool replace, Reporter& reporter,
-                      int dpi, const std::string& what,
-                      const std::string& remark) {
+bool WritePictureFile(const PictureDrawing& drawing, const std::string& name,
+                      bool replace, Reporter& reporter, int dpi,
+                      const std::string& what, const std::string& remark) {
   const std::string where =
       name == kStandardStream ? std::string("standard output") : name;
   const diagram::PictureFormat format = name == kStandardStream
@@ -326,12 +346,28 @@ bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
                                             : diagram::FormatOfName(name);
   // A PNG or PDF is rendered from the whole SVG document before any file
   // is made, so that a drawing the renderer refuses leaves nothing behind.
+  // Markers of more elements than the renderer loads give way to the
+  // density plot under --density auto, and are refused otherwise.
   std::string picture;
+  std::string drawnAs = remark;
   if (format != diagram::PictureFormat::kSvg) {
     std::ostringstream svg;
-    writeSvg(svg);
+    drawing.writeSvg(svg);
+    const bool tooMany =
+        drawing.writeDensitySvg &&
+        diagram::CountElements(svg.view()) > diagram::kMaxRenderedElements;
+    if (tooMany && drawing.densityChosen) {
+      svg.str("");
+      drawing.writeDensitySvg(svg);
+      drawnAs = " (analyses per cell: the markers would be more than the " +
+                std::to_string(diagram::kMaxRenderedElements) +
+                " elements that librsvg loads)";
+    }
     std::string error;
-    if (!diagram::RenderPicture(svg.str(), format, dpi, picture, error)) {
+    if (!diagram::RenderPicture(svg.view(), format, dpi, picture, error)) {
+      if (tooMany && !drawing.densityChosen) {
+        error += ": give --density on to draw the analyses per cell";
+      }
       reporter.Error(where, "cannot be rendered: " + error);
       return false;
     }
@@ -350,7 +386,7 @@ bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
     return false;
   }
   if (format == diagram::PictureFormat::kSvg) {
-    writeSvg(out);
+    drawing.writeSvg(out);
   } else {
     out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
   }
@@ -367,7 +403,7 @@ bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
   if (format == diagram::PictureFormat::kPng) {
     resolution = " at " + std::to_string(dpi) + " dpi";
   }
-  reporter.Note("wrote " + what + " to " + where + resolution + remark);
+  reporter.Note("wrote " + what + " to " + where + resolution + drawnAs);
   return true;
 }
 
@@ -384,6 +420,7 @@ Subcommand AddPlotCommand(CLI::App& app) {
                    "database exports or spreadsheets saved as text")
       ->required();
   AddReadOptions(*command, args->read);
+  AddDrawOptions(*command, args->read.draws);
   command->add_option(
       "-o,--output", args->output,
       "The diagram's file, SVG unless its name ends in .png or .pdf (- for "
@@ -397,11 +434,20 @@ Subcommand AddPlotCommand(CLI::App& app) {
       "The diagram: tas (Le Bas et al. 1986), jensen (Jensen's cation plot "
       "of Al, Fe + Ti and Mg) or afm (Irvine and Baragar's AFM diagram)");
   AddDiagramOptions(*command, args->drawing);
-  command->add_option(
-      "--group-by", args->groupBy,
-      "Colour the analyses by the values of this input column (for example "
-      "\"ROCK TYPE\" or LOCATION), the legend titled with it and counting "
-      "each value; the shape is then the root name's");
+  command
+      ->add_option(
+          "--group-by", args->groupBy,
+          "Colour the analyses by the values of this input column (for "
+          "example \"ROCK TYPE\" or LOCATION), the legend titled with it and "
+          "counting each value; the shape is then the root name's")
+      ->check(CLI::Validator(
+          [](std::string& label) {
+            return label.empty() ? std::string(
+                                       "give the label of an input column: "
+                                       "an empty label names none")
+                                 : std::string();
+          },
+          ""));
   command
       ->add_option("--dpi", args->dpi,
                    "Resolution of a PNG diagram in dots per inch (the "

@@ -57,15 +57,25 @@ bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi = diagram::kDefaultDpi);
 
-// Writes the SVG document that writeSvg writes to name ("-": standard
-// output), as SVG or, by the extension of name, rendered to PNG at dpi or
-// to PDF, under a temporary name that becomes name once the file is
-// complete; an existing file is replaced only when replace is true.
-// Reports "wrote " + what + " to name" + remark; false, reported, when the
-// picture could not be rendered or written.
-bool WritePictureFile(const std::function<void(std::ostream&)>& writeSvg,
-                      const std::string& name, bool replace, Reporter& reporter,
-                      int dpi, const std::string& what,
-                      const std::string& remark = "");
+// How WritePictureFile draws a diagram: its SVG document and, for a
+// drawing of markers, the same analyses per cell.
+struct PictureDrawing {
+  std::function<void(std::ostream&)> writeSvg;
+  // Empty for a density plot.
+  std::function<void(std::ostream&)> writeDensitySvg;
+  // --density auto: markers that the renderer cannot take give way to the
+  // density plot; otherwise such a picture is refused.
+  bool densityChosen = false;
+};
+
+// Writes the SVG document of drawing to name ("-": standard output), as
+// SVG or, by the extension of name, rendered to PNG at dpi or to PDF,
+// under a temporary name that becomes name once the file is complete; an
+// existing file is replaced only when replace is true.  Reports "wrote " +
+// what + " to name" + remark; false, reported, when the picture could not
+// be rendered or written.
+bool WritePictureFile(const PictureDrawing& drawing, const std::string& name,
+                      bool replace, Reporter& reporter, int dpi,
+                      const std::string& what, const std::string& remark = "");
 
 #endif  // PELORAN_APP_CLI_PLOT_COMMAND_H_

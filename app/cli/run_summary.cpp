@@ -87,10 +87,23 @@ std::string DescribeRootNames(const FileSummary& summary) {
   return text;
 }
 
+std::string CellsNotReadText(const FileSummary& summary) {
+  if (summary.unreadCells == 0) return "";
+  return Plural(summary.unreadCells, "cell", "cells") + " beyond the " +
+         std::to_string(numOxides) + " value columns " +
+         (summary.unreadCells == 1 ? "is" : "are") + " not read (on " +
+         Plural(summary.unreadCellLines, "line", "lines") +
+         (summary.unreadCellLines == 1 ? ", line " : ", from line ") +
+         std::to_string(summary.firstUnreadCellLine) + ")";
+}
+
 void NoteNamedSummary(const ImportRun& run, RunEnd end,
                       const std::string& written, Reporter& reporter) {
   const std::string& source = run.DisplayName();
   const FileSummary& summary = run.Summary();
+  if (const std::string unread = CellsNotReadText(summary); !unread.empty()) {
+    reporter.Warning(source, unread);
+  }
   reporter.Note(source + ": " + DescribeCounts(summary, "named"));
   for (const std::string& note : run.Notes()) {
     reporter.Note(source + ": " + note);

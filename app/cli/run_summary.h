@@ -30,10 +30,15 @@ std::string DescribeCounts(const FileSummary& summary, const char* verb);
 // "Basalt 40, Andesite 12": the root names, the most frequent first.
 std::string DescribeRootNames(const FileSummary& summary);
 
-// Notes the summary of a file that run named and ended with end: its
-// counts, the notes of the importer, the data error that stopped it, the
-// tables written (written: their names; nothing when empty) and its root
-// names.
+// "4 cells beyond the 29 value columns are not read (on 2 lines, from line
+// 7)": the cells of the own format that the reader passed over unread;
+// empty when there were none.
+std::string CellsNotReadText(const FileSummary& summary);
+
+// Notes the summary of a file that run named and ended with end: the cells
+// it did not read (a warning), its counts, the notes of the importer, the data
+// error that stopped it, the tables written (written: their names; nothing when
+// empty) and its root names.
 void NoteNamedSummary(const ImportRun& run, RunEnd end,
                       const std::string& written, Reporter& reporter);
 

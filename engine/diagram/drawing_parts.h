@@ -115,6 +115,8 @@ inline constexpr double kMarkerRadius = 4.5;  // px
 // transparent, with a thin dark outline.
 inline constexpr double kPointOpacity = 0.85;
 inline constexpr double kPointOutline = 0.5;  // px
+// The outline of an open marker, in the marker's colour.
+inline constexpr double kOpenMarkerOutline = 1.5;  // px
 inline constexpr const char* kOutlineColour = "#222";
 
 // The colour and shape of a marker.

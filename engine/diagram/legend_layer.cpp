@@ -1,8 +1,11 @@
-// The legend of the TAS diagram: the groups of --group-by, the root names,
-// the files and the analyses not drawn, laid out beside, below or inside
-// the plot (legend_layout.h), and the colour bar of a density plot.
+// The legends of the diagrams: the groups of --group-by, the root names,
+// the files and the notes, laid out beside, below or inside the plot
+// (legend_layout.h), the last values of the groups and the last files
+// summarised when not all fit, and the colour bar of a density plot.
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,24 +17,44 @@
 
 namespace diagram {
 
+namespace {
+
+// No drawing holds more entries of one list than this: the search for the
+// most that fit starts below it.
+constexpr std::size_t kMostEntries = 5000;
+
+}  // namespace
+
 TextSizes BatchDiagram::Sizes() const { return SizesFor(options_.fontSize); }
 
-std::vector<LegendItem> TASDiagram::LegendItems() const {
+void BatchDiagram::ListItems(std::vector<LegendItem>& items,
+                             std::size_t shownGroups,
+                             std::size_t shownFiles) const {
   using Kind = LegendItem::Kind;
-  std::vector<LegendItem> items;
   const bool markers = !DrawsDensity();
+  const auto entry = [&](std::string text, Shape shape, const char* fill,
+                         Outline outline) {
+    LegendItem item{Kind::kEntry, std::move(text)};
+    item.marked = markers;
+    item.shape = shape;
+    item.fill = fill;
+    item.outline = outline;
+    items.push_back(std::move(item));
+  };
   if (Grouped()) {
     items.push_back({Kind::kHeading, options_.groupTitle});
     const std::vector<PointTally::File>& groups = tally_.groups();
-    const std::vector<std::uint32_t> byValue = tally_.GroupsByValue();
-    for (std::size_t rank = 0; rank < byValue.size(); ++rank) {
-      const std::uint32_t g = byValue[rank];
-      if (groups[g].count == 0) continue;
-      LegendItem item{Kind::kEntry, tally_.GroupEntry(byValue, rank)};
-      item.marked = markers;
-      item.fill = tally_.GroupColour(g);
-      items.push_back(std::move(item));
+    const std::vector<const char*> colours = tally_.GroupColours();
+    ListSummary rest;
+    for (std::uint32_t g : tally_.GroupsByValue()) {
+      if (groups[g].count == 0 || rest.Take(shownGroups, groups[g].count)) {
+        continue;
+      }
+      entry(Counted(groups[g].label.empty() ? "(no value)" : groups[g].label,
+                    groups[g].count),
+            Shape::kCircle, colours[g], kFileOutlines[0]);
     }
+    if (rest.entries > 0) items.push_back({Kind::kNote, rest.Text()});
     items.push_back({Kind::kGap, ""});
   }
   items.push_back({Kind::kHeading, "Root names"});
@@ -40,12 +63,9 @@ std::vector<LegendItem> TASDiagram::LegendItems() const {
   for (std::uint32_t r : tally_.RootsByCount()) {
     const PointTally::Root& root = tally_.roots()[r];
     melilititeNote = melilititeNote || NeedsMelilititeNote(root.name);
-    LegendItem item{Kind::kEntry, tally_.RootEntry(r, marks, Grouped())};
     const MarkerStyle marker = marks[r].style;
-    item.marked = markers;
-    item.shape = marker.shape;
-    item.fill = Grouped() ? "#999" : marker.colour;
-    items.push_back(std::move(item));
+    entry(tally_.RootEntry(r, marks, Grouped()), marker.shape,
+          Grouped() ? "#999" : marker.colour, kFileOutlines[0]);
   }
   if (melilititeNote) {
     items.push_back({Kind::kNote, std::string(kMelilititeNote)});
@@ -54,26 +74,31 @@ std::vector<LegendItem> TASDiagram::LegendItems() const {
   if (files.size() > 1) {
     items.push_back({Kind::kGap, ""});
     items.push_back({Kind::kHeading, "Files"});
+    ListSummary rest;
     for (std::size_t f = 0; f < files.size(); ++f) {
-      LegendItem item{Kind::kEntry, Counted(files[f].label, files[f].count)};
-      item.marked = markers;
-      item.fill = "#fff";
-      item.outline = FileOutline(f);
-      items.push_back(std::move(item));
+      if (rest.Take(shownFiles, files[f].count)) continue;
+      entry(Counted(files[f].label, files[f].count), Shape::kCircle, "#fff",
+            FileOutline(f));
     }
+    if (rest.entries > 0) items.push_back({Kind::kNote, rest.Text()});
   }
-  if (notDrawn_ > 0) {
-    items.push_back({Kind::kGap, ""});
-    items.push_back(
-        {Kind::kNote, std::to_string(notDrawn_) +
-                          " not drawn: SiO2 or Na2O + K2O is not a number of "
-                          "at most 1000000 wt %"});
-  }
-  return items;
 }
 
-LegendLayout BatchDiagram::LayOut(std::vector<LegendItem> items,
-                                  double aspect) const {
+void BatchDiagram::EndItems(std::vector<LegendItem>& items) const {
+  using Kind = LegendItem::Kind;
+  // Past the palette the colours of the groups go round again.
+  const std::size_t colours = std::size(kPalette);
+  if (Grouped() && tally_.groups().size() > colours) {
+    items.push_back({Kind::kGap, ""});
+    items.push_back({Kind::kNote, options_.groupTitle + ": from value " +
+                                      std::to_string(colours + 1) +
+                                      " on, each has the colour of the value " +
+                                      std::to_string(colours) +
+                                      " places before it"});
+  }
+}
+
+LegendLayout BatchDiagram::LayOut(const ItemsOf& items, double aspect) const {
   const TextSizes sizes = Sizes();
   LegendRoom room{
       static_cast<double>(options_.width), static_cast<double>(options_.height),
@@ -81,7 +106,23 @@ LegendLayout BatchDiagram::LayOut(std::vector<LegendItem> items,
       options_.legend, sizes};
   room.block = DrawsDensity() ? ColourBarBlock(sizes) : 0;
   room.aspect = aspect;
-  return LayOutLegend(std::move(items), room);
+  // 1. Every entry, when they fit.
+  LegendLayout layout = LayOutLegend(items(kEveryEntry, kEveryEntry), room);
+  if (layout.hidden == 0) return layout;
+  // 2. Otherwise the last values of the groups, and then the last files,
+  // summarised in one line each, keeping as many of them as fit.
+  const auto fits = [&](std::size_t groups, std::size_t files) {
+    return LayOutLegend(items(groups, files), room).hidden == 0;
+  };
+  const std::size_t groups =
+      MostThatFit(std::min(tally_.groups().size(), kMostEntries),
+                  [&](std::size_t n) { return fits(n, kEveryEntry); });
+  const std::size_t files =
+      fits(groups, kEveryEntry)
+          ? kEveryEntry
+          : MostThatFit(std::min(tally_.files().size(), kMostEntries),
+                        [&](std::size_t n) { return fits(0, n); });
+  return LayOutLegend(items(groups, files), room);
 }
 
 void BatchDiagram::WriteLegendAndBar(std::string& svg,
@@ -100,8 +141,32 @@ void BatchDiagram::WriteLegendAndBar(std::string& svg,
   }
 }
 
+std::vector<LegendItem> TASDiagram::LegendItems(std::size_t shownGroups,
+                                                std::size_t shownFiles) const {
+  using Kind = LegendItem::Kind;
+  std::vector<LegendItem> items;
+  ListItems(items, shownGroups, shownFiles);
+  if (openDrawn_ > 0 && !options_.openNote.empty() && !DrawsDensity()) {
+    items.push_back({Kind::kGap, ""});
+    items.push_back({Kind::kNote, options_.openNote});
+  }
+  if (notDrawn_ > 0) {
+    items.push_back({Kind::kGap, ""});
+    items.push_back(
+        {Kind::kNote, std::to_string(notDrawn_) +
+                          " not drawn: SiO2 or Na2O + K2O is not a number of "
+                          "at most 1000000 wt %"});
+  }
+  EndItems(items);
+  return items;
+}
+
 LegendLayout TASDiagram::LaidOutLegend() const {
-  return LayOut(LegendItems(), 0);
+  return LayOut(
+      [this](std::size_t groups, std::size_t files) {
+        return LegendItems(groups, files);
+      },
+      0);
 }
 
 void TASDiagram::WriteLegend(std::string& svg, const DiagramFrame& frame,

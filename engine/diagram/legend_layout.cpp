@@ -107,7 +107,8 @@ double TallestColumn(const std::vector<LegendItem>& items,
                      const TextSizes& sizes) {
   double tallest = 0;
   for (const LegendItem& item : items) {
-    if (item.column >= 0) tallest = std::max(tallest, item.y + Height(item, sizes));
+    if (item.column >= 0)
+      tallest = std::max(tallest, item.y + Height(item, sizes));
   }
   return tallest;
 }
@@ -115,8 +116,8 @@ double TallestColumn(const std::vector<LegendItem>& items,
 // Puts the block after the entries: below the last column when it has
 // room down to `bottom` (px from the legend's top), else in a column of
 // its own when `room` px of width are left beside the columns.
-void PlaceBlock(LegendLayout& layout, double block, double bottom,
-                double room, const TextSizes& sizes) {
+void PlaceBlock(LegendLayout& layout, double block, double bottom, double room,
+                const TextSizes& sizes) {
   if (block <= 0 || layout.columnLeft.empty()) return;
   double last = 0;
   for (const LegendItem& item : layout.items) {
@@ -166,8 +167,7 @@ std::size_t KeepColumns(std::vector<LegendItem>& items, int columns,
   };
   LegendItem note{LegendItem::Kind::kNote, ""};
   for (;;) {
-    note.text = std::to_string(hidden(kept)) +
-                " more entries not shown";
+    note.text = std::to_string(hidden(kept)) + " more entries not shown";
     note.lines = {note.text};
     const double bottom =
         kept == 0 ? 0 : items[kept - 1].y + Height(items[kept - 1], sizes);
@@ -214,17 +214,24 @@ LegendLayout LayOutBelow(std::vector<LegendItem> items, const LegendRoom& room,
   layout.place = LegendPlace::kBelow;
   const double width = room.width - 2 * kInsidePadding;
   const double half = width / 2 - (kMarkerIndent + kColumnGap) * sizes.scale;
-  WrapItems(items,
-            std::min(LineChars(), static_cast<std::size_t>(std::max(
-                                      12.0, half / (kCharWidth * sizes.legend)))));
+  WrapItems(items, std::min(LineChars(),
+                            static_cast<std::size_t>(std::max(
+                                12.0, half / (kCharWidth * sizes.legend)))));
   const double bottomMargin = kLegendBottomMargin * sizes.scale;
   const double most = (1 - kLeastPlotShare) * room.height - bottomMargin;
-  double height = sizes.line;
+  // The shortest height, in steps, whose columns fit the width: the
+  // columns narrow as they grow taller.
+  const double step = kBelowStep * sizes.scale;
+  const auto steps =
+      static_cast<std::size_t>(std::max(0.0, most - sizes.line) / step);
+  const auto heightOf = [&](std::size_t n) {
+    return std::min(most, sizes.line + static_cast<double>(n) * step);
+  };
+  const std::size_t tallest = MostThatFit(steps, [&](std::size_t n) {
+    return n == 0 || Sum(Flow(items, heightOf(n - 1), sizes)) > width;
+  });
+  const double height = heightOf(tallest);
   std::vector<double> widths = Flow(items, height, sizes);
-  while (Sum(widths) > width && height < most) {
-    height = std::min(most, height + kBelowStep * sizes.scale);
-    widths = Flow(items, height, sizes);
-  }
   if (Sum(widths) > width) {
     int columns = 0;
     double used = 0;
@@ -248,6 +255,43 @@ LegendLayout LayOutBelow(std::vector<LegendItem> items, const LegendRoom& room,
 }
 
 }  // namespace
+
+bool ListSummary::Take(std::size_t most, std::size_t count) {
+  if (shown < most) {
+    ++shown;
+    return false;
+  }
+  ++entries;
+  analyses += count;
+  return true;
+}
+
+std::string ListSummary::Text() const {
+  // n with digit groups of three: 1,940.
+  const auto grouped = [](std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+      digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+  };
+  return "and " + grouped(entries) + " more (" + grouped(analyses) + ")";
+}
+
+std::size_t MostThatFit(std::size_t all,
+                        const std::function<bool(std::size_t)>& fits) {
+  std::size_t low = 0;  // fits, or nothing does
+  std::size_t high = all;
+  while (low < high) {
+    const std::size_t middle = low + (high - low + 1) / 2;
+    if (fits(middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
 
 TextSizes SizesFor(double basePt) {
   const double scale = basePt > 0 ? basePt * kPxPerPt / kLegendFontSize : 1;
@@ -289,8 +333,7 @@ LegendLayout LayOutLegend(std::vector<LegendItem> items,
   // 1. Inside the plot's upper right corner, when asked and it fits.
   if (room.place == LegendPlace::kInside) {
     const double plotRight = room.width - kRightMargin * sizes.scale;
-    const double plotHeight =
-        room.height - sizes.marginBottom - room.top;
+    const double plotHeight = room.height - sizes.marginBottom - room.top;
     const double plotWidth = plotRight - sizes.marginLeft;
     std::vector<double> widths =
         Flow(items, kInsideShare * plotHeight - 2 * kInsidePadding, sizes);
@@ -322,8 +365,8 @@ LegendLayout LayOutLegend(std::vector<LegendItem> items,
     beside.top = legendTop;
     beside.plotRight = room.width - beside.width - kLegendGap;
     PlaceBlock(beside, room.block, height, 0, sizes);
-    besideFits = beside.plotRight - sizes.marginLeft >=
-                 kLeastPlotShare * room.width;
+    besideFits =
+        beside.plotRight - sizes.marginLeft >= kLeastPlotShare * room.width;
     if (besideFits) return beside;
   }
   // 3. Below the plot, at the drawing's text size or, when not every
@@ -403,9 +446,9 @@ void WriteColourBarBlock(std::string& svg, double x, double y,
     svg += "<rect fill=\"#fff\" stroke=\"#999\" stroke-width=\"0.6\"";
     Attr(svg, "x", x - kInsidePadding);
     Attr(svg, "y", y - sizes.line / 2 - kInsidePadding / 2);
-    Attr(svg, "width", static_cast<double>(heading.size()) * kCharWidth *
-                           sizes.legend +
-                       2 * kInsidePadding);
+    Attr(svg, "width",
+         static_cast<double>(heading.size()) * kCharWidth * sizes.legend +
+             2 * kInsidePadding);
     Attr(svg, "height", ColourBarBlock(sizes) + kInsidePadding);
     svg += "/>\n";
   }

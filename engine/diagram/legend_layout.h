@@ -8,6 +8,7 @@
 #define PELORAN_ENGINE_DIAGRAM_LEGEND_LAYOUT_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,11 +75,11 @@ struct LegendRoom {
 // The legend laid out and the plot area left beside it, px.
 struct LegendLayout {
   TextSizes sizes;  // of its text: the drawing's, or down to 7 pt below it
-  std::size_t hidden = 0;  // entries that fit nowhere
-  std::vector<LegendItem> items;  // those drawn
+  std::size_t hidden = 0;                   // entries that fit nowhere
+  std::vector<LegendItem> items;            // those drawn
   LegendPlace place = LegendPlace::kRight;  // where it went
-  std::vector<double> columnLeft;  // of each column, from left
-  double left = 0;                 // the legend's box
+  std::vector<double> columnLeft;           // of each column, from left
+  double left = 0;                          // the legend's box
   double top = 0;
   double width = 0;
   double height = 0;
@@ -91,6 +92,26 @@ struct LegendLayout {
   double blockX = 0;
   double blockY = 0;
 };
+
+// A list of a legend (the values of the groups, the files) past the
+// entries shown.
+inline constexpr std::size_t kEveryEntry = static_cast<std::size_t>(-1);
+struct ListSummary {
+  std::size_t shown = 0;
+  std::size_t entries = 0;   // past those shown
+  std::size_t analyses = 0;  // of them
+
+  // True when an entry of count analyses is past the `most` shown, and
+  // counts it here.
+  bool Take(std::size_t most, std::size_t count);
+  // The legend's line for them: "and 1,940 more (2,113)".
+  std::string Text() const;
+};
+
+// The largest n from 0 to all for which fits(n), or 0: fits holds for
+// every n below one for which it holds.
+std::size_t MostThatFit(std::size_t all,
+                        const std::function<bool(std::size_t)>& fits);
 
 // Lays out items in room: beside the plot when asked (or below it when
 // beside it the plot would keep less than half the width, unless a plot of

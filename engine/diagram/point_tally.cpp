@@ -118,18 +118,13 @@ std::string PointTally::RootEntry(std::uint32_t r,
   return text;
 }
 
-std::string PointTally::GroupEntry(const std::vector<std::uint32_t>& byValue,
-                                   std::size_t rank) const {
-  const auto value = [this](std::uint32_t g) {
-    return groups_[g].label.empty() ? std::string("(no value)")
-                                    : groups_[g].label;
-  };
-  const std::uint32_t group = byValue[rank];
-  std::string text = Counted(value(group), groups_[group].count);
-  if (rank >= std::size(kPalette)) {
-    text += "; colour as " + value(byValue[rank - std::size(kPalette)]);
+std::vector<const char*> PointTally::GroupColours() const {
+  const std::vector<std::uint32_t> order = GroupsByValue();
+  std::vector<const char*> colours(order.size());
+  for (std::size_t rank = 0; rank < order.size(); ++rank) {
+    colours[order[rank]] = kPalette[rank % std::size(kPalette)];
   }
-  return text;
+  return colours;
 }
 
 std::string PointTally::ColourOf(std::string_view rootNameOrValue,
@@ -161,11 +156,15 @@ std::vector<std::vector<std::size_t>> PointTally::PointsByRoot(
 }
 
 void PointTally::OpenMarkers(std::string& svg, const char* fill,
-                             std::uint32_t file) const {
+                             std::uint32_t file, bool open) const {
   const Outline outline =
       files_.size() > 1 ? FileOutline(file) : kFileOutlines[0];
   svg += "<g";
-  FillAndOutline(svg, fill, outline);
+  if (open) {
+    FillAndOutline(svg, "none", {kOpenMarkerOutline, fill});
+  } else {
+    FillAndOutline(svg, fill, outline);
+  }
 }
 
 void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
@@ -174,12 +173,15 @@ void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
   Attr(svg, "fill-opacity", kPointOpacity);
   svg += ">\n";
   const std::vector<std::vector<std::size_t>> byRoot = PointsByRoot(gathered);
+  const std::vector<const char*> groupColours =
+      grouped ? GroupColours() : std::vector<const char*>();
   // Whether the markers of points[k] and points[j] share one element.
   const auto together = [&](const std::vector<std::size_t>& points,
                             std::size_t k, std::size_t j) {
     const Drawn& a = drawn_[points[k]];
     const Drawn& b = drawn_[points[j]];
-    return gathered && a.group == b.group && a.file == b.file;
+    return gathered && a.group == b.group && a.file == b.file &&
+           a.open == b.open;
   };
   const std::vector<RootMark> marks = Marks();
   for (std::uint32_t r : RootsByCount()) {
@@ -191,8 +193,8 @@ void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
     for (std::size_t k = 0; k < points.size(); ++k) {
       const Drawn& p = drawn_[points[k]];
       if (k == 0 || !together(points, k - 1, k)) {
-        OpenMarkers(svg, grouped ? GroupColour(p.group) : marker.colour,
-                    p.file);
+        OpenMarkers(svg, grouped ? groupColours[p.group] : marker.colour,
+                    p.file, p.open);
         svg += gathered ? ">\n" : ">";
       }
       const std::string title = XmlText(SpecimenOf(points[k]));

@@ -42,6 +42,7 @@ class PointTally {
     std::uint32_t root;
     std::uint32_t file;
     std::uint32_t group;
+    bool open = false;  // an open marker: a name its draws hold too seldom
   };
   // One analysis as a diagram hands it over.
   struct Analysis {
@@ -101,11 +102,9 @@ class PointTally {
   std::string RootEntry(std::uint32_t r, const std::vector<RootMark>& marks,
                         bool grouped) const;
 
-  // The legend entry of the group byValue[rank] (byValue from
-  // GroupsByValue()): its value and count, and the group whose colour it
-  // shares, a palette's length before it, if any.
-  std::string GroupEntry(const std::vector<std::uint32_t>& byValue,
-                         std::size_t rank) const;
+  // The colour of every group, by index of groups(): GroupColour of each,
+  // found in one sort rather than one count per group.
+  std::vector<const char*> GroupColours() const;
 
   // The colour ("#rrggbb") of the points of a root name (Marks), or
   // of a group's value when grouped; "" for one not added.
@@ -126,8 +125,9 @@ class PointTally {
   // gathered, ordered by group and file.
   std::vector<std::vector<std::size_t>> PointsByRoot(bool gathered) const;
   // Appends the opening tag of markers of one fill and file.
-  void OpenMarkers(std::string& svg, const char* fill,
-                   std::uint32_t file) const;
+  // An open marker has no fill and its outline in the colour.
+  void OpenMarkers(std::string& svg, const char* fill, std::uint32_t file,
+                   bool open) const;
 
   std::vector<Root> roots_;
   std::unordered_map<std::string, std::uint32_t> rootIndex_;

@@ -2,7 +2,6 @@
 
 #include "engine/diagram/printed_names.h"
 
-
 namespace diagram {
 
 namespace {

@@ -105,6 +105,18 @@ PictureFormat FormatOfName(std::string_view name) {
   return PictureFormat::kSvg;
 }
 
+std::size_t CountElements(std::string_view svg) {
+  std::size_t elements = 0;
+  for (std::size_t at = svg.find('<'); at != std::string_view::npos;
+       at = svg.find('<', at + 1)) {
+    if (at + 1 < svg.size() &&
+        std::isalpha(static_cast<unsigned char>(svg[at + 1]))) {
+      ++elements;
+    }
+  }
+  return elements;
+}
+
 long PngSide(double px, int dpi) {
   return std::lround(px * (dpi / kSvgPxPerInch));
 }
@@ -130,6 +142,13 @@ bool RenderPicture(std::string_view svg, PictureFormat format, int dpi,
   if (format == PictureFormat::kSvg) {
     bytes.assign(svg);
     return true;
+  }
+  if (const std::size_t elements = CountElements(svg);
+      elements > kMaxRenderedElements) {
+    error = "the drawing has " + std::to_string(elements) +
+            " elements, more than the " + std::to_string(kMaxRenderedElements) +
+            " that librsvg loads";
+    return false;
   }
   Handle handle = ParseSvg(svg, error);
   if (!handle) return false;

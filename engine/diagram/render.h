@@ -6,6 +6,7 @@
 #ifndef PELORAN_ENGINE_DIAGRAM_RENDER_H_
 #define PELORAN_ENGINE_DIAGRAM_RENDER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,18 @@ inline constexpr double kSvgPxPerInch = 96;
 inline constexpr long kMaxPngSide = 32767;
 inline constexpr long kMaxPngPixels = 250'000'000;
 
+// The most elements of one document that librsvg loads: it refuses a
+// document of more, after parsing it for seconds with 1.7 GB ("cannot load
+// more than 1000000 XML elements": its limit MAX_LOADED_ELEMENTS, 1000000
+// in librsvg 2.54; Debian's 2.54.7 loads a document of 1,000,001 elements
+// and refuses one of 1,000,002).  A drawing of more is refused before it
+// is parsed.  Each marker of a drawing is two elements, with its title.
+inline constexpr std::size_t kMaxRenderedElements = 1'000'000;
+
+// The number of elements of the SVG document svg: its start tags (text
+// holds no "<" unescaped).
+std::size_t CountElements(std::string_view svg);
+
 // The side in pixels of a PNG of a drawing side px long at dpi.
 long PngSide(double px, int dpi);
 
@@ -40,7 +53,9 @@ std::string CheckPngSize(int width, int height, int dpi);
 
 // Renders the SVG document svg as format (kPng at dpi, kPdf at the
 // drawing's size in points, 72 to the inch) into bytes; true when it did,
-// otherwise false with the renderer's reason in error.  kSvg gives svg.
+// otherwise false with the renderer's reason in error (or, for a document
+// of more than kMaxRenderedElements, this one's, before any work).  kSvg
+// gives svg.
 bool RenderPicture(std::string_view svg, PictureFormat format, int dpi,
                    std::string& bytes, std::string& error);
 

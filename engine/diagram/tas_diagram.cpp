@@ -126,9 +126,10 @@ TASDiagram::TASDiagram(DiagramOptions options)
 
 void TASDiagram::Add(const PlottedAnalysis& analysis) {
   ++added_;
-  const PointTally::Drawn drawn =
+  PointTally::Drawn drawn =
       tally_.Count({analysis.rootName, !analysis.fieldSymbol.empty(),
                     analysis.file, analysis.group});
+  drawn.open = analysis.open;
   const auto drawable = [](double value) {
     return std::isfinite(value) && std::fabs(value) <= kMaxDrawnValue;
   };
@@ -137,6 +138,7 @@ void TASDiagram::Add(const PlottedAnalysis& analysis) {
     return;
   }
   points_.push_back({analysis.SiO2, analysis.TAlk});
+  if (analysis.open) ++openDrawn_;
   // While the analyses are drawn one by one, each keeps its specimen name
   // for its title.
   tally_.Draw(drawn, analysis.specimen, !DrawsDensity());

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -122,6 +123,10 @@ struct DiagramOptions {
   // text is never smaller than 1/72 in.  Empty for a size in px.
   std::string printedWidth = "";
   std::string printedHeight = "";
+  // The legend's note on the open markers of names that their analyses'
+  // draws hold too seldom ("open: name held in fewer than 90 % of 200
+  // draws"), shown when any is drawn.
+  std::string openNote = "";
 };
 
 // The number of analyses whose markers cover kCrowdedShare of the plot
@@ -146,6 +151,9 @@ struct PlottedAnalysis {
   std::string_view specimen;     // the amended specimen name; any bytes
   int file;                      // as returned by AddFile
   int group = -1;                // as returned by AddGroup; -1 for none
+  // Drawn as an open marker of its shape and colour: a name held by
+  // fewer of its draws than the confidence asks.
+  bool open = false;
 };
 
 // Where a diagram puts things: its axes and its plot area in px, y down.
@@ -181,6 +189,14 @@ class BatchDiagram {
   // True when the diagram is drawn as a density plot.
   bool DrawsDensity() const { return IsDensityPlot(options_, added_); }
 
+  // True when the density plot is chosen by the number of analyses
+  // (--density auto).
+  bool ChoosesDensity() const { return options_.density == DensityMode::kAuto; }
+
+  // Draws the analyses as counts per cell from now on, as --density on
+  // does: for a drawing whose markers a renderer cannot take.
+  void DrawDensity() { options_.density = DensityMode::kOn; }
+
  protected:
   // options must pass CheckOptions.
   explicit BatchDiagram(DiagramOptions options);
@@ -191,9 +207,25 @@ class BatchDiagram {
   // The text sizes of the drawing (legend_layout.h).
   TextSizes Sizes() const;
 
-  // The legend of items laid out in the drawing (legend_layout.h) for a
-  // plot of width per px of height aspect, 0 for one of any shape.
-  LegendLayout LayOut(std::vector<LegendItem> items, double aspect) const;
+  // The legend's items with the first shownGroups values of the groups
+  // and the first shownFiles files (kEveryEntry for all), the rest of each
+  // summarised in one line.
+  using ItemsOf = std::function<std::vector<LegendItem>(
+      std::size_t shownGroups, std::size_t shownFiles)>;
+
+  // Appends the items of the groups, the root names and the files, the
+  // groups and files past the first shownGroups and shownFiles summarised.
+  void ListItems(std::vector<LegendItem>& items, std::size_t shownGroups,
+                 std::size_t shownFiles) const;
+
+  // Appends the notes that end every legend: which groups share a colour.
+  void EndItems(std::vector<LegendItem>& items) const;
+
+  // The legend laid out in the drawing (legend_layout.h) for a plot of
+  // width per px of height aspect, 0 for one of any shape: every entry
+  // when they fit, else as many of the groups and then of the files as
+  // fit, the rest summarised.
+  LegendLayout LayOut(const ItemsOf& items, double aspect) const;
 
   // Appends the legend laid out and, for a density plot, the colour bar
   // (maxCount the count of its fullest cell): after the entries when they
@@ -246,7 +278,8 @@ class TASDiagram : public BatchDiagram {
   // The legend's entries, and their place beside, below or inside the
   // plot, the same whether the analyses are drawn one by one or as a
   // density plot (legend_layer.cpp).
-  std::vector<LegendItem> LegendItems() const;
+  std::vector<LegendItem> LegendItems(std::size_t shownGroups,
+                                      std::size_t shownFiles) const;
   LegendLayout LaidOutLegend() const;
   // Each appends its layer of the document to svg (axes_layer.cpp,
   // fields_layer.cpp, points_layer.cpp, legend_layer.cpp).
@@ -266,6 +299,7 @@ class TASDiagram : public BatchDiagram {
                    std::size_t maxCount) const;
 
   std::vector<Point> points_;  // the analyses drawn, in the order added
+  std::size_t openDrawn_ = 0;  // of them, drawn as open markers
 };
 
 }  // namespace diagram

@@ -298,54 +298,11 @@ void TernaryDiagram::WriteFields(std::string& svg,
   FieldLabelGroup(svg, texts, size, DrawsDensity());
 }
 
-std::vector<LegendItem> TernaryDiagram::LegendItems() const {
+std::vector<LegendItem> TernaryDiagram::LegendItems(
+    std::size_t shownGroups, std::size_t shownFiles) const {
   using Kind = LegendItem::Kind;
   std::vector<LegendItem> items;
-  const bool markers = !DrawsDensity();
-  // An entry with a marker, of the given shape, fill and outline.
-  const auto entry = [&](std::string text, Shape shape, const char* fill,
-                         Outline outline) {
-    LegendItem item{Kind::kEntry, std::move(text)};
-    item.marked = markers;
-    item.shape = shape;
-    item.fill = fill;
-    item.outline = outline;
-    items.push_back(std::move(item));
-  };
-  if (Grouped()) {
-    items.push_back({Kind::kHeading, options_.groupTitle});
-    const std::vector<PointTally::File>& groups = tally_.groups();
-    const std::vector<std::uint32_t> byValue = tally_.GroupsByValue();
-    for (std::size_t rank = 0; rank < byValue.size(); ++rank) {
-      const std::uint32_t g = byValue[rank];
-      if (groups[g].count == 0) continue;
-      entry(tally_.GroupEntry(byValue, rank), Shape::kCircle,
-            tally_.GroupColour(g), kFileOutlines[0]);
-    }
-    items.push_back({Kind::kGap, ""});
-  }
-  items.push_back({Kind::kHeading, "Root names"});
-  const std::vector<RootMark> marks = tally_.Marks();
-  bool melilititeNote = false;
-  for (std::uint32_t r : tally_.RootsByCount()) {
-    const PointTally::Root& root = tally_.roots()[r];
-    melilititeNote = melilititeNote || NeedsMelilititeNote(root.name);
-    const MarkerStyle marker = marks[r].style;
-    entry(tally_.RootEntry(r, marks, Grouped()), marker.shape,
-          Grouped() ? "#999" : marker.colour, kFileOutlines[0]);
-  }
-  if (melilititeNote) {
-    items.push_back({Kind::kNote, std::string(kMelilititeNote)});
-  }
-  const std::vector<PointTally::File>& files = tally_.files();
-  if (files.size() > 1) {
-    items.push_back({Kind::kGap, ""});
-    items.push_back({Kind::kHeading, "Files"});
-    for (std::size_t f = 0; f < files.size(); ++f) {
-      entry(Counted(files[f].label, files[f].count), Shape::kCircle, "#fff",
-            FileOutline(f));
-    }
-  }
+  ListItems(items, shownGroups, shownFiles);
   items.push_back({Kind::kGap, ""});
   items.push_back({Kind::kHeading, scheme_.classHeading});
   for (std::size_t f = 0; f < scheme_.fields.size(); ++f) {
@@ -363,11 +320,16 @@ std::vector<LegendItem> TernaryDiagram::LegendItems() const {
   }
   items.push_back({Kind::kGap, ""});
   items.push_back({Kind::kNote, scheme_.source});
+  EndItems(items);
   return items;
 }
 
 LegendLayout TernaryDiagram::LaidOutLegend() const {
-  return LayOut(LegendItems(), 1 / kHeightPerSide);
+  return LayOut(
+      [this](std::size_t groups, std::size_t files) {
+        return LegendItems(groups, files);
+      },
+      1 / kHeightPerSide);
 }
 
 void TernaryDiagram::WriteLegend(std::string& svg, const TernaryFrame& frame,

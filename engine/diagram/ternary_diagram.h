@@ -112,7 +112,8 @@ class TernaryDiagram : public BatchDiagram {
                    std::size_t maxCount) const;
   // The legend's entries and their place (legend_layout.h), the same
   // whether the analyses are drawn one by one or as a density plot.
-  std::vector<LegendItem> LegendItems() const;
+  std::vector<LegendItem> LegendItems(std::size_t shownGroups,
+                                      std::size_t shownFiles) const;
   LegendLayout LaidOutLegend() const;
 
   const TernaryScheme& scheme_;

@@ -2,6 +2,8 @@
 
 #include "engine/import/analysis_source.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "engine/import/summary_rows.h"
@@ -18,7 +20,8 @@ class DelimitedAnalysisSource : public AnalysisSource {
   DelimitedAnalysisSource(OwnFormatReader& opened, const SourceOptions& options)
       : opened_(opened),
         displayName_(opened.DisplayName()),
-        importer_({options.iron, options.keepColumns}) {
+        importer_({options.iron, options.keepColumns, options.belowDetection,
+                   options.mergeRows}) {
     importer_.Attach(opened_.inputFile, displayName_);
   }
 
@@ -62,6 +65,9 @@ class DelimitedAnalysisSource : public AnalysisSource {
     analysis.line = imported_.line;
     analysis.kept = std::move(imported_.kept);
     analysis.rockType.swap(imported_.rockType);
+    std::copy(std::begin(imported_.sigma), std::end(imported_.sigma),
+              std::begin(analysis.sigma));
+    analysis.cutShort = imported_.cutShort;
     return step;
   }
 
@@ -241,6 +247,7 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
   analysis.line = reader_.AnalysisLine();
   analysis.kept.clear();
   analysis.rockType.clear();
+  analysis.cutShort = reader_.LineCutShort();
   return step;
 }
 

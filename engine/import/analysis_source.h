@@ -36,6 +36,13 @@ struct SourcedAnalysis {
   // The cell of the rock-type column (delimited files only); empty where
   // the file has none.
   std::string rockType;
+  // The absolute 1 sigma of each value that the row's uncertainty columns
+  // give (delimited files only; kSigmaSlots), 0 where none.
+  double sigma[kSigmaSlots] = {};
+  // The analysis is that of the file's last line, which has no line end
+  // and fewer cells than the header (kLastLineCutShort; the program's own
+  // reader also reports it, as its Report warning).
+  bool cutShort = false;
 };
 
 // What one step of a source found.
@@ -82,6 +89,8 @@ struct SourceOptions {
   // Labels of input columns whose cells each analysis carries along
   // (delimited files only).
   std::vector<std::string> keepColumns;
+  BelowDetection belowDetection = BelowDetection::kZero;
+  MergeRows mergeRows = MergeRows::kConsecutive;
   // The bound of each line of an opened file as its bytes come in, before
   // any reader (or the decoding of UTF-16) sees them; 0: only the readers'
   // own bounds.  A line past it ends the input (AnalysisFile::BoundLines).

@@ -110,16 +110,62 @@ bool CsvRows::Next() {
     switch (parse) {
       case Parse::kRow:
         rowLine_ = line_;
+        // A row ends at its line end, or at the end of the file: after a
+        // cell's last byte or its closing quote.
+        rowHasLineEnd_ = end > pos_ &&
+                         (buffer_[end - 1] == '\n' || buffer_[end - 1] == '\r');
         line_ += 1 + breaks;
         pos_ = end;
         return true;
-      case Parse::kEndOfFile:
       case Parse::kFault:
+        if (fault_ == Fault::kQuoteTooLong) FindClosingQuote(faultQuote_);
+        return false;
+      case Parse::kEndOfFile:
         return false;
       case Parse::kNeedMore:
         Fill();
         break;
     }
+  }
+}
+
+bool CsvRows::FillKeeping(std::size_t& index) {
+  if (endOfFile_) return false;
+  const std::size_t start = pos_;
+  const bool resumable = resumePos_ != kNoResume;
+  const bool filled = Fill();
+  index -= start;
+  faultQuote_ -= start;
+  if (resumable) resumePos_ -= start;
+  return filled;
+}
+
+void CsvRows::FindClosingQuote(std::size_t quote) {
+  closingQuoteLine_ = 0;
+  long breaks = 0;
+  std::size_t scan = quote + 1;
+  for (;;) {
+    const char* const b = buffer_.data();
+    const std::size_t n = buffer_.size() - kCellPadding;
+    if (n - pos_ > kMaxRowBytes) return;
+    const std::size_t k = FindFirstOf(b, scan, n, '"', '\r', '\n');
+    // A quote or a CR at the end of the bytes at hand may pair with the
+    // next byte.
+    if (k == n || (k + 1 == n && !endOfFile_)) {
+      if (!FillKeeping(scan)) return;
+      continue;
+    }
+    if (b[k] != '"') {
+      if (b[k] == '\n' || b[k + 1] != '\n') ++breaks;
+      scan = k + 1;
+      continue;
+    }
+    if (k + 1 < n && b[k + 1] == '"') {
+      scan = k + 2;
+      continue;
+    }
+    closingQuoteLine_ = faultLine_ + breaks;
+    return;
   }
 }
 
@@ -133,6 +179,8 @@ void CsvRows::Resume() {
 
 CsvRows::Parse CsvRows::QuoteFault(Fault fault, std::size_t quote, long line) {
   fault_ = fault;
+  faultQuote_ = quote;
+  closingQuoteLine_ = 0;
   faultLine_ = line;
   faultColumn_ = static_cast<int>(cells_.size()) + 1;
   const char* const b = buffer_.data();

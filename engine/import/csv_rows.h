@@ -65,9 +65,14 @@ class CsvRows {
   // starts: for a quote, where the quote opened; for a row, its column 1.
   long FaultLine() const { return faultLine_; }
   int FaultColumn() const { return faultColumn_; }
+  // For a quoted cell past kMaxQuotedBytes or kMaxQuotedLineEnds that is
+  // closed within kMaxRowBytes of its row's start: the line of its closing
+  // quote, so that the fault says the cell is too long, not unclosed; 0
+  // otherwise.
+  long ClosingQuoteLine() const { return closingQuoteLine_; }
   // True when the rows can go on after the fault: at the line after the one
-  // on which a faulty quote opened.  A row too long cannot be passed over
-  // (its end may never come).
+  // on which a faulty quote opened.  A row too long cannot be
+  // passed over (its end may never come).
   bool CanResume() const { return resumePos_ != kNoResume; }
   // Goes on after the fault as CanResume says; the next Next reads the
   // row after it.
@@ -78,6 +83,9 @@ class CsvRows {
 
   // The line of the file on which the row read last starts, from 1.
   long Line() const { return rowLine_; }
+
+  // False when the row read last ends the file without a line end.
+  bool RowHasLineEnd() const { return rowHasLineEnd_; }
 
  private:
   enum class Parse { kRow, kNeedMore, kEndOfFile, kFault };
@@ -94,6 +102,13 @@ class CsvRows {
   // column of the cell in progress; the rows may go on after the first line
   // end that follows the quote, when the bytes at hand hold one.
   Parse QuoteFault(Fault fault, std::size_t quote, long line);
+  // Looks for the closing quote of the quoted cell too long that opened at
+  // quote, reading on to kMaxRowBytes from the row's start, and keeps its
+  // line in closingQuoteLine_.
+  void FindClosingQuote(std::size_t quote);
+  // Appends the next bytes of the file, as Fill, keeping index, an index
+  // into buffer_ at or after pos_, on the byte it was on.
+  bool FillKeeping(std::size_t& index);
 
   AnalysisFile& input_;
   const char delimiter_;
@@ -102,12 +117,15 @@ class CsvRows {
   bool endOfFile_ = false;
   long line_ = 1;  // the line at pos_
   long rowLine_ = 0;
+  bool rowHasLineEnd_ = true;
   std::vector<std::string_view> cells_;
   std::deque<std::string> scratch_;  // element addresses stay put
   Fault fault_ = Fault::kNone;
   long faultLine_ = 0;
   int faultColumn_ = 0;
   std::size_t resumePos_ = kNoResume;  // where the rows go on in buffer_
+  std::size_t faultQuote_ = 0;         // the quote of a quote fault
+  long closingQuoteLine_ = 0;
 };
 
 }  // namespace peloran_import

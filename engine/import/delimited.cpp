@@ -2,9 +2,11 @@
 // byte is parsed, for the reader to use and the delimiter, and given back
 // (first_line.cpp).  (2) libcsv splits the byte stream into rows of cells, with
 // every line end reported, so the line of each row is known for messages.  (3)
-// The header row gives each column its meaning.  (4) Each data row becomes an
-// analysis: the first value of each field, weight % before ppm, then the iron
-// rule and the quality flags.
+// The header row gives each column its meaning (delimited_header.cpp).  (4)
+// The rows of one sample that a method column tells apart are merged
+// (sample_rows.cpp).  (5) Each data row becomes an analysis: each field's
+// value of the best method, weight % before ppm, then the iron rule and the
+// quality flags.
 
 #include "engine/import/delimited.h"
 
@@ -17,15 +19,15 @@
 #include "engine/ascii_case.h"
 #include "engine/cell_scanners.h"
 #include "engine/import/csv_rows.h"
+#include "engine/import/delimited_parser.h"
 #include "engine/import/fill_rule.h"
 #include "engine/import/first_line.h"
+#include "engine/import/methods.h"
+#include "engine/import/sample_rows.h"
 #include "engine/import/summary_rows.h"
 
 namespace peloran_import {
 namespace {
-
-// The header labels that a missing SiO2 column names, at most.
-constexpr std::size_t kLabelsNamed = 12;
 
 // A first cell that starts with one of these ends the data: the footer of
 // GEOROC's precompiled files.
@@ -39,18 +41,29 @@ constexpr std::size_t kShortDecimalChars = 7;
 constexpr int kFirstMajorAfterSiO2 = 1;
 constexpr int kLastMajor = 10;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// The rank of a value replaced for being below detection: after every
+// measured value, whatever its method.
+constexpr int kBelowDetectionRank = kUnlistedMethodRank + 1;
 
-// True when a column of this use fills the analysis or its total.
-bool IsValueColumn(ColumnUse use) {
-  return use != ColumnUse::kUnused && use != ColumnUse::kName &&
-         use != ColumnUse::kRockType;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
+// Offers a value of method rank rank to slot, which holds one of rank
+// slotRank: a value above zero takes the place of one of a worse rank, and
+// any value fills a slot without one above zero, so that among values of
+// one rank the first given counts.  True when two measured values above
+// zero differ (the one of the better rank, or the first, is kept).
+bool OfferRankedValue(double& slot, int& slotRank, double value, int rank) {
+  if (!(slot > 0)) {
+    slot = value;
+    slotRank = rank;
+    return false;
+  }
+  if (!(value > 0)) return false;
+  const bool differ = value != slot && rank < kBelowDetectionRank &&
+                      slotRank < kBelowDetectionRank;
+  if (rank < slotRank) {
+    slot = value;
+    slotRank = rank;
+  }
+  return differ;
 }
 
 bool StartsWithUpper(std::string_view text, std::string_view upper) {
@@ -81,267 +94,17 @@ void OneLineName(std::string_view cell, std::string& name) {
 
 }  // namespace
 
-std::string DataError::Text() const {
-  if (column == 0) return message;
-  std::string text = cell.empty() ? message : "\"" + cell + "\" " + message;
-  if (!label.empty()) text += " (column " + label + ")";
-  return text;
-}
-
-std::string DataError::Place() const {
-  if (column == 0) return fileName;
-  return fileName + ":" + std::to_string(line) + ":" + std::to_string(column);
-}
-
-std::string DataError::Describe() const { return Place() + ": " + Text(); }
-
-// ---------------------------------------------------------------------------
-
-// One row of cells.
-struct Row {
-  long line = 0;
-  std::size_t size = 0;
-  const std::string_view* cells = nullptr;
-};
-
-struct DelimitedSource::Parser {
-  explicit Parser(const Options& o) : options(o) {}
-
-  Options options;
-  AnalysisFile ownFile;
-  AnalysisFile* input = nullptr;
-  std::string fileName;
-
-  std::unique_ptr<CsvRows> csv;
-  bool dataEnded = false;  // the end of the file or the footer was met
-  bool headerRead = false;
-  bool headerFailed = false;
-  DataError headerError;
-  char delimiter = ',';
-  bool decimalComma = false;
-  Row row;
-
-  std::vector<ColumnInfo> columns;
-  // The columns that fill the analysis, with what the row loop needs of
-  // them side by side; their counts go to columns on request.
-  struct ValueColumn {
-    int column;
-    ColumnUse use;
-    int field;
-    bool inPpm;
-    double toWeightPercent;
-    ValueCounts counts;
-  };
-  std::vector<ValueColumn> valueColumns;
-  std::vector<int> ppmFields;  // the fields that a ppm column fills
-  int nameColumn = 0;
-  int rockTypeColumn = -1;  // -1: none
-  long headerLine = 0;
-  std::vector<int> keptColumns;
-  ImportCounts counts;
-
-  // The next row, or nullptr at the end of the file.
-  const Row* NextRow() {
-    if (!csv->Next()) return nullptr;
-    row.line = csv->Line();
-    row.size = csv->Cells().size();
-    row.cells = csv->Cells().data();
-    return &row;
-  }
-
-  std::string_view Cell(const Row& r, int column) const {
-    return static_cast<std::size_t>(column) < r.size ? r.cells[column]
-                                                     : std::string_view();
-  }
-
-  bool ReadHeader(DataError& error);
-  // The data error of the fault that stopped the rows.
-  DataError RowFault() const;
-  // Gives each column whose label looks like a field's its lookalike.
-  void FindLookalikes();
-  // The data error of the cell of row in column c.
-  DataError CellError(const Row& row, int c, std::string message) const {
-    DataError error;
-    error.fileName = fileName;
-    error.line = row.line;
-    error.column = c + 1;
-    error.cell = std::string(Cell(row, c));
-    error.label = columns[c].label;
-    error.message = std::move(message);
-    return error;
-  }
-  bool FillAnalysis(const Row& row, ImportedAnalysis& a, SkipKind& skipped,
-                    DataError& error);
-};
-
-bool DelimitedSource::Parser::ReadHeader(DataError& error) {
-  headerRead = true;
-  error = DataError{};
-  error.fileName = fileName;
-  // 1. The byte-order mark goes, and the first line tells the delimiter.
-  std::string first = ReadFirstLine(*input);
-  if (first.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    first.erase(0, kByteOrderMark.size());
-  }
-  delimiter = DelimiterOfHeader(first);
-  decimalComma = delimiter == ';';
-  if (!first.empty()) input->GiveBack(first);
-  csv = std::make_unique<CsvRows>(*input, delimiter);
-
-  // 2. The first row with cells is the header.
-  const Row* header = NextRow();
-  while (header != nullptr && header->size == 1 &&
-         Trim(header->cells[0]).empty()) {
-    header = NextRow();
-  }
-  headerFailed = true;
-  if (header == nullptr) {
-    if (csv->FaultMet() != CsvRows::Fault::kNone) {
-      error = RowFault();
-      error.endsFile = true;
-    } else {
-      error.message = "the file has no header line";
-    }
-    return false;
-  }
-  for (std::size_t i = 0; i < header->size; ++i) {
-    if (header->cells[i].find('\0') == std::string_view::npos) continue;
-    error.line = header->line;
-    error.column = static_cast<int>(i) + 1;
-    error.message =
-        "the header holds NUL bytes: the file is not text that the program "
-        "reads";
-    error.endsFile = true;
-    return false;
-  }
-  headerLine = header->line;
-  columns.clear();
-  valueColumns.clear();
-  ppmFields.clear();
-  int bestName = -1;
-  rockTypeColumn = -1;
-  for (std::size_t i = 0; i < header->size; ++i) {
-    ColumnInfo column;
-    column.label = std::string(header->cells[i]);
-    column.meaning = MeaningOfLabel(column.label);
-    const int rank = column.meaning.namePriority;
-    if (column.meaning.use == ColumnUse::kName &&
-        (bestName < 0 || rank < columns[bestName].meaning.namePriority)) {
-      bestName = static_cast<int>(i);
-    }
-    const ColumnUse use = column.meaning.use;
-    if (use == ColumnUse::kRockType &&
-        (rockTypeColumn < 0 ||
-         column.meaning.rockTypePriority <
-             columns[rockTypeColumn].meaning.rockTypePriority)) {
-      rockTypeColumn = static_cast<int>(i);
-    }
-    if (IsValueColumn(use)) {
-      const LabelMeaning& m = column.meaning;
-      valueColumns.push_back({static_cast<int>(i), use, m.field, m.inPpm,
-                              m.toWeightPercent, ValueCounts{}});
-    }
-    const int field = column.meaning.field;
-    if (use == ColumnUse::kField && column.meaning.inPpm &&
-        std::find(ppmFields.begin(), ppmFields.end(), field) ==
-            ppmFields.end()) {
-      ppmFields.push_back(field);
-    }
-    columns.push_back(std::move(column));
-  }
-  nameColumn = bestName < 0 ? 0 : bestName;
-  FindLookalikes();
-  // A file without SiO2 column names no rock: every row would be skipped.
-  if (std::none_of(valueColumns.begin(), valueColumns.end(),
-                   [](const ValueColumn& v) {
-                     return v.use == ColumnUse::kField && v.field == 0;
-                   })) {
-    error.message = "no SiO2 column: the labels are ";
-    for (std::size_t i = 0; i < columns.size() && i < kLabelsNamed; ++i) {
-      error.message += (i > 0 ? ", \"" : "\"") + columns[i].label + "\"";
-    }
-    if (columns.size() > kLabelsNamed) {
-      error.message +=
-          " and " + std::to_string(columns.size() - kLabelsNamed) + " more";
-    }
-    error.unusable = true;
-    return false;
-  }
-
-  // 3. The kept columns, by label in any letter case.
-  keptColumns.clear();
-  for (const std::string& wanted : options.keepColumns) {
-    int found = -1;
-    for (std::size_t i = 0; i < columns.size() && found < 0; ++i) {
-      if (EqualsIgnoringCase(Trim(columns[i].label), Trim(wanted))) {
-        found = static_cast<int>(i);
-      }
-    }
-    if (found < 0) {
-      error.message = "no column is labelled \"" + wanted + "\"";
-      error.unusable = true;
-      return false;
-    }
-    keptColumns.push_back(found);
-  }
-  headerFailed = false;
-  return true;
-}
-
-void DelimitedSource::Parser::FindLookalikes() {
-  for (ColumnInfo& column : columns) {
-    if (column.meaning.use != ColumnUse::kUnused ||
-        column.label.find('0') == std::string::npos) {
-      continue;
-    }
-    std::string letters = column.label;
-    std::replace(letters.begin(), letters.end(), '0', 'O');
-    const ColumnUse use = MeaningOfLabel(letters).use;
-    if (IsValueColumn(use)) {
-      column.lookalike = letters;
-    }
-  }
-}
-
-DataError DelimitedSource::Parser::RowFault() const {
-  DataError error;
-  error.fileName = fileName;
-  error.line = csv->FaultLine();
-  error.column = csv->FaultColumn();
-  // A quote is in a cell of a column; a row too long is the line's fault.
-  const bool inCell = csv->FaultMet() != CsvRows::Fault::kRowTooLong;
-  if (inCell && static_cast<std::size_t>(error.column) <= columns.size()) {
-    error.label = columns[error.column - 1].label;
-  }
-  switch (csv->FaultMet()) {
-    case CsvRows::Fault::kUnclosedQuote:
-      error.message =
-          "the quote that opens this cell is never closed: the rows below "
-          "it would be one cell";
-      break;
-    case CsvRows::Fault::kQuoteTooLong:
-      error.message = "the quote that opens this cell is not closed within " +
-                      std::to_string(CsvRows::kMaxQuotedLineEnds) +
-                      " line ends or " +
-                      std::to_string(CsvRows::kMaxQuotedBytes >> 10) +
-                      " KiB: the rows below it would be one cell";
-      break;
-    default:
-      error.message = "the line is longer than " +
-                      std::to_string(CsvRows::kMaxRowBytes >> 20) +
-                      " MiB: no table of analyses has such lines, and the "
-                      "rest of the file is not read";
-      break;
-  }
-  error.endsFile = !csv->CanResume();
-  return error;
-}
-
 // The first value of each field in the row, a weight % column before a ppm
 // column; a below-detection value counts where no column gives a number.
 struct FieldValues {
   double ppm[numAnalysedFields];  // only those of ppmFields are used
   std::uint32_t belowDetection;   // a bit for each field
+  std::uint32_t conflicts;        // a bit for each field
+  // The method ranks of the values in the slots.
+  int rank[numAnalysedFields];
+  int ppmRank[numAnalysedFields];
+  int totalAsFeORank;
+  int totalAsFe2O3Rank;
   double totalAsFeO;
   double totalAsFe2O3;
   bool totalBelowDetection;
@@ -355,9 +118,15 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   // the fields that have a ppm column are cleared.
   SOxidepc& ox = a.oxide;
   std::memset(ox.wt, 0, sizeof ox.wt);
+  std::memset(a.sigma, 0, sizeof a.sigma);
   FieldValues v;
   for (const int f : ppmFields) v.ppm[f] = 0;
   v.belowDetection = 0;
+  v.conflicts = 0;
+  std::fill(std::begin(v.rank), std::end(v.rank), kUnlistedMethodRank);
+  std::fill(std::begin(v.ppmRank), std::end(v.ppmRank), kUnlistedMethodRank);
+  v.totalAsFeORank = kUnlistedMethodRank;
+  v.totalAsFe2O3Rank = kUnlistedMethodRank;
   v.totalAsFeO = 0;
   v.totalAsFe2O3 = 0;
   v.totalBelowDetection = false;
@@ -384,6 +153,14 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
       cell = ReadCell(text, decimalComma);
       m.counts.Add(cell);
     }
+    // An uncertainty that is no number (or only a detection limit) is
+    // none: it never costs the row its analysis, which a file without
+    // draws names as before.
+    if (m.use == ColumnUse::kUncertainty &&
+        (cell.kind != CellKind::kNumber ||
+         !(cell.value * m.toWeightPercent <= kMostWeightPercent))) {
+      continue;
+    }
     if (cell.kind == CellKind::kInvalid) {
       error = CellError(row, c, "is not a number");
       skipped = SkipKind::kDataError;
@@ -391,7 +168,10 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     }
     const bool below = cell.kind == CellKind::kBelowDetection ||
                        cell.kind == CellKind::kNegative;
-    double value = cell.value * m.toWeightPercent;
+    double value = below ? ValueBelowDetection(cell.limit * m.toWeightPercent,
+                                               options.belowDetection)
+                         : cell.value * m.toWeightPercent;
+    const int rank = below ? kBelowDetectionRank : m.methodRank;
     // An overflow, a misplaced point or a ppm value in a weight % column:
     // no rock holds more than itself.
     if (!(value <= kMostWeightPercent)) {
@@ -406,20 +186,25 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     switch (m.use) {
       case ColumnUse::kField: {
         double& slot = m.inPpm ? v.ppm[m.field] : ox.wt[m.field];
-        OfferValue(slot, value);
+        int& slotRank = m.inPpm ? v.ppmRank[m.field] : v.rank[m.field];
+        const bool conflict = OfferRankedValue(slot, slotRank, value, rank);
+        v.conflicts |= static_cast<std::uint32_t>(conflict) << m.field;
         v.belowDetection |= static_cast<std::uint32_t>(below) << m.field;
         break;
       }
       case ColumnUse::kTotalIronAsFeO:
-        OfferValue(v.totalAsFeO, value);
+        OfferRankedValue(v.totalAsFeO, v.totalAsFeORank, value, rank);
         v.totalBelowDetection |= below;
         break;
       case ColumnUse::kTotalIronAsFe2O3:
-        OfferValue(v.totalAsFe2O3, value);
+        OfferRankedValue(v.totalAsFe2O3, v.totalAsFe2O3Rank, value, rank);
         v.totalBelowDetection |= below;
         break;
       case ColumnUse::kReportedVolatiles:
         OfferValue(v.reportedVolatiles, value);
+        break;
+      case ColumnUse::kUncertainty:
+        OfferValue(a.sigma[m.field], value);
         break;
       default:
         break;
@@ -429,15 +214,25 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   // 2. Each field from its weight % value, else its ppm value; a field
   // left at 0 with a value below detection flags the analysis.
   for (const int f : ppmFields) {
+    if (!(ox.wt[f] > 0)) v.rank[f] = v.ppmRank[f];
     ox.wt[f] = WeightPercentBeforePpm(ox.wt[f], v.ppm[f]);
   }
+  // A value below detection flags the analysis where it was left at 0, or
+  // where it stands in the analysis as the policy replaced it.
   bool belowDetection = false;
   for (std::uint32_t bits = v.belowDetection; bits != 0; bits &= bits - 1) {
-    if (ox.wt[std::countr_zero(bits)] <= 0) belowDetection = true;
+    const int f = std::countr_zero(bits);
+    if (ox.wt[f] <= 0 || v.rank[f] == kBelowDetectionRank) {
+      belowDetection = true;
+    }
   }
   const bool hasIron = ox.named.FeO > 0 || ox.named.Fe2O3 > 0 ||
                        v.totalAsFeO > 0 || v.totalAsFe2O3 > 0;
   if (!hasIron && v.totalBelowDetection) belowDetection = true;
+  if ((v.totalAsFeO > 0 && v.totalAsFeORank == kBelowDetectionRank) ||
+      (v.totalAsFe2O3 > 0 && v.totalAsFe2O3Rank == kBelowDetectionRank)) {
+    belowDetection = true;
+  }
 
   // 3. A row without SiO2 is no analysis to name.
   if (!(ox.named.SiO2 > 0)) {
@@ -447,6 +242,10 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     }
     skipped = majors ? SkipKind::kMajorsWithoutSiO2 : SkipKind::kNoMajorOxide;
     return false;
+  }
+
+  for (std::uint32_t bits = v.conflicts; bits != 0; bits &= bits - 1) {
+    ++counts.conflicts[std::countr_zero(bits)];
   }
 
   // 4. The flags of the analysis as given, its iron as given.
@@ -461,8 +260,15 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   a.flags = AnalysisFlags(asGiven, v.reportedVolatiles);
   if (belowDetection) a.flags |= kBelowDetection;
 
-  // 5. The iron rule.
+  // 5. The iron rule, whose FeO and Fe2O3 stay within 100 wt %.
   a.iron = ApplyIron(ox, given, options.iron);
+  if (const std::string above = IronAboveMostWeightPercent(a.iron);
+      !above.empty()) {
+    error = CellError(row, FirstIronColumn(row), above);
+    error.cell.clear();  // the iron is that of the whole analysis
+    skipped = SkipKind::kDataError;
+    return false;
+  }
   if (a.iron.state == IronState::kSplit) a.flags |= kIronSplit;
 
   // 6. The name and the kept cells.
@@ -474,7 +280,22 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     a.kept[k].assign(Cell(row, keptColumns[k]));
   }
   a.line = row.line;
+  a.cutShort = row.withoutLineEnd && row.size < columns.size();
   return true;
+}
+
+int DelimitedSource::Parser::FirstIronColumn(const Row& row) const {
+  // The fields of FeO and Fe2O3 in an analysis.
+  constexpr int kFeOField = offsetof(SOxideNames, FeO) / sizeof(double);
+  constexpr int kFe2O3Field = offsetof(SOxideNames, Fe2O3) / sizeof(double);
+  for (const ValueColumn& m : valueColumns) {
+    const bool iron = m.use == ColumnUse::kTotalIronAsFeO ||
+                      m.use == ColumnUse::kTotalIronAsFe2O3 ||
+                      (m.use == ColumnUse::kField &&
+                       (m.field == kFeOField || m.field == kFe2O3Field));
+    if (iron && !Cell(row, m.column).empty()) return m.column;
+  }
+  return 0;
 }
 
 DelimitedSource::DelimitedSource(const Options& options)
@@ -502,6 +323,95 @@ bool DelimitedSource::ReadHeader(DataError& error) {
   return read;
 }
 
+DelimitedSource::Parser::Pulled DelimitedSource::Parser::PullRow(
+    const Row*& next) {
+  if (!ahead.empty()) {
+    current = std::move(ahead.front());
+    ahead.pop_front();
+    next = &current.View();
+    return Pulled::kRow;
+  }
+  if (faultAhead) {
+    faultAhead = false;
+    return Pulled::kFault;
+  }
+  return PullFromFile(next);
+}
+
+DelimitedSource::Parser::Pulled DelimitedSource::Parser::PullFromFile(
+    const Row*& next) {
+  for (;;) {
+    if (dataEnded) return Pulled::kEnd;
+    // After a faulty row the rows go on where they can, or end.
+    if (csv->FaultMet() != CsvRows::Fault::kNone) {
+      if (!csv->CanResume()) {
+        dataEnded = true;
+        return Pulled::kEnd;
+      }
+      csv->Resume();
+    }
+    next = NextRow();
+    if (next == nullptr && csv->FaultMet() != CsvRows::Fault::kNone) {
+      return Pulled::kFault;
+    }
+    if (next == nullptr || input->ReadFailed()) {
+      dataEnded = true;
+      return Pulled::kEnd;
+    }
+    // A footer ends the data; rows of empty cells are no rows.
+    const std::string_view first = Trim(next->cells[0]);
+    if (std::any_of(std::begin(kFooterWords), std::end(kFooterWords),
+                    [first](std::string_view w) {
+                      return StartsWithUpper(first, w);
+                    })) {
+      counts.footerLine = next->line;
+      dataEnded = true;
+      return Pulled::kEnd;
+    }
+    bool empty = true;
+    for (std::size_t i = 0; i < next->size && empty; ++i) {
+      empty = Trim(next->cells[i]).empty();
+    }
+    if (!empty) return Pulled::kRow;
+  }
+}
+
+void DelimitedSource::Parser::ReadAllAhead() {
+  aheadRead = true;
+  const Row* next = nullptr;
+  Pulled pulled;
+  // A fault stops the reading ahead where it is met: the rows before it
+  // are gathered and named, then it is reported.
+  while ((pulled = PullFromFile(next)) == Pulled::kRow) {
+    ahead.emplace_back(*next);
+  }
+  faultAhead = pulled == Pulled::kFault;
+  GatherSampleRows(ahead, nameColumn);
+}
+
+const Row& DelimitedSource::Parser::MergeSample(const Row& row) {
+  if (!merge.Start(row)) return row;
+  for (;;) {
+    const Row* next = nullptr;
+    const Pulled pulled = PullRow(next);
+    if (pulled == Pulled::kFault) {
+      faultAhead = true;
+      break;
+    }
+    if (pulled == Pulled::kEnd) break;
+    if (!merge.Takes(*next) || IsSummaryRowName(Cell(*next, nameColumn))) {
+      ahead.emplace_front(*next);
+      break;
+    }
+    merge.Add(*next, counts.conflicts);
+    ++counts.rows;
+  }
+  if (merge.Rows() == 1) return row;
+  ++counts.mergedSamples;
+  counts.mergedRows += merge.Rows();
+  return merge.View();
+}
+
 RowStatus DelimitedSource::Next(ImportedAnalysis& analysis, SkipKind& skipped,
                                 DataError& error) {
   Parser& p = *parser_;
@@ -514,73 +424,58 @@ RowStatus DelimitedSource::Next(ImportedAnalysis& analysis, SkipKind& skipped,
     error = p.headerError;
     return RowStatus::kDataError;
   }
-  for (;;) {
-    if (p.dataEnded) return RowStatus::kEnd;
-    // After a faulty row the rows go on where they can, or end.
-    if (p.csv->FaultMet() != CsvRows::Fault::kNone) {
-      if (!p.csv->CanResume()) {
-        p.dataEnded = true;
-        return RowStatus::kEnd;
-      }
-      p.csv->Resume();
-    }
-    const Row* row = p.NextRow();
-    if (row == nullptr && p.csv->FaultMet() != CsvRows::Fault::kNone) {
+  if (p.options.mergeRows == MergeRows::kAny && p.layout.methodColumn >= 0 &&
+      !p.aheadRead) {
+    p.ReadAllAhead();
+  }
+  const Row* row = nullptr;
+  switch (p.PullRow(row)) {
+    case Parser::Pulled::kEnd:
+      return RowStatus::kEnd;
+    case Parser::Pulled::kFault:
       error = p.RowFault();
       skipped = SkipKind::kDataError;
       ++p.counts.rows;
       ++p.counts.dataErrors;
       return RowStatus::kSkipped;
-    }
-    if (row == nullptr || p.input->ReadFailed()) {
-      p.dataEnded = true;
-      return RowStatus::kEnd;
-    }
-    // A footer ends the data; rows of empty cells are no rows.
-    const std::string_view first = Trim(row->cells[0]);
-    if (std::any_of(std::begin(kFooterWords), std::end(kFooterWords),
-                    [first](std::string_view w) {
-                      return StartsWithUpper(first, w);
-                    })) {
-      p.counts.footerLine = row->line;
-      p.dataEnded = true;
-      return RowStatus::kEnd;
-    }
-    bool empty = true;
-    for (std::size_t i = 0; i < row->size && empty; ++i) {
-      empty = Trim(row->cells[i]).empty();
-    }
-    if (empty) continue;
-    ++p.counts.rows;
-    // A spreadsheet's summary row is told by its name before its cells are
-    // read: its numbers (or its "#DIV/0!") are of no rock, and even one
-    // without SiO2 is reported as what it is.
-    const std::string_view name = p.Cell(*row, p.nameColumn);
-    if (IsSummaryRowName(name)) {
-      OneLineName(name, analysis.name);
-      skipped = SkipKind::kSummaryRow;
-      ++p.counts.summaryRows;
-      return RowStatus::kSkipped;
-    }
-    if (p.FillAnalysis(*row, analysis, skipped, error)) {
-      ++p.counts.analyses;
-      p.counts.iron.Add(analysis.iron);
-      p.counts.flags.Add(analysis.flags);
-      return RowStatus::kAnalysis;
-    }
-    switch (skipped) {
-      case SkipKind::kNoMajorOxide:
-        ++p.counts.noMajorOxide;
-        break;
-      case SkipKind::kMajorsWithoutSiO2:
-        ++p.counts.majorsWithoutSiO2;
-        break;
-      default:
-        ++p.counts.dataErrors;
-        break;
-    }
+    case Parser::Pulled::kRow:
+      break;
+  }
+  ++p.counts.rows;
+  // A spreadsheet's summary row is told by its name before its cells are
+  // read: its numbers (or its "#DIV/0!") are of no rock, and even one
+  // without SiO2 is reported as what it is.
+  const std::string_view name = p.Cell(*row, p.nameColumn);
+  if (IsSummaryRowName(name)) {
+    OneLineName(name, analysis.name);
+    skipped = SkipKind::kSummaryRow;
+    ++p.counts.summaryRows;
     return RowStatus::kSkipped;
   }
+  // Rows read on for the merge take the place of the one pulled: it is
+  // held first.
+  if (p.layout.methodColumn >= 0) {
+    p.sampleFirst.Hold(*row);
+    row = &p.MergeSample(p.sampleFirst.View());
+  }
+  if (p.FillAnalysis(*row, analysis, skipped, error)) {
+    ++p.counts.analyses;
+    p.counts.iron.Add(analysis.iron);
+    p.counts.flags.Add(analysis.flags);
+    return RowStatus::kAnalysis;
+  }
+  switch (skipped) {
+    case SkipKind::kNoMajorOxide:
+      ++p.counts.noMajorOxide;
+      break;
+    case SkipKind::kMajorsWithoutSiO2:
+      ++p.counts.majorsWithoutSiO2;
+      break;
+    default:
+      ++p.counts.dataErrors;
+      break;
+  }
+  return RowStatus::kSkipped;
 }
 
 const std::vector<ColumnInfo>& DelimitedSource::Columns() const {
@@ -593,6 +488,12 @@ const std::vector<ColumnInfo>& DelimitedSource::Columns() const {
 int DelimitedSource::NameColumn() const { return parser_->nameColumn; }
 
 int DelimitedSource::RockTypeColumn() const { return parser_->rockTypeColumn; }
+
+int DelimitedSource::MethodColumn() const { return parser_->methodColumn; }
+
+BelowDetection DelimitedSource::BelowDetectionPolicy() const {
+  return parser_->options.belowDetection;
+}
 
 long DelimitedSource::HeaderLine() const { return parser_->headerLine; }
 

@@ -33,8 +33,8 @@ enum class InputFormat {
 // ignores with a warning), or whose first value cell is a number (no
 // header), or a line of one cell.  A byte-order mark, quotes, a bare CR,
 // comma or semicolon delimiters and a label that the importer reads as a
-// field or total iron (with a unit, a method, a synonym) make it a
-// delimited file.
+// field, total iron (with a unit, a method, a synonym) or a rock type
+// ("Rock type", "ROCK TYPE") make it a delimited file.
 InputFormat FormatOfFirstLine(std::string_view firstLine);
 
 // Reads the first line of input, gives it back to input unread, and judges
@@ -46,11 +46,22 @@ InputFormat DetectInputFormat(AnalysisFile& input);
 // neither occurs or both are as frequent).
 char DelimiterOfHeader(std::string_view headerLine);
 
+// Which rows of one sample become one analysis: those that share the
+// sample's name and that a method column tells apart.
+enum class MergeRows {
+  kNone,         // every row is an analysis of its own
+  kConsecutive,  // rows that follow one another
+  kAny,          // rows anywhere in the file (the file is held in memory)
+};
+
 // A header column and what was met in it.
 struct ColumnInfo {
   std::string label;
   LabelMeaning meaning;
   ValueCounts counts;  // cells of the used columns, data rows only
+  // For a value column: the rank of its method (MethodRank), by the
+  // method its label names.
+  int methodRank = 0;
   // For an unused label that reads as a field once each digit zero is
   // taken for the letter O ("Si02", "Al203", "Mg0"): the field's label, for
   // a warning; empty otherwise.
@@ -75,6 +86,14 @@ struct ImportCounts {
   long summaryRows = 0;        // skipped, kSummaryRow
   long dataErrors = 0;         // rows with a data error
   long footerLine = 0;         // line where the footer starts, 0 for none
+  // Rows of one sample merged into one analysis: the samples of more than
+  // one row, and their rows.
+  long mergedSamples = 0;
+  long mergedRows = 0;
+  // For each field: analyses in which two values of it differ, given by
+  // two rows of one sample or by two columns of one row (methods), of
+  // which the method rank took one.
+  long conflicts[numAnalysedFields] = {};
   IronCounts iron;
   FlagCounts flags;
 };
@@ -93,6 +112,13 @@ struct ImportedAnalysis {
   std::vector<std::string> kept;
   // The cell of the rock-type column; empty where the file has none.
   std::string rockType;
+  // The absolute 1 sigma in weight % that the row's uncertainty columns
+  // give each value (kSigmaSlots: the fields, then total iron as FeO and
+  // as Fe2O3); 0 where none.
+  double sigma[kSigmaSlots] = {};
+  // The row is the file's last, without line end, with fewer cells than
+  // the header (kLastLineCutShort).
+  bool cutShort = false;
 };
 
 // A cell that is no value, a row that cannot be read, or a header that
@@ -132,6 +158,8 @@ class DelimitedSource {
     IronOptions iron;
     // Labels of input columns whose cells each analysis carries along.
     std::vector<std::string> keepColumns;
+    BelowDetection belowDetection = BelowDetection::kZero;
+    MergeRows mergeRows = MergeRows::kConsecutive;
   };
 
   explicit DelimitedSource(const Options& options);
@@ -171,6 +199,11 @@ class DelimitedSource {
   int NameColumn() const;
   // The column of the rock type, from 0; -1 when the header has none.
   int RockTypeColumn() const;
+  // The column of the analytical method, from 0; -1 when the header has
+  // none.
+  int MethodColumn() const;
+  // How below-detection values are read.
+  BelowDetection BelowDetectionPolicy() const;
   // The line of the header, from 1.
   long HeaderLine() const;
   char Delimiter() const;

@@ -20,6 +20,13 @@ inline constexpr double kMostWeightPercent = 100.0;
 // What a value above kMostWeightPercent is, as every face reports it.
 inline constexpr std::string_view kAboveMostWeightPercent = "is above 100 wt %";
 
+// The warning of every reader for a last line without line end that holds
+// fewer cells than the header: the file may have been cut short, or be
+// still being written, and its last analysis lack values.
+inline constexpr std::string_view kLastLineCutShort =
+    "the last line has no line end and fewer cells than the header: is the "
+    "file complete?";
+
 // A value below the smallest normal double is below any detection limit
 // and counts as 0: its reciprocal would overflow.
 inline constexpr double kLeastDetectableValue =

@@ -63,13 +63,14 @@ InputFormat FormatOfFirstLine(std::string_view line) {
   }
   if (IsPlainNumber(cells[1])) return InputFormat::kPeloran;
   // A label that the menu's reader ignores with a warning ("Lab no.") keeps
-  // the file its own; one that the importer reads as a field or as total
-  // iron (a unit, a method, a synonym) does not.
+  // the file its own; one that the importer reads as a field, as total iron
+  // (a unit, a method, a synonym) or as the rock type that names a
+  // plutonic rock under --rock-type auto does not.
   for (std::size_t i = 1; i < cells.size(); ++i) {
     if (cells[i].empty() || IsOwnLabel(cells[i])) continue;
     const ColumnUse use = MeaningOfLabel(cells[i]).use;
     if (use == ColumnUse::kField || use == ColumnUse::kTotalIronAsFeO ||
-        use == ColumnUse::kTotalIronAsFe2O3) {
+        use == ColumnUse::kTotalIronAsFe2O3 || use == ColumnUse::kRockType) {
       return InputFormat::kDelimited;
     }
   }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/import/fill_rule.h"
 #include "engine/tas_lines.h"
 
 namespace peloran_import {
@@ -246,6 +247,7 @@ IronResult ApplyIron(SOxidepc& ox, const IronGiven& g,
                      const IronOptions& options) {
   IronResult r;
   r.given = GivenText(g);
+  r.givenValues = g;
   const bool hasFeO = g.FeO > 0;
   const bool hasFe2O3 = g.Fe2O3 > 0;
   const bool hasPair = hasFeO && hasFe2O3;
@@ -289,6 +291,18 @@ IronResult ApplyIron(SOxidepc& ox, const IronGiven& g,
   ox.named.FeO = r.FeO;
   ox.named.Fe2O3 = r.Fe2O3;
   return r;
+}
+
+std::string IronAboveMostWeightPercent(const IronResult& result) {
+  const bool feo = result.FeO > kMostWeightPercent;
+  if (!feo && !(result.Fe2O3 > kMostWeightPercent)) return "";
+  char value[32];
+  std::snprintf(value, sizeof value, "%.2f", feo ? result.FeO : result.Fe2O3);
+  return std::string("the iron gives ") + value + " wt % " +
+         (feo ? "FeO" : "Fe2O3") +
+         (result.state == IronState::kDerived ? " from the total"
+                                              : " when split by the rule") +
+         ": above 100 wt %";
 }
 
 void IronCounts::Add(const IronResult& result) {

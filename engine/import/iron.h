@@ -65,6 +65,8 @@ struct IronResult {
   // What the analysis gave: "FeO+Fe2O3", "FeO", "Fe2O3", "FeOT", "Fe2O3T",
   // "FeO+FeOT" and so on.
   std::string given;
+  // The values it gave, as read: what the draws of its uncertainty vary.
+  IronGiven givenValues;
   double FeO = 0.0;    // weight %
   double Fe2O3 = 0.0;  // weight %
 };
@@ -105,6 +107,14 @@ double FeORatioOfRule(const SOxidepc& ox, double totalAsFeO,
 // precedence over a total.
 IronResult ApplyIron(SOxidepc& ox, const IronGiven& given,
                      const IronOptions& options);
+
+// What is wrong with the iron of result when the rule made FeO or Fe2O3
+// above 100 wt %, which no analysis holds: a total split by the rule, or
+// the oxide derived from a total, can pass it where every value given is
+// within 100 wt % (FeO 95 split at Fe3+/Fe 1 is 105.6 wt % Fe2O3).  Such
+// an analysis is a data error of the row, as a value above 100 wt % is;
+// empty when its iron is within 100 wt %.
+std::string IronAboveMostWeightPercent(const IronResult& result);
 
 // The iron counts of a run, by state.
 struct IronCounts {

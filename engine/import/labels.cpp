@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/ascii_case.h"
 #include "engine/peloran.h"
@@ -121,6 +122,12 @@ constexpr std::array<const char*, 5> kNameStems = {
 // a spreadsheet's, EarthChem's TYPE (VOLCANIC, PLUTONIC, METAMORPHIC ...).
 constexpr std::array<const char*, 3> kRockTypeStems = {"ROCK TYPE", "ROCKTYPE",
                                                        "TYPE"};
+
+// Method columns: EarthChem's METHOD, which tells the rows of one sample
+// apart, and a spreadsheet's.
+constexpr std::array<const char*, 5> kMethodStems = {
+    "METHOD", "ANALYTICAL METHOD", "ANALYSIS METHOD", "TECHNIQUE",
+    "ANALYTICAL TECHNIQUE"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -265,7 +272,77 @@ void MatchStem(LabelMeaning& m, bool totalMarker) {
     if (m.namePriority >= 0) m.use = ColumnUse::kName;
     m.rockTypePriority = Priority(m.stem, kRockTypeStems);
     if (m.rockTypePriority >= 0) m.use = ColumnUse::kRockType;
+    if (Priority(m.stem, kMethodStems) >= 0) m.use = ColumnUse::kMethod;
   }
+}
+
+// The words after a value's label that make its column the value's
+// uncertainty, as spreadsheets and the supplements of papers write them,
+// in capitals: 1 sigma, then 2 sigma (halved).
+constexpr std::array<const char*, 16> kOneSigmaWords = {
+    "SD",          "1SD",
+    "1S",          "S.D.",
+    "STD",         "STDEV",
+    "SIGMA",       "1SIGMA",
+    "ERR",         "ERROR",
+    "UNC",         "UNCERT",
+    "UNCERTAINTY", "\xCF\x83" /* sigma */,
+    "1\xCF\x83",   "\xC2\xB1" /* plus-minus */};
+constexpr std::array<const char*, 5> kTwoSigmaWords = {"2SD", "2S", "2SIGMA",
+                                                       "2\xCF\x83", "ERR2SD"};
+
+// The separators between a label and its uncertainty word.
+bool IsWordSeparator(char c) {
+  return c == ' ' || c == '_' || c == '.' || c == '-';
+}
+
+// True, with the stem before it and the share of the column that is 1
+// sigma, when text ends in an uncertainty word set off from the stem
+// ("SIO2_SD", "SIO2 2SD"; "SIO2\xC2\xB1" glued).
+bool TakeUncertaintyWord(const std::string& text, std::string& stem,
+                         double& oneSigmaShare) {
+  const auto ends = [&](const char* word, bool glued) {
+    const std::size_t n = std::strlen(word);
+    if (text.size() <= n || text.compare(text.size() - n, n, word) != 0) {
+      return false;
+    }
+    std::string before = text.substr(0, text.size() - n);
+    if (!glued && !IsWordSeparator(before.back())) return false;
+    while (!before.empty() && IsWordSeparator(before.back())) {
+      before.pop_back();
+    }
+    if (before.empty()) return false;
+    stem = before;
+    return true;
+  };
+  for (const char* word : kTwoSigmaWords) {
+    if (ends(word, false)) {
+      oneSigmaShare = 0.5;
+      return true;
+    }
+  }
+  for (const char* word : kOneSigmaWords) {
+    if (ends(word, word[0] == '\xC2')) {
+      oneSigmaShare = 1.0;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The meaning of an uncertainty column whose value's label is stem, with
+// the unit of the whole label: the 1 sigma of a field in weight % or of
+// total iron; unused for anything else (a value in ppm, a relative "%"
+// of the value).
+void MatchUncertainty(LabelMeaning& m, const std::string& stem,
+                      double oneSigmaShare, bool relative);
+
+// True when a label states a bare "%" (not "WT%"): for an uncertainty,
+// a share of the value, not weight %.
+bool SaysRelativePercent(const std::string& upperLabel) {
+  return upperLabel.find('%') != std::string::npos &&
+         upperLabel.find("WT") == std::string::npos &&
+         upperLabel.find("WEIGHT") == std::string::npos;
 }
 
 }  // namespace
@@ -274,6 +351,7 @@ LabelMeaning MeaningOfLabel(std::string_view label) {
   LabelMeaning m;
   std::string text;
   for (char c : Trim(label)) text += UpperAscii(c);
+  const bool relative = SaysRelativePercent(text);
 
   // 1. Groups at the end: a method in brackets, a unit in brackets or
   // parentheses, or the total marker "(T)".
@@ -290,16 +368,51 @@ LabelMeaning MeaningOfLabel(std::string_view label) {
       // Parentheses that hold no known unit give a unit the program does
       // not know ("(CCM/G)", "(YRS.)").
       m.unit = LabelUnit::kOther;
+    } else if (close == ']' && m.method.empty()) {
+      // Anything else in brackets is the method.
+      m.method = content;
     }
-    // Anything else in brackets is the method, which does not matter.
   }
 
   // 2. A unit written after the stem.
   if (m.unit == LabelUnit::kNone) m.unit = TakeUnitSuffix(text);
   m.stem = std::string(Trim(text));
+
+  // 3. The uncertainty of a value: its label and an uncertainty word.
+  std::string valueLabel;
+  double oneSigmaShare = 1.0;
+  if (!totalMarker && TakeUncertaintyWord(m.stem, valueLabel, oneSigmaShare)) {
+    MatchUncertainty(m, valueLabel, oneSigmaShare, relative);
+    return m;
+  }
   MatchStem(m, totalMarker);
   return m;
 }
+
+namespace {
+
+void MatchUncertainty(LabelMeaning& m, const std::string& stem,
+                      double oneSigmaShare, bool relative) {
+  if (relative ||
+      (m.unit != LabelUnit::kNone && m.unit != LabelUnit::kWeightPercent)) {
+    return;
+  }
+  const LabelMeaning value = MeaningOfLabel(stem);
+  if (value.unit != LabelUnit::kNone &&
+      value.unit != LabelUnit::kWeightPercent) {
+    return;
+  }
+  int slot = -1;
+  if (value.use == ColumnUse::kField && !value.inPpm) slot = value.field;
+  if (value.use == ColumnUse::kTotalIronAsFeO) slot = kSigmaOfTotalFeOSlot;
+  if (value.use == ColumnUse::kTotalIronAsFe2O3) slot = kSigmaOfTotalFe2O3Slot;
+  if (slot < 0) return;
+  m.use = ColumnUse::kUncertainty;
+  m.sigmaSlot = slot;
+  m.toWeightPercent = oneSigmaShare;
+}
+
+}  // namespace
 
 bool IsOwnLabel(std::string_view label) {
   for (const CStr6& name : oNames) {

@@ -21,7 +21,18 @@ enum class ColumnUse {
   kReportedVolatiles,  // LOI or total water: only for the analysed total
   kRockType,           // the kind of rock: plutonic, volcanic, ... (see
                        // rockTypePriority)
+  kMethod,             // the analytical method of the row's values
+  // The analytical uncertainty of a value on its row, as an absolute 1
+  // sigma (see sigmaSlot): "SIO2_SD", "SiO2 1s", "FeOT err", "SiO2 2SD"
+  // (halved), the unit and method as for the value.
+  kUncertainty,
 };
+
+// The values whose uncertainty a column gives: the 26 fields (oNames 0 to
+// 25), then total iron as FeO and as Fe2O3.
+inline constexpr int kSigmaOfTotalFeOSlot = 26;
+inline constexpr int kSigmaOfTotalFe2O3Slot = 27;
+inline constexpr int kSigmaSlots = 28;
 
 // The unit that a label states.
 enum class LabelUnit { kNone, kWeightPercent, kPpm, kOther };
@@ -43,13 +54,21 @@ struct LabelMeaning {
   // For kRockType: 0 for the best rock-type column ("ROCK TYPE") to 2
   // ("TYPE").
   int rockTypePriority = -1;
+  // For kUncertainty: the value whose 1 sigma the column gives (0 to
+  // kSigmaSlots - 1); toWeightPercent turns the cell into weight % of 1
+  // sigma (a half for a 2 sigma column).
+  int sigmaSlot = -1;
   // The label without its unit and method, in capitals.
   std::string stem;
+  // The method a label names in brackets ("EMP (EPMA)" of
+  // "SIO2(WT%)[EMP (EPMA)]"), in capitals; empty when it names none.
+  std::string method;
 };
 
 // Tells what a column label stands for.  Letter case does not matter; a
 // unit ("(WT%)", "[wt%]", "_wt%", " wt%", "(wt. %)", "(PPM)", " ppm") and a
-// method ("[XRF]", "[EMP (EPMA)]") are taken off before the label is matched.
+// method ("[XRF]", "[EMP (EPMA)]") are taken off before the label is matched,
+// and the method is kept.
 LabelMeaning MeaningOfLabel(std::string_view label);
 
 // True when label is one of the 29 labels of the program's own

@@ -40,6 +40,9 @@ constexpr char kNulStandIn = ' ';
 
 // The field of SiO2 in oNames: without it no rock can be named.
 constexpr int kSiO2Field = 0;
+// The fields of iron, in the order of oNames.
+constexpr int kFe2O3Field = 3;
+constexpr int kFeOField = 4;
 
 bool AllValuesZero(const SOxidepc& ox) {
   return std::all_of(ox.wt, ox.wt + numOxides,
@@ -107,6 +110,9 @@ void LineCounts::Add(const LineCounts& part) {
   refusedLines += part.refusedLines;
   summaryRows += part.summaryRows;
   for (const std::string& label : part.summaryLabels) KeepSummaryLabel(label);
+  unreadCells += part.unreadCells;
+  unreadCellLines += part.unreadCellLines;
+  if (firstUnreadCellLine == 0) firstUnreadCellLine = part.firstUnreadCellLine;
 }
 
 void LineCounter::StartCall(const OwnFormatReader& reader) {
@@ -174,7 +180,13 @@ bool OwnFormatReader::OpenInput(const std::string& name, std::string& error) {
   inputEmpty_ = start.empty() && !inputFile.ReadFailed();
   if (!start.empty()) inputFile.GiveBack(start);
   encoding_ = DetectTextEncoding(start);
-  if (encoding_ != TextEncoding::kBytes && !ReadUtf16AsUtf8(error)) {
+  const std::string wrongMark = WrongByteOrderMark(start);
+  if (!wrongMark.empty()) {
+    error = "cannot be read: " + wrongMark;
+    openErrorCode_ = 0;
+    return false;
+  }
+  if (encoding_ != TextEncoding::kBytes && !ReadWideTextAsUtf8(error)) {
     return false;
   }
   MarkInputOpen();
@@ -187,7 +199,7 @@ void OwnFormatReader::ReadText(std::string text,
   encoding_ =
       DetectTextEncoding(std::string_view(text).substr(0, kEncodingProbeBytes));
   text_ = encoding_ == TextEncoding::kBytes ? std::move(text)
-                                            : DecodeUtf16(text, encoding_);
+                                            : DecodeAsUtf8(text, encoding_);
   inputEmpty_ = text_.empty();
   inputSize_ = static_cast<long>(text_.size());
   inputFile.ReadFrom(text_);
@@ -198,6 +210,7 @@ void OwnFormatReader::ReadPart(std::string_view part, long firstRow,
                                const OwnFormatReader& whole) {
   displayName_ = whole.displayName_;
   hasHeader_ = whole.hasHeader_;
+  header_ = whole.header_;
   for (int k = 0; k < numOxides; ++k) {
     oxOrder[k] = whole.oxOrder[k];
     oxUsed[k] = whole.oxUsed[k];
@@ -208,7 +221,7 @@ void OwnFormatReader::ReadPart(std::string_view part, long firstRow,
   inputRow = static_cast<int>(firstRow);
 }
 
-bool OwnFormatReader::ReadUtf16AsUtf8(std::string& error) {
+bool OwnFormatReader::ReadWideTextAsUtf8(std::string& error) {
   std::string bytes;
   for (int c = inputFile.Get(); c != EOF; c = inputFile.Get()) {
     bytes += static_cast<char>(c);
@@ -222,7 +235,7 @@ bool OwnFormatReader::ReadUtf16AsUtf8(std::string& error) {
             std::strerror(inputFile.ReadErrorCode());
     return false;
   }
-  text_ = DecodeUtf16(bytes, encoding_);
+  text_ = DecodeAsUtf8(bytes, encoding_);
   inputFile.ReadFrom(text_);
   return true;
 }
@@ -261,7 +274,21 @@ void OwnFormatReader::ReadTabDelimitedRow() {
     Init();
     if (lastReadResult == kEndOfFile) break;
   }
-  if (validRow) ResolveIron();
+  if (validRow) {
+    WarnOfLineCutShort();
+    ResolveIron();
+  }
+}
+
+void OwnFormatReader::WarnOfLineCutShort() {
+  // The last cell read is the line's; the header's name cell is not in
+  // header_.
+  const std::size_t cells = static_cast<std::size_t>(inputCol) + 1;
+  lineCutShort_ =
+      lastReadResult == kEndOfFile && hasHeader_ && cells < header_.size() + 1;
+  if (lineCutShort_) {
+    Report(false, AnalysisPlace(), std::string(kLastLineCutShort));
+  }
 }
 
 bool OwnFormatReader::PassOverLine() {
@@ -297,6 +324,25 @@ void OwnFormatReader::ResolveIron() {
       ApplyIron(oxide, {oxide.named.FeO, oxide.named.Fe2O3, 0, 0}, iron_);
   if (currentIron_.state == IronState::kSplit) flags |= kIronSplit;
   currentFlags_ = flags;
+  if (const std::string above = IronAboveMostWeightPercent(currentIron_);
+      !above.empty()) {
+    RefuseReadLine(above);
+  }
+}
+
+void OwnFormatReader::RefuseReadLine(const std::string& description) {
+  // The error is placed as if met while the line was read: at its first
+  // iron column, the line counted once, as a data error's line is.
+  --inputRow;
+  --Counts().linesRead;
+  lineCounter_.StartCall(*this);
+  for (int k = 0; k < numOxides; ++k) {
+    if (oxOrder[k] == kFe2O3Field || oxOrder[k] == kFeOField) {
+      inputCol = k + 1;
+      break;
+    }
+  }
+  StopAtDataError(description, true);
 }
 
 bool OwnFormatReader::EndOfFile() {
@@ -339,6 +385,19 @@ bool OwnFormatReader::PassOverBadLine() {
 // ---------------------------------------------------------------------------
 // Reading the cells.
 
+void OwnFormatReader::CountUnreadCell(const char* cell) {
+  // The reader asks for a cell past the value columns only to pass it
+  // over; one under a header label is listed with the ignored columns.
+  if (inputCol <= static_cast<int>(header_.size()) || cell[0] == '\0') return;
+  LineCounts& counts = Counts();
+  ++counts.unreadCells;
+  const long line = inputRow + 1;  // the row is counted once it is read
+  if (line == lastUnreadCellLine_) return;
+  lastUnreadCellLine_ = line;
+  ++counts.unreadCellLines;
+  if (counts.firstUnreadCellLine == 0) counts.firstUnreadCellLine = line;
+}
+
 void OwnFormatReader::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
                                          int maxLen) {
   if (inputCol == 0) lineBytes_ = 0;
@@ -347,6 +406,7 @@ void OwnFormatReader::GetTabDelimitedStr(AnalysisFile& input, char* inStr,
     valueCell_ = inStr;
     valueCellCopied_ = true;
   }
+  if (inputHeaderRead && inputCol > numOxides) CountUnreadCell(inStr);
   if (inputCol != 0 || !inputHeaderRead) return;
   // The name cell of a data line: what the line is, and an empty line, and
   // the end of the file where a line would start.

@@ -35,6 +35,12 @@ struct LineCounts {
   long unreadLastLines = 0;  // skipped: an unended last line below 0.1 %
   long refusedLines = 0;     // data errors passed over
   long summaryRows = 0;      // skipped: a spreadsheet's Total, Mean, ... row
+  // The cells that data lines hold beyond the value columns and beyond the
+  // columns that the header names, which the reader passes over unread; the
+  // lines that hold them, and the first of those lines.
+  long unreadCells = 0;
+  long unreadCellLines = 0;
+  long firstUnreadCellLine = 0;
   // The labels of the summary rows skipped, each once, in file order.
   std::vector<std::string> summaryLabels;
 
@@ -167,6 +173,9 @@ class OwnFormatReader : public PELORAN {
   const std::vector<HeaderColumn>& Header() const { return header_; }
   bool HasHeader() const { return hasHeader_; }
   TextEncoding Encoding() const { return encoding_; }
+  // True when the analysis just read is that of the file's last line,
+  // without line end and with fewer cells than the header.
+  bool LineCutShort() const { return lineCutShort_; }
   long InputSize() const { return inputSize_; }
   bool InputEmpty() const { return inputEmpty_; }
   // "file:line" of the analysis just read, for a report.
@@ -210,9 +219,19 @@ class OwnFormatReader : public PELORAN {
   long analysisLine_ = 0;
 
  private:
-  // Reads the input into memory when it is UTF-16 and has the reader read
-  // its UTF-8 twin instead; false when it cannot be read.
-  bool ReadUtf16AsUtf8(std::string& error);
+  // Counts cell, just read past the value columns, when it is a cell of
+  // data beyond the header's columns, which the reader passes over unread.
+  void CountUnreadCell(const char* cell);
+  // Warns of the line just read when it is the last, without line end,
+  // and holds fewer cells than the header: a file cut short or still
+  // being written, whose last analysis may lack its last values.
+  void WarnOfLineCutShort();
+  // Stops at a data error of the line just read whole (its iron), as at
+  // one met in its cells.
+  void RefuseReadLine(const std::string& description);
+  // Reads the input into memory when it is UTF-16 or UTF-32 and has the
+  // reader read its UTF-8 twin instead; false when it cannot be read.
+  bool ReadWideTextAsUtf8(std::string& error);
   // The state that the engine's OpenInputFile sets, for a name of any
   // length: the engine keeps the name only for its own reports.
   void MarkInputOpen();
@@ -249,6 +268,8 @@ class OwnFormatReader : public PELORAN {
   // The encoding of the input, and the UTF-8 twin of a UTF-16 input, which
   // the reader reads.
   TextEncoding encoding_ = TextEncoding::kBytes;
+  bool lineCutShort_ = false;
+  long lastUnreadCellLine_ = 0;  // the line of the last unread cell counted
   std::string text_;
   bool inputEmpty_ = false;  // the input holds no byte at all
   // The line being read: its bytes so far, and what its cells showed.

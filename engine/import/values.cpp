@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <system_error>
 
 #include "engine/ascii_case.h"
+#include "engine/import/fill_rule.h"
 
 namespace peloran_import {
 namespace {
@@ -161,6 +163,7 @@ CellValue ReadCell(std::string_view text, bool decimalComma) {
   if (ReadNumber(text, decimalComma, value, cell.forms)) {
     cell.kind = value < 0 ? CellKind::kNegative : CellKind::kNumber;
     cell.value = value < 0 ? 0.0 : value;
+    cell.limit = value < 0 ? -value : 0.0;
     return cell;
   }
   cell.forms = 0;
@@ -176,9 +179,10 @@ CellValue ReadCell(std::string_view text, bool decimalComma) {
   // 3. "<0.01": below a detection limit, which must itself be a number.
   if (text.front() == '<') {
     unsigned forms = 0;
-    cell.kind = ReadNumber(Trim(text.substr(1)), decimalComma, value, forms)
-                    ? CellKind::kBelowDetection
-                    : CellKind::kInvalid;
+    const bool limited =
+        ReadNumber(Trim(text.substr(1)), decimalComma, value, forms);
+    cell.kind = limited ? CellKind::kBelowDetection : CellKind::kInvalid;
+    cell.limit = limited && value > 0 ? value : 0.0;
     return cell;
   }
   // 4. "x\y": two determinations in one cell; the first is the value.
@@ -189,11 +193,26 @@ CellValue ReadCell(std::string_view text, bool decimalComma) {
     cell.forms |= kTwoValues;
     cell.kind = value < 0 ? CellKind::kNegative : CellKind::kNumber;
     cell.value = value < 0 ? 0.0 : value;
+    cell.limit = value < 0 ? -value : 0.0;
     return cell;
   }
   cell.forms = 0;
   cell.kind = CellKind::kInvalid;
   return cell;
+}
+
+double ValueBelowDetection(double limit, BelowDetection policy) {
+  if (!(limit > 0 && limit <= kMostWeightPercent)) return 0.0;
+  switch (policy) {
+    case BelowDetection::kHalf:
+      return limit / 2;
+    case BelowDetection::kSqrt2:
+      return limit / std::numbers::sqrt2;
+    case BelowDetection::kZero:
+    case BelowDetection::kMissing:
+      break;
+  }
+  return 0.0;
 }
 
 void ValueCounts::Add(const CellValue& cell) {

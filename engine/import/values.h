@@ -40,7 +40,22 @@ struct CellValue {
   CellKind kind = CellKind::kEmpty;
   double value = 0.0;  // the number for kNumber, 0 for every other kind
   unsigned forms = 0;  // NumberForm bits, for kNumber and kNegative
+  // The detection limit that a kBelowDetection cell ("<0.05") or a
+  // kNegative one (-0.05) gives, in the column's unit; 0 for a text
+  // without a number ("bdl") and for every other kind.
+  double limit = 0.0;
 };
+
+// What a value below its detection limit becomes in the analysis: 0 (the
+// program's old reading), half the limit, the limit over the square root
+// of 2, or left out.  A cell that gives no limit is always left out.
+enum class BelowDetection { kZero, kHalf, kSqrt2, kMissing };
+
+// The value that policy gives a cell below the detection limit limit
+// (weight %, 0 when the cell names none); 0 when it is left out or when
+// the limit is no weight % of a rock (above 100: a "-999" for "not
+// determined").
+double ValueBelowDetection(double limit, BelowDetection policy);
 
 // Reads the text of one cell.  Spaces around the text do not matter.  A
 // decimal comma is accepted only when decimalComma is true (semicolon-

@@ -7,6 +7,7 @@ import numpy as np
 import pandas as pd
 
 from peloran import _engine
+from peloran._errors import engine_text, engine_texts, file_name_bytes
 from peloran._frame import DEFAULTS, WORDS, _choice
 
 # The columns of a result of peloran.name that the diagram draws from.
@@ -80,7 +81,7 @@ def _codes(column):
     """Codes and texts of a text column for the engine, a missing value
     (the field of a high-magnesium name) as the empty text."""
     categorical = pd.Categorical(column)
-    texts = [str(t) for t in categorical.categories]
+    texts = engine_texts([str(t) for t in categorical.categories])
     codes = np.ascontiguousarray(categorical.codes, dtype=np.int16)
     missing = codes < 0
     if missing.any():
@@ -185,7 +186,9 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         A column (or its label in `result`) that groups the analyses, as
         ``peloran plot --group-by`` does: each value gets its own colour
         and a legend entry with its count, under the column's label (a
-        Series' name, or "Group"), and the shape is the root name's.
+        Series' name, or "Group"), and the shape is the root name's.  The
+        missing values (NaN, None, ``pd.NA``, ``NaT``) and the empty text
+        are one group, "(no value)".
 
     path : str or os.PathLike, optional
         A file to write the diagram to, as SVG, or PNG or PDF when its
@@ -245,21 +248,28 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     else:
         column = named[by] if isinstance(by, str) else by.loc[named.index]
         # The legend's title: the column's label, as --group-by gives it.
-        group_title = str(by if isinstance(by, str) else
-                          by.name if by.name is not None else "Group")
-        categorical = pd.Categorical(column.astype(str))
+        group_title = engine_text(str(
+            by if isinstance(by, str) else
+            by.name if by.name is not None else "Group"))
+        # Every kind of missing value (NaN, None, pd.NA, NaT) and the empty
+        # text are one group, of no value, as an empty cell of the column
+        # of --group-by is.
+        texts = column.astype(str).to_numpy(dtype=object)
+        texts[column.isna().to_numpy()] = ""
+        categorical = pd.Categorical(texts)
         group = np.ascontiguousarray(categorical.codes, dtype=np.int32)
-        group_labels = [str(t) for t in categorical.categories]
-    names = named["name"].astype(str).tolist()
+        group_labels = engine_texts([str(t) for t in categorical.categories])
+    names = engine_texts(named["name"].astype(str).tolist())
     svg = _engine.tas_svg(
         np.ascontiguousarray(named["SiO2"], dtype=np.float64),
         np.ascontiguousarray(named["TAlk"], dtype=np.float64),
         root, root_texts, field, field_texts, names, group, group_labels,
-        group_title, title, labels, density, int(width), int(height))
+        group_title, engine_text(title), labels, density, int(width),
+        int(height))
     drawn = (svg if picture == "svg"
              else _engine.render_picture(svg, picture, int(dpi)))
     if path is None:
         return drawn
-    with open(path, "wb") as out:
+    with open(file_name_bytes(path), "wb") as out:
         out.write(drawn.encode("utf-8") if isinstance(drawn, str) else drawn)
     return None

@@ -56,3 +56,40 @@ def file_error(error):
     """The ReadError of an OSError of the engine, of the same kind."""
     ours = next(o for kind, o in _FILE_ERRORS if isinstance(error, kind))
     return ours(error.errno, error.strerror, error.filename)
+
+
+def file_name_bytes(path):
+    """The file's name as bytes for the system; a ValueError for a name that
+    no file can have: one with a NUL (the system would read the name up to
+    it, and ``open`` refuses it so) or with a character that the system's
+    encoding of file names cannot hold (a lone surrogate)."""
+    try:
+        name = os.fsencode(os.fspath(path))
+    except UnicodeEncodeError as error:
+        raise ValueError(
+            f"the file name {path!r} holds {error.object[error.start:error.end]!r}, "
+            "which no file name can hold") from None
+    if b"\0" in name:
+        raise ValueError("embedded null byte in the file name")
+    return name
+
+
+def engine_text(text):
+    """text as the engine takes it: a str whose lone surrogates, which no
+    UTF-8 holds, are written as their escapes ("\\ud800"), so that nothing
+    of a title, a name or a label is lost to an encoding error."""
+    try:
+        text.encode("utf-8")
+        return text
+    except UnicodeEncodeError:
+        return text.encode("utf-8", "backslashreplace").decode("utf-8")
+
+
+def engine_texts(texts):
+    """The list texts with engine_text applied to each, the list itself
+    when every text is UTF-8 already (asked of them all at once)."""
+    try:
+        "".join(texts).encode("utf-8")
+        return texts
+    except UnicodeEncodeError:
+        return [engine_text(t) for t in texts]

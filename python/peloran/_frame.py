@@ -6,7 +6,9 @@ import numpy as np
 import pandas as pd
 
 from peloran import _engine
-from peloran._errors import warn_at_the_call
+from peloran._draws import (DEFAULT_CONFIDENCE, DEFAULT_SEED, draw_arguments,
+                            draw_attrs, draw_columns)
+from peloran._errors import engine_text, warn_at_the_call
 
 # The option words of `peloran name` and the engine's numbers for them, and
 # their defaults, from the engine's one table of them.
@@ -121,6 +123,9 @@ ABOVE_100 = _engine.above_most_weight_percent
 # The largest value of an analysis, weight %.
 MOST_WEIGHT_PERCENT = _engine.most_weight_percent
 
+# The most naming threads the engine takes (its int).
+MOST_JOBS = 2**31 - 1
+
 
 class _CellErrors:
     """The cells that set their rows aside (no number, above 100 wt %),
@@ -142,8 +147,8 @@ class _CellErrors:
 
     def message(self, frame, cell):
         row, column, text, reason = cell
-        return (f"row {frame.index[row]}, column {frame.columns[column]}: "
-                f'"{text}" {reason}')
+        place = f"row {frame.index[row]}, column {frame.columns[column]}: "
+        return place + (reason if text is None else f'"{text}" {reason}')
 
 
 def _column_values(series):
@@ -156,8 +161,11 @@ def _column_values(series):
     that are no number."""
     if series.dtype == np.float64:
         return np.ascontiguousarray(series.to_numpy()), None, []
+    # A complex number is no weight %: its column is read cell by cell, as
+    # an object column of the same values is, and each is no number.
     if (pd.api.types.is_numeric_dtype(series.dtype)
-            and not pd.api.types.is_bool_dtype(series.dtype)):
+            and not pd.api.types.is_bool_dtype(series.dtype)
+            and not pd.api.types.is_complex_dtype(series.dtype)):
         values = series.to_numpy(dtype=np.float64, na_value=np.nan)
         return np.ascontiguousarray(values), None, []
     texts = np.ascontiguousarray(series.to_numpy(dtype=object))
@@ -191,6 +199,17 @@ def _cell_errors(column, position, field, factor, errors):
         errors.add(int(row), position, text, reason)
 
 
+def _iron_errors(raw, columns, plan, errors):
+    """Adds the rows whose iron the rule made above 100 wt % to errors, each
+    at the first column that gives its iron (a total, FeO or Fe2O3); the
+    text is that of the whole analysis, no one cell's."""
+    iron = [i for i, (role, field) in enumerate(zip(plan.roles, plan.fields))
+            if role != _FIELD or OXIDE_LABELS[field] in ("FeO", "Fe2O3")]
+    for row, reason in raw["iron_errors"]:
+        column = next((i for i in iron if columns[i][0][row] > 0), iron[0])
+        errors.add(row, plan.positions[column], None, reason)
+
+
 def _specimen_names(frame, plan):
     """The specimen names of the rows and where they are missing: the
     name column's values, else the index's; an integer index as it is,
@@ -218,7 +237,7 @@ def _plutonic_rows(frame, plan, rock_type):
         return None
     cells = frame.iloc[:, plan.rock_type_position].astype(object)
     # A column holds a few rock types: each is judged once.
-    says = {cell: _engine.says_plutonic(str(cell))
+    says = {cell: _engine.says_plutonic(engine_text(str(cell)))
             for cell in pd.unique(cells.dropna())}
     return np.ascontiguousarray(cells.map(says).eq(True).to_numpy())
 
@@ -227,6 +246,8 @@ def _check_iron(iron, adjust_all_iron):
     """Checks the iron options (the extension reads the rule)."""
     if not isinstance(iron, str):
         raise TypeError(f"iron must be a string, not {type(iron).__name__}")
+    if engine_text(iron) != iron:
+        raise ValueError(f"iron must be a rule of --iron, not {iron!r}")
     if not isinstance(adjust_all_iron, (bool, np.bool_)):
         raise TypeError("adjust_all_iron must be True or False")
 
@@ -242,11 +263,13 @@ def _jobs(jobs):
             f"jobs must be a whole number or None, not {type(jobs).__name__}")
     if jobs < 1:
         raise ValueError(f"jobs must be at least 1, not {jobs}")
+    if jobs > MOST_JOBS:
+        raise ValueError(f"jobs must be at most {MOST_JOBS}, not {jobs}")
     return int(jobs)
 
 
 def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
-         rock_type=DEFAULTS["rock_type"], jobs=None):
+         rock_type=DEFAULTS["rock_type"], jobs=None, draws=None):
     """Names data; returns the frame, the extension's results and the
     report of the rows set aside."""
     frame = _as_frame(data)
@@ -268,7 +291,8 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
                                plan.fields, plan.factors, plan.in_ppm,
                                len(frame), names, with_names,
                                recalc_mode, co2_usage, iron,
-                               bool(adjust_all_iron), jobs, plutonic)
+                               bool(adjust_all_iron), jobs, plutonic,
+                               **(draws or {}))
     raw["plutonic"] = plutonic
     cell_errors = _CellErrors()
     # The naming found the rows with such cells; the report lists every
@@ -277,6 +301,7 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
         for column, p, field, factor in zip(columns, plan.positions,
                                             plan.fields, plan.factors):
             _cell_errors(column, p, field, factor, cell_errors)
+    _iron_errors(raw, columns, plan, cell_errors)
     # The totals and means of a spreadsheet may well pass 100 %.
     cell_errors.drop_rows(raw["summary_rows"])
     first = cell_errors.first()
@@ -442,10 +467,12 @@ _SHARED_PARAMETERS = """data : DataFrame, Series or mapping of str to sequence
 def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
          iron=DEFAULTS["iron"],
          adjust_all_iron=False, errors="raise",
-         rock_type=DEFAULTS["rock_type"], jobs=None):
+         rock_type=DEFAULTS["rock_type"], jobs=None, draws=0, sigma=None,
+         seed=DEFAULT_SEED, confidence=DEFAULT_CONFIDENCE):
+    drawn = draw_arguments(_as_frame(data), draws, sigma, seed, confidence)
     frame, raw, report = _run(data, recalc, co2, iron, adjust_all_iron,
                               errors, with_names=True, rock_type=rock_type,
-                              jobs=jobs)
+                              jobs=jobs, draws=drawn)
     index = frame.index
     texts = pd.DataFrame(
         {
@@ -462,9 +489,14 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
     classes = pd.DataFrame(
         {label: _coded(raw[label]) for label in CLASSIFICATION_LABELS},
         index=index)
-    result = pd.concat([texts, numbers, balanced, classes], axis=1,
-                       copy=False)
+    parts = [texts, numbers, balanced, classes]
+    confidence_columns = draw_columns(raw, index, drawn)
+    if confidence_columns is not None:
+        parts.append(confidence_columns)
+    result = pd.concat(parts, axis=1, copy=False)
     _set_attrs(result, frame, raw, report)
+    if drawn:
+        result.attrs["draws"] = draw_attrs(raw, drawn)
     return result
 
 
@@ -479,6 +511,33 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
     Parameters
     ----------
     {_SHARED_PARAMETERS}
+    draws : int, default 0
+        Also name each analysis this many more times, each time with
+        every value above zero replaced by a draw about it by its
+        analytical 1 sigma (x (1 + s z) for a relative 1 sigma s, x + s z
+        for an absolute one, z a standard normal deviate; a draw below 0
+        is 0), through the same iron rule, recalculation and naming, and
+        give the share of the draws that keep each name.  0 draws none.
+        As ``peloran name --draws``.
+    sigma : mapping, path or None, default None
+        The 1 sigma of the values: a mapping of labels to a 1 sigma
+        (``{{"SiO2": "0.3%", "Na2O": 0.05}}``: "1.5%" is relative, a number
+        absolute weight %) or the path of a sigma file (``peloran name
+        --sigma``); the values not named keep the built-in 1 sigma (SiO2
+        0.5 %; Al2O3, Fe2O3, FeO, total iron, CaO 1 %; TiO2, MgO, K2O 2 %;
+        Na2O 3 %; MnO, P2O5 5 %; every other field 10 %, relative).  A
+        column of a value's uncertainty ("SIO2_SD", "SiO2 1s", "FeOT err",
+        "SiO2 2SD" halved) gives the absolute 1 sigma of its value on each
+        row where it holds a number above 0, as in a file.
+    seed : int, default 1
+        The seed of the draws.  The draws of a row depend only on it, the
+        row's line (the ``line`` column of :func:`read`, else the row's
+        position + 2, as in a file of one header line) and the draw's
+        number: the same for any number of jobs and as ``peloran name
+        --seed`` draws the same file.
+    confidence : float, default 0.9
+        The share of the draws below which a name counts as uncertain
+        (``attrs["draws"]``), as ``peloran name --confidence``.
 
     Returns
     -------
@@ -516,7 +575,17 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
         - ``afm`` (categorical): "tholeiitic" or "calc-alkaline" by
           Irvine and Baragar's (1971) boundary on the AFM diagram, for
           the subalkaline rocks (qualifier Subalkali, low-K, medium-K or
-          high-K); missing for the others.
+          high-K); missing for the others;
+        - with ``draws=N``, after these: ``p_root`` (the share of the N
+          draws whose root name is the row's own), ``p_qualifier`` (root
+          name and qualifier both kept), ``alt_root`` (categorical: the
+          most frequent other root name, missing for none), ``p_jensen``
+          and ``p_afm`` (missing where the row has no class or series) and
+          ``iron_roots`` (categorical: the distinct root names under
+          le-maitre-volcanic, le-maitre-plutonic, middlemost and, where
+          FeO and Fe2O3 are given, measured, ";" between them), as the CSV
+          table of ``peloran name --draws`` gives them (there to two
+          decimals).
 
         Rows that are not named (a data error, with
         ``errors="coerce"``; a spreadsheet's summary row, Total, Mean,
@@ -529,7 +598,12 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
         ``"without_values"`` and ``"without_SiO2"`` (the index labels of
         those rows) and
         ``"iron"`` (the analyses by the iron they had: none, as_given,
-        derived, split, kept_as_given).
+        derived, split, kept_as_given); with draws, ``"draws"``: the
+        draws, seed and confidence, ``uncertain_names`` (the rows whose
+        ``p_root`` is below the confidence: the flag uncertain-name of the
+        command line), ``iron_sensitive`` (the rows whose root name changes
+        with the iron rule) and, per row, ``uncertain_name`` and
+        ``iron_sensitive_rows`` (truth values).
 
     Raises
     ------

@@ -6,7 +6,7 @@ import numpy as np
 import pandas as pd
 
 from peloran import _engine
-from peloran._errors import file_error, warn_at_the_call
+from peloran._errors import file_error, file_name_bytes, warn_at_the_call
 from peloran._frame import (DEFAULTS, ERRORS, OXIDE_LABELS, ROCK_TYPES,
                             SCHEMES, WORDS, _check_iron, _choice, _counted,
                             _jobs, _summary_rows_text)
@@ -23,7 +23,9 @@ def _texts(pair):
 
 def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
          adjust_all_iron=False,
-         errors="raise", rock_type=DEFAULTS["rock_type"], jobs=None):
+         errors="raise", rock_type=DEFAULTS["rock_type"], jobs=None,
+         below_detection=DEFAULTS["below_detection"],
+         merge_rows=DEFAULTS["merge_rows"]):
     """Read an analysis file as ``peloran name`` reads it.
 
     The program's own tab-delimited files are read by the menu's reader,
@@ -64,6 +66,16 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
         frame, its attrs and the errors are those of one thread.  Database
         exports and spreadsheets are read on one thread, as the command
         line reads them.
+    below_detection : {"zero", "half", "sqrt2", "missing"}, default "zero"
+        What a value below its detection limit ("<0.05", a negative value)
+        becomes, as ``--below-detection``: 0, half the limit, the limit
+        over the square root of 2, or left out; a text without a limit
+        ("bdl") is always left out.  Such rows carry the flag
+        "below-detection".
+    merge_rows : {"consecutive", "any", "none"}, default "consecutive"
+        Rows of one sample that a method column tells apart (EarthChem's
+        METHOD) become one analysis, as ``--merge-rows``: rows that follow
+        one another, rows anywhere in the file, or none.
 
     Returns
     -------
@@ -79,7 +91,8 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
         takes the frame as it is.  ``attrs`` holds the importer's report:
         ``"format"`` ("peloran" or "delimited"), ``"delimiter"``,
         ``"counts"`` (rows, analyses, no_major_oxide,
-        majors_without_SiO2, data_errors, footer_line), ``"flags"`` (the
+        majors_without_SiO2, data_errors, footer_line, merged_samples,
+        merged_rows), ``"flags"`` (the
         analyses with each flag), ``"iron"`` (the analyses by their iron),
         ``"columns"`` (a DataFrame: each column's label, use and its cells
         by kind) and ``"errors"`` (the rows skipped).
@@ -117,11 +130,14 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
     _choice("rock_type", rock_type, ROCK_TYPES)
     _check_iron(iron, adjust_all_iron)
     _choice("errors", errors, ERRORS)
+    _choice("below_detection", below_detection, tuple(WORDS["below_detection"]))
+    _choice("merge_rows", merge_rows, tuple(WORDS["merge_rows"]))
     jobs = _jobs(jobs)
     try:
-        raw = _engine.read_file(_path_bytes(path), input_format, iron,
+        raw = _engine.read_file(file_name_bytes(path), input_format, iron,
                                 bool(adjust_all_iron), errors == "coerce",
-                                rock_type, jobs)
+                                rock_type, jobs, 0, below_detection,
+                                merge_rows)
     except OSError as error:
         raise file_error(error) from None
     index = pd.RangeIndex(len(raw["names"]))
@@ -156,16 +172,10 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
     frame.attrs["errors"] = pd.DataFrame(
         raw["skipped"], columns=["line", "column", "label", "cell", "message"])
     _warn_of_rows_set_aside(raw)
+    if raw["cut_short_line"]:
+        warn_at_the_call(f"line {raw['cut_short_line']}: "
+                         f"{raw['cut_short_text']}")
     return frame
-
-
-def _path_bytes(path):
-    """The file's name as bytes for the system; a ValueError for a NUL in
-    it, as ``open`` gives, for the system would read the name up to it."""
-    name = os.fsencode(os.fspath(path))
-    if b"\0" in name:
-        raise ValueError("embedded null byte in the file name")
-    return name
 
 
 def _warn_of_rows_set_aside(raw):

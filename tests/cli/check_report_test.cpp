@@ -122,9 +122,10 @@ TEST_F(CheckReportTest, IgnoredLabelsCellsNotReadAndControlCharactersAreShown) {
         "R\t70\t1\t1\t0.1\t0.3\t1\t0.1\n");
   EXPECT_NE(Run({"check", "labels.txt"})
                 .out.find("labels.txt: 4 columns not used: \"Y\" (column 4), "
-                          "\"MnO2\" (column 5, did you mean MnO?), \"TiO\" "
-                          "(column 6, did you mean TiO2?), \"P205\" (column "
-                          "8, did you mean P2O5?)\n"),
+                          "\"MnO2\" (column 5, did you mean MnO?),\n"
+                          "labels.txt:   \"TiO\" (column 6, did you mean "
+                          "TiO2?), \"P205\" (column 8, did you mean "
+                          "P2O5?)\n"),
             std::string::npos);
   // A line break in a file name stays on its report line.
   Write("two\nlines.txt", "Name\tSiO2\tK2O\nR\t70\t4\n");
@@ -142,6 +143,23 @@ TEST_F(CheckReportTest, IgnoredLabelsCellsNotReadAndControlCharactersAreShown) {
                              "columns are not read (on 1 line, line 1)\n"),
             std::string::npos)
       << surplus.out;
+  // The commands that write warn of them, on one thread or on parts of the
+  // file on several.
+  const std::string narrow = "V\t50\t1\t15\t2\t8\t0.2\t8\t10\t3\t1\t0.3\n";
+  Write("wide3.txt", narrow + wide + "\n" + narrow + wide + "\n");
+  const std::string unread =
+      "wide3.txt: warning: 19948 cells beyond the 29 value columns are not "
+      "read (on 2 lines, from line 2)\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"name", "-o", "-", "wide3.txt"},
+        {"name", "-o", "-", "--jobs", "4", "--block-size", "40", "wide3.txt"},
+        {"plot", "-o", "wide3.svg", "--force", "wide3.txt"},
+        {"import", "-o", "-", "wide3.txt"}}) {
+    const ProgramRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), unread)
+        << args[0] << " " << run.err;
+  }
 
   // A database export: labels with units, hints and the forms of values.
   Write("export.csv",

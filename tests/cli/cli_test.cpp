@@ -211,26 +211,31 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
   WriteFile(cli_ / "more.txt", lavas);
   WriteFile(cli_ / "lavas_S.txt", "an older table\n");
   fs::create_symlink("lavas.txt", cli_ / "link.txt");
-  const std::string help = "\nRun 'peloran --help' for more information.\n";
+  // The last line of a usage error: where the command's options are.
+  const auto help = [](const std::string& command) {
+    return "\nRun 'peloran help " + command + "' for the options of " +
+           command + ".\n";
+  };
   const struct {
     std::vector<std::string> args;
     std::string message;
   } kCases[] = {
       {{"name", "--colour", "lavas.txt"},
-       "peloran name: unknown option \"--colour\"" + help},
+       "peloran name: unknown option \"--colour\"" + help("name")},
       {{"name", "-r", "wet", "lavas.txt"},
-       "peloran: --recalc: wet not in {anhydrous,hydrous,none}" + help},
+       "peloran: --recalc: wet not in {anhydrous,hydrous,none}" + help("name")},
       {{"name", "--co2", "1", "lavas.txt"},
-       "peloran: --co2: 1 not in {na-carbonate,carbonates,other}" + help},
+       "peloran: --co2: 1 not in {na-carbonate,carbonates,other}" +
+           help("name")},
       {{"name", "-t", "SX", "lavas.txt"},
-       "peloran: --tables: only S, V and H name tables" + help},
+       "peloran: --tables: only S, V and H name tables" + help("name")},
       {{"name", "-t", "HH", "lavas.txt"},
-       "peloran: --tables: the table H is asked for twice" + help},
+       "peloran: --tables: the table H is asked for twice" + help("name")},
       {{"name", "--columns", "11", "lavas.txt"},
-       "peloran: --columns: Value 11 not in range 1 to 10" + help},
+       "peloran: --columns: Value 11 not in range 1 to 10" + help("name")},
       {{"name", "--format", "xls", "lavas.txt"},
-       "peloran: --format: xls not in {tsv,csv}" + help},
-      {{"name"}, "peloran: FILE is required" + help},
+       "peloran: --format: xls not in {tsv,csv}" + help("name")},
+      {{"name"}, "peloran: FILE is required" + help("name")},
       {{"name", "-o", "x.txt", "lavas.txt", "more.txt"},
        "peloran name: -o names one table, but 2 input files are given: use "
        "--output-dir\n"},
@@ -253,16 +258,16 @@ TEST_F(CommandLineTest, UsageErrorsWriteNothingAndEndWithStatus2) {
        "peloran name: standard input has no file name to name its tables "
        "after: give -o (- for standard output)\n"},
       {{"name", "-o", "a.txt", "--output-dir", ".", "lavas.txt"},
-       "peloran: --output excludes --output-dir" + help},
+       "peloran: --output excludes --output-dir" + help("name")},
       {{"check", "--tables", "H", "lavas.txt"},
-       "peloran check: unknown option \"--tables\"" + help},
+       "peloran check: unknown option \"--tables\"" + help("check")},
       {{"draw"},
        "peloran: there is no command \"draw\": the commands are name, check, "
        "import, plot and help\n"},
       {{"name", "--iron", "lemaitre", "lavas.txt"},
        "peloran: --iron: the iron rule must be measured, le-maitre-volcanic, "
        "le-maitre-plutonic, middlemost or fe3-fraction=X" +
-           help},
+           help("name")},
       {{"import", "--force", "-o", "lavas.txt", "lavas.txt"},
        "peloran import: \"lavas.txt\" is the input file \"lavas.txt\": an "
        "input file is never written\n"},

@@ -80,6 +80,48 @@ class ImportFaultsTest : public ::testing::Test {
   TempFolder folder_;
 };
 
+TEST_F(ImportFaultsTest, AClosedQuotedCellTooLongIsSaidToBeTooLong) {
+  // A note of 100 KiB, or of 100 lines, closed: longer than the guard
+  // against a stray quote lets a cell be, and said to be so, with the line
+  // it closes on.  skip goes on at the line after the quote, as for a
+  // stray quote, whose rows below are rows.
+  const struct {
+    const char* file;
+    std::string note;
+    int closingLine;
+  } kCases[] = {
+      {"wide.csv", std::string(100 << 10, 'x'), 2},
+      {"tall.csv", "", 102},
+      {"tall-crlf.csv", "", 102},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    const std::string lineEnd =
+        std::string(c.file) == "tall-crlf.csv" ? "\r\n" : "\n";
+    std::string note = c.note;
+    if (note.empty()) {
+      for (int i = 0; i < 100; ++i) note += "line" + lineEnd;
+    }
+    Write(c.file, "Sample,Note,SiO2,TiO2,Al2O3" + lineEnd + "S1,\"" + note +
+                      "\",50,1,15" + lineEnd + "S2,short,51,1,15" + lineEnd);
+    const std::string error =
+        std::string(c.file) +
+        ":2:2: this quoted cell is too long: it closes on line " +
+        std::to_string(c.closingLine) +
+        ", past the 64 line ends or 64 KiB that a cell may hold (is a quote "
+        "missing?) (column Note)\n";
+    const ProgramRun stop = NameToCsv(c.file);
+    EXPECT_EQ(stop.status, kDataError);
+    EXPECT_EQ(stop.err.rfind(error, 0), 0u) << stop.err;
+    const ProgramRun skip = NameToCsv(c.file, {"--on-error", "skip"});
+    EXPECT_EQ(skip.status, kDataError);
+    EXPECT_EQ(skip.err.rfind(error, 0), 0u) << skip.err;
+    const auto names = RootNames(skip.out);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back().first, "S2");
+  }
+}
+
 TEST_F(ImportFaultsTest, UnclosedQuoteIsADataErrorWhereItOpened) {
   Write("rocks.csv", kUnclosedQuote);
   const std::string error =
@@ -123,9 +165,9 @@ TEST_F(ImportFaultsTest, StrayQuoteAmongManyRowsLosesOnlyItsRow) {
   const ProgramRun run = NameToCsv("rows.csv", {"--on-error", "skip"});
   EXPECT_EQ(run.status, kDataError);
   EXPECT_TRUE(Holds(run.err,
-                    "rows.csv:3:2: the quote that opens this cell is not "
-                    "closed within 64 line ends or 64 KiB: the rows below it "
-                    "would be one cell (column SiO2)\n"))
+                    "rows.csv:3:2: this quoted cell is too long: it closes on "
+                    "line 1003, past the 64 line ends or 64 KiB that a cell "
+                    "may hold (is a quote missing?) (column SiO2)\n"))
       << run.err;
   EXPECT_EQ(RootNames(run.out).size(), 1001u);
 }
@@ -237,7 +279,7 @@ TEST_F(ImportFaultsTest, NoSiO2ColumnIsAUsageErrorNamingTheLabels) {
   Write("rocks.csv", "Sample,Si02,TiO2,Al2O3\nA,50,1,15\n");
   const std::string warning =
       "rocks.csv:1:2: warning: \"Si02\" is no label the program reads: "
-      "\"SiO2\" with a zero for the letter O? The column is not used\n";
+      "\"SiO2\" with a zero for the letter O? Column 2 is not used\n";
   const std::string error =
       "rocks.csv: no SiO2 column: the labels are \"Sample\", \"Si02\", "
       "\"TiO2\", \"Al2O3\"\n";

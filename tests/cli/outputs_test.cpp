@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -125,15 +126,47 @@ TEST_F(OutputKindsTest, ASocketIsNeverReplaced) {
   socketName.string().copy(address.sun_path, sizeof address.sun_path - 1);
   ASSERT_EQ(
       bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink("socket", folder_ / "to-socket");
   for (const WritingCommand& command : kCommands) {
-    SCOPED_TRACE(CommandLine(command.args));
-    const ProgramRun run = Run(command, "socket", true);
-    // A socket cannot be opened as a file: the run fails, and says so.
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;
-    EXPECT_TRUE(fs::is_socket(fs::symlink_status(socketName)));
+    for (const char* output : {"socket", "to-socket"}) {
+      SCOPED_TRACE(CommandLine(command.args) + " " + output);
+      const ProgramRun run = Run(command, output, true);
+      // A socket cannot be opened as a file: the run fails before its
+      // work, and says why.
+      EXPECT_EQ(run.status, 2);
+      EXPECT_NE(run.err.find("\"" + std::string(output) +
+                             "\" is a socket, which no file can be written "
+                             "into"),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(run.err.find("analyses named"), std::string::npos) << run.err;
+      EXPECT_TRUE(fs::is_socket(fs::symlink_status(socketName)));
+    }
   }
   close(listener);
+}
+
+TEST_F(OutputKindsTest, ALoopOfLinksIsRefusedWithItsReason) {
+  fs::create_symlink("loop-b", folder_ / "loop-a");
+  fs::create_symlink("loop-a", folder_ / "loop-b");
+  for (const WritingCommand& command : kCommands) {
+    SCOPED_TRACE(CommandLine(command.args));
+    const ProgramRun run = Run(command, "loop-a", true);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("\"loop-a\" leads through more than 40 symbolic "
+                           "links (a loop of links?): " +
+                           std::string(std::strerror(ELOOP))),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "loop-a")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "loop-b")));
+  }
+  // The diagram of name --plot, too.
+  const ProgramRun run = RunProgram(
+      kProgram, folder_, {"name", "-q", "--plot", "loop-a", "lavas.txt"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("a loop of links?"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(folder_ / "lavas_H.txt"));
 }
 
 TEST_F(OutputKindsTest, ALinkIsFollowedAndStaysALink) {

@@ -139,10 +139,22 @@ class OwnFormatFaultsTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-// ---------------------------------------------------------------------------
-// UTF-16.
+// The UTF-32 form of UTF-8 text, with or without its byte-order mark
+// (code points below U+10000, one UTF-16 unit each).
+std::string Utf32(const std::string& utf8, bool littleEndian, bool mark) {
+  std::string bytes;
+  const std::string be16 = Utf16(utf8, false, mark);
+  for (std::size_t i = 0; i + 1 < be16.size(); i += 2) {
+    const std::string unit = {'\0', '\0', be16[i], be16[i + 1]};
+    bytes += littleEndian ? std::string(unit.rbegin(), unit.rend()) : unit;
+  }
+  return bytes;
+}
 
-TEST_F(OwnFormatFaultsTest, Utf16IsReadAsItsUtf8Twin) {
+// ---------------------------------------------------------------------------
+// UTF-16 and UTF-32.
+
+TEST_F(OwnFormatFaultsTest, Utf16AndUtf32AreReadAsTheirUtf8Twins) {
   // The spreadsheet's mark of UTF-8 is left out, and its Latin-1 letters
   // made UTF-8: its twin is UTF-8 throughout.
   std::string csv =
@@ -155,11 +167,16 @@ TEST_F(OwnFormatFaultsTest, Utf16IsReadAsItsUtf8Twin) {
     bool littleEndian;
     bool mark;
     const char* encoding;
+    bool wide;  // UTF-32
   } kForms[] = {
-      {"le", true, true, "UTF-16 LE"},
-      {"be", false, true, "UTF-16 BE"},
-      {"le-nomark", true, false, "UTF-16 LE"},
-      {"be-nomark", false, false, "UTF-16 BE"},
+      {"le", true, true, "UTF-16 LE", false},
+      {"be", false, true, "UTF-16 BE", false},
+      {"le-nomark", true, false, "UTF-16 LE", false},
+      {"be-nomark", false, false, "UTF-16 BE", false},
+      {"32le", true, true, "UTF-32 LE", true},
+      {"32be", false, true, "UTF-32 BE", true},
+      {"32le-nomark", true, false, "UTF-32 LE", true},
+      {"32be-nomark", false, false, "UTF-32 BE", true},
   };
   for (const auto& [stem, text] :
        {std::pair<std::string, std::string>{"lavas", own},
@@ -171,7 +188,8 @@ TEST_F(OwnFormatFaultsTest, Utf16IsReadAsItsUtf8Twin) {
     ASSERT_NE(expected.out.find('\n'), expected.out.size() - 1) << stem;
     for (const auto& form : kForms) {
       const std::string file = stem + "-" + form.suffix + ".txt";
-      Write(file, Utf16(text, form.littleEndian, form.mark));
+      Write(file, form.wide ? Utf32(text, form.littleEndian, form.mark)
+                            : Utf16(text, form.littleEndian, form.mark));
       SCOPED_TRACE(file);
       const ProgramRun named = NameOnEveryJobCount(file, {"-q"});
       EXPECT_EQ(named.status, 0) << named.err;
@@ -188,6 +206,40 @@ TEST_F(OwnFormatFaultsTest, Utf16IsReadAsItsUtf8Twin) {
   // A file read as its bytes says nothing of its encoding.
   const ProgramRun plain = Run({"check", "lavas.utf8"});
   EXPECT_EQ(plain.out.find("read as"), std::string::npos) << plain.out;
+}
+
+TEST_F(OwnFormatFaultsTest, AByteOrderMarkThatIsNotTheTextsIsSaid) {
+  // A mark that a program put before text it did not convert: the text
+  // would be read as another script, or as NUL bytes.
+  const std::string own = ReadFile(fs::path(kSourceDir) / "examples/lavas.txt");
+  const struct {
+    const char* file;
+    std::string bytes;
+    const char* reason;
+  } kCases[] = {
+      {"utf8-marked-16.txt", "\xFF\xFE" + own,
+       "the byte-order mark at its start says UTF-16 LE, but the text after "
+       "it is not UTF-16 LE (it holds no NUL byte, as UTF-8 text does)"},
+      {"utf8-marked-16be.txt", "\xFE\xFF" + own,
+       "says UTF-16 BE, but the text after it is not UTF-16 BE"},
+      {"16le-marked-8.txt", "\xEF\xBB\xBF" + Utf16(own, true, false),
+       "the byte-order mark at its start says UTF-8, but the text after it "
+       "is UTF-16 LE"},
+      {"16be-marked-16le.txt", "\xFF\xFE" + Utf16(own, false, false),
+       "says UTF-16 LE, but the text after it is UTF-16 BE"},
+  };
+  for (const auto& c : kCases) {
+    Write(c.file, c.bytes);
+    for (const char* command : {"check", "name"}) {
+      const ProgramRun run = Run({command, c.file});
+      EXPECT_EQ(run.status, 2) << command << " " << c.file;
+      EXPECT_NE(run.err.find(std::string(c.file) + ": cannot be read: "),
+                std::string::npos)
+          << run.err;
+      EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(Path("utf8-marked-16_H.txt")));
 }
 
 // ---------------------------------------------------------------------------
@@ -224,6 +276,102 @@ TEST_F(OwnFormatFaultsTest, AValueAbove100PercentIsADataErrorAtItsCell) {
   // No absurd number reaches the norm.
   EXPECT_EQ(skip.out.find("over ="), std::string::npos);
   EXPECT_NE(skip.out.find("\nedge = "), std::string::npos);
+}
+
+TEST_F(OwnFormatFaultsTest, IronThatASplitWouldPutAbove100PercentIsADataError) {
+  // Each value is within 100 wt %, but the iron of FeO 95 and Fe2O3 95 is
+  // 180 wt % as FeO, and FeO 95 all ferric is 105.6 wt % Fe2O3: no rule
+  // may make such an oxide.  The error is the analysis's, at its first iron
+  // column; the lines after it are read on.
+  Write("iron.txt",
+        "Name\tSiO2\tFeO\tFe2O3\tMgO\n"
+        "pair\t1\t95\t95\t1\n"
+        "basalt\t50\t10\t2\t7\n"
+        "ferrous\t1\t95\t\t1\n"
+        "basalt 2\t50\t10\t2\t7\n");
+  Write("iron.csv",
+        "SAMPLE,SIO2,FEOT,MGO\n"
+        "basalt,50,11,7\n"
+        "ferrous,1,95,1\n");
+  const std::string pair =
+      "iron.txt:2:3: the iron gives 168.65 wt % FeO when split by the rule: "
+      "above 100 wt % (column FeO)\n";
+  const std::string ferrous =
+      "iron.txt:4:3: the iron gives 105.58 wt % Fe2O3 when split by the "
+      "rule: above 100 wt % (column FeO)\n";
+  // As given, and split where only FeO is given, every value stays within
+  // 100 wt %.
+  ProgramRun run = NameOnEveryJobCount("iron.txt", {"-q"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  run = NameOnEveryJobCount("iron.txt", {"--adjust-all-iron"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.substr(0, run.err.find("iron.txt: 0 analyses")), pair);
+  run = NameOnEveryJobCount(
+      "iron.txt",
+      {"--adjust-all-iron", "--iron", "fe3-fraction=1", "--on-error", "skip"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.substr(0, run.err.find("iron.txt: iron:")),
+            "iron.txt:2:3: the iron gives 200.58 wt % Fe2O3 when split by "
+            "the rule: above 100 wt % (column FeO)\n" +
+                ferrous + "iron.txt: 2 analyses named; 2 lines refused\n");
+  EXPECT_EQ(run.out.find("pair ="), std::string::npos);
+  EXPECT_NE(run.out.find("\nbasalt 2 = "), std::string::npos);
+  const ProgramRun check =
+      Run({"check", "--adjust-all-iron", "--on-error", "skip", "iron.txt"});
+  EXPECT_NE(check.out.find("iron.txt: 4 lines read: 3 analyses would be "
+                           "named; 1 line refused"),
+            std::string::npos)
+      << check.out;
+  // The importer, its total iron column, and the file it writes.
+  run = Run({"name", "-o", "-", "--iron", "fe3-fraction=1", "iron.csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("iron.csv:3:3: the iron gives 105.58 wt % Fe2O3 "
+                         "when split by the rule: above 100 wt % (column "
+                         "FEOT)\n"),
+            std::string::npos)
+      << run.err;
+  run = Run({"import", "-o", "imported.txt", "--iron", "fe3-fraction=1",
+             "--on-error", "skip", "iron.csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadFile(Path("imported.txt")).find("ferrous"), std::string::npos);
+  EXPECT_EQ(Run({"name", "-q", "-o", "-", "imported.txt"}).status, 0);
+}
+
+TEST_F(OwnFormatFaultsTest, ALastLineCutShortIsWarnedOf) {
+  // A file still being written, or cut short: its last analysis may lack
+  // the values of its last columns.  It is named, and warned of, by each
+  // reader and command; a last line that has its line end, or every cell,
+  // is not.
+  const std::string warning =
+      ":3: warning: the last line has no line end and fewer cells than the "
+      "header: is the file complete?\n";
+  for (const auto& [file, delimiter] :
+       {std::pair<std::string, std::string>{"cut.txt", "\t"},
+        {"cut.csv", ","}}) {
+    const std::string text = "Name" + delimiter + "SiO2" + delimiter + "Al2O3" +
+                             delimiter + "Na2O\na" + delimiter + "50" +
+                             delimiter + "15" + delimiter + "3\nb" + delimiter +
+                             "50" + delimiter + "15";
+    Write(file, text);
+    SCOPED_TRACE(file);
+    const ProgramRun named = NameOnEveryJobCount(file);
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.err.substr(0, named.err.find('\n') + 1), file + warning);
+    EXPECT_NE(named.out.find("\nb = "), std::string::npos);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", file},
+          {"plot", "-o", file + ".svg", file},
+          {"import", "-o", file + ".imported", file}}) {
+      const ProgramRun run = Run(args);
+      EXPECT_NE(run.err.find(file + warning), std::string::npos)
+          << args[0] << ": " << run.err;
+    }
+    for (const std::string& whole : {text + "\n", text + delimiter + "3"}) {
+      Write(file, whole);
+      const ProgramRun run = NameOnEveryJobCount(file);
+      EXPECT_EQ(run.err.find("line end"), std::string::npos) << run.err;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -401,7 +549,8 @@ TEST_F(OwnFormatFaultsTest, APipeOfNulBytesEndsWithADataError) {
 TEST_F(OwnFormatFaultsTest, IgnoredLabelsAreWarnedOfWithTheLikelyLabel) {
   // A label with a unit is the importer's, unless the own format is asked
   // for; letter case is no fault; a hint is given for a slip of one
-  // character.
+  // character, and a zero for the letter O is said in the importer's
+  // words.
   Write("labels.txt",
         "Name\tSiO2\tAL2O3\tNa20\tK2O (wt%)\tLab no.\n"
         "a\t50\t15\t3\t1\t17\n");
@@ -409,8 +558,9 @@ TEST_F(OwnFormatFaultsTest, IgnoredLabelsAreWarnedOfWithTheLikelyLabel) {
       NameOnEveryJobCount("labels.txt", {"--input-format", "peloran"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.substr(0, run.err.find("labels.txt: 1 analysis")),
-            "labels.txt:1:4: warning: \"Na20\" is no label of the program's "
-            "own format: column 4 is ignored (did you mean Na2O?)\n"
+            "labels.txt:1:4: warning: \"Na20\" is no label the program "
+            "reads: \"Na2O\" with a zero for the letter O? Column 4 is not "
+            "used\n"
             "labels.txt:1:5: warning: \"K2O (wt%)\" is no label of the "
             "program's own format: column 5 is ignored\n"
             "labels.txt:1:6: warning: \"Lab no.\" is no label of the "
@@ -418,8 +568,8 @@ TEST_F(OwnFormatFaultsTest, IgnoredLabelsAreWarnedOfWithTheLikelyLabel) {
   Write("zero.txt", "Name\tSiO2\tAl2O3\tNa20\tNotes\na\t50\t15\t3\t7\n");
   const ProgramRun check = Run({"check", "zero.txt"});
   EXPECT_EQ(check.err,
-            "zero.txt:1:4: warning: \"Na20\" is no label of the program's "
-            "own format: column 4 is ignored (did you mean Na2O?)\n"
+            "zero.txt:1:4: warning: \"Na20\" is no label the program reads: "
+            "\"Na2O\" with a zero for the letter O? Column 4 is not used\n"
             "zero.txt:1:5: warning: \"Notes\" is no label of the program's "
             "own format: column 5 is ignored\n");
 }
@@ -429,8 +579,8 @@ TEST_F(OwnFormatFaultsTest, AFileWithoutSiO2IsAUsageErrorAndWritesNothing) {
         "Name\tSi02\tAl2O3\tNa2O\n"
         "a\t50\t15\t3\n");
   const std::string reports =
-      "si02.txt:1:2: warning: \"Si02\" is no label of the program's own "
-      "format: column 2 is ignored (did you mean SiO2?)\n"
+      "si02.txt:1:2: warning: \"Si02\" is no label the program reads: "
+      "\"SiO2\" with a zero for the letter O? Column 2 is not used\n"
       "si02.txt:1: the header names no SiO2 column, so no rock can be named "
       "(its labels: \"Si02\", \"Al2O3\", \"Na2O\")\n";
   for (const char* jobs : {"1", "4"}) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -225,11 +226,12 @@ TEST_F(PlutonicNamesTest, EveryJobCountNamesAsOneThreadDoes) {
 }
 
 TEST_F(PlutonicNamesTest, AutoReadsTheRockTypeColumnOfEachExport) {
-  // GEOROC's ROCK TYPE, a spreadsheet's "Rock type" and EarthChem's TYPE;
-  // only plutonic words make a plutonic rock, an empty cell does not.
+  // GEOROC's ROCK TYPE, a spreadsheet's "Rock type" (saved as CSV and as
+  // tab-delimited text) and EarthChem's TYPE; only plutonic words make a
+  // plutonic rock, an empty cell, a negation and a mixed cell do not.
   struct Export {
     const char* file;
-    const char* header;
+    const char* header;  // comma-separated; tabs for a .txt file
     std::vector<std::pair<std::string, std::string>> rows;  // cell, scheme
   };
   const Export exports[] = {
@@ -239,13 +241,23 @@ TEST_F(PlutonicNamesTest, AutoReadsTheRockTypeColumnOfEachExport) {
        {{"PLU", "plutonic"},
         {"VOL", "volcanic"},
         {"MET", "volcanic"},
+        {"VOL/PLU", "volcanic"},
         {"", "volcanic"}}},
       {"sheet.csv",
        "Sample,Rock type,SiO2,Al2O3,FeOT,MgO,CaO,Na2O,K2O",
        {{"plutonic", "plutonic"},
         {"Intrusive", "plutonic"},
         {"volcanic", "volcanic"},
+        {"non-plutonic", "volcanic"},
+        {"not intrusive", "volcanic"},
+        {"plutonic or volcanic", "volcanic"},
+        {"plutonic; no xenoliths", "plutonic"},
         {"dyke", "volcanic"}}},
+      {"sheet.txt",
+       "Name,Rock type,SiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O",
+       {{"Plutonic", "plutonic"},
+        {"volcanic", "volcanic"},
+        {"Non-plutonic", "volcanic"}}},
       {"earthchem.csv",
        "SAMPLE ID,TYPE,SIO2,AL2O3,FEOT,MGO,CAO,NA2O,K2O",
        {{"IGNEOUS:PLUTONIC:MAFIC", "plutonic"},
@@ -259,6 +271,9 @@ TEST_F(PlutonicNamesTest, AutoReadsTheRockTypeColumnOfEachExport) {
       text += "s" + std::to_string(i) + "," + e.rows[i].first +
               ",49,15,10,7,11,2.5,0.5\n";
       plutonicRows += e.rows[i].second == "plutonic";
+    }
+    if (fs::path(e.file).extension() == ".txt") {
+      std::replace(text.begin(), text.end(), ',', '\t');
     }
     WriteFile(folder_ / e.file, text);
     const ProgramRun run = NameCsv({e.file});
@@ -297,6 +312,27 @@ TEST_F(PlutonicNamesTest, AutoReadsTheRockTypeColumnOfEachExport) {
     EXPECT_NE(check.out.find("as rock type, for --rock-type auto"),
               std::string::npos)
         << check.out;
+  }
+}
+
+TEST_F(PlutonicNamesTest, ASecondRockTypeColumnIsWarnedOf) {
+  // A file merged from GEOROC and EarthChem: ROCK TYPE is read, TYPE,
+  // which says otherwise, is not, and every command says so.
+  WriteFile(folder_ / "merged.csv",
+            "SAMPLE NAME,ROCK TYPE,TYPE,SIO2,AL2O3,FEOT,MGO,CAO,NA2O,K2O\n"
+            "s1,VOL,IGNEOUS:PLUTONIC:MAFIC,49,15,10,7,11,2.5,0.5\n");
+  const ProgramRun run = NameCsv({"merged.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(CsvRows(run.out).at(0).at("scheme"), "volcanic");
+  const std::string warning =
+      "merged.csv:1:3: warning: \"TYPE\" is a second rock-type column: "
+      "--rock-type auto reads \"ROCK TYPE\" (column 2) only";
+  EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+  for (const char* command : {"check", "plot"}) {
+    const ProgramRun other =
+        RunProgram(kProgram, folder_, {command, "merged.csv"});
+    EXPECT_NE(other.err.find(warning), std::string::npos)
+        << command << ": " << other.err;
   }
 }
 

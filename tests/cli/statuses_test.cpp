@@ -23,8 +23,11 @@ namespace {
 constexpr char kProgram[] = PELORAN_PROGRAM;
 constexpr char kSourceDir[] = PELORAN_SOURCE_DIR;
 
-constexpr char kMoreInformation[] =
-    "\nRun 'peloran --help' for more information.\n";
+// The last line of a usage error of command: where its options are.
+std::string OptionsOf(const std::string& command) {
+  return "\nRun 'peloran help " + command + "' for the options of " + command +
+         ".\n";
+}
 
 // The files of a folder, by name.
 std::vector<std::string> NamesIn(const fs::path& folder) {
@@ -211,7 +214,7 @@ TEST_F(StatusesTest, ControlCharactersOfCellsAndNamesAreShownAsEscapes) {
   EXPECT_EQ(option.status, 2);
   EXPECT_EQ(option.err,
             std::string("peloran name: unknown option \"--\\x1b[8m\"") +
-                kMoreInformation);
+                OptionsOf("name"));
 }
 
 // ---------------------------------------------------------------------------
@@ -277,26 +280,26 @@ TEST_F(StatusesTest, OptionsThatCannotBeMetAreUsageErrors) {
        "--format csv\n"},
       {{"import", "--recalc", "none", "-o", "out.txt", "lavas.txt"},
        std::string("peloran import: unknown option \"--recalc\"") +
-           kMoreInformation},
+           OptionsOf("import")},
       {{"import", "--co2", "other", "-o", "out.txt", "lavas.txt"},
        std::string("peloran import: unknown option \"--co2\"") +
-           kMoreInformation},
+           OptionsOf("import")},
       {{"plot", "--keep-columns", "Sample", "rocks.csv"},
        std::string("peloran plot: unknown option \"--keep-columns\"") +
-           kMoreInformation},
+           OptionsOf("plot")},
       {{"name", "-dash.txt"},
        std::string("peloran name: unknown option \"-dash.txt\": a file whose "
                    "name starts with a dash is given as \"./-dash.txt\" or "
                    "after \"--\"") +
-           kMoreInformation},
+           OptionsOf("name")},
       {{"name", "lavas.txt", "-dash.txt"},
        std::string("peloran name: unknown option \"-dash.txt\": a file whose "
                    "name starts with a dash is given as \"./-dash.txt\" or "
                    "after \"--\"") +
-           kMoreInformation},
+           OptionsOf("name")},
       {{"check", "--frob", "lavas.txt"},
        std::string("peloran check: unknown option \"--frob\"") +
-           kMoreInformation},
+           OptionsOf("check")},
   };
   const auto before = NamesIn(folder_);
   for (const auto& c : cases) {

@@ -28,6 +28,10 @@ namespace {
 
 constexpr char kProgram[] = PELORAN_PROGRAM;
 constexpr char kSourceDir[] = PELORAN_SOURCE_DIR;
+// Runs a program within a bound of time: a hang detector.
+constexpr char kTimeout[] = "/usr/bin/timeout";
+// Runs a program within a bound of memory (its address space).
+constexpr char kPrlimit[] = "/usr/bin/prlimit";
 
 // Columns of the H table (0-based).
 constexpr int kNameColumn = 0;
@@ -207,6 +211,9 @@ TEST_F(PlotCommandTest, UsageErrorsWriteNothingAndDataErrorsStopTheirFile) {
       {{"plot", "--labels", "colours", "-o", "new.svg", "lavas.txt"},
        "--labels"},
       {{"plot", "--width", "100", "-o", "new.svg", "lavas.txt"}, "240"},
+      {{"plot", "--group-by", "", "-o", "new.svg", "lavas.txt"},
+       "--group-by: give the label of an input column: an empty label names "
+       "none"},
       {{"plot", "none.txt", "lavas.txt"},
        "2 input files make one diagram: give its name with -o"},
       {{"name", "--labels", "names", "lavas.txt"}, "--labels requires --plot"},
@@ -350,6 +357,137 @@ TEST_F(PlotCommandTest, GroupByAColumnOfTheExport) {
         << refusedRun.err;
   }
   EXPECT_FALSE(fs::exists(folder_ / "none.svg"));
+}
+
+// The number of each entry of the legend that starts at its heading, up to
+// the next heading: "loc7 (1)" and "and 1,940 more (1,950)" alike.
+std::size_t CountedInLegend(const std::string& svg,
+                            const std::string& heading) {
+  const std::size_t legend = svg.find("<g id=\"legend\"");
+  std::size_t at = svg.find(">" + heading + "</text>", legend);
+  const std::size_t end = svg.find("font-weight=\"bold\"", at + 1);
+  std::size_t total = 0;
+  // From the first entry's end: the heading's own is passed over.
+  for (at = svg.find("</text>", svg.find("</text>", at) + 1); at < end;
+       at = svg.find("</text>", at + 1)) {
+    const std::size_t open = svg.rfind('(', at);
+    std::string digits;
+    for (std::size_t i = open + 1; svg[i] != ')'; ++i) {
+      if (svg[i] != ',') digits += svg[i];
+    }
+    total += std::stoul(digits);
+  }
+  return total;
+}
+
+// The width of the plot area: its frame's.
+double PlotWidth(const std::string& svg) {
+  const std::size_t frame = svg.find("<rect fill=\"none\" stroke=\"#000\"");
+  const std::size_t width = svg.find("width=\"", frame) + 7;
+  return std::stod(svg.substr(width, svg.find('"', width) - width));
+}
+
+// 200,000 values of --group-by (a column of sample numbers, every value
+// its own) are drawn within a bound of time that grouping them pair by pair
+// would pass many times over; past the legend's room the last values are
+// summarised in one line that counts them, every analysis counted once,
+// and the plot keeps its share of the drawing.  A batch of 2,000 files
+// likewise summarises its files.
+TEST_F(PlotCommandTest, ManyGroupsOrFilesAreSummarisedBeyondTheLegendsRoom) {
+  constexpr std::size_t kValues = 200'000;
+  std::string csv = "NAME,SiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O,SAMPLE NO\n";
+  for (std::size_t i = 0; i < kValues; ++i) {
+    csv += "s,";
+    csv += std::to_string(45 + i % 25);
+    csv += ",15,9,6,9,3,1.5,no. " + std::to_string(i) + "\n";
+  }
+  WriteFile(folder_ / "samples.csv", csv);
+  // A bound against a hang: the run takes about a second.
+  for (const char* density : {"on", "off"}) {
+    const ProgramRun run = RunProgram(
+        kTimeout, folder_,
+        {"60", kProgram, "plot", "-q", "--force", "--density", density,
+         "--group-by", "SAMPLE NO", "-o", "samples.svg", "samples.csv"});
+    ASSERT_EQ(run.status, 0) << density << run.err;
+    const std::string svg = ReadFile(folder_ / "samples.svg");
+    EXPECT_TRUE(IsWellFormedXml(folder_ / "samples.svg"));
+    EXPECT_NE(svg.find(" more ("), std::string::npos) << density;
+    EXPECT_EQ(CountedInLegend(svg, "SAMPLE NO"), kValues) << density;
+    EXPECT_GE(PlotWidth(svg),
+              0.4 * 900 - diagram::kMarginLeft - diagram::kLegendGap);
+  }
+
+  constexpr std::size_t kFiles = 2'000;
+  std::vector<std::string> args = {"60", kProgram, "plot",
+                                   "-q", "-o",     "files.svg"};
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".txt";
+    WriteFile(folder_ / name, "Name\tSiO2\tNa2O\tK2O\nr\t50\t3\t1\n");
+    args.push_back(name);
+  }
+  const ProgramRun files = RunProgram(kTimeout, folder_, args);
+  ASSERT_EQ(files.status, 0) << files.err;
+  const std::string svg = ReadFile(folder_ / "files.svg");
+  EXPECT_NE(svg.find(" more ("), std::string::npos);
+  EXPECT_EQ(CountedInLegend(svg, "Files"), kFiles);
+  EXPECT_GE(PlotWidth(svg),
+            0.4 * 900 - diagram::kMarginLeft - diagram::kLegendGap);
+}
+
+// Runs the program in folder with args within a bound of time and, where
+// the build allows it (the sanitizers' shadow memory is no limit), of
+// memory: its address space.
+ProgramRun RunBounded(const fs::path& folder, std::size_t seconds,
+                      std::size_t bytes, std::vector<std::string> args) {
+  args.insert(args.begin(), {std::to_string(seconds), kProgram});
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  (void)bytes;
+  return RunProgram(kTimeout, folder, args);
+#else
+  args.insert(args.begin(), {"--as=" + std::to_string(bytes), kTimeout});
+  return RunProgram(kPrlimit, folder, args);
+#endif
+}
+
+// 550,000 analyses drawn one by one are 1.1 million elements, more than
+// librsvg loads: under --density auto (on a drawing large enough for them
+// to be no crowd) a PNG or PDF is drawn as a density plot, and says why;
+// under --density off it is refused before it is rendered, with the reason
+// and the way out, and nothing is written.  Neither comes near the 1.7 GB
+// that librsvg takes before it refuses.
+TEST_F(PlotCommandTest, MarkersBeyondTheRenderersElementsGiveWay) {
+  constexpr std::size_t kAnalyses = 550'000;
+  std::string text = "Name\tSiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n";
+  for (std::size_t i = 0; i < kAnalyses; ++i) {
+    text += "s\t" + std::to_string(45 + i % 25) + "\t15\t9\t6\t9\t3\t1.5\n";
+  }
+  WriteFile(folder_ / "many.txt", text);
+  constexpr std::size_t kMostBytes = 1'000'000'000;
+  const ProgramRun dense = RunBounded(folder_, 120, kMostBytes,
+                                      {"plot", "--width", "20000", "--height",
+                                       "20000", "-o", "many.pdf", "many.txt"});
+  ASSERT_EQ(dense.status, 0) << dense.err;
+  EXPECT_NE(dense.err.find("to many.pdf (analyses per cell: the markers "
+                           "would be more than the 1000000 elements that "
+                           "librsvg loads)"),
+            std::string::npos)
+      << dense.err;
+  EXPECT_EQ(ReadFile(folder_ / "many.pdf").substr(0, 5), "%PDF-");
+
+  const ProgramRun refused =
+      RunBounded(folder_, 120, kMostBytes,
+                 {"plot", "--density", "off", "-o", "many.png", "many.txt"});
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_NE(refused.err.find("many.png: cannot be rendered: the drawing has "
+                             "1100"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find(" elements, more than the 1000000 that librsvg "
+                             "loads: give --density on to draw the analyses "
+                             "per cell"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(folder_ / "many.png"));
 }
 
 // The analyses of a file at the label point of every field, as volcanic or

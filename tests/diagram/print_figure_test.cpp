@@ -58,8 +58,7 @@ std::vector<LegendMarker> LegendMarkers(const std::string& svg,
     // The text's baseline sits 0.35 of the font below the marker's centre,
     // 5 px right of the marker's left edge.
     const std::size_t text = svg.find("<text", at);
-    const double x =
-        std::stod(svg.substr(svg.find("x=\"", text) + 3)) - 16 + 5;
+    const double x = std::stod(svg.substr(svg.find("x=\"", text) + 3)) - 16 + 5;
     const double fontSize =
         std::stod(svg.substr(svg.find("font-size=\"", legend) + 11));
     const double y =
@@ -99,24 +98,24 @@ std::vector<double> FontSizes(const std::string& svg) {
 double Attribute(const std::string& svg, const std::string& tag,
                  const std::string& name, std::size_t from = 0) {
   const std::size_t at = svg.find(tag, from);
-  return std::stod(svg.substr(svg.find(" " + name + "=\"", at) + name.size() + 3));
+  return std::stod(
+      svg.substr(svg.find(" " + name + "=\"", at) + name.size() + 3));
 }
 
 // A colour "#rrggbb" in CIE L*a*b* (D65), as seen in normal vision or
 // through the simulation of full protanopia, deuteranopia or tritanopia
 // of Machado et al. (2009), applied to linear sRGB.
 std::array<double, 3> Lab(const std::string& hex, int vision) {
-  static const double kMachado[4][3][3] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-      {{0.152286, 1.052583, -0.204868},
-       {0.114503, 0.786281, 0.099216},
-       {-0.003882, -0.048116, 1.051998}},
-      {{0.367322, 0.860646, -0.227968},
-       {0.280085, 0.672501, 0.047413},
-       {-0.011820, 0.042940, 0.968881}},
-      {{1.255528, -0.076749, -0.178779},
-       {-0.078411, 0.930809, 0.147602},
-       {0.004733, 0.691367, 0.303900}}};
+  static const double kMachado[4][3][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                           {{0.152286, 1.052583, -0.204868},
+                                            {0.114503, 0.786281, 0.099216},
+                                            {-0.003882, -0.048116, 1.051998}},
+                                           {{0.367322, 0.860646, -0.227968},
+                                            {0.280085, 0.672501, 0.047413},
+                                            {-0.011820, 0.042940, 0.968881}},
+                                           {{1.255528, -0.076749, -0.178779},
+                                            {-0.078411, 0.930809, 0.147602},
+                                            {0.004733, 0.691367, 0.303900}}};
   double linear[3];
   for (int i = 0; i < 3; ++i) {
     const double c = std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0;
@@ -230,17 +229,18 @@ TEST_F(PrintFigureTest, TheGeorocLegendGivesEveryNameItsOwnMarkerAndColour) {
   EXPECT_EQ(sharedFills.size(), shared.size());
 
   // The tables and the CSV keep "Basaltic Andesite".
-  const ProgramRun csv = Run({"name", "-q", "--format", "csv", "-o", "-",
-                              georoc_});
+  const ProgramRun csv =
+      Run({"name", "-q", "--format", "csv", "-o", "-", georoc_});
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_NE(csv.out.find(",Basaltic Andesite,"), std::string::npos);
 }
 
 // 42 values of --group-by: each its own entry and colour up to the
-// palette's length, past it the entry says whose colour it shares; every
-// root name keeps a shape of its own, grey in the legend.
+// palette's length, past it the legend says whose colour each shares;
+// every root name keeps a shape of its own, grey in the legend.
 TEST_F(PrintFigureTest, FortyTwoGroupsSayWhichShareAColour) {
-  std::string text = "Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\tSITE\n";
+  std::string text =
+      "Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\tSITE\n";
   // Basalts to rhyolites and a komatiite, each at every site.
   const double rows[][2] = {{48, 3}, {54, 3.5}, {60, 4}, {66, 5}, {74, 6}};
   for (int site = 1; site <= 42; ++site) {
@@ -264,15 +264,8 @@ TEST_F(PrintFigureTest, FortyTwoGroupsSayWhichShareAColour) {
   for (std::size_t g = 0; g < groups.size(); ++g) {
     SCOPED_TRACE(groups[g].text);
     EXPECT_EQ(groups[g].fill, std::string(diagram::kPalette[g % colours]));
-    if (g < colours) {
-      EXPECT_EQ(groups[g].text.find("colour as"), std::string::npos);
-    } else {
-      const std::string earlier = groups[g - colours].text;
-      EXPECT_NE(groups[g].text.find("; colour as " +
-                                    earlier.substr(0, earlier.find(" ("))),
-                std::string::npos);
-    }
   }
+  EXPECT_NE(svg.find(">SITE: from value 23 on, each has"), std::string::npos);
   const std::vector<LegendMarker> roots = LegendMarkers(svg, "Root names");
   ASSERT_EQ(roots.size(), 5u);
   std::set<std::string> shapes;
@@ -367,8 +360,8 @@ TEST_F(PrintFigureTest, TheLegendGoesWhereAskedAndDensityKeepsTheFrame) {
       Plot({"--font-size", "10", "--density", "off", georoc_}, "large.svg");
   EXPECT_NEAR(Attribute(large, "<g id=\"legend\"", "font-size"), 10 / kPtPerPx,
               0.01);
-  const ProgramRun small = Run({"plot", "--font-size", "5", "-o", "x.svg",
-                               georoc_});
+  const ProgramRun small =
+      Run({"plot", "--font-size", "5", "-o", "x.svg", georoc_});
   EXPECT_EQ(small.status, 2);
   EXPECT_NE(small.err.find("from 7 to 36 pt"), std::string::npos) << small.err;
   EXPECT_FALSE(fs::exists(folder_ / "x.svg"));
@@ -377,8 +370,8 @@ TEST_F(PrintFigureTest, TheLegendGoesWhereAskedAndDensityKeepsTheFrame) {
 // The field names as print spells them, in sentence case.
 TEST_F(PrintFigureTest, FieldNamesAreSpeltAsInPrint) {
   const std::string svg = Plot({"--labels", "names", georoc_}, "names.svg");
-  for (const char* word : {">Picrobasalt<", ">andesite<", ">trachydacite<",
-                           ">basanite<"}) {
+  for (const char* word :
+       {">Picrobasalt<", ">andesite<", ">trachydacite<", ">basanite<"}) {
     EXPECT_NE(svg.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(svg.find("PicroBasalt"), std::string::npos);

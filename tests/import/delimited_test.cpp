@@ -18,94 +18,13 @@
 
 #include "engine/import/csv_rows.h"
 #include "engine/import/encoding.h"
+#include "tests/import/read_helpers.h"
 
 namespace peloran_import {
 namespace {
 
 const std::string kFixtures = PELORAN_IMPORT_FIXTURES;
 const std::string kExamples = PELORAN_EXAMPLES;
-
-// Everything one pass over a file gives.
-struct FileRead {
-  std::vector<ImportedAnalysis> analyses;
-  std::vector<SkipKind> skipped;
-  std::vector<DataError> errors;
-  ImportCounts counts;
-  std::vector<ColumnInfo> columns;
-  int nameColumn = -1;
-  char delimiter = 0;
-  bool headerFailed = false;
-  DataError headerError;
-
-  // The column with this label.
-  const ColumnInfo& Column(const std::string& label) const {
-    for (const ColumnInfo& c : columns) {
-      if (c.label == label) return c;
-    }
-    ADD_FAILURE() << "no column " << label;
-    return columns.front();
-  }
-  const ImportedAnalysis& Named(const std::string& name) const {
-    for (const ImportedAnalysis& a : analyses) {
-      if (a.name == name) return a;
-    }
-    ADD_FAILURE() << "no analysis " << name;
-    return analyses.front();
-  }
-};
-
-FileRead ReadFile(const std::string& path,
-                  const DelimitedSource::Options& options = {}) {
-  FileRead read;
-  DelimitedSource source(options);
-  std::string error;
-  EXPECT_TRUE(source.Open(path, error)) << error;
-  ImportedAnalysis a;
-  SkipKind kind;
-  DataError dataError;
-  for (;;) {
-    const RowStatus status = source.Next(a, kind, dataError);
-    if (status == RowStatus::kEnd) break;
-    if (status == RowStatus::kDataError) {
-      read.headerFailed = true;
-      read.headerError = dataError;
-      break;
-    }
-    if (status == RowStatus::kAnalysis) read.analyses.push_back(a);
-    if (status == RowStatus::kSkipped) {
-      read.skipped.push_back(kind);
-      if (kind == SkipKind::kDataError) read.errors.push_back(dataError);
-    }
-  }
-  read.counts = source.Counts();
-  read.columns = source.Columns();
-  read.nameColumn = source.NameColumn();
-  read.delimiter = source.Delimiter();
-  return read;
-}
-
-// A file in a fresh temporary folder, removed with the object.
-class TempFile {
- public:
-  explicit TempFile(const std::string& bytes) {
-    char folder[] = "/tmp/peloran_import_XXXXXX";
-    dir_ = mkdtemp(folder);
-    path_ = dir_ + "/input.csv";
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  ~TempFile() { std::filesystem::remove_all(dir_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string dir_;
-  std::string path_;
-};
-
-FileRead ReadBytes(const std::string& bytes,
-                   const DelimitedSource::Options& options = {}) {
-  TempFile file(bytes);
-  return ReadFile(file.path(), options);
-}
 
 constexpr double kTraceClose = 1e-15;
 
@@ -195,7 +114,9 @@ TEST(Georoc2Fixture, FirstNonEmptyOfSeveralColumns) {
   EXPECT_EQ(r.analyses[0].name, "KIL-1");
   EXPECT_EQ(r.analyses[0].oxide.named.SiO2, 49.5);  // XRF, EMP empty
   EXPECT_EQ(r.analyses[1].name, "KIL-2");
-  EXPECT_EQ(r.analyses[1].oxide.named.SiO2, 51.2);  // EMP before XRF
+  // XRF before EMP, whichever column comes first: GEOROC's priority.
+  EXPECT_EQ(r.analyses[1].oxide.named.SiO2, 51.0);
+  EXPECT_EQ(r.counts.conflicts[0], 1);
   EXPECT_EQ(r.analyses[1].oxide.named.TiO2, 0.52);  // "0.52\0.55"
   EXPECT_NEAR(r.analyses[1].oxide.named.ZrO2, 180e-4 * molWt_ZrO2 / atWt_Zr,
               kTraceClose);
@@ -366,7 +287,7 @@ TEST(FormatOfFirstLine, WhichReader) {
       {"Name\tSiO2", InputFormat::kPeloran},
       {"Name\tSIO2(WT%)\n", InputFormat::kDelimited},
       {"Name\tSiO2\tFeOT\n", InputFormat::kDelimited},
-      {"Name\tSiO2\tRock type\tLab no.\n", InputFormat::kPeloran},
+      {"Name\tSiO2\tRock type\tLab no.\n", InputFormat::kDelimited},
       {"Name\tSiO2\tLOI\n", InputFormat::kPeloran},
       {"Name\tSiO2\tH2OP\n", InputFormat::kDelimited},
       {"Name\tSiO2\tCr ppm\n", InputFormat::kDelimited},

@@ -3,6 +3,7 @@ names that the module gives, and the SVG read by a real renderer."""
 
 import shutil
 import subprocess
+import sys
 
 import numpy as np
 import pandas as pd
@@ -158,6 +159,51 @@ def test_svg_takes_numpy_sizes_and_a_series_of_groups():
     assert ">flow</text>" in peloran.tas_svg(result, by=named)
     with pytest.raises(ValueError, match="^by must hold a value for every"):
         peloran.tas_svg(result, by=pd.Series("suite", index=[-1]))
+
+
+def legend_of_groups(svg, title):
+    """The legend's entries under the groups' title, as XML text."""
+    legend = svg.split('<g id="legend"')[1]
+    section = legend.split(f">{title}</text>")[1]
+    section = section.split('font-weight="bold"')[0]
+    return [entry.split(">")[-1] for entry in section.split("</text>")[:-1]]
+
+
+@pytest.mark.parametrize("values", [
+    ["north", None, np.nan, ""],
+    ["north", pd.NA, pd.NaT, None],
+    pd.array(["north", pd.NA, "", pd.NA], dtype="string"),
+    [1.5, np.nan, np.nan, np.nan],
+    pd.to_datetime(["2021-05-01", None, None, None]),
+], ids=["object", "na-and-nat", "string", "float", "datetime"])
+def test_svg_gives_every_missing_value_one_group(values):
+    """NaN, None, pd.NA, NaT and the empty text are the one group of no
+    value, as an empty cell of --group-by's column is."""
+    result = named_batch()[1]
+    by = pd.Series(values, index=result.index, name="suite")
+    entries = legend_of_groups(peloran.tas_svg(result, by=by), "suite")
+    assert len(entries) == 2, entries
+    assert "(no value) (3)" in entries
+
+
+def test_svg_of_200000_values_of_by_within_a_bound_of_time(tmp_path):
+    """Each value of by its own (a column of sample numbers): drawn in
+    about a second, not by pairs of values; past the legend's room the
+    last values are counted in one line."""
+    script = tmp_path / "many.py"
+    script.write_text(
+        "import numpy as np, pandas as pd, peloran\n"
+        "n = 200000\n"
+        "frame = pd.DataFrame({'SiO2': 45 + np.arange(n) % 25, 'Al2O3': 15.0,"
+        " 'FeO': 9.0, 'MgO': 6.0, 'CaO': 9.0, 'Na2O': 3.0, 'K2O': 1.5})\n"
+        "result = peloran.name(frame)\n"
+        "result['no'] = [f'no. {i}' for i in range(n)]\n"
+        "print(peloran.tas_svg(result, by='no').split('<g id=\"legend\"')[1])\n")
+    legend = subprocess.run([sys.executable, str(script)], check=True,
+                            capture_output=True, text=True,
+                            timeout=60).stdout
+    assert ">no</text>" in legend
+    assert " more (" in legend
 
 
 # Corners of the fields as published, also those that the rules' lines

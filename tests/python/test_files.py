@@ -184,6 +184,30 @@ def test_unreadable_file_is_the_oserror_of_its_kind(tmp_path, missing, kind,
         code, os.strerror(code), str(path))
 
 
+@pytest.mark.parametrize("text", [
+    "Name\tSiO2\tAl2O3\tNa2O\n" "a\t50\t15\t3\n" "b\t50\t15",
+    "Name,SiO2,Al2O3,Na2O\n" "a,50,15,3\n" "b,50,15",
+])
+@pytest.mark.parametrize("jobs", [1, 4])
+def test_a_last_line_cut_short_is_warned_of(tmp_path, text, jobs):
+    # A file still being written: its last analysis may lack values.
+    path = tmp_path / "rocks.txt"
+    path.write_text(text)
+    with pytest.warns(peloran.PeloranWarning,
+                      match="^line 3: the last line has no line end and "
+                            "fewer cells than the header: is the file "
+                            "complete\\?$"):
+        rocks = peloran.read(path, jobs=jobs)
+    assert len(rocks) == 2
+    # Ended, or whole, it is no file cut short.
+    delimiter = "\t" if "\t" in text else ","
+    for whole in (text + "\n", text + delimiter + "3"):
+        path.write_text(whole)
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            peloran.read(path, jobs=jobs)
+
+
 @pytest.mark.skipif(os.geteuid() == 0, reason="root reads any file")
 def test_file_that_may_not_be_read_is_a_permission_error(tmp_path):
     path = tmp_path / "locked.csv"
@@ -207,6 +231,8 @@ def test_nul_in_a_file_name_is_refused(tmp_path):
 @pytest.mark.parametrize("codec,bom", [
     ("utf-16-le", b"\xff\xfe"), ("utf-16-be", b"\xfe\xff"),
     ("utf-16-le", b""), ("utf-16-be", b""),
+    ("utf-32-le", b"\xff\xfe\x00\x00"), ("utf-32-be", b"\x00\x00\xfe\xff"),
+    ("utf-32-le", b""), ("utf-32-be", b""),
 ])
 @pytest.mark.parametrize("text", [CSV_BASALT, HEADER + "S1\t" + BASALT_CELLS
                                   + "\n"])
@@ -224,6 +250,22 @@ def test_utf16_file_reads_as_its_utf8_twin(tmp_path, codec, bom, text):
     assert rocks.attrs["format"] == expected.attrs["format"]
     assert rocks.drop(columns="line").equals(expected.drop(columns="line"))
     assert rocks["name"].tolist() == ["Lava \u00e9"]
+
+
+@pytest.mark.parametrize("bom,codec,reason", [
+    (b"\xff\xfe", "utf-8", "says UTF-16 LE, but the text after it is not "
+                           "UTF-16 LE"),
+    (b"\xef\xbb\xbf", "utf-16-le", "says UTF-8, but the text after it is "
+                                  "UTF-16 LE"),
+])
+def test_a_byte_order_mark_that_is_not_the_text_s_is_refused(tmp_path, bom,
+                                                             codec, reason):
+    path = tmp_path / "marked.csv"
+    path.write_bytes(bom + CSV_BASALT.encode(codec))
+    with pytest.raises(peloran.ReadError,
+                       match=f"marked.csv: cannot be read: the byte-order "
+                             f"mark at its start {reason}"):
+        peloran.read(path)
 
 
 def read_warning(path, **options):
@@ -406,3 +448,32 @@ def test_missing_file_with_a_name_that_is_no_utf8(tmp_path):
     with pytest.raises(FileNotFoundError) as raised:
         peloran.read(name)
     assert raised.value.filename == os.fsdecode(name)
+
+
+@pytest.mark.parametrize("policy, p2o5", [
+    ("zero", 0.0), ("half", 0.1), ("sqrt2", 0.2 / 2 ** 0.5), ("missing", 0.0)])
+def test_below_detection_policies_as_the_command_line(tmp_path, policy, p2o5):
+    path = tmp_path / "bdl.csv"
+    path.write_text("SAMPLE,SIO2,AL2O3,FEOT,MGO,CAO,NA2O,K2O,P2O5\n"
+                    "S1,49.6,13.4,11.1,7.3,11.4,2.2,0.5,<0.2\n"
+                    "S2,49.9,13.5,11.0,7.2,11.3,2.3,0.5,0.27\n")
+    rocks = peloran.read(path, below_detection=policy)
+    assert rocks.loc[0, "P2O5"] == pytest.approx(p2o5, abs=1e-12)
+    assert "below-detection" in rocks.loc[0, "flags"]
+    assert "below-detection" not in rocks.loc[1, "flags"]
+    with pytest.raises(ValueError, match="below_detection"):
+        peloran.read(path, below_detection="quarter")
+
+
+def test_rows_of_one_sample_by_method_are_one_analysis(tmp_path):
+    path = tmp_path / "earthchem.csv"
+    path.write_text(
+        "sample_id,method,sio2,al2o3,feot,mgo,cao,na2o,k2o,h2o,f,cl\n"
+        "A,EMP (EPMA),48.69,13.44,11.82,6.81,11.68,2.54,0.54,,,\n"
+        "A,MS,,,,,,,,0.588,0.006,0.095\n")
+    rocks = peloran.read(path)
+    assert len(rocks) == 1
+    assert rocks.loc[0, "F"] == 0.006 and rocks.loc[0, "Cl"] == 0.095
+    assert rocks.attrs["counts"]["merged_samples"] == 1
+    assert len(peloran.read(path, merge_rows="none")) == 1
+    assert peloran.read(path, merge_rows="none").loc[0, "F"] == 0

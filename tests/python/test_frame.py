@@ -371,6 +371,65 @@ def test_every_real_number_type_is_a_value_in_an_object_column(number):
         peloran.name(expected))
 
 
+@pytest.mark.parametrize("dtype", [complex, object])
+def test_a_complex_number_is_no_number_in_any_column(dtype):
+    # Its real part alone would be a value the analysis never gave.
+    frame = pd.DataFrame({k: [v] for k, v in BASALT.items()}).astype(
+        {"SiO2": dtype})
+    frame.loc[0, "SiO2"] = 49.6 + 2j
+    with pytest.raises(ValueError,
+                       match=r'^row 0, column SiO2: "\(49.6\+2j\)" is not '
+                             r'a number$'):
+        peloran.name(frame)
+
+
+# Calls whose arguments the engine cannot take as they stand: each raises
+# the ValueError of the package with its own words, never an error of the
+# binding, an OverflowError or a UnicodeEncodeError.
+BEYOND_THE_ENGINE = [
+    (lambda: peloran.name(one_row(BASALT), jobs=2**63),
+     r"^jobs must be at most 2147483647, not 9223372036854775808$"),
+    (lambda: peloran.norm(one_row(BASALT), jobs=2**31),
+     r"^jobs must be at most 2147483647"),
+    (lambda: peloran.read("rocks.txt", jobs=2**63), r"^jobs must be at most"),
+    (lambda: peloran.name(one_row(BASALT), iron="\ud800"),
+     r"^iron must be a rule of --iron, not '\\ud800'$"),
+    (lambda: peloran.read("\ud800rocks.txt"),
+     r"^the file name '\\ud800rocks.txt' holds '\\ud800', which no file "
+     r"name can hold$"),
+    (lambda: peloran.tas_svg(peloran.name(one_row(BASALT)),
+                             path="\ud800.svg"),
+     r"^the file name '\\ud800.svg' holds"),
+    (lambda: peloran.name(pd.DataFrame({"SiO2": pd.Series([2**1100],
+                                                          dtype=object)})),
+     r'^row 0, column SiO2: "\d+" is above 100 wt %$'),
+    (lambda: peloran.name(pd.DataFrame({"SiO2": ["5\ud8000"]})),
+     r'^row 0, column SiO2: "5\ud8000" is not a number$'),
+]
+
+
+@pytest.mark.parametrize("call,message", BEYOND_THE_ENGINE)
+def test_arguments_beyond_the_engine_raise_the_package_s_errors(call,
+                                                                message):
+    with pytest.raises(ValueError, match=message) as raised:
+        call()
+    assert not isinstance(raised.value, (OverflowError, UnicodeError))
+
+
+def test_names_and_labels_that_no_utf8_holds_are_kept_as_escapes():
+    # A lone surrogate, as a file name read with surrogateescape gives.
+    frame = pd.DataFrame({k: [v] * 2 for k, v in BASALT.items()},
+                         index=["Lava \udce9", "Lava 2"])
+    frame["Rock type"] = ["plutonic \ud800", "\ud800"]
+    result = peloran.name(frame)
+    assert result["name"].tolist() == [
+        "Lava \\udce9 = Gabbro (B) [Subalkali]",
+        "Lava 2 = Basalt (B) [Subalkali]"]
+    result["group"] = ["\ud800", "b"]
+    svg = peloran.tas_svg(result, title="Title \ud800", by="group")
+    assert "Lava \\udce9" in svg and "Title \\ud800" in svg
+
+
 @pytest.mark.parametrize("truth", [True, np.bool_(True)])
 def test_truth_values_are_no_numbers(truth):
     frame = pd.DataFrame({k: [v] for k, v in BASALT.items()}, dtype=object)
@@ -402,6 +461,28 @@ def test_value_above_100_percent_is_a_data_error(column, value, dtype,
         result = peloran.name(frame, errors="coerce")
     assert result["name"].notna().tolist() == [True, False, True]
     assert result.attrs["errors"]["message"].tolist() == ["row b, " + message]
+
+
+@pytest.mark.parametrize("columns,options,message", [
+    ({"FeO": 95.0, "Fe2O3": 95.0}, {"adjust_all_iron": True},
+     "column FeO: the iron gives 168.65 wt % FeO when split by the rule: "
+     "above 100 wt %"),
+    ({"FeOT": 95.0}, {"iron": "fe3-fraction=1"},
+     "column FeOT: the iron gives 105.58 wt % Fe2O3 when split by the rule: "
+     "above 100 wt %"),
+])
+def test_iron_split_above_100_percent_is_a_data_error(columns, options,
+                                                      message):
+    # Every value is within 100 wt %; the split would not be.
+    frame = pd.DataFrame({"SiO2": [1.0, 50.0], "MgO": [1.0, 7.0]} | {
+        k: [v, 10.0] for k, v in columns.items()}, index=["a", "b"])
+    with pytest.raises(ValueError) as raised:
+        peloran.name(frame, **options)
+    assert str(raised.value) == "row a, " + message
+    with pytest.warns(peloran.PeloranWarning, match="^1 of 2 analyses"):
+        result = peloran.name(frame, errors="coerce", **options)
+    assert result["name"].notna().tolist() == [False, True]
+    assert result.attrs["errors"]["message"].tolist() == ["row a, " + message]
 
 
 def test_value_at_100_percent_is_named():

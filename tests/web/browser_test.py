@@ -141,12 +141,13 @@ class PageInBrowser(unittest.TestCase):
               "rock_type": "plutonic"},
              ["--iron", "le-maitre-plutonic", "--co2", "other",
               "--rock-type", "plutonic"]),
+            ("lavas.txt", {"draws": "50"}, ["--draws", "50"]),
         ]
         for name, words, options in cases:
             with self.subTest(name=name, options=options):
                 self.SetOptions(recalc="anhydrous", co2="carbonates",
                                 iron="le-maitre-volcanic", on_error="stop",
-                                rock_type="auto")
+                                rock_type="auto", draws="0")
                 self.SetOptions(**words)
                 self.Upload(name)
                 expected = self.AssertSameAsCommandLine(name, options)
@@ -155,6 +156,14 @@ class PageInBrowser(unittest.TestCase):
                 for line in expected["reports"].splitlines():
                     if ": wrote " not in line:
                         self.assertIn(line, summary)
+                # The table of analyses has the columns of the draws only
+                # with draws.
+                def Headers(driver):
+                    return driver.execute_script(
+                        "return [...document.querySelectorAll("
+                        "'#analyses th')].map((th) => th.textContent);")
+                WebDriverWait(self.driver, RUN_TIMEOUT).until(
+                    lambda d: ("p root" in Headers(d)) == ("draws" in words))
 
     def test_a_bad_cell_is_reported_and_the_rest_kept(self):
         self.SetOptions(recalc="anhydrous", iron="le-maitre-volcanic",

@@ -8,7 +8,8 @@
 // table, the diagram and the reports: generated analyses of the program's
 // own format, the importer's fixtures, the example files (the GEOROC export
 // and its conversion among them), a file with bad cells under --on-error
-// stop and skip, under each iron rule.
+// stop and skip, under each iron rule, and with draws under analytical
+// uncertainty.
 'use strict';
 
 const assert = require('assert');
@@ -181,6 +182,12 @@ async function Main() {
   for (const name of ['lavas.txt', 'earthchem.txt', ...georocNames]) {
     cases.push([name, ['--rock-type', 'plutonic']]);
     cases.push([name, ['--rock-type', 'volcanic']]);
+  }
+  // The draws under analytical uncertainty: the same bytes in WebAssembly
+  // as in the native program, their columns, flags, summary and diagram.
+  cases.push(['generated.txt', ['--draws', '12', '--seed', '5']]);
+  for (const name of ['lavas.txt', ...georocNames]) {
+    cases.push([name, ['--draws', '60']]);
   }
   for (const [name, options] of cases) {
     CheckCase(engine, folder, name, options);
