@@ -25,7 +25,9 @@
 #include "app/cli/import_run.h"
 #include "app/cli/reports.h"
 #include "app/cli/run_summary.h"
+#include "engine/diagram/printed_names.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/ternary_diagram.h"
 #include "engine/import/import_words.h"
 #include "engine/number_format.h"
 #include "engine/plutonic_names.h"
@@ -89,8 +91,11 @@ class ResultRows : public AnalysisSink {
     const SOxideNames& oxide = analysis.oxide.named;
     const SNormNames& norm = analysis.norm.named;
     text_ += std::to_string(analysis.line);
+    // The page shows the root name as a figure prints it; the tables it
+    // downloads keep the program's own text.
+    const std::string root = diagram::PrintedName(analysis.rootName);
     for (const char* cell :
-         {analysis.specimen, analysis.rootName, analysis.fieldSymbol,
+         {analysis.specimen, root.c_str(), analysis.fieldSymbol,
           analysis.qualifier, SchemeWord(analysis.scheme), analysis.flags}) {
       text_ += '\t';
       text_ += RowCell(cell);
@@ -152,6 +157,8 @@ struct OutputChoice {
 struct PageRequest {
   ReadOptions read;
   diagram::DiagramOptions drawing;
+  diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
+  std::string groupBy;  // the input column that colours, or ""
   OutputChoice outputs;
   std::vector<std::string> files;
 };
@@ -233,6 +240,23 @@ bool ReadRequest(const std::string& text, PageRequest& request,
     } else if (option == "density") {
       known = FindOptionWord<diagram::DensityMode>(diagram::kDensityWords, word,
                                                    request.drawing.density);
+    } else if (option == "diagram") {
+      known = FindOptionWord<diagram::DiagramKind>(diagram::kDiagramWords, word,
+                                                   request.kind);
+    } else if (option == "legend") {
+      known = FindOptionWord<diagram::LegendPlace>(
+          diagram::kLegendPlaceWords, word, request.drawing.legend);
+    } else if (option == "group-by") {
+      request.groupBy = word;
+    } else if (option == "width" || option == "height") {
+      // The drawing fitted to the page's width, in px.
+      diagram::DrawingSize size{};
+      const bool across = option == "width";
+      const std::string fault = diagram::ReadDrawingSize(
+          word, across ? diagram::kMinWidth : diagram::kMinHeight,
+          across ? diagram::kMaxWidth : diagram::kMaxHeight, size);
+      known = fault.empty();
+      (across ? request.drawing.width : request.drawing.height) = size.px;
     } else {
       known = false;
     }
@@ -256,7 +280,7 @@ EM_JS(void, ReportProgress,
 // Names one file into its outputs and the diagram, as `peloran name -t H`,
 // `peloran name --format csv` and `peloran plot` would each.
 void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
-              const OutputChoice& choice, DiagramSink& diagram,
+              const OutputChoice& choice, BatchDiagramSink& diagram,
               FileOutputs& outputs) {
   std::ostringstream reports;
   Reporter reporter(reports, read.quiet);
@@ -362,6 +386,9 @@ std::string OptionWordsJson() {
       OptionEntry("density",
                   WordList<diagram::DensityMode>(diagram::kDensityWords),
                   diagram::kDefaultDensity),
+      OptionEntry("diagram",
+                  WordList<diagram::DiagramKind>(diagram::kDiagramWords),
+                  diagram::kDiagramWords[0].word),
   };
   std::string json = "[";
   for (const std::string& entry : entries) {
@@ -415,18 +442,37 @@ EMSCRIPTEN_KEEPALIVE int peloran_name(const char* requestText) {
     return outputs.status;
   }
   request.drawing.openNote = uncertainty::OpenMarkerNote(request.read.draws);
-  diagram::TASDiagram diagram(request.drawing);
-  DiagramSink sink(diagram);
-  for (std::size_t i = 0; i < request.files.size(); ++i) {
-    outputs.files.push_back(std::make_unique<FileOutputs>());
-    NameFile(request.files[i], static_cast<int>(i), request.read,
-             request.outputs, sink, *outputs.files.back());
-    outputs.status = std::max(outputs.status, outputs.files.back()->status);
+  // --group-by reads its column as a kept column, and titles the legend
+  // with it.
+  int groupColumn = -1;
+  if (!request.groupBy.empty()) {
+    groupColumn = KeptColumnIndex(request.read, request.groupBy);
+    request.drawing.groupTitle = request.groupBy;
   }
-  if (request.outputs.diagram) {
-    std::ostringstream svg;
-    diagram.WriteSVG(svg);
-    outputs.svg = svg.str();
+  const auto nameAll = [&](auto& diagram, BatchDiagramSink& sink) {
+    for (std::size_t i = 0; i < request.files.size(); ++i) {
+      outputs.files.push_back(std::make_unique<FileOutputs>());
+      NameFile(request.files[i], static_cast<int>(i), request.read,
+               request.outputs, sink, *outputs.files.back());
+      outputs.status = std::max(outputs.status, outputs.files.back()->status);
+    }
+    if (request.outputs.diagram) {
+      std::ostringstream svg;
+      diagram.WriteSVG(svg);
+      outputs.svg = svg.str();
+    }
+  };
+  if (request.kind == diagram::DiagramKind::kTAS) {
+    diagram::TASDiagram diagram(request.drawing);
+    DiagramSink sink(diagram, groupColumn);
+    nameAll(diagram, sink);
+  } else {
+    diagram::TernaryDiagram diagram(request.kind == diagram::DiagramKind::kAFM
+                                        ? diagram::kAFMScheme
+                                        : diagram::kJensenScheme,
+                                    request.drawing);
+    TernarySink sink(diagram, groupColumn);
+    nameAll(diagram, sink);
   }
   return outputs.status;
 }

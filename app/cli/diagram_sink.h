@@ -1,6 +1,6 @@
-// The sinks that take each named analysis into a diagram: the TAS diagram,
-// for `peloran plot`, `peloran name --plot` and the page; and what every
-// diagram's sink does alike, for the ternary one of `peloran plot`.
+// The sinks that take each named analysis into a diagram, the TAS diagram
+// or a ternary one, for `peloran plot`, `peloran name --plot` and the
+// page, and what every diagram's sink does alike.
 #ifndef PELORAN_APP_CLI_DIAGRAM_SINK_H_
 #define PELORAN_APP_CLI_DIAGRAM_SINK_H_
 
@@ -8,6 +8,7 @@
 
 #include "app/cli/analysis_run.h"
 #include "engine/diagram/tas_diagram.h"
+#include "engine/diagram/ternary_diagram.h"
 
 // Keeps, for a sink into any diagram of a batch, the file that the
 // analyses come from and, when groupColumn is not -1, finds the group of
@@ -48,5 +49,24 @@ class DiagramSink : public BatchDiagramSink {
  private:
   diagram::TASDiagram& diagram_;
 };
+
+// Takes every analysis it receives into a ternary diagram, with the file it
+// was read from, its class and, when groupColumn is not -1, the group of
+// its cell in that kept column.
+class TernarySink : public BatchDiagramSink {
+ public:
+  explicit TernarySink(diagram::TernaryDiagram& diagram, int groupColumn = -1)
+      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
+
+  void Receive(const NamedAnalysis& analysis) override;
+
+ private:
+  diagram::TernaryDiagram& diagram_;
+};
+
+// The index among the kept columns of read of the column labelled label
+// (the column of --group-by), which is added to them when it is not there
+// already.
+int KeptColumnIndex(ReadOptions& read, const std::string& label);
 
 #endif  // PELORAN_APP_CLI_DIAGRAM_SINK_H_

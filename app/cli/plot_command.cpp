@@ -37,16 +37,6 @@ struct PlotArguments {
   diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
 };
 
-// The index among the kept columns of read of the column labelled label,
-// which is added to them when it is not there already.
-int KeptColumnIndex(ReadOptions& read, const std::string& label) {
-  for (std::size_t i = 0; i < read.keepColumns.size(); ++i) {
-    if (read.keepColumns[i] == label) return static_cast<int>(i);
-  }
-  read.keepColumns.push_back(label);
-  return static_cast<int>(read.keepColumns.size()) - 1;
-}
-
 // Reads and names one file into the diagram of sink; returns the exit
 // status.
 template <class Sink>
@@ -305,15 +295,6 @@ std::string DiagramNameFault(const std::string& name,
     }
   }
   return OutputNameFault(name, replace);
-}
-
-void TernarySink::Receive(const NamedAnalysis& analysis) {
-  const int group = GroupOf(analysis);
-  const diagram::TernaryScheme& scheme = diagram_.Scheme();
-  diagram_.Add({scheme.point(analysis.oxide),
-                scheme.classOf(analysis.oxide, analysis.qualifier),
-                analysis.rootName, analysis.fieldSymbol[0] != '\0',
-                analysis.amendedName, File(), group});
 }
 
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,

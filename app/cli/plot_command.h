@@ -34,20 +34,6 @@ std::string DiagramNameFault(const std::string& name,
                              const std::vector<std::string>& inputs,
                              bool replace);
 
-// Takes every analysis it receives into a ternary diagram, with the file it
-// was read from, its class and, when groupColumn is not -1, the group of
-// its cell in that kept column.
-class TernarySink : public BatchDiagramSink {
- public:
-  explicit TernarySink(diagram::TernaryDiagram& diagram, int groupColumn = -1)
-      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
-
-  void Receive(const NamedAnalysis& analysis) override;
-
- private:
-  diagram::TernaryDiagram& diagram_;
-};
-
 // Writes the diagram to name ("-": standard output) as WritePictureFile
 // does.
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,

@@ -128,6 +128,8 @@ class PageOnEveryScreen(unittest.TestCase):
                 self.assertGreaterEqual(sizes[2], SEVEN_POINTS - 0.01)
                 if width == 390:
                     self.assertGreater(sizes[3], sizes[4])
+                self.Script("document.getElementById('diagram-title')"
+                            ".scrollIntoView();")
                 shot = (SCREENSHOTS or self.folder) / f"page-{width}.png"
                 self.driver.get_screenshot_as_file(str(shot))
 
@@ -142,15 +144,16 @@ class PageOnEveryScreen(unittest.TestCase):
                     c.getAttribute('aria-describedby') || '');
                 const label = document.querySelector(
                     'label[for="' + c.id + '"]');
-                return [c.id, label ? label.textContent : '',
+                return [c.dataset.option || c.id,
+                        label ? label.textContent : '',
                         help ? help.textContent : ''];
               });""")
         self.assertGreater(len(options), 8)
-        for control, label, help_text in options:
-            with self.subTest(control=control):
-                self.assertTrue(label.strip(), control)
+        for option, label, help_text in options:
+            with self.subTest(option=option):
+                self.assertTrue(label.strip(), option)
                 # The command line's word beside the plain label.
-                self.assertIn("--" + control, label)
+                self.assertIn("--" + option, label)
                 self.assertGreater(len(help_text), 20)
                 self.assertIn("Default", help_text)
         # The diagram chooser has the words of --diagram.
@@ -210,4 +213,7 @@ class PageOnEveryScreen(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    if not PAGE.exists():
+        print(f"{PAGE} is not there: build the page with make web.")
+        sys.exit(77)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
