@@ -10,6 +10,9 @@ WEB_DIR ?= build-web
 NODE_PATH ?= /usr/share/nodejs
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# The longest that one input may keep a fuzzer busy: beyond it the input
+# counts as a hang.
+FUZZ_INPUT_SECONDS ?= 30
 SCRATCH_DIR ?= scratch
 JOBS ?= $(shell nproc)
 # make test shows the tests and their summary, not the folders make enters.
@@ -45,7 +48,8 @@ PACKAGES := cmake g++ libgtest-dev libgmock-dev libbenchmark-dev \
 	python3-setuptools python3-wheel python3-ipython \
 	librsvg2-bin libxml2-utils tmux libpng-dev fonts-dejavu-core \
 	pkgconf librsvg2-dev libcairo2-dev poppler-utils \
-	emscripten nodejs chromium chromium-driver python3-selenium
+	emscripten nodejs chromium chromium-driver python3-selenium \
+	clang libclang-rt-14-dev
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -130,12 +134,16 @@ bench: $(BENCH_DIR)/CMakeCache.txt
 	bash bench/run.sh $(BENCH_DIR)
 
 # Fuzzes the file reader and the table writers for FUZZ_SECONDS seconds.
-$(FUZZ_DIR)/CMakeCache.txt:
+# Each fuzzer stops at the first input that crashes it, breaks one of the
+# invariants it asserts or takes longer than FUZZ_INPUT_SECONDS, and make
+# fails.
+$(FUZZ_DIR)/CMakeCache.txt: | deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORAN_FUZZ=ON -DBUILD_TESTING=OFF
 
 fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target reader_fuzz
-	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS)
+	bash tests/fuzz/run.sh $(FUZZ_DIR)/tests/fuzz/reader_fuzz $(FUZZ_SECONDS) \
+	  $(FUZZ_INPUT_SECONDS)
 
 # Fuzzes the importer of delimited files for FUZZ_SECONDS seconds, from the
 # importer's fixtures and seeds; crashes are kept beside the fuzzer.
@@ -145,7 +153,7 @@ fuzz-import: $(FUZZ_DIR)/CMakeCache.txt
 	cp tests/import/fixtures/*.csv tests/import/fixtures/*.txt \
 	  tests/fuzz/import_corpus/* $(FUZZ_DIR)/import-corpus/
 	$(FUZZ_DIR)/tests/fuzz/import_fuzz -max_total_time=$(FUZZ_SECONDS) \
-	  -max_len=70000 -dict=tests/fuzz/import.dict \
+	  -timeout=$(FUZZ_INPUT_SECONDS) -max_len=70000 -dict=tests/fuzz/import.dict \
 	  -artifact_prefix=$(FUZZ_DIR)/import-crashes/ $(FUZZ_DIR)/import-corpus
 
 # Fuzzes the analysis source that every face but the menu reads through, in
@@ -158,7 +166,7 @@ fuzz-source: $(FUZZ_DIR)/CMakeCache.txt
 	  tests/fuzz/import_corpus/* examples/*.txt examples/TestTAS \
 	  $(FUZZ_DIR)/source-corpus/
 	$(FUZZ_DIR)/tests/fuzz/source_fuzz -max_total_time=$(FUZZ_SECONDS) \
-	  -max_len=70000 -dict=tests/fuzz/import.dict \
+	  -timeout=$(FUZZ_INPUT_SECONDS) -max_len=70000 -dict=tests/fuzz/import.dict \
 	  -artifact_prefix=$(FUZZ_DIR)/source-crashes/ $(FUZZ_DIR)/source-corpus
 
 # Installs the built program, its manual page and the Python module under

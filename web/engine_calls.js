@@ -4,9 +4,11 @@
 // every output copied out of the engine's memory.
 'use strict';
 
-// The folder of the input files in the engine's file system; the run reads
-// them from there by their own names, which the reports then show as the
-// command line shows the names it is given.
+// The folder of the input files in the engine's file system.  Each file's
+// bytes are kept there under its number; its name is passed beside it as a
+// label, which the reports then show as the command line shows the names
+// it is given, and which is never opened: "-", "." or a name with a line
+// end is a file's name like any other.
 const kInputFolder = '/input';
 
 // The kinds of output of one file, by the engine's numbers.
@@ -15,15 +17,24 @@ const kOutputKinds = {csv: 0, h: 1, reports: 2, rows: 3};
 // Every output of a run, by the engine's words.
 const kEveryOutput = 'csv h rows diagram';
 
-// The request text: one "option=word" a line, the outputs to make, then one
-// "file=NAME" per file.
-function RequestText(options, outputs, names) {
-  const lines = ['outputs=' + outputs];
-  for (const [option, word] of Object.entries(options)) {
-    lines.push(option + '=' + word);
+// Calls the engine's function with each text as its UTF-8 bytes and their
+// length, in the engine's memory while the call lasts.
+function CallWithTexts(engine, functionName, texts) {
+  const encoder = new TextEncoder();
+  const starts = [];
+  const args = [];
+  try {
+    for (const text of texts) {
+      const bytes = encoder.encode(text);
+      const start = engine._malloc(Math.max(bytes.length, 1));
+      starts.push(start);
+      engine.HEAPU8.set(bytes, start);
+      args.push(start, bytes.length);
+    }
+    return engine['_' + functionName](...args);
+  } finally {
+    for (const start of starts) engine._free(start);
   }
-  for (const name of names) lines.push('file=' + name);
-  return lines.join('\n');
 }
 
 // The bytes of one output of the last run, copied out of the engine.
@@ -40,42 +51,42 @@ function ClearInputs(engine) {
     fs.mkdir(kInputFolder);
     return;
   }
-  const remove = (folder) => {
-    for (const entry of fs.readdir(folder)) {
-      if (entry === '.' || entry === '..') continue;
-      const path = folder + '/' + entry;
-      if (fs.isDir(fs.stat(path).mode)) {
-        remove(path);
-        fs.rmdir(path);
-      } else {
-        fs.unlink(path);
-      }
-    }
-  };
-  remove(kInputFolder);
+  for (const entry of fs.readdir(kInputFolder)) {
+    if (entry !== '.' && entry !== '..') fs.unlink(kInputFolder + '/' + entry);
+  }
 }
 
-// Puts files ({name, bytes}) into the input folder; a second file of the
-// same name goes into a folder of its number ("2/lavas.txt").  Returns the
-// names the run is given.
+// Puts files ({name, bytes}) into the input folder.  Returns each file's
+// place there and its label: its name, that of a second file of the same
+// name with its number before it ("2/lavas.txt"); a slash or a zero byte of
+// a name becomes "_", so that a label of a number is always such a second
+// file.
 function PutInputs(engine, files) {
   ClearInputs(engine);
-  const fs = engine.FS;
-  const names = [];
+  const inputs = [];
   const taken = new Set();
   files.forEach((file, index) => {
-    const base = file.name.replace(/[\/\0]/g, '_') || 'file';
-    let name = base;
-    if (taken.has(name)) {
-      name = String(index + 1) + '/' + base;
-      fs.mkdir(kInputFolder + '/' + String(index + 1));
-    }
-    taken.add(name);
-    fs.writeFile(kInputFolder + '/' + name, file.bytes);
-    names.push(name);
+    const base = String(file.name).replace(/[\/\0]/g, '_') || 'file';
+    const label = taken.has(base) ? String(index + 1) + '/' + base : base;
+    taken.add(label);
+    const path = kInputFolder + '/' + String(index + 1);
+    engine.FS.writeFile(path, file.bytes);
+    inputs.push({path, label});
   });
-  fs.chdir(kInputFolder);
-  return names;
+  return inputs;
+}
+
+// Puts the request to the engine: the outputs, each option and each file,
+// one call each.
+function PutRequest(engine, options, outputs, inputs) {
+  engine._peloran_new_request();
+  CallWithTexts(engine, 'peloran_request_option', ['outputs', outputs]);
+  for (const [option, word] of Object.entries(options)) {
+    CallWithTexts(engine, 'peloran_request_option', [option, String(word)]);
+  }
+  for (const input of inputs) {
+    CallWithTexts(engine, 'peloran_request_file', [input.path, input.label]);
+  }
 }
 
 // Names files with options (the command line's option names without their
@@ -84,17 +95,20 @@ function PutInputs(engine, files) {
 // refusal of a word (empty when none), the diagram and each file's outputs
 // as bytes.
 function NameFiles(engine, files, options, outputs = kEveryOutput) {
-  const names = PutInputs(engine, files);
-  const status = engine.ccall('peloran_name', 'number', ['string'],
-                              [RequestText(options, outputs, names)]);
+  const inputs = PutInputs(engine, files);
+  PutRequest(engine, options, outputs, inputs);
+  const status = engine._peloran_name();
   const result = {
     status,
     optionReport: engine.UTF8ToString(engine._peloran_option_report()),
     svg: OutputBytes(engine, -1, 0),
     files: [],
   };
-  names.forEach((name, index) => {
-    const outputs = {name, status: engine._peloran_file_status(index)};
+  inputs.forEach((input, index) => {
+    const outputs = {
+      name: input.label,
+      status: engine._peloran_file_status(index),
+    };
     for (const [kind, number] of Object.entries(kOutputKinds)) {
       outputs[kind] = OutputBytes(engine, index, number);
     }

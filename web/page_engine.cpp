@@ -4,7 +4,10 @@
 // of `peloran name --format csv`, the H table of `peloran name -t H`, the
 // diagram of `peloran plot`, the reports of the command line and a row of
 // the main values of each analysis for the page's table.  The page calls
-// the functions at the end of this file (the worker, through cwrap).
+// the functions at the end of this file (the worker, through
+// engine_calls.js): every name and word of a request is passed as bytes
+// with their length, in a call of its own, so that no file's name can
+// change another part of the request.
 
 #include <emscripten.h>
 
@@ -28,6 +31,7 @@
 #include "engine/diagram/printed_names.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/ternary_diagram.h"
+#include "engine/escapes.h"
 #include "engine/import/import_words.h"
 #include "engine/number_format.h"
 #include "engine/plutonic_names.h"
@@ -153,6 +157,14 @@ struct OutputChoice {
   bool diagram = true;
 };
 
+// An input of the page: where its bytes are in the in-memory file system,
+// and the name that the reports, the tables and the diagram show for it,
+// which is a label only, never opened.
+struct PageInput {
+  std::string path;
+  std::string label;
+};
+
 // The options of a run and its files, as the page asks for them.
 struct PageRequest {
   ReadOptions read;
@@ -160,8 +172,15 @@ struct PageRequest {
   diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
   std::string groupBy;  // the input column that colours, or ""
   OutputChoice outputs;
-  std::vector<std::string> files;
+  std::vector<PageInput> files;
+  std::string refusal;  // the first word the command line would refuse
 };
+
+// The request being put together by the page's calls, until it is run.
+PageRequest& PendingRequest() {
+  static PageRequest request;
+  return request;
+}
 
 // Reads the outputs named in words ("csv rows diagram", "h").
 OutputChoice ReadOutputChoice(const std::string& words) {
@@ -177,95 +196,95 @@ OutputChoice ReadOutputChoice(const std::string& words) {
   return choice;
 }
 
-// Reads the request "option=word" per line (the command line's option
-// names without their dashes, and "file=NAME" for each file); false, with
-// the reason in error, at a word the command line would refuse.
-bool ReadRequest(const std::string& text, PageRequest& request,
-                 std::string& error) {
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    const std::string option = line.substr(0, equals);
-    const std::string word = line.substr(equals + 1);
-    bool known = true;
-    if (option == "file") {
-      request.files.push_back(word);
-    } else if (option == "outputs") {
-      request.outputs = ReadOutputChoice(word);
-    } else if (option == "recalc") {
-      known = FindOptionWord<ERecalculate>(kRecalcWords, word,
-                                           request.read.recalcMode);
-    } else if (option == "co2") {
-      known = FindOptionWord<ECO2Usage>(kCO2Words, word, request.read.CO2usage);
-    } else if (option == "rock-type") {
-      known = FindOptionWord<RockTypeChoice>(kRockTypeWords, word,
-                                             request.read.rockType);
-    } else if (option == "on-error") {
-      known = FindOptionWord<OnDataError>(kOnErrorWords, word,
-                                          request.read.onError);
-    } else if (option == "input-format") {
-      known = FindOptionWord<InputFormatChoice>(kInputFormatWords, word,
-                                                request.read.inputFormat);
-    } else if (option == "iron") {
-      std::string ironError;
-      if (!peloran_import::ParseIronRule(word, request.read.iron, ironError)) {
-        error = "--iron: " + ironError;
-        return false;
-      }
-    } else if (option == "draws" || option == "seed") {
-      // Whole numbers, as the command line's --draws and --seed take them.
-      const bool draws = option == "draws";
-      std::uint64_t value = 0;
-      const auto [end, fault] =
-          std::from_chars(word.data(), word.data() + word.size(), value);
-      known = fault == std::errc() && end == word.data() + word.size() &&
-              !word.empty() &&
-              (!draws || value <= static_cast<std::uint64_t>(kMostPageDraws));
-      if (known && draws) request.read.draws.draws = static_cast<long>(value);
-      if (known && !draws) request.read.draws.seed = value;
-    } else if (option == "adjust-all-iron") {
-      request.read.iron.adjustAll = word == "on";
-    } else if (option == "below-detection") {
-      known = FindOptionWord<peloran_import::BelowDetection>(
-          peloran_import::kBelowDetectionWords, word,
-          request.read.belowDetection);
-    } else if (option == "merge-rows") {
-      known = FindOptionWord<peloran_import::MergeRows>(
-          peloran_import::kMergeRowsWords, word, request.read.mergeRows);
-    } else if (option == "labels") {
-      known = FindOptionWord<diagram::FieldLabels>(
-          diagram::kFieldLabelWords, word, request.drawing.labels);
-    } else if (option == "density") {
-      known = FindOptionWord<diagram::DensityMode>(diagram::kDensityWords, word,
-                                                   request.drawing.density);
-    } else if (option == "diagram") {
-      known = FindOptionWord<diagram::DiagramKind>(diagram::kDiagramWords, word,
-                                                   request.kind);
-    } else if (option == "legend") {
-      known = FindOptionWord<diagram::LegendPlace>(
-          diagram::kLegendPlaceWords, word, request.drawing.legend);
-    } else if (option == "group-by") {
-      request.groupBy = word;
-    } else if (option == "width" || option == "height") {
-      // The drawing fitted to the page's width, in px.
-      diagram::DrawingSize size{};
-      const bool across = option == "width";
-      const std::string fault = diagram::ReadDrawingSize(
-          word, across ? diagram::kMinWidth : diagram::kMinHeight,
-          across ? diagram::kMaxWidth : diagram::kMaxHeight, size);
-      known = fault.empty();
-      (across ? request.drawing.width : request.drawing.height) = size.px;
-    } else {
-      known = false;
-    }
-    if (!known) {
-      error = "--" + option + ": \"" + word + "\" is not one of its words";
+// Sets one option of request by the command line's name without its dashes
+// ("outputs" for the outputs to make); false, with the reason in error, at
+// a name or word the command line would refuse.
+bool SetOption(const std::string& option, const std::string& word,
+               PageRequest& request, std::string& error) {
+  bool known = true;
+  if (option == "outputs") {
+    request.outputs = ReadOutputChoice(word);
+  } else if (option == "recalc") {
+    known = FindOptionWord<ERecalculate>(kRecalcWords, word,
+                                         request.read.recalcMode);
+  } else if (option == "co2") {
+    known = FindOptionWord<ECO2Usage>(kCO2Words, word, request.read.CO2usage);
+  } else if (option == "rock-type") {
+    known = FindOptionWord<RockTypeChoice>(kRockTypeWords, word,
+                                           request.read.rockType);
+  } else if (option == "on-error") {
+    known =
+        FindOptionWord<OnDataError>(kOnErrorWords, word, request.read.onError);
+  } else if (option == "input-format") {
+    known = FindOptionWord<InputFormatChoice>(kInputFormatWords, word,
+                                              request.read.inputFormat);
+  } else if (option == "iron") {
+    std::string ironError;
+    if (!peloran_import::ParseIronRule(word, request.read.iron, ironError)) {
+      error = "--iron: " + Escaped(ironError);
       return false;
     }
+  } else if (option == "draws" || option == "seed") {
+    // Whole numbers, as the command line's --draws and --seed take them.
+    const bool draws = option == "draws";
+    std::uint64_t value = 0;
+    const auto [end, fault] =
+        std::from_chars(word.data(), word.data() + word.size(), value);
+    known = fault == std::errc() && end == word.data() + word.size() &&
+            !word.empty() &&
+            (!draws || value <= static_cast<std::uint64_t>(kMostPageDraws));
+    if (known && draws) request.read.draws.draws = static_cast<long>(value);
+    if (known && !draws) request.read.draws.seed = value;
+  } else if (option == "adjust-all-iron") {
+    known = word == "on" || word == "off";
+    request.read.iron.adjustAll = word == "on";
+  } else if (option == "below-detection") {
+    known = FindOptionWord<peloran_import::BelowDetection>(
+        peloran_import::kBelowDetectionWords, word,
+        request.read.belowDetection);
+  } else if (option == "merge-rows") {
+    known = FindOptionWord<peloran_import::MergeRows>(
+        peloran_import::kMergeRowsWords, word, request.read.mergeRows);
+  } else if (option == "labels") {
+    known = FindOptionWord<diagram::FieldLabels>(diagram::kFieldLabelWords,
+                                                 word, request.drawing.labels);
+  } else if (option == "density") {
+    known = FindOptionWord<diagram::DensityMode>(diagram::kDensityWords, word,
+                                                 request.drawing.density);
+  } else if (option == "diagram") {
+    known = FindOptionWord<diagram::DiagramKind>(diagram::kDiagramWords, word,
+                                                 request.kind);
+  } else if (option == "legend") {
+    known = FindOptionWord<diagram::LegendPlace>(diagram::kLegendPlaceWords,
+                                                 word, request.drawing.legend);
+  } else if (option == "group-by") {
+    request.groupBy = word;
+  } else if (option == "width" || option == "height") {
+    // The drawing fitted to the page's width, in px.
+    diagram::DrawingSize size{};
+    const bool across = option == "width";
+    known = diagram::ReadDrawingSize(
+                word, across ? diagram::kMinWidth : diagram::kMinHeight,
+                across ? diagram::kMaxWidth : diagram::kMaxHeight, size)
+                .empty();
+    if (known)
+      (across ? request.drawing.width : request.drawing.height) = size.px;
+  } else {
+    known = false;
   }
-  return true;
+  if (!known) {
+    // Shown as the reports show a cell: no byte of it can split the line.
+    error = "--" + Escaped(option) + ": \"" + Escaped(word) +
+            "\" is not one of its words";
+  }
+  return known;
+}
+
+// The bytes that the page passes with their length: any byte, a line end
+// or a zero among them, is part of the text.
+std::string TextOf(const char* bytes, int length) {
+  return length > 0 ? std::string(bytes, static_cast<std::size_t>(length))
+                    : std::string();
 }
 
 // Tells the page how far the run is: the file, the bytes of it read, its
@@ -279,13 +298,13 @@ EM_JS(void, ReportProgress,
 
 // Names one file into its outputs and the diagram, as `peloran name -t H`,
 // `peloran name --format csv` and `peloran plot` would each.
-void NameFile(const std::string& name, int fileIndex, const ReadOptions& read,
+void NameFile(const PageInput& input, int fileIndex, const ReadOptions& read,
               const OutputChoice& choice, BatchDiagramSink& diagram,
               FileOutputs& outputs) {
   std::ostringstream reports;
   Reporter reporter(reports, read.quiet);
   ImportRun run(read, reporter, fileIndex);
-  if (!run.Open(name)) {
+  if (!run.Open(input.path, input.label)) {
     outputs.reports = reports.str();
     outputs.status = kExitUsage;
     return;
@@ -431,13 +450,46 @@ EMSCRIPTEN_KEEPALIVE const char* peloran_option_words() {
   return json.c_str();
 }
 
-// Names every file of the request; returns the exit status that `peloran
-// name` would end with (the highest of the files).
-EMSCRIPTEN_KEEPALIVE int peloran_name(const char* requestText) {
+// Starts a new request, with the command line's defaults and no files.
+EMSCRIPTEN_KEEPALIVE void peloran_new_request() {
+  PendingRequest() = PageRequest();
+}
+
+// Sets one option of the request: its name (the command line's, without its
+// dashes, or "outputs") and its word, each given as bytes and their length.
+// A name or word that the command line would refuse refuses the request.
+EMSCRIPTEN_KEEPALIVE void peloran_request_option(const char* option,
+                                                 int optionLength,
+                                                 const char* word,
+                                                 int wordLength) {
+  PageRequest& request = PendingRequest();
+  std::string error;
+  if (!SetOption(TextOf(option, optionLength), TextOf(word, wordLength),
+                 request, error) &&
+      request.refusal.empty()) {
+    request.refusal = error;
+  }
+}
+
+// Adds a file to the request: where its bytes are in the in-memory file
+// system, and the file's name as the page shows it, each given as bytes and
+// their length.
+EMSCRIPTEN_KEEPALIVE void peloran_request_file(const char* path, int pathLength,
+                                               const char* label,
+                                               int labelLength) {
+  PendingRequest().files.push_back(
+      {TextOf(path, pathLength), TextOf(label, labelLength)});
+}
+
+// Names every file of the request, which then ends; returns the exit status
+// that `peloran name` would end with (the highest of the files).
+EMSCRIPTEN_KEEPALIVE int peloran_name() {
   PageOutputs& outputs = Outputs();
   outputs = PageOutputs();
-  PageRequest request;
-  if (!ReadRequest(requestText, request, outputs.optionReport)) {
+  PageRequest request = std::move(PendingRequest());
+  PendingRequest() = PageRequest();
+  if (!request.refusal.empty()) {
+    outputs.optionReport = request.refusal;
     outputs.status = kExitUsage;
     return outputs.status;
   }

@@ -65,6 +65,14 @@ bool AnalysisRun::Open(const std::string& name) {
   return false;
 }
 
+bool AnalysisRun::Open(const std::string& path,
+                       const std::string& displayName) {
+  std::string error;
+  if (OpenInput(path, displayName, error)) return true;
+  reporter_.Error(displayName_, error);
+  return false;
+}
+
 bool AnalysisRun::AddTable(char type, const std::string& writeName,
                            std::ios::openmode mode, int columns) {
   if (tablesOpen_ >= numOutputFiles) return false;

@@ -148,6 +148,9 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   // Opens the file named name ("-": standard input) for reading.  False,
   // reported, when it cannot be read.
   bool Open(const std::string& name);
+  // Opens the file at path (never standard input), named displayName in
+  // every report.  False, reported, when it cannot be read.
+  bool Open(const std::string& path, const std::string& displayName);
 
   // Makes the open file at writeName (opened with mode) the table of type
   // S, V or H; V tables hold `columns` analyses per block.  False when it

@@ -161,6 +161,17 @@ ImportRun::~ImportRun() = default;
 
 bool ImportRun::Open(const std::string& name) {
   if (!AnalysisRun::Open(name)) return false;
+  ChooseReader();
+  return true;
+}
+
+bool ImportRun::Open(const std::string& path, const std::string& displayName) {
+  if (!AnalysisRun::Open(path, displayName)) return false;
+  ChooseReader();
+  return true;
+}
+
+void ImportRun::ChooseReader() {
   // The first line is looked at and given back, so a pipe is read once.
   bool delimited = options_.inputFormat == InputFormatChoice::kDelimited;
   if (options_.inputFormat == InputFormatChoice::kAuto) {
@@ -183,7 +194,6 @@ bool ImportRun::Open(const std::string& name) {
     WarnOfLookalikeLabels();
     WarnOfOtherRockTypeColumns();
   }
-  return true;
 }
 
 void ImportRun::WarnOfLookalikeLabels() {

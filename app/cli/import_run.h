@@ -41,6 +41,9 @@ class ImportRun : public AnalysisRun {
   // Opens the file named name ("-": standard input) and chooses its reader.
   // False, reported, when it cannot be read.
   bool Open(const std::string& name);
+  // Opens the file at path (never standard input), named displayName in
+  // every report, and chooses its reader.
+  bool Open(const std::string& path, const std::string& displayName);
 
   // True when the importer reads the file.
   bool Delimited() const { return source_ != nullptr; }
@@ -108,6 +111,9 @@ class ImportRun : public AnalysisRun {
   // Names every analysis that the importer gives, until the data end or
   // stopRequested() is true after an analysis.
   void NameImportedAnalyses(const StopTest& stopRequested);
+  // Chooses the reader of the file just opened, by its first line or by
+  // --input-format.
+  void ChooseReader();
   // Warns of each header label that looks like a field's with a digit zero
   // for the letter O ("Si02"), whose column is not used.
   void WarnOfLookalikeLabels();

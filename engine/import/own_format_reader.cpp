@@ -153,11 +153,18 @@ void LineCounter::CountAtDataError(const OwnFormatReader& reader,
 // Opening the input.
 
 bool OwnFormatReader::OpenInput(const std::string& name, std::string& error) {
-  const bool standardInput = name == kStandardInputWord;
-  displayName_ = standardInput ? kStandardInputName : name;
-  const char* path = standardInput ? kStandardInputFile : name.c_str();
+  if (name == kStandardInputWord) {
+    return OpenInput(kStandardInputFile, kStandardInputName, error);
+  }
+  return OpenInput(name, name, error);
+}
+
+bool OwnFormatReader::OpenInput(const std::string& path,
+                                const std::string& displayName,
+                                std::string& error) {
+  displayName_ = displayName;
   errno = 0;
-  if (!inputFile.Open(path)) {
+  if (!inputFile.Open(path.c_str())) {
     const int code = errno;
     error = std::string("cannot be read: ") +
             (code != 0 ? std::strerror(code) : "it is a folder");
@@ -166,7 +173,7 @@ bool OwnFormatReader::OpenInput(const std::string& name, std::string& error) {
     return false;
   }
   struct stat status;
-  if (stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
+  if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
     inputSize_ = static_cast<long>(status.st_size);
   }
   // The first bytes tell the encoding; they are given back, so that a pipe

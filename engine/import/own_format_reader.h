@@ -129,6 +129,10 @@ class OwnFormatReader : public PELORAN {
   // blocks, or a UTF-16 file as its UTF-8 twin.  False, with the reason
   // ("cannot be read: ..."), when it cannot be read.
   bool OpenInput(const std::string& name, std::string& error);
+  // Opens the file at path, taken as it is (never standard input), named
+  // displayName in every report: a label that need not be a file's name.
+  bool OpenInput(const std::string& path, const std::string& displayName,
+                 std::string& error);
   // After an OpenInput that failed: the system's reason (errno) when the
   // file could not be opened, 0 when it opened and a read failed.
   int OpenErrorCode() const { return openErrorCode_; }

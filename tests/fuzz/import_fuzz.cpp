@@ -8,7 +8,7 @@
 // memory file, opened by its /proc/self/fd name, so that the importer takes
 // the same road as with a file on disk.
 //
-// Every analysis must have SiO2, finite values of zero or more, and iron
+// Every analysis must have SiO2, finite values from 0 to 100 wt %, and iron
 // atoms that the split kept; the counts must add up; and the own file must
 // have whole lines of 27 cells.  Anything else counts as a crash.
 
@@ -25,6 +25,7 @@
 #include "engine/import/delimited.h"
 #include "engine/import/writer.h"
 #include "engine/peloran.h"
+#include "tests/fuzz/invariants.h"
 #include "tests/fuzz/memory_file.h"
 
 namespace {
@@ -37,20 +38,8 @@ using peloran_import::IronState;
 using peloran_import::RowStatus;
 using peloran_import::SkipKind;
 
-// Thrown by Abort: the menu's reader met a data error.
-struct ProgramEnded {};
-
-class FuzzedPELORAN : public PELORAN {
- public:
-  void Abort() override { throw ProgramEnded(); }
-};
-
 // The input file of every run, made once.
 const MemoryFile* memoryFile = nullptr;
-
-void Require(bool holds) {
-  if (!holds) std::abort();
-}
 
 // The iron options that the first byte of an input stands for.
 peloran_import::IronOptions IronOptionsOf(std::uint8_t choice) {
@@ -62,13 +51,6 @@ peloran_import::IronOptions IronOptionsOf(std::uint8_t choice) {
   options.fe3Fraction = (choice >> 4) / 15.0;
   options.adjustAll = (choice & 8) != 0;
   return options;
-}
-
-bool FiniteAndNotNegative(const SOxidepc& ox) {
-  for (int i = 0; i < numAnalysedFields; ++i) {
-    if (!std::isfinite(ox.wt[i]) || ox.wt[i] < 0) return false;
-  }
-  return true;
 }
 
 // True when a value of ox keeps a digit other than 0 in the own file.
@@ -84,8 +66,8 @@ bool HasValueAboveZero(const SOxidepc& ox) {
 // The menu's reader on the own file: the number of analyses it names.
 long AnalysesReadBack(const std::string& own) {
   memoryFile->Load(own.data(), own.size());
-  FuzzedPELORAN pel;
-  if (!pel.OpenInputFile(memoryFile->Name())) std::abort();
+  CheckedPELORAN pel;
+  Require(pel.OpenInputFile(memoryFile->Name()), "the memory file opens");
   try {
     for (;;) {
       pel.Init();
@@ -93,7 +75,7 @@ long AnalysesReadBack(const std::string& own) {
       if (pel.EndOfFile()) break;
     }
   } catch (const ProgramEnded&) {
-    std::abort();  // the own file must read without a data error
+    Require(false, "the own file reads without a data error");
   }
   const long read = pel.inputRecRead;
   pel.CloseInputFile();
@@ -103,8 +85,7 @@ long AnalysesReadBack(const std::string& own) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static NullBuffer* const console = new NullBuffer;
-  std::cout.rdbuf(console);
+  std::cout.rdbuf(&Console());
   memoryFile = new MemoryFile("delimited");
   return 0;
 }
@@ -123,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
   long lastLine = 0;
   {
     AnalysisFile input;
-    if (!input.Open(memoryFile->Name())) std::abort();
+    Require(input.Open(memoryFile->Name()), "the memory file opens");
     peloran_import::DetectInputFormat(input);
     DelimitedSource source(options);
     source.Attach(input, "fuzz");
@@ -137,31 +118,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
       if (status == RowStatus::kSkipped) {
         ++skipped[static_cast<int>(kind)];
         if (kind == SkipKind::kDataError) {
-          Require(error.line >= 2 && error.column >= 1);
-          Require(!error.Describe().empty());
+          Require(error.line >= 2 && error.column >= 1,
+                  "a data error names its line and column");
+          Require(!error.Describe().empty(), "a data error says what it is");
         }
         continue;
       }
       // An analysis: SiO2, sound values, rows in file order, iron atoms
       // kept when a rule split them.
-      Require(a.oxide.named.SiO2 > 0);
-      Require(FiniteAndNotNegative(a.oxide));
-      Require(a.line >= 2 && a.line > lastLine);
+      Require(a.oxide.named.SiO2 > 0, "an analysis has SiO2");
+      RequireWithinWtPercent(
+          a.oxide, "every value of an analysis is from 0 to 100 wt %");
+      Require(a.line >= 2 && a.line > lastLine,
+              "the analyses come in the order of their lines");
       lastLine = a.line;
       if (a.iron.state == IronState::kSplit && std::isfinite(a.iron.FeO)) {
-        Require(a.iron.FeO >= 0 && a.iron.Fe2O3 >= 0);
+        Require(a.iron.FeO >= 0 && a.iron.Fe2O3 >= 0,
+                "a split keeps the iron's atoms");
       }
-      Require(a.name.find_first_of("\t\r\n") == std::string::npos);
+      Require(a.name.find_first_of("\t\r\n") == std::string::npos,
+              "a specimen name holds no tab and no line end");
       peloran_import::WriteOwnRow(own, a.name, a.oxide);
       ++written;
       if (HasValueAboveZero(a.oxide)) ++withValues;
     }
     const auto& c = source.Counts();
-    Require(c.analyses == written);
+    Require(c.analyses == written, "the analyses counted are those given");
+    // The rows of one sample merged make one analysis.
     Require(c.rows == c.analyses + c.noMajorOxide + c.majorsWithoutSiO2 +
-                          c.summaryRows + c.dataErrors);
+                          c.summaryRows + c.dataErrors + c.mergedRows -
+                          c.mergedSamples,
+            "every row is counted once");
     Require(skipped[1] == c.noMajorOxide && skipped[2] == c.majorsWithoutSiO2 &&
-            skipped[3] == c.summaryRows && skipped[4] == c.dataErrors);
+                skipped[3] == c.summaryRows && skipped[4] == c.dataErrors,
+            "the rows skipped are counted by kind");
   }
 
   // The own file: whole lines of 27 cells, read back by the menu's reader.
@@ -172,9 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
     lines += ch == '\n';
     tabs += ch == '\t';
   }
-  Require(lines == written + 1 && tabs == numAnalysedFields * lines);
+  Require(lines == written + 1 && tabs == numAnalysedFields * lines,
+          "the own file has whole lines of 27 cells");
   // A row whose values all round to 0 in 15 characters is one that the
   // menu's reader skips as holding no analysis.
-  Require(AnalysesReadBack(text) == withValues);
+  Require(AnalysesReadBack(text) == withValues,
+          "the menu's reader reads back every analysis with a value");
   return 0;
 }

@@ -1,7 +1,6 @@
-// What the fuzz targets share: a console that swallows what the engine
-// prints, and an anonymous memory file that serves the fuzzed bytes under
-// its /proc/self/fd name, so that the readers take the same road as with a
-// file on disk.
+// An anonymous memory file that serves the fuzzed bytes under its
+// /proc/self/fd name, so that the readers take the same road as with a file
+// on disk.
 #ifndef PELORAN_TESTS_FUZZ_MEMORY_FILE_H_
 #define PELORAN_TESTS_FUZZ_MEMORY_FILE_H_
 
@@ -11,16 +10,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <streambuf>
 
 #include "engine/peloran.h"
-
-// Swallows everything written to it.
-class NullBuffer : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
 
 // An anonymous file in memory, for the life of the fuzzer.
 class MemoryFile {

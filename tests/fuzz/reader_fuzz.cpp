@@ -15,7 +15,9 @@
 // A data error ends the real program; here Abort throws instead, so that one
 // input ends its run and the next begins.  After every run the tables are
 // checked for their shape: a specimen name that broke a line or a cell would
-// corrupt every table after it, and that counts as a crash.
+// corrupt every table after it, and that counts as a crash.  Every analysis
+// is checked at its norm (CheckedPELORAN): its values from 0 to 100 wt %
+// once recalculated, its norm balanced or reported.
 
 #include <algorithm>
 #include <cstddef>
@@ -29,17 +31,10 @@
 
 #include "engine/batch.h"
 #include "engine/peloran.h"
+#include "tests/fuzz/invariants.h"
 #include "tests/fuzz/memory_file.h"
 
 namespace {
-
-// Thrown by Abort: the run that met a data error ends here.
-struct ProgramEnded {};
-
-class FuzzedPELORAN : public PELORAN {
- public:
-  void Abort() override { throw ProgramEnded(); }
-};
 
 // The table slots of the batch task, numbered as AskForOutputTables numbers
 // them for the answer "SVH".
@@ -90,10 +85,6 @@ long Count(const std::string& text, char c) {
   return std::count(text.begin(), text.end(), c);
 }
 
-void Require(bool shapeHolds) {
-  if (!shapeHolds) std::abort();
-}
-
 // True when every analysis up to number last has its "n) name" line in
 // the vertical table.
 bool ListsNamesUpTo(const std::string& vertical, long last) {
@@ -115,23 +106,27 @@ void CheckTableShapes(const PELORAN& pel, const std::string& single,
                       const std::string& horizontal) {
   const long singleCount = pel.outputRecWritten[kSingleFile - 1];
   const long horizontalCount = pel.outputRecWritten[kHorizontalFile - 1];
-  Require(Count(single, '\n') == kSingleTableLines * singleCount);
+  Require(Count(single, '\n') == kSingleTableLines * singleCount,
+          "a single table holds 19 lines per analysis");
   const long horizontalLines = Count(horizontal, '\n');
-  Require(horizontalLines == (horizontalCount > 0 ? horizontalCount + 1 : 0));
-  Require(Count(horizontal, '\t') == kHorizontalTabs * horizontalLines);
-  Require(horizontal.empty() || horizontal.back() == '\n');
-  Require(vertical.empty() || vertical.ends_with("\n\n\n"));
+  Require(horizontalLines == (horizontalCount > 0 ? horizontalCount + 1 : 0),
+          "a horizontal table holds a header and a line per analysis");
+  Require(Count(horizontal, '\t') == kHorizontalTabs * horizontalLines,
+          "every line of a horizontal table holds 76 cells");
+  Require(horizontal.empty() || horizontal.back() == '\n',
+          "a horizontal table ends with a line end");
+  Require(vertical.empty() || vertical.ends_with("\n\n\n"),
+          "a vertical table ends with a whole block");
   const long verticalWritten =
       pel.outputRecWritten[kVerticalFile - 1] - pel.columnsStored;
-  Require(ListsNamesUpTo(vertical, verticalWritten));
+  Require(ListsNamesUpTo(vertical, verticalWritten),
+          "a vertical table lists every analysis written to it");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Never destroyed: the console is flushed once more at the very end.
-  static NullBuffer* const console = new NullBuffer;
-  std::cout.rdbuf(console);
+  std::cout.rdbuf(&Console());
   memoryFile = new MemoryFile("analyses");
   return 0;
 }
@@ -141,8 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
   LoadMemoryFile(bytes, size);
   std::stringbuf single, vertical, horizontal;
   {
-    FuzzedPELORAN pel;
-    if (!pel.OpenInputFile(memoryFile->Name())) std::abort();
+    CheckedPELORAN pel;
+    Require(pel.OpenInputFile(memoryFile->Name()), "the memory file opens");
     OpenTableInMemory(pel, kSingleFile, single);
     OpenTableInMemory(pel, kVerticalFile, vertical);
     OpenTableInMemory(pel, kHorizontalFile, horizontal);

@@ -1,20 +1,23 @@
 #!/bin/bash
 # Fuzzes the file reader and the table writers for a given time.
 #
-#   run.sh FUZZER SECONDS
+#   run.sh FUZZER SECONDS [INPUT_SECONDS]
 #
+# An input that keeps the fuzzer busy longer than INPUT_SECONDS (30 unless
+# given) counts as a hang.
 # The corpus lives beside the fuzzer, in corpus/, and grows from run to run;
 # every run first adds the seeds: the sample and test files of the project
 # and the seeds in tests/fuzz/corpus.  Inputs that crash the fuzzer are kept
 # in crashes/ beside it.
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 FUZZER SECONDS" >&2
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 FUZZER SECONDS [INPUT_SECONDS]" >&2
   exit 2
 fi
 fuzzer=$(realpath "$1")
 seconds=$2
+input_seconds=${3:-30}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 out=$(dirname "$fuzzer")
@@ -32,6 +35,7 @@ for seed in "$root"/tests/e2e/input/*/*.txt; do
   cp "$seed" "$corpus/$(basename "$(dirname "$seed")")_$(basename "$seed")"
 done
 
-"$fuzzer" -max_total_time="$seconds" -max_len="$max_len" \
+"$fuzzer" -max_total_time="$seconds" -timeout="$input_seconds" \
+  -max_len="$max_len" \
   -dict="$here/reader.dict" -artifact_prefix="$crashes" \
   -print_final_stats=1 "$corpus"

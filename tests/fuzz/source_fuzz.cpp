@@ -4,9 +4,11 @@
 //
 // Every analysis must have finite values from 0 to 100 wt % in every field,
 // and, from a delimited file, SiO2 above 0 (the program's own format names
-// a line without SiO2, as the menu does); every data error must name a line
-// from 1; a source must end, after a data error too: past as many steps as the
-// text has bytes and lines, it has looped.  Anything else counts as a crash.
+// a line without SiO2, as the menu does), and is then named as the command
+// line names it, its norm balanced or reported (CheckedPELORAN); every data
+// error must name a line; a source must end, after a data error too: past
+// as many steps as the text has bytes and lines, it has looped.  Anything
+// else counts as a crash.
 
 #include <cmath>
 #include <cstddef>
@@ -15,8 +17,9 @@
 #include <iostream>
 #include <string>
 
+#include "engine/batch.h"
 #include "engine/import/analysis_source.h"
-#include "tests/fuzz/memory_file.h"
+#include "tests/fuzz/invariants.h"
 
 namespace {
 
@@ -26,10 +29,6 @@ using peloran_import::IronRule;
 using peloran_import::SourcedAnalysis;
 using peloran_import::SourceOptions;
 using peloran_import::StepKind;
-
-void Require(bool holds) {
-  if (!holds) std::abort();
-}
 
 // The options that the choice byte stands for.
 SourceOptions OptionsOf(std::uint8_t choice) {
@@ -46,19 +45,17 @@ SourceOptions OptionsOf(std::uint8_t choice) {
 }
 
 void RequireSound(const SourcedAnalysis& analysis, bool delimited) {
-  Require(!delimited || analysis.oxide.named.SiO2 > 0);
-  for (int i = 0; i < numAnalysedFields; ++i) {
-    const double value = analysis.oxide.wt[i];
-    Require(std::isfinite(value) && value >= 0 && value <= 100);
-  }
-  Require(analysis.line >= 1);
+  Require(!delimited || analysis.oxide.named.SiO2 > 0,
+          "an analysis of a delimited file has SiO2");
+  RequireWithinWtPercent(analysis.oxide,
+                         "every value of an analysis is from 0 to 100 wt %");
+  Require(analysis.line >= 1, "an analysis names its line");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static NullBuffer* const console = new NullBuffer;
-  std::cout.rdbuf(console);
+  std::cout.rdbuf(&Console());
   return 0;
 }
 
@@ -73,15 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // end.
   const std::size_t mostSteps = size + 2;
   SourcedAnalysis analysis;
+  // Names each analysis without tables, for its norm.
+  CheckedPELORAN engine;
   for (std::size_t step = 0;; ++step) {
-    Require(step <= mostSteps);
+    Require(step <= mostSteps, "a source ends");
     const auto found = source->Next(analysis);
     if (found.kind == StepKind::kEnd) break;
     if (found.kind == StepKind::kAnalysis) {
       RequireSound(analysis, source->Format() == InputFormat::kDelimited);
+      NameOneAnalysis(engine, analysis.specimen, analysis.oxide, kWaterCO2Free,
+                      kCO2AsNaCarb);
     }
     if (found.kind == StepKind::kDataError) {
-      Require(found.error != nullptr && found.error->line >= 0);
+      Require(found.error != nullptr && found.error->line >= 0,
+              "a data error names its line");
       if (found.error->endsFile || found.error->unusable || found.inHeader) {
         break;
       }

@@ -9,7 +9,8 @@ for byte: the CSV table of `peloran name --format csv`, the H table of
 `peloran name -t H` and the diagram of `peloran plot`.  It checks the
 summary against the command line's reports, the diagram's points and their
 names on hover, the report of a bad cell with the rest of the file kept as
-with --on-error skip, and that the page asks for nothing from the network.
+with --on-error skip, that a file's name is a label only, whatever it
+holds, and that the page asks for nothing from the network.
 Saves a screenshot in the temporary folder, or at SCREENSHOT when given.
 """
 
@@ -205,6 +206,58 @@ class PageInBrowser(unittest.TestCase):
             self.driver.save_screenshot(str(SCREENSHOT))
         else:
             self.driver.save_screenshot(str(self.folder / "page.png"))
+
+    def test_a_files_name_is_only_its_label(self):
+        """Files dropped under names that would break a request of lines
+        or be taken for standard input or a folder: each is named as
+        lavas.txt is, under its own name, with the options chosen."""
+        self.SetOptions(recalc="anhydrous", co2="carbonates",
+                        iron="le-maitre-volcanic", on_error="stop",
+                        rock_type="auto")
+        names = ["lavas.txt", "b.txt\nrecalc=none", "-", ".", ".."]
+        self.driver.execute_script(
+            "document.getElementById('status').dataset.state = 'waiting';")
+        self.driver.execute_script("""
+            const bytes = Uint8Array.from(atob(arguments[0]),
+                                          (c) => c.charCodeAt(0));
+            const dropped = new DataTransfer();
+            for (const name of arguments[1]) {
+              dropped.items.add(new File([bytes], name));
+            }
+            document.getElementById('drop-zone').dispatchEvent(
+                new DragEvent('drop', {dataTransfer: dropped,
+                                       cancelable: true}));""",
+            base64.b64encode(
+                (self.inputs / "lavas.txt").read_bytes()).decode(), names)
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: d.find_element(By.ID, "status").get_attribute(
+                "data-state") in ("done", "failed"))
+        status = self.driver.find_element(By.ID, "status")
+        self.assertEqual(status.get_attribute("data-status"), "0",
+                         status.text)
+        expected = NativeOutputs(self.inputs, "lavas.txt", [])
+        summary = self.driver.execute_script(
+            "return document.getElementById('summary').textContent;")
+        choice = Select(self.driver.find_element(By.ID, "table-file"))
+        self.assertEqual([o.get_attribute("textContent")
+                          for o in choice.options], names)
+        for index, name in enumerate(names):
+            # The reports write a line end of a name as its C escape.
+            shown = name.replace("\n", "\\n")
+            with self.subTest(name=name):
+                choice.select_by_value(str(index))
+                self.assertEqual(self.Downloaded("download-csv"),
+                                 expected["csv"])
+                self.assertEqual(self.Downloaded("download-h"),
+                                 expected["h"])
+                for line in expected["reports"].splitlines():
+                    if ": wrote " not in line:
+                        self.assertIn(line.replace("lavas.txt", shown),
+                                      summary)
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: len(d.find_elements(By.CSS_SELECTOR,
+                                          "#analyses tbody tr")) ==
+            6 * len(names))
 
     def test_nothing_is_asked_of_the_network(self):
         self.Upload("lavas.txt")
