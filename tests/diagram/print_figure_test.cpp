@@ -376,6 +376,24 @@ TEST_F(PrintFigureTest, FieldNamesAreSpeltAsInPrint) {
   }
   EXPECT_EQ(svg.find("PicroBasalt"), std::string::npos);
   EXPECT_EQ(svg.find("Trachydacite<"), std::string::npos);
+
+  // A melilitite rich in sodium, whose norm holds no kalsilite: the legend
+  // gives the name the norm decides, the table the rule's whole text.
+  WriteFile(folder_ / "mel.txt",
+            "Name\tSiO2\tTiO2\tAl2O3\tFeO\tMgO\tCaO\tNa2O\tK2O\n"
+            "mel\t36\t3\t9\t12\t14\t20\t3.5\t0.8\n");
+  const std::string mel = Plot({"--density", "off", "mel.txt"}, "mel.svg");
+  // The entry wraps before its count.
+  EXPECT_NE(mel.find(">Melilitite or olivine melilitite</text>",
+                     mel.find("<g id=\"legend\"")),
+            std::string::npos);
+  EXPECT_EQ(mel.find(">Melilitite or olivine melilitite if"),
+            std::string::npos);
+  const ProgramRun table = Run({"name", "-q", "-t", "H", "-o", "-", "mel.txt"});
+  EXPECT_NE(table.out.find("mel = Melilitite or olivine melilitite if no "
+                           "kalsilite, otherwise foidite (F)"),
+            std::string::npos)
+      << table.out;
 }
 
 }  // namespace
