@@ -218,7 +218,10 @@ LegendLayout LayOutBelow(std::vector<LegendItem> items, const LegendRoom& room,
                             static_cast<std::size_t>(std::max(
                                 12.0, half / (kCharWidth * sizes.legend)))));
   const double bottomMargin = kLegendBottomMargin * sizes.scale;
-  const double most = (1 - kLeastPlotShare) * room.height - bottomMargin;
+  // The frame itself keeps half the height: the legend has what is left
+  // below it and its axis's ticks and title.
+  const double most = (1 - kLeastPlotShare) * room.height - room.top -
+                      sizes.marginBottom - bottomMargin;
   // The shortest height, in steps, whose columns fit the width: the
   // columns narrow as they grow taller.
   const double step = kBelowStep * sizes.scale;

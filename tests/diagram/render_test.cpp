@@ -453,10 +453,8 @@ TEST_F(RenderTest, ALongLegendWrapsIntoColumnsInsideTheDrawing) {
     EXPECT_GE(fontSize * 72 / 96, 7) << name;
     const diagram::DiagramFrame frame = diagram.Frame();
     const bool beside = std::string(d.place) == "right";
-    if (beside) {
-      EXPECT_GE(frame.right, 0.5 * d.width) << name;
-    } else {
-      EXPECT_GE(frame.bottom + diagram::kMarginBottom, 0.5 * d.height) << name;
+    if (!beside) {
+      EXPECT_GE(frame.bottom - frame.top, 0.5 * d.height - 1e-9) << name;
     }
     std::size_t texts = 0;
     for (std::size_t at = svg.find("<text x=\"", legend); at < legendEnd;
@@ -474,6 +472,7 @@ TEST_F(RenderTest, ALongLegendWrapsIntoColumnsInsideTheDrawing) {
       }
     }
     EXPECT_GT(texts, 5u) << name;
+    EXPECT_GE(frame.right - frame.left, 0.5 * d.width) << name;
   }
 }
 
