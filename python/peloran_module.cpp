@@ -805,7 +805,8 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
                    const std::vector<std::string>& groupLabels,
                    const std::string& groupTitle, const std::string& title,
                    const std::string& labels, const std::string& density,
-                   int width, int height) {
+                   int width, int height, double fontSize,
+                   const std::string& legend) {
   const py::ssize_t rows = SiO2.size();
   if (TAlk.size() != rows || root.size() != rows || field.size() != rows ||
       group.size() != rows || static_cast<py::ssize_t>(names.size()) != rows) {
@@ -833,6 +834,12 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
   }
   options.width = width;
   options.height = height;
+  options.fontSize = fontSize;
+  if (!FindOptionWord<diagram::LegendPlace>(diagram::kLegendPlaceWords, legend,
+                                            options.legend)) {
+    throw py::value_error(
+        "legend must be \"right\", \"below\", \"inside\" or \"none\"");
+  }
   options.groupTitle = groupTitle;
   if (const std::string problem = diagram::CheckOptions(options);
       !problem.empty()) {
@@ -927,6 +934,8 @@ void AddOptionWords(py::module_& m) {
   words["input_format"] = WordValues<InputFormatChoice>(kInputFormatWords);
   words["labels"] = WordValues<diagram::FieldLabels>(diagram::kFieldLabelWords);
   words["density"] = WordValues<diagram::DensityMode>(diagram::kDensityWords);
+  words["legend"] =
+      WordValues<diagram::LegendPlace>(diagram::kLegendPlaceWords);
   words["rock_type"] = WordValues<RockTypeChoice>(kRockTypeWords);
   words["below_detection"] = WordValues<peloran_import::BelowDetection>(
       peloran_import::kBelowDetectionWords);
@@ -944,6 +953,7 @@ void AddOptionWords(py::module_& m) {
   defaults["iron"] = std::string(kDefaultIron);
   defaults["labels"] = std::string(diagram::kDefaultFieldLabels);
   defaults["density"] = std::string(diagram::kDefaultDensity);
+  defaults["legend"] = std::string(diagram::kDefaultLegendPlace);
   defaults["rock_type"] = std::string(kDefaultRockType);
   defaults["below_detection"] =
       std::string(peloran_import::kDefaultBelowDetection);
@@ -1011,6 +1021,7 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("names"), py::arg("group"), py::arg("group_labels"),
         py::arg("group_title"), py::arg("title"), py::arg("labels"),
         py::arg("density"), py::arg("width"), py::arg("height"),
+        py::arg("font_size"), py::arg("legend"),
         "Draws named analyses as the TAS diagram; see peloran.tas_svg.");
   m.def("render_picture", &RenderPicture, py::arg("svg"), py::arg("format"),
         py::arg("dpi"), "An SVG document rendered as PNG or PDF bytes.");

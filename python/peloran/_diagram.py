@@ -97,7 +97,8 @@ def _is_whole_number(value):
             and not isinstance(value, (bool, np.bool_)))
 
 
-def _check_drawing(result, title, labels, density, width, height, by):
+def _check_drawing(result, title, labels, density, width, height, by,
+                   font_size=None, legend=DEFAULTS["legend"]):
     """TypeError or ValueError for an argument the diagram cannot take."""
     if not isinstance(result, pd.DataFrame):
         raise TypeError("result must be the DataFrame of peloran.name, not "
@@ -111,6 +112,11 @@ def _check_drawing(result, title, labels, density, width, height, by):
         raise TypeError(f"title must be a string, not {type(title).__name__}")
     _choice("labels", labels, tuple(WORDS["labels"]))
     _choice("density", density, tuple(WORDS["density"]))
+    _choice("legend", legend, tuple(WORDS["legend"]))
+    if font_size is not None and (
+            isinstance(font_size, (bool, np.bool_))
+            or not isinstance(font_size, numbers.Real)):
+        raise TypeError(f"font_size must be a number of pt, not {font_size!r}")
     for option, size in (("width", width), ("height", height)):
         if not _is_whole_number(size):
             raise TypeError(f"{option} must be a whole number of px, not "
@@ -154,13 +160,15 @@ def _check_picture(path, dpi):
 def tas_svg(result, title="", labels=DEFAULTS["labels"],
             density=DEFAULTS["density"], width=900,
             height=600, by=None, path=None, format=None,
-            dpi=_engine.default_dpi):
+            dpi=_engine.default_dpi, font_size=None,
+            legend=DEFAULTS["legend"]):
     """Draw the TAS diagram of named analyses as SVG.
 
     The diagram of ``peloran plot``: the fields drawn from the lines that
     name the rocks, each point at the SiO2 and total alkalis with which it
-    was named, each root name with a marker of its own (the same in every
-    diagram; stars for the high-magnesium names) and a legend, the amended
+    was named, each root name with a colour and a shape of its own (the
+    same set of names always the same markers) and a legend in the
+    spelling of print (Picrobasalt, Basaltic andesite), the amended
     specimen name as each point's hover title; once the markers would
     cover three tenths of the plot (``density="auto"``: 1,471 analyses on
     the default drawing) the number of analyses per cell on a logarithmic
@@ -181,7 +189,15 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         Whether to draw the number of analyses per cell rather than the
         points.
     width, height : int, default 900 and 600
-        The size in px.
+        The size in px (96 to the inch).
+    font_size : float, optional
+        The legend's text size in pt (7 to 36; by default 8.25), which the
+        axis titles, ticks and field names follow; no text is drawn below
+        7 pt (field names 6 pt).
+    legend : {"right", "below", "inside", "none"}, default "right"
+        Where the legend goes: right of the plot (below it when the plot
+        would keep less than half the width), below it, inside the plot's
+        upper corner, or nowhere.
     by : str or pandas.Series, optional
         A column (or its label in `result`) that groups the analyses, as
         ``peloran plot --group-by`` does: each value gets its own colour
@@ -214,7 +230,9 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     ------
     ValueError
         For an unknown option, a size outside 240 to 20000 by 200 to
-        20000 px, a dpi outside 10 to 2400 or a PNG too large to draw, a `result` without the columns of :func:`name` (a frame
+        20000 px, a font size outside 7 to 36 pt, a dpi outside 10 to 2400
+        or a PNG too large to draw, a `result` without the columns of
+        :func:`name` (a frame
         of analyses never named: run :func:`name` first) or a `by` that
         names no column or lacks rows of `result`.
     TypeError
@@ -235,7 +253,8 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     >>> peloran.tas_svg(result, format="png")[:4]
     b'\\x89PNG'
     """
-    _check_drawing(result, title, labels, density, width, height, by)
+    _check_drawing(result, title, labels, density, width, height, by,
+                   font_size, legend)
     _check_picture(path, dpi)
     picture = _format_of(path, format)
     named = result[result["root"].notna()]
@@ -265,7 +284,7 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         np.ascontiguousarray(named["TAlk"], dtype=np.float64),
         root, root_texts, field, field_texts, names, group, group_labels,
         group_title, engine_text(title), labels, density, int(width),
-        int(height))
+        int(height), 0.0 if font_size is None else float(font_size), legend)
     drawn = (svg if picture == "svg"
              else _engine.render_picture(svg, picture, int(dpi)))
     if path is None:
