@@ -39,6 +39,8 @@ void AddAnalysis(const SourcedAnalysis& analysis, ReadColumns& out) {
                     analysis.oxide.wt + numAnalysedFields);
   out.lines.push_back(analysis.line);
   out.flags.push_back(analysis.flags);
+  for (const int e : out.traceElements)
+    out.traces.push_back(analysis.traces[e]);
   // A file's analyses give iron in a few ways only.
   const std::string& iron = analysis.iron.given;
   const auto known =
@@ -342,6 +344,12 @@ ReadColumns ReadAnalysisFile(const std::string& path,
     return out;
   }
   out.format = source.Format();
+  // A delimited file's header tells its trace elements before any row.
+  if (out.format == InputFormat::kDelimited) {
+    source.Start();
+    const peloran_import::TraceColumns& traces = source.Importer()->Traces();
+    if (traces.BeyondNormTraces()) out.traceElements = traces.Elements();
+  }
   ReadSource(source, options, path, out);
   return out;
 }

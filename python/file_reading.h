@@ -70,6 +70,11 @@ struct ReadColumns {
   std::vector<std::string> summaryRows;
   // Rows that hold a specimen name and no value at all, skipped.
   long rowsWithoutValues = 0;
+  // The trace elements the file gives (indices in kElements), none unless
+  // one is beyond the eight of the norm, and their values in ppm, analysis
+  // after analysis (traceElements.size() values each; NaN: not given).
+  std::vector<int> traceElements;
+  std::vector<double> traces;
   // Why a file yields no analyses before any row is read ("the file is
   // empty"), or empty.
   std::string noAnalyses;

@@ -42,6 +42,7 @@
 #include "python/array_naming.h"
 #include "python/draw_columns.h"
 #include "python/file_reading.h"
+#include "python/trace_bindings.h"
 
 namespace py = pybind11;
 
@@ -733,6 +734,8 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
   }
   out["summary_rows"] = summaryRows;
   out["rows_without_values"] = read.rowsWithoutValues;
+  out["traces"] = peloran_python::TraceColumnsOf(
+      read.traceElements, read.traces, read.nameEnds.size());
   if (read.plutonic.empty() && options.rockType == RockTypeChoice::kAuto) {
     out["plutonic"] = py::none();
   } else {
@@ -976,6 +979,7 @@ PYBIND11_MODULE(_engine, m) {
   m.attr("num_analysed_fields") = numAnalysedFields;
   m.attr("version") = PELORAN_VERSION;
   AddOptionWords(m);
+  peloran_python::AddTraceBindings(m);
   m.attr("scheme_words") = py::make_tuple(SchemeWord(NamingScheme::kVolcanic),
                                           SchemeWord(NamingScheme::kPlutonic));
 

@@ -84,10 +84,18 @@ const kOptionHelp = {
   },
   'diagram': {
     label: 'Diagram',
-    help: 'The TAS diagram, Jensen\'s cation plot (Al, Fe + Ti, Mg) or the ' +
-        'AFM diagram of the analyses named.',
+    help: 'The TAS diagram, Jensen\'s cation plot (Al, Fe + Ti, Mg), the ' +
+        'AFM diagram, the immobile-element diagrams of Pearce (1996) and ' +
+        'Winchester and Floyd (1977), or the REE and spider patterns of ' +
+        'the analyses named.',
     reference: 'Le Bas et al. (1986); Jensen (1976); Irvine and Baragar ' +
-        '(1971)',
+        '(1971); Pearce (1996); Winchester and Floyd (1977)',
+  },
+  'normalise': {
+    label: 'Normalised to',
+    help: 'The reference composition that the REE and spider patterns ' +
+        'and the CSV table\'s ratios are divided by.',
+    reference: 'Sun and McDonough (1989) for the default chondrite',
   },
   'group-by': {
     label: 'Colour by column',

@@ -25,7 +25,11 @@ const errorList = document.getElementById('errors');
 
 // The ends of the names of the diagram's downloads, by --diagram, as
 // `peloran plot` names its files.
-const kDiagramSuffixes = {'tas': '_TAS', 'jensen': '_Jensen', 'afm': '_AFM'};
+const kDiagramSuffixes = {
+  'tas': '_TAS', 'jensen': '_Jensen', 'afm': '_AFM',
+  'pearce1996': '_Pearce1996', 'winchester-floyd': '_WinchesterFloyd',
+  'ree': '_REE', 'spider': '_spider',
+};
 // The PNG of the diagram has this many pixels per px of the drawing.
 const kPngScale = 2;
 

@@ -28,7 +28,9 @@
 #include "app/cli/import_run.h"
 #include "app/cli/reports.h"
 #include "app/cli/run_summary.h"
+#include "engine/diagram/pattern_diagram.h"
 #include "engine/diagram/printed_names.h"
+#include "engine/diagram/ratio_diagram.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/ternary_diagram.h"
 #include "engine/escapes.h"
@@ -165,12 +167,19 @@ struct PageInput {
   std::string label;
 };
 
+// The diagrams the page draws: every one of `peloran plot --diagram`.
+constexpr auto& kPageDiagramWords = diagram::kDiagramWords;
+
 // The options of a run and its files, as the page asks for them.
 struct PageRequest {
   ReadOptions read;
   diagram::DiagramOptions drawing;
   diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
   std::string groupBy;  // the input column that colours, or ""
+  // The reference composition of the CSV table's ratios and of the REE
+  // and spider diagrams.
+  const peloran_traces::Normaliser* normaliser =
+      &peloran_traces::DefaultNormaliser();
   OutputChoice outputs;
   std::vector<PageInput> files;
   std::string refusal;  // the first word the command line would refuse
@@ -252,7 +261,7 @@ bool SetOption(const std::string& option, const std::string& word,
     known = FindOptionWord<diagram::DensityMode>(diagram::kDensityWords, word,
                                                  request.drawing.density);
   } else if (option == "diagram") {
-    known = FindOptionWord<diagram::DiagramKind>(diagram::kDiagramWords, word,
+    known = FindOptionWord<diagram::DiagramKind>(kPageDiagramWords, word,
                                                  request.kind);
   } else if (option == "legend") {
     known = FindOptionWord<diagram::LegendPlace>(diagram::kLegendPlaceWords,
@@ -267,8 +276,13 @@ bool SetOption(const std::string& option, const std::string& word,
                 word, across ? diagram::kMinWidth : diagram::kMinHeight,
                 across ? diagram::kMaxWidth : diagram::kMaxHeight, size)
                 .empty();
-    if (known)
+    if (known) {
       (across ? request.drawing.width : request.drawing.height) = size.px;
+    }
+  } else if (option == "normalise") {
+    const peloran_traces::Normaliser* n = peloran_traces::NormaliserNamed(word);
+    known = n != nullptr;
+    if (known) request.normaliser = n;
   } else {
     known = false;
   }
@@ -298,9 +312,10 @@ EM_JS(void, ReportProgress,
 
 // Names one file into its outputs and the diagram, as `peloran name -t H`,
 // `peloran name --format csv` and `peloran plot` would each.
-void NameFile(const PageInput& input, int fileIndex, const ReadOptions& read,
-              const OutputChoice& choice, BatchDiagramSink& diagram,
-              FileOutputs& outputs) {
+void NameFile(const PageInput& input, int fileIndex, const PageRequest& request,
+              BatchDiagramSink& diagram, FileOutputs& outputs) {
+  const ReadOptions& read = request.read;
+  const OutputChoice& choice = request.outputs;
   std::ostringstream reports;
   Reporter reporter(reports, read.quiet);
   ImportRun run(read, reporter, fileIndex);
@@ -317,7 +332,8 @@ void NameFile(const PageInput& input, int fileIndex, const ReadOptions& read,
   std::unique_ptr<CsvTable> csv;
   if (choice.csv) {
     csv = std::make_unique<CsvTable>(csvStream, std::vector<std::string>(),
-                                     read.draws.draws > 0);
+                                     read.draws.draws > 0,
+                                     run.TraceLayout(*request.normaliser));
     run.AddSink(*csv);
   }
   if (choice.rows) run.AddSink(outputs.rows);
@@ -369,6 +385,15 @@ std::string WordList(std::span<const std::string_view> words) {
   return list + "]";
 }
 
+// The keys of the reference compositions as a JSON list.
+std::string NormaliserWords() {
+  std::vector<std::string_view> keys;
+  for (const peloran_traces::Normaliser& n : peloran_traces::Normalisers()) {
+    keys.push_back(n.key);
+  }
+  return WordList(keys);
+}
+
 // One option of the page: its id (the command line's name), words and
 // default, as JSON.
 std::string OptionEntry(const char* id, const std::string& words,
@@ -405,9 +430,10 @@ std::string OptionWordsJson() {
       OptionEntry("density",
                   WordList<diagram::DensityMode>(diagram::kDensityWords),
                   diagram::kDefaultDensity),
-      OptionEntry("diagram",
-                  WordList<diagram::DiagramKind>(diagram::kDiagramWords),
-                  diagram::kDiagramWords[0].word),
+      OptionEntry("diagram", WordList<diagram::DiagramKind>(kPageDiagramWords),
+                  diagram::kDefaultDiagram),
+      OptionEntry("normalise", NormaliserWords(),
+                  peloran_traces::DefaultNormaliser().key),
   };
   std::string json = "[";
   for (const std::string& entry : entries) {
@@ -438,6 +464,26 @@ const std::string* OutputText(int file, int kind) {
     default:
       return nullptr;
   }
+}
+
+// Names every file of request into its outputs and diagram, through sink;
+// returns the highest exit status of the files.
+template <class Diagram>
+int NameFiles(const PageRequest& request, const Diagram& diagram,
+              BatchDiagramSink& sink) {
+  PageOutputs& outputs = Outputs();
+  for (std::size_t i = 0; i < request.files.size(); ++i) {
+    outputs.files.push_back(std::make_unique<FileOutputs>());
+    NameFile(request.files[i], static_cast<int>(i), request, sink,
+             *outputs.files.back());
+    outputs.status = std::max(outputs.status, outputs.files.back()->status);
+  }
+  if (request.outputs.diagram) {
+    std::ostringstream svg;
+    diagram.WriteSVG(svg);
+    outputs.svg = svg.str();
+  }
+  return outputs.status;
 }
 
 }  // namespace
@@ -496,37 +542,46 @@ EMSCRIPTEN_KEEPALIVE int peloran_name() {
   request.drawing.openNote = uncertainty::OpenMarkerNote(request.read.draws);
   // --group-by reads its column as a kept column, and titles the legend
   // with it.
-  int groupColumn = -1;
+  int group = -1;
   if (!request.groupBy.empty()) {
-    groupColumn = KeptColumnIndex(request.read, request.groupBy);
+    group = KeptColumnIndex(request.read, request.groupBy);
     request.drawing.groupTitle = request.groupBy;
   }
-  const auto nameAll = [&](auto& diagram, BatchDiagramSink& sink) {
-    for (std::size_t i = 0; i < request.files.size(); ++i) {
-      outputs.files.push_back(std::make_unique<FileOutputs>());
-      NameFile(request.files[i], static_cast<int>(i), request.read,
-               request.outputs, sink, *outputs.files.back());
-      outputs.status = std::max(outputs.status, outputs.files.back()->status);
+  switch (request.kind) {
+    case diagram::DiagramKind::kJensen:
+    case diagram::DiagramKind::kAFM: {
+      diagram::TernaryDiagram diagram(request.kind == diagram::DiagramKind::kAFM
+                                          ? diagram::kAFMScheme
+                                          : diagram::kJensenScheme,
+                                      request.drawing);
+      TernarySink sink(diagram, group);
+      return NameFiles(request, diagram, sink);
     }
-    if (request.outputs.diagram) {
-      std::ostringstream svg;
-      diagram.WriteSVG(svg);
-      outputs.svg = svg.str();
+    case diagram::DiagramKind::kPearce1996:
+    case diagram::DiagramKind::kWinchesterFloyd: {
+      diagram::RatioDiagram diagram(
+          request.kind == diagram::DiagramKind::kPearce1996
+              ? diagram::kPearce1996Scheme
+              : diagram::kWinchesterFloydScheme,
+          request.drawing);
+      TraceSink<diagram::RatioDiagram> sink(diagram, group);
+      return NameFiles(request, diagram, sink);
     }
-  };
-  if (request.kind == diagram::DiagramKind::kTAS) {
-    diagram::TASDiagram diagram(request.drawing);
-    DiagramSink sink(diagram, groupColumn);
-    nameAll(diagram, sink);
-  } else {
-    diagram::TernaryDiagram diagram(request.kind == diagram::DiagramKind::kAFM
-                                        ? diagram::kAFMScheme
-                                        : diagram::kJensenScheme,
-                                    request.drawing);
-    TernarySink sink(diagram, groupColumn);
-    nameAll(diagram, sink);
+    case diagram::DiagramKind::kREE:
+    case diagram::DiagramKind::kSpider: {
+      diagram::PatternDiagram diagram(request.kind == diagram::DiagramKind::kREE
+                                          ? diagram::kREEScheme
+                                          : diagram::kSpiderScheme,
+                                      *request.normaliser, request.drawing);
+      TraceSink<diagram::PatternDiagram> sink(diagram, group);
+      return NameFiles(request, diagram, sink);
+    }
+    default: {
+      diagram::TASDiagram diagram(request.drawing);
+      DiagramSink sink(diagram, group);
+      return NameFiles(request, diagram, sink);
+    }
   }
-  return outputs.status;
 }
 
 // The exit status of one file of the last run.

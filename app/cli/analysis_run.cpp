@@ -357,7 +357,8 @@ void AnalysisRun::WriteTables() {
                                flagsText.c_str(),
                                CurrentKeptCells(),
                                scheme_,
-                               drawNamer_ ? &confidence_ : nullptr};
+                               drawNamer_ ? &confidence_ : nullptr,
+                               CurrentTraces()};
   for (AnalysisSink* sink : sinks_) {
     sink->Receive(named);
     if (sink->Failed()) UnexpectedWriteError("Receive", specimen.name);

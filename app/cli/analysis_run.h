@@ -28,6 +28,7 @@
 #include "engine/import/quality.h"
 #include "engine/peloran.h"
 #include "engine/run_options.h"
+#include "engine/traces/trace_table.h"
 #include "engine/uncertainty/draws.h"
 
 // The choices that every subcommand reading analyses shares.
@@ -70,6 +71,8 @@ struct NamedAnalysis {
   NamingScheme scheme = NamingScheme::kVolcanic;
   // What its draws found; null when the run draws none.
   const uncertainty::NameConfidence* confidence = nullptr;
+  // The trace elements as read (delimited files); null for none.
+  const peloran_traces::TraceRow* traces = nullptr;
 };
 
 // Receives every analysis of a run once it is named, in the order of the
@@ -234,6 +237,11 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   // no rock-type column (the program's own format has none).
   virtual std::string_view CurrentRockType() const { return {}; }
 
+  // The trace elements of the current analysis as read; null where the
+  // input gives none beyond the fields (the program's own format).
+  virtual const peloran_traces::TraceRow* CurrentTraces() const {
+    return nullptr;
+  }
   // The absolute 1 sigma of each value of the current analysis that its
   // row gives (peloran_import::kSigmaSlots, 0 where none), for the draws;
   // null where the input has no uncertainty columns.

@@ -42,8 +42,12 @@ void AppendValues(std::string& row, const double* values, int count) {
 }  // namespace
 
 CsvTable::CsvTable(std::ostream& out,
-                   const std::vector<std::string>& keptColumns, bool withDraws)
-    : out_(out), keptCount_(keptColumns.size()), withDraws_(withDraws) {
+                   const std::vector<std::string>& keptColumns, bool withDraws,
+                   peloran_traces::TraceTableLayout traces)
+    : out_(out),
+      keptCount_(keptColumns.size()),
+      withDraws_(withDraws),
+      traces_(std::move(traces)) {
   std::string row;
   for (const char* column : kResultNameLabels) {
     if (!row.empty()) row += ',';
@@ -67,6 +71,10 @@ CsvTable::CsvTable(std::ostream& out,
     if (!withDraws_) break;
     row += ',';
     row += column;
+  }
+  for (const std::string& label : peloran_traces::TraceColumnLabels(traces_)) {
+    row += ',';
+    row += label;
   }
   row += kRecordEnd;
   out_ << row;
@@ -99,6 +107,9 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
   }
   if (withDraws_ && analysis.confidence != nullptr) {
     uncertainty::AppendDrawCells(*analysis.confidence, row);
+  }
+  if (analysis.traces != nullptr) {
+    peloran_traces::AppendTraceCells(row, traces_, *analysis.traces);
   }
   row += kRecordEnd;
   out_ << row;

@@ -11,16 +11,19 @@
 #include <vector>
 
 #include "app/cli/analysis_run.h"
+#include "engine/traces/trace_table.h"
 
 class CsvTable : public AnalysisSink {
  public:
   // Writes the header row to out at once, so that a file without analyses
   // still names its columns.
   // keptColumns are the labels of the input columns kept; withDraws adds
-  // the columns of the draws (p_root ...) after all the others.
+  // the columns of the draws (p_root ...) after all the others, and traces
+  // the trace columns after those (none by default).
   explicit CsvTable(std::ostream& out,
                     const std::vector<std::string>& keptColumns = {},
-                    bool withDraws = false);
+                    bool withDraws = false,
+                    peloran_traces::TraceTableLayout traces = {});
 
   // One row: specimen, root, field, qualifier, the kept cells, then the 29
   // oxide fields and the 46 norm values in the number format of the
@@ -33,6 +36,7 @@ class CsvTable : public AnalysisSink {
   std::ostream& out_;
   std::size_t keptCount_;
   bool withDraws_;
+  peloran_traces::TraceTableLayout traces_;
 };
 
 #endif  // PELORAN_APP_CLI_CSV_TABLE_H_

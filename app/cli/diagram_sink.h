@@ -1,6 +1,7 @@
-// The sinks that take each named analysis into a diagram, the TAS diagram
+// The sinks that take each named analysis into a diagram: the TAS diagram
 // or a ternary one, for `peloran plot`, `peloran name --plot` and the
-// page, and what every diagram's sink does alike.
+// page; the diagrams of the trace elements, for `peloran plot` and the
+// page; and what every diagram's sink does alike.
 #ifndef PELORAN_APP_CLI_DIAGRAM_SINK_H_
 #define PELORAN_APP_CLI_DIAGRAM_SINK_H_
 
@@ -68,5 +69,24 @@ class TernarySink : public BatchDiagramSink {
 // (the column of --group-by), which is added to them when it is not there
 // already.
 int KeptColumnIndex(ReadOptions& read, const std::string& label);
+
+// Takes every analysis into a diagram of the trace elements (a
+// RatioDiagram or a PatternDiagram), with its file and group.
+template <class Diagram>
+class TraceSink : public BatchDiagramSink {
+ public:
+  explicit TraceSink(Diagram& diagram, int groupColumn = -1)
+      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
+
+  void Receive(const NamedAnalysis& analysis) override {
+    const int group = GroupOf(analysis);
+    diagram_.Add({analysis.traces, analysis.rootName,
+                  analysis.fieldSymbol[0] != '\0', analysis.amendedName, File(),
+                  group});
+  }
+
+ private:
+  Diagram& diagram_;
+};
 
 #endif  // PELORAN_APP_CLI_DIAGRAM_SINK_H_

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
 #include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
@@ -208,6 +209,14 @@ void ImportRun::WarnOfLookalikeLabels() {
   }
 }
 
+peloran_traces::TraceTableLayout ImportRun::TraceLayout(
+    const peloran_traces::Normaliser& normaliser) const {
+  if (Source() == nullptr) return {};
+  const peloran_import::TraceColumns& traces = Source()->Traces();
+  return peloran_traces::LayoutOf(traces.Elements(), traces.BeyondNormTraces(),
+                                  normaliser);
+}
+
 void ImportRun::WarnOfOtherRockTypeColumns() {
   const std::vector<ColumnInfo>& columns = Source()->Columns();
   const int used = Source()->RockTypeColumn();
@@ -286,6 +295,10 @@ bool ImportRun::ReadDelimitedRow() {
                         std::string(peloran_import::kLastLineCutShort));
     }
     KeepQuality(imported_.iron, imported_.flags);
+    traces_.ppm = imported_.traces;
+    traces_.TiO2 = imported_.oxide.named.TiO2;
+    traces_.K2O = imported_.oxide.named.K2O;
+    traces_.P2O5 = imported_.oxide.named.P2O5;
     return true;
   }
 }
@@ -483,19 +496,45 @@ void ListMethodChoices(const peloran_import::DelimitedSource& source,
   }
 }
 
+// Lists the trace-element columns read ("\"NB(PPM)\" as Nb (column
+// 105)", ...) of a file that gives an element beyond the eight of the
+// norm, and marks each such column in read.
+void ListTraceColumns(const peloran_import::DelimitedSource& source,
+                      const std::string& fileName, std::vector<bool>& read,
+                      std::ostream& out) {
+  const peloran_import::TraceColumns& traces = source.Traces();
+  if (!traces.BeyondNormTraces()) return;
+  std::vector<std::string> listed;
+  for (const peloran_import::TraceColumn& t : traces.Columns()) {
+    read[t.column] = true;
+    listed.push_back("\"" + source.Columns()[t.column].label + "\" as " +
+                     peloran_traces::kElements[t.element].symbol +
+                     (t.unit == "ppm" ? "" : " from " + t.unit) + " (column " +
+                     std::to_string(t.column + 1) + ")");
+  }
+  WriteWrapped(fileName,
+               Plural(static_cast<long>(listed.size()), "trace column",
+                      "trace columns") +
+                   " read, in ppm",
+               listed, out);
+}
+
 }  // namespace
 
 void ListImportedColumns(const peloran_import::DelimitedSource& source,
                          const std::string& fileName, std::ostream& out) {
   std::vector<std::string> used, unused;
   const std::vector<ColumnInfo>& columns = source.Columns();
+  std::vector<bool> traceRead(columns.size(), false);
+  std::ostringstream traceList;
+  ListTraceColumns(source, fileName, traceRead, traceList);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const ColumnInfo& c = columns[i];
     const std::string role = ColumnRole(source, i);
     if (!role.empty()) {
       used.push_back("\"" + c.label + "\" as " + role + " (column " +
                      std::to_string(i + 1) + ")");
-    } else if (!c.label.empty()) {
+    } else if (!c.label.empty() && !traceRead[i]) {
       const peloran_import::LabelMeaning& m = c.meaning;
       unused.push_back(
           "\"" + c.label + "\" " +
@@ -517,4 +556,5 @@ void ListImportedColumns(const peloran_import::DelimitedSource& source,
                    " not used",
                unused, out);
   ListMethodChoices(source, fileName, out);
+  out << traceList.str();
 }

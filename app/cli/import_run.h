@@ -52,6 +52,12 @@ class ImportRun : public AnalysisRun {
     return source_ != nullptr ? source_->Importer() : nullptr;
   }
 
+  // The trace columns of the file's CSV table, their ratios normalised to
+  // normaliser: none for the program's own format, nor for a file that
+  // gives no trace element beyond the eight of the norm.
+  peloran_traces::TraceTableLayout TraceLayout(
+      const peloran_traces::Normaliser& normaliser) const;
+
   // Calls listener with every analysis that is to be named, as read and
   // with its iron resolved, before it is recalculated.
   void OnRead(std::function<void(const ReadAnalysis&)> listener) {
@@ -98,6 +104,9 @@ class ImportRun : public AnalysisRun {
     return source_ != nullptr ? std::string_view(imported_.rockType)
                               : std::string_view();
   }
+  const peloran_traces::TraceRow* CurrentTraces() const override {
+    return source_ != nullptr ? &traces_ : nullptr;
+  }
   // Keeps the iron of the analysis and hands it to the listener.
   void AnalysisToBeNamed() override;
   // A delimited file: each analysis that the importer gives named by the
@@ -126,6 +135,7 @@ class ImportRun : public AnalysisRun {
 
   std::unique_ptr<peloran_import::AnalysisSource> source_;
   peloran_import::SourcedAnalysis imported_;
+  peloran_traces::TraceRow traces_;  // of imported_, for the sinks
   std::function<void(const ReadAnalysis&)> listener_;
   std::vector<IronKind> ironKinds_;
   std::vector<std::string> ironLines_;

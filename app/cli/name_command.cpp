@@ -49,6 +49,8 @@ struct NameArguments {
   std::size_t blockBytes = 0;
   ReadOptions read;
   std::string plot;  // the diagram's file, empty for none
+  // The reference composition of the trace columns' ratios.
+  std::string normalise = peloran_traces::DefaultNormaliser().key;
   diagram::DiagramOptions drawing;
 };
 
@@ -208,7 +210,7 @@ struct OpenTables {
 };
 
 bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
-                  AnalysisRun& run, OpenTables& open, Reporter& reporter) {
+                  ImportRun& run, OpenTables& open, Reporter& reporter) {
   for (const PlannedTable& table : file.tables) {
     auto pending = std::make_unique<PendingTable>(table.name);
     std::string error;
@@ -223,7 +225,8 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
       opened = open.csvFile.is_open();
       if (opened) {
         open.csv = std::make_unique<CsvTable>(
-            open.csvFile, args.read.keepColumns, args.read.draws.draws > 0);
+            open.csvFile, args.read.keepColumns, args.read.draws.draws > 0,
+            run.TraceLayout(*peloran_traces::NormaliserNamed(args.normalise)));
         run.AddSink(*open.csv);
       }
     } else {
@@ -409,6 +412,9 @@ Subcommand AddNameCommand(CLI::App& app) {
   for (CLI::Option* drawing : AddDiagramOptions(*command, args->drawing)) {
     drawing->needs(plot);
   }
+  AddNormaliseOption(*command, args->normalise,
+                     "the CSV table's ratios of trace elements (Eu/Eu*, "
+                     "(La/Yb)N ...)");
   command->add_flag("--force", args->force,
                     "Replace existing tables and diagram");
   command

@@ -23,7 +23,9 @@ namespace {
 constexpr char kCommandName[] = "plot";
 constexpr char kReportPrefix[] = "peloran plot";
 // What the default name of a diagram puts after the input's name, by kind.
-constexpr const char* kDiagramSuffixes[] = {"_TAS", "_Jensen", "_AFM"};
+constexpr const char* kDiagramSuffixes[] = {
+    "_TAS", "_Jensen", "_AFM", "_Pearce1996", "_WinchesterFloyd",
+    "_REE", "_spider"};
 constexpr char kDiagramExtension[] = ".svg";
 
 struct PlotArguments {
@@ -35,6 +37,8 @@ struct PlotArguments {
   int dpi = diagram::kDefaultDpi;  // of a PNG
   std::string groupBy;             // the input column that colours, or ""
   diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
+  // The reference composition of the REE and spider diagrams.
+  std::string normalise = peloran_traces::DefaultNormaliser().key;
 };
 
 // Reads and names one file into the diagram of sink; returns the exit
@@ -159,6 +163,24 @@ int RunPlot(const PlotArguments& args) {
     DiagramSink sink(diagram, groupColumn);
     return PlotInto(diagram, sink, args, read, output, reporter);
   }
+  if (args.kind == diagram::DiagramKind::kPearce1996 ||
+      args.kind == diagram::DiagramKind::kWinchesterFloyd) {
+    diagram::RatioDiagram diagram(args.kind == diagram::DiagramKind::kPearce1996
+                                      ? diagram::kPearce1996Scheme
+                                      : diagram::kWinchesterFloydScheme,
+                                  drawing);
+    TraceSink<diagram::RatioDiagram> sink(diagram, groupColumn);
+    return PlotInto(diagram, sink, args, read, output, reporter);
+  }
+  if (args.kind == diagram::DiagramKind::kREE ||
+      args.kind == diagram::DiagramKind::kSpider) {
+    diagram::PatternDiagram diagram(
+        args.kind == diagram::DiagramKind::kREE ? diagram::kREEScheme
+                                                : diagram::kSpiderScheme,
+        *peloran_traces::NormaliserNamed(args.normalise), drawing);
+    TraceSink<diagram::PatternDiagram> sink(diagram, groupColumn);
+    return PlotInto(diagram, sink, args, read, output, reporter);
+  }
   diagram::TernaryDiagram diagram(args.kind == diagram::DiagramKind::kAFM
                                       ? diagram::kAFMScheme
                                       : diagram::kJensenScheme,
@@ -202,6 +224,22 @@ PictureDrawing DrawingOf(const Diagram& diagram) {
 }
 
 }  // namespace
+
+CLI::Option* AddNormaliseOption(CLI::App& command, std::string& key,
+                                const std::string& what) {
+  return command
+      .add_option("--normalise", key,
+                  "The reference composition of " + what + ": " +
+                      peloran_traces::NormaliserKeys())
+      ->check(CLI::Validator(
+          [](const std::string& name) {
+            return peloran_traces::NormaliserNamed(name) != nullptr
+                       ? std::string()
+                       : "no reference composition is named " + name;
+          },
+          "NAME"))
+      ->capture_default_str();
+}
 
 std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
                                             diagram::DiagramOptions& options) {
@@ -295,6 +333,28 @@ std::string DiagramNameFault(const std::string& name,
     }
   }
   return OutputNameFault(name, replace);
+}
+
+bool WriteDiagramFile(const diagram::RatioDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi) {
+  return WritePictureFile(
+      DrawingOf(diagram), name, replace, reporter, dpi,
+      std::string("the ") + diagram.Scheme().title + " of " +
+          Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
+      diagram.DrawsDensity() ? " (analyses per cell)" : "");
+}
+
+bool WriteDiagramFile(const diagram::PatternDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi) {
+  PictureDrawing drawing;
+  drawing.writeSvg = [&diagram](std::ostream& out) { diagram.WriteSVG(out); };
+  return WritePictureFile(
+      drawing, name, replace, reporter, dpi,
+      std::string("the ") + diagram.Scheme().title + " of " +
+          Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
+      "");
 }
 
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
@@ -413,7 +473,11 @@ Subcommand AddPlotCommand(CLI::App& app) {
       *command, "--diagram", diagram::kDiagramWords, args->kind,
       diagram::kDefaultDiagram,
       "The diagram: tas (Le Bas et al. 1986), jensen (Jensen's cation plot "
-      "of Al, Fe + Ti and Mg) or afm (Irvine and Baragar's AFM diagram)");
+      "of Al, Fe + Ti and Mg), afm (Irvine and Baragar's AFM diagram), "
+      "pearce1996 (Nb/Y-Zr/Ti, Pearce 1996), winchester-floyd "
+      "(Nb/Y-Zr/TiO2, Winchester and Floyd 1977), ree (REE normalised, one "
+      "line per analysis) or spider (the incompatible elements normalised)");
+  AddNormaliseOption(*command, args->normalise, "the ree and spider diagrams");
   AddDiagramOptions(*command, args->drawing);
   command
       ->add_option(

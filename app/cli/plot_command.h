@@ -15,6 +15,8 @@
 #include "app/cli/diagram_sink.h"
 #include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
+#include "engine/diagram/pattern_diagram.h"
+#include "engine/diagram/ratio_diagram.h"
 #include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/ternary_diagram.h"
@@ -24,6 +26,11 @@ Subcommand AddPlotCommand(CLI::App& app);
 
 // Adds to command the options of the drawing: --title, --labels,
 // --density, --width and --height, parsed into options, and returns them.
+// Adds --normalise, the key of a reference composition (engine/traces/
+// normalisers.h) into key, for what it normalises.
+CLI::Option* AddNormaliseOption(CLI::App& command, std::string& key,
+                                const std::string& what);
+
 std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
                                             diagram::DiagramOptions& options);
 
@@ -37,6 +44,12 @@ std::string DiagramNameFault(const std::string& name,
 // Writes the diagram to name ("-": standard output) as WritePictureFile
 // does.
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
+bool WriteDiagramFile(const diagram::RatioDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
+bool WriteDiagramFile(const diagram::PatternDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi = diagram::kDefaultDpi);
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,

@@ -26,11 +26,23 @@
 namespace diagram {
 
 // Which diagram `peloran plot` draws, by the words of every face.
-enum class DiagramKind { kTAS, kJensen, kAFM };
+enum class DiagramKind {
+  kTAS,
+  kJensen,
+  kAFM,
+  kPearce1996,
+  kWinchesterFloyd,
+  kREE,
+  kSpider,
+};
 inline constexpr OptionWord<DiagramKind> kDiagramWords[] = {
     {"tas", DiagramKind::kTAS},
     {"jensen", DiagramKind::kJensen},
-    {"afm", DiagramKind::kAFM}};
+    {"afm", DiagramKind::kAFM},
+    {"pearce1996", DiagramKind::kPearce1996},
+    {"winchester-floyd", DiagramKind::kWinchesterFloyd},
+    {"ree", DiagramKind::kREE},
+    {"spider", DiagramKind::kSpider}};
 inline constexpr std::string_view kDefaultDiagram = "tas";
 
 // A ternary classification as its diagram shows it.

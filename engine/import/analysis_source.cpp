@@ -65,6 +65,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
     analysis.line = imported_.line;
     analysis.kept = std::move(imported_.kept);
     analysis.rockType.swap(imported_.rockType);
+    analysis.traces = imported_.traces;
     std::copy(std::begin(imported_.sigma), std::end(imported_.sigma),
               std::begin(analysis.sigma));
     analysis.cutShort = imported_.cutShort;
@@ -247,6 +248,7 @@ SourceStep OwnFormatSource::ReadStep(SourcedAnalysis& analysis) {
   analysis.line = reader_.AnalysisLine();
   analysis.kept.clear();
   analysis.rockType.clear();
+  analysis.traces.fill(peloran_traces::kNotGiven);
   analysis.cutShort = reader_.LineCutShort();
   return step;
 }

@@ -36,6 +36,9 @@ struct SourcedAnalysis {
   // The cell of the rock-type column (delimited files only); empty where
   // the file has none.
   std::string rockType;
+  // The trace elements in ppm (delimited files only; none given in the
+  // program's own format, whose eight traces are fields).
+  peloran_traces::TraceValues traces = peloran_traces::NoTraces();
   // The absolute 1 sigma of each value that the row's uncertainty columns
   // give (delimited files only; kSigmaSlots), 0 where none.
   double sigma[kSigmaSlots] = {};

@@ -279,6 +279,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   for (std::size_t k = 0; k < keptColumns.size(); ++k) {
     a.kept[k].assign(Cell(row, keptColumns[k]));
   }
+  traces.Read(row.cells, row.size, decimalComma, a.traces);
   a.line = row.line;
   a.cutShort = row.withoutLineEnd && row.size < columns.size();
   return true;
@@ -496,6 +497,8 @@ BelowDetection DelimitedSource::BelowDetectionPolicy() const {
 }
 
 long DelimitedSource::HeaderLine() const { return parser_->headerLine; }
+
+const TraceColumns& DelimitedSource::Traces() const { return parser_->traces; }
 
 char DelimitedSource::Delimiter() const { return parser_->delimiter; }
 

@@ -15,6 +15,7 @@
 #include "engine/import/iron.h"
 #include "engine/import/labels.h"
 #include "engine/import/quality.h"
+#include "engine/import/trace_columns.h"
 #include "engine/import/values.h"
 #include "engine/peloran.h"
 
@@ -112,6 +113,8 @@ struct ImportedAnalysis {
   std::vector<std::string> kept;
   // The cell of the rock-type column; empty where the file has none.
   std::string rockType;
+  // The trace elements of the row in ppm (TraceColumns).
+  TraceValues traces = peloran_traces::NoTraces();
   // The absolute 1 sigma in weight % that the row's uncertainty columns
   // give each value (kSigmaSlots: the fields, then total iron as FeO and
   // as Fe2O3); 0 where none.
@@ -206,6 +209,8 @@ class DelimitedSource {
   BelowDetection BelowDetectionPolicy() const;
   // The line of the header, from 1.
   long HeaderLine() const;
+  // The trace-element columns of the header, after ReadHeader.
+  const TraceColumns& Traces() const;
   char Delimiter() const;
   const ImportCounts& Counts() const;
   // True when reading the file failed before its end.

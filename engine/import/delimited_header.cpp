@@ -182,6 +182,7 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   }
   nameColumn = bestName < 0 ? 0 : bestName;
   FindLookalikes();
+  FindTraceColumns();
   layout.nameColumn = nameColumn;
   layout.methodColumn =
       options.mergeRows == MergeRows::kNone ? -1 : methodColumn;
@@ -229,6 +230,12 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   }
   headerFailed = false;
   return true;
+}
+
+void DelimitedSource::Parser::FindTraceColumns() {
+  std::vector<std::string> labels;
+  for (const ColumnInfo& column : columns) labels.push_back(column.label);
+  traces.FindIn(labels);
 }
 
 void DelimitedSource::Parser::FindLookalikes() {

@@ -67,6 +67,7 @@ struct DelimitedSource::Parser {
   int methodColumn = -1;    // -1: none
   long headerLine = 0;
   std::vector<int> keptColumns;
+  TraceColumns traces;
   ImportCounts counts;
 
   // The merge of one sample's rows: the layout of the header, the rows
@@ -114,6 +115,8 @@ struct DelimitedSource::Parser {
   DataError RowFault() const;
   // Gives each column whose label looks like a field's its lookalike.
   void FindLookalikes();
+  // Finds the columns of the trace elements, from the labels.
+  void FindTraceColumns();
   // The data error of the cell of row in column c.
   DataError CellError(const Row& row, int c, std::string message) const {
     DataError error;

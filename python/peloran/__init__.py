@@ -11,6 +11,9 @@ name
     The recalculated analyses, norms and TAS names of a batch.
 norm
     The CIPW norms alone.
+normalise
+    Trace elements normalised to a cited reference composition, with the
+    ratios of the pattern (Eu/Eu*, (La/Yb)N ...).
 read
     Analyses from a file, by the program's readers (its own files,
     database exports and spreadsheets).
@@ -43,10 +46,11 @@ from peloran._errors import (FileNotFoundReadError, IsADirectoryReadError,
                              UnreadableFileError)
 from peloran._frame import name, norm
 from peloran._read import read
+from peloran._traces import normalise
 
 # The program's version, as `peloran --version` gives it.
 __version__ = _engine.version
 
-__all__ = ["name", "norm", "read", "tas_lines", "tas_svg", "ReadError",
+__all__ = ["name", "norm", "normalise", "read", "tas_lines", "tas_svg", "ReadError",
            "FileNotFoundReadError", "IsADirectoryReadError",
            "PermissionReadError", "UnreadableFileError", "PeloranWarning"]

@@ -5,7 +5,7 @@ from collections.abc import Mapping
 import numpy as np
 import pandas as pd
 
-from peloran import _engine
+from peloran import _engine, _traces
 from peloran._draws import (DEFAULT_CONFIDENCE, DEFAULT_SEED, draw_arguments,
                             draw_attrs, draw_columns)
 from peloran._errors import engine_text, warn_at_the_call
@@ -493,6 +493,8 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
     confidence_columns = draw_columns(raw, index, drawn)
     if confidence_columns is not None:
         parts.append(confidence_columns)
+    if _traces.has_immobile_elements(frame):
+        parts.append(_traces.immobile_columns(frame, index))
     result = pd.concat(parts, axis=1, copy=False)
     _set_attrs(result, frame, raw, report)
     if drawn:

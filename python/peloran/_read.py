@@ -159,6 +159,12 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
     if raw["plutonic"] is not None:
         frame["rock_type"] = pd.Categorical.from_codes(
             raw["plutonic"].astype(np.int8), categories=SCHEMES)
+    trace_values, trace_labels = raw["traces"]
+    if trace_labels:
+        frame = pd.concat(
+            [frame, pd.DataFrame(trace_values.T, index=index,
+                                 columns=list(trace_labels), copy=False)],
+            axis=1, copy=False)
     frame.attrs["format"] = raw["format"]
     frame.attrs["encoding"] = raw["encoding"]
     frame.attrs["delimiter"] = raw["delimiter"]

@@ -120,12 +120,15 @@ TEST_F(CheckReportTest, IgnoredLabelsCellsNotReadAndControlCharactersAreShown) {
   Write("labels.txt",
         "Name\tSiO2\tSr\tY\tMnO2\tTiO\tLOI\tP205\n"
         "R\t70\t1\t1\t0.1\t0.3\t1\t0.1\n");
-  EXPECT_NE(Run({"check", "labels.txt"})
-                .out.find("labels.txt: 4 columns not used: \"Y\" (column 4), "
-                          "\"MnO2\" (column 5, did you mean MnO?),\n"
-                          "labels.txt:   \"TiO\" (column 6, did you mean "
-                          "TiO2?), \"P205\" (column 8, did you mean "
-                          "P2O5?)\n"),
+  // Y is read as a trace element, with Sr, and gets no hint either.
+  const std::string labels = Run({"check", "labels.txt"}).out;
+  EXPECT_NE(labels.find("labels.txt: 3 columns not used: \"MnO2\" (column "
+                        "5, did you mean MnO?),\n"
+                        "labels.txt:   \"TiO\" (column 6, did you mean "
+                        "TiO2?), \"P205\" (column 8, did you mean P2O5?)\n"),
+            std::string::npos);
+  EXPECT_NE(labels.find("labels.txt: 2 trace columns read, in ppm: \"Sr\" as "
+                        "Sr (column 3), \"Y\" as Y (column 4)\n"),
             std::string::npos);
   // A line break in a file name stays on its report line.
   Write("two\nlines.txt", "Name\tSiO2\tK2O\nR\t70\t4\n");

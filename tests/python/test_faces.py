@@ -9,6 +9,7 @@ import io
 import subprocess
 import warnings
 
+import numpy as np
 import pytest
 
 import peloran
@@ -27,6 +28,13 @@ FILES = ([EXAMPLES / "lavas.txt", EXAMPLES / "TestTAS"] +
 # labels: the names, the scheme that gave them, Jensen's cation class and
 # the AFM series, and every value.
 NAME_COLUMNS = ["root", "field", "qualifier", "scheme", "jensen", "afm"]
+
+# The trace columns of the CSV table of a file that gives trace elements,
+# after all others; the names among them are the DataFrame's too.
+IMMOBILE_COLUMNS = ["immobile", "immobile_flags", "winchester_floyd",
+                    "winchester_floyd_flags"]
+TRACE_COLUMNS = IMMOBILE_COLUMNS + [
+    "normalised_to", "Eu/Eu*", "(La/Yb)N", "(La/Sm)N", "(Gd/Yb)N", "Nb/Nb*"]
 
 
 def csv_table(program, path, *options):
@@ -82,7 +90,8 @@ def test_both_faces_name_a_file_alike(program, analysis_file):
             r[column] for r in rows]
     # The same labels for the values, and the same values to the digit.
     value_labels = [label for label in rows[0] if label not in
-                    ["specimen", *NAME_COLUMNS, "flags"]] if rows else []
+                    ["specimen", *NAME_COLUMNS, "flags", *TRACE_COLUMNS]
+                    and not label.endswith("_ppm")] if rows else []
     assert value_labels == list(peloran._frame.RESULT_VALUE_LABELS)
     for label in value_labels:
         assert [fixed2(v) for v in named[label]] == [r[label] for r in rows], \
@@ -90,6 +99,17 @@ def test_both_faces_name_a_file_alike(program, analysis_file):
     # The same flags.
     assert rocks.loc[named.index, "flags"].tolist() == [r["flags"]
                                                          for r in rows]
+    # The same names from the immobile elements, where the file gives
+    # them; the same trace elements in ppm.
+    if rows and "immobile" in rows[0]:
+        for column in IMMOBILE_COLUMNS:
+            assert named[column].astype(object).fillna("").tolist() == [
+                r[column] for r in rows], column
+        for label in (label for label in rows[0] if label.endswith("_ppm")):
+            assert [("" if np.isnan(v) else repr(float(v)))
+                    for v in rocks.loc[named.index, label]] == [
+                        (repr(float(r[label])) if r[label] else "")
+                        for r in rows], label
 
 
 def bad_cell_file(folder, kind):
@@ -135,3 +155,40 @@ def test_counts_of_rows_set_aside_agree(program, tmp_path):
                             capture_output=True, text=True,
                             timeout=HANG_LIMIT_SECONDS).stdout
     assert "2 summary rows skipped: Total, Mean" in report
+
+
+def test_trace_elements_read_named_and_normalised(tmp_path):
+    """The units of the columns converted to ppm, the names from the
+    immobile elements, and the frame normalised to a cited composition."""
+    path = tmp_path / "traces.csv"
+    path.write_text(
+        "SAMPLE,SIO2(WT%),TIO2(WT%),AL2O3(WT%),FEOT(WT%),MGO(WT%),CAO(WT%),"
+        "NA2O(WT%),K2O(WT%),NB(PPM),Y(PPM),ZR(PPM),LA(PPM),SM(PPM),EU(PPM),"
+        "GD(PPM),YB(PPB),AU(PPB),NIO(WT%)\n"
+        "a,49,1.5,15,10,8,10,2.5,0.5,5,25,100,3.1,0.975,0.3675,1.295,2090,"
+        "12,0.1\n")
+    rocks = peloran.read(path)
+    assert rocks.loc[0, "Yb_ppm"] == pytest.approx(2.09)
+    assert rocks.loc[0, "Au_ppm"] == pytest.approx(0.012)
+    assert rocks.loc[0, "Ni_ppm"] == pytest.approx(1000 * 58.71 / 74.7094)
+    named = peloran.name(rocks)
+    assert named.loc[0, "immobile"] == "Basalt"
+    assert named.loc[0, "winchester_floyd"] == "Andesite/basalt"
+    boynton = peloran.normalise(rocks, to="chondrite-boynton-1984")
+    assert boynton.loc[0, "La"] == pytest.approx(10)
+    assert boynton.loc[0, "Yb"] == pytest.approx(10)
+    assert boynton.loc[0, "(La/Yb)N"] == pytest.approx(1)
+    # Sm, Eu and Gd all five times Boynton's chondrite: no anomaly.
+    assert boynton.loc[0, "Eu/Eu*"] == pytest.approx(1)
+    assert "Nb" not in boynton.columns
+    assert boynton.attrs["normaliser"]["citation"].startswith("Boynton")
+    default = peloran.normalise(rocks)
+    assert default.loc[0, "La"] == pytest.approx(3.1 / 0.237)
+    assert default.attrs["normaliser"]["key"] == "ci-sun-mcdonough-1989"
+    with pytest.raises(ValueError, match="chondrite-1900"):
+        peloran.normalise(rocks, to="chondrite-1900")
+    # A file without trace elements gets no trace columns.
+    plain = tmp_path / "plain.csv"
+    plain.write_text("SAMPLE,SIO2(WT%),AL2O3(WT%),ZR(PPM)\nb,70,14,100\n")
+    assert not any(c.endswith("_ppm") for c in peloran.read(plain).columns)
+    assert "immobile" not in peloran.name(peloran.read(plain)).columns

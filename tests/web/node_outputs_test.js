@@ -72,10 +72,15 @@ const kBadFile = [
   'good 3\t60.1\t0.9\t17.0\t2.0\t3.5\t0.1\t2.1\t5.2\t4.4\t2.3',
 ].join('\n') + '\n';
 
-// The command line's outputs of one file in folder, named from inside it.
+// The command line's outputs of one file in folder, named from inside it;
+// --diagram goes to `peloran plot` alone.
 function NativeOutputs(folder, name, options) {
-  const run = (...args) => childProcess.spawnSync(
-      program, [...args, '--force', ...options, name], {cwd: folder});
+  const diagram = options.indexOf('--diagram');
+  const nameOptions = diagram < 0 ? options :
+      [...options.slice(0, diagram), ...options.slice(diagram + 2)];
+  const run = (command, ...args) => childProcess.spawnSync(
+      program, [command, ...args, '--force',
+        ...(command === 'plot' ? options : nameOptions), name], {cwd: folder});
   const stem = 'native-' + name.replace(/[^A-Za-z0-9]/g, '_');
   const csv = run('name', '--format', 'csv', '-o', stem + '.csv');
   run('name', '-t', 'H', '-o', stem + '.txt');
@@ -183,6 +188,13 @@ async function Main() {
     cases.push([name, ['--rock-type', 'plutonic']]);
     cases.push([name, ['--rock-type', 'volcanic']]);
   }
+  // The diagrams of the trace elements, and the normaliser of the CSV
+  // table's ratios and of the patterns.
+  for (const diagram of ['pearce1996', 'winchester-floyd', 'ree', 'spider']) {
+    cases.push(['georoc-zimbabwe.csv', ['--diagram', diagram]]);
+  }
+  cases.push(['georoc-zimbabwe.csv', ['--diagram', 'spider', '--normalise',
+    'primitive-mantle-sun-mcdonough-1989']]);
   // The draws under analytical uncertainty: the same bytes in WebAssembly
   // as in the native program, their columns, flags, summary and diagram.
   cases.push(['generated.txt', ['--draws', '12', '--seed', '5']]);
