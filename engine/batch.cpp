@@ -24,7 +24,7 @@ void NameReadAnalysis(PELORAN& pel, ERecalculate recalcMode,
 
 void NameByScheme(PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
                   NamingScheme scheme) {
-  if (scheme == NamingScheme::kVolcanic) {
+  if (scheme != NamingScheme::kPlutonic) {
     pel.PELORAN::GetTASName(recalcMode, CO2usage);
     return;
   }

@@ -28,7 +28,8 @@ void NameReadAnalysis(PELORAN& pel, ERecalculate recalcMode,
 // Names the current analysis of pel by scheme and appends the names to its
 // specimen name, as PELORAN::GetTASName does for the volcanic names: the
 // naming step of a run that knows the rock type of each analysis.  The
-// volcanic scheme is PELORAN::GetTASName itself, not an override of it.
+// volcanic scheme (and the metamorphic, named by it) is
+// PELORAN::GetTASName itself, not an override of it.
 void NameByScheme(PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
                   NamingScheme scheme);
 

@@ -76,6 +76,14 @@ constexpr std::array<std::string_view, 9> kNotPlutonicWords = {
     "NON", "NOT",         "VOL", "VOLCANIC",   "EXTRUSIVE",
     "MET", "METAMORPHIC", "SED", "SEDIMENTARY"};
 
+// The words of a rock-type cell that make a rock metamorphic, and those
+// that keep a cell with one of them from saying so, as for plutonic.
+constexpr std::array<std::string_view, 3> kMetamorphicWords = {
+    "MET", "METAMORPHIC", "METAMORPHOSED"};
+constexpr std::array<std::string_view, 10> kNotMetamorphicWords = {
+    "NON", "NOT",      "VOL",       "VOLCANIC", "EXTRUSIVE",
+    "PLU", "PLUTONIC", "INTRUSIVE", "SED",      "SEDIMENTARY"};
+
 // True for an ASCII letter: the words of a rock-type cell are its runs of
 // letters ("IGNEOUS:PLUTONIC:MAFIC").
 bool IsLetter(char c) {
@@ -121,25 +129,50 @@ void SetName(char* dest, const char* text) { std::strcpy(dest, text); }
 }  // namespace
 
 const char* SchemeWord(NamingScheme scheme) {
-  return scheme == NamingScheme::kPlutonic ? "plutonic" : "volcanic";
+  switch (scheme) {
+    case NamingScheme::kPlutonic:
+      return "plutonic";
+    case NamingScheme::kMetamorphic:
+      return "metamorphic";
+    case NamingScheme::kVolcanic:
+      break;
+  }
+  return "volcanic";
 }
 
-bool SaysPlutonic(std::string_view rockTypeCell) {
-  bool plutonic = false;
+namespace {
+
+// True when a word of the cell (a run of letters) is one of words and none
+// is one of voiding, in any letter case.
+template <std::size_t N, std::size_t M>
+bool SaysKind(std::string_view rockTypeCell,
+              const std::array<std::string_view, N>& words,
+              const std::array<std::string_view, M>& voiding) {
+  bool says = false;
   std::size_t i = 0;
   while (i < rockTypeCell.size()) {
     while (i < rockTypeCell.size() && !IsLetter(rockTypeCell[i])) ++i;
     const std::size_t start = i;
     while (i < rockTypeCell.size() && IsLetter(rockTypeCell[i])) ++i;
     const std::string_view word = rockTypeCell.substr(start, i - start);
-    for (std::string_view other : kNotPlutonicWords) {
+    for (std::string_view other : voiding) {
       if (EqualsIgnoringCase(word, other)) return false;
     }
-    for (std::string_view p : kPlutonicWords) {
-      plutonic = plutonic || EqualsIgnoringCase(word, p);
+    for (std::string_view known : words) {
+      says = says || EqualsIgnoringCase(word, known);
     }
   }
-  return plutonic;
+  return says;
+}
+
+}  // namespace
+
+bool SaysPlutonic(std::string_view rockTypeCell) {
+  return SaysKind(rockTypeCell, kPlutonicWords, kNotPlutonicWords);
+}
+
+bool SaysMetamorphic(std::string_view rockTypeCell) {
+  return SaysKind(rockTypeCell, kMetamorphicWords, kNotMetamorphicWords);
 }
 
 NamingScheme SchemeOfAnalysis(RockTypeChoice choice,
@@ -149,11 +182,14 @@ NamingScheme SchemeOfAnalysis(RockTypeChoice choice,
       return NamingScheme::kPlutonic;
     case RockTypeChoice::kVolcanic:
       return NamingScheme::kVolcanic;
+    case RockTypeChoice::kMetamorphic:
+      return NamingScheme::kMetamorphic;
     case RockTypeChoice::kAuto:
       break;
   }
-  return SaysPlutonic(rockTypeCell) ? NamingScheme::kPlutonic
-                                    : NamingScheme::kVolcanic;
+  if (SaysPlutonic(rockTypeCell)) return NamingScheme::kPlutonic;
+  return SaysMetamorphic(rockTypeCell) ? NamingScheme::kMetamorphic
+                                       : NamingScheme::kVolcanic;
 }
 
 void GivePlutonicNames(PELORAN& pel) {

@@ -15,9 +15,13 @@
 enum class NamingScheme {
   kVolcanic,  // the TAS names of volcanic rocks, with the high-Mg rocks
   kPlutonic,  // the plutonic names of the TAS fields
+  // The volcanic names, given to a metamorphic rock: the name of its
+  // protolith, as geochemists name a metabasalt or an orthogneiss.
+  kMetamorphic,
 };
 
-// "volcanic" or "plutonic": the word of the scheme in the result column.
+// "volcanic", "plutonic" or "metamorphic": the word of the scheme in the
+// result column.
 const char* SchemeWord(NamingScheme scheme);
 
 // True when the cell of a rock-type column says that the rock is plutonic:
@@ -27,6 +31,13 @@ const char* SchemeWord(NamingScheme scheme);
 // cell that negates the word ("non-plutonic") or names another rock type
 // beside it ("VOL/PLU").
 bool SaysPlutonic(std::string_view rockTypeCell);
+
+// True when the cell of a rock-type column says that the rock is
+// metamorphic: GEOROC's "MET", EarthChem's "METAMORPHIC" (also within
+// "METAMORPHIC:..."), a spreadsheet's "metamorphic" or "metamorphosed", in
+// any letter case; not a cell that negates the word or names another rock
+// type beside it ("MET/VOL").
+bool SaysMetamorphic(std::string_view rockTypeCell);
 
 // The scheme of an analysis by the choice of --rock-type: for auto, the
 // cell of its rock-type column (empty where the input has none, so that an

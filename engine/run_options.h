@@ -62,14 +62,16 @@ inline constexpr std::string_view kDefaultIron = "le-maitre-volcanic";
 
 // Which names the analyses get: the volcanic TAS names, the plutonic names
 // of the TAS fields, or by the input's rock-type column (GEOROC's ROCK
-// TYPE, EarthChem's TYPE), volcanic where it has none.
-enum class RockTypeChoice { kAuto, kVolcanic, kPlutonic };
+// TYPE, EarthChem's TYPE), volcanic where it has none; metamorphic rocks
+// are named by the volcanic rules, as their protoliths.
+enum class RockTypeChoice { kAuto, kVolcanic, kPlutonic, kMetamorphic };
 
 // --rock-type: the names the analyses get.
 inline constexpr OptionWord<RockTypeChoice> kRockTypeWords[] = {
     {"auto", RockTypeChoice::kAuto},
     {"volcanic", RockTypeChoice::kVolcanic},
-    {"plutonic", RockTypeChoice::kPlutonic}};
+    {"plutonic", RockTypeChoice::kPlutonic},
+    {"metamorphic", RockTypeChoice::kMetamorphic}};
 inline constexpr std::string_view kDefaultRockType = "auto";
 
 // The options that every face offers for reading and naming, at their

@@ -24,6 +24,7 @@
 #include "engine/parallel/row_parts.h"
 #include "engine/reports.h"
 #include "engine/result_columns.h"
+#include "engine/schemes/rock_schemes.h"
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
 
@@ -358,8 +359,9 @@ bool AppendAsUtf8(std::string_view text, std::string& out) {
 namespace {
 
 // The result columns whose texts are coded: root, TAS field, qualifier,
-// Jensen's cation class, AFM series.
-constexpr int kCodedColumns = 5;
+// Jensen's cation class, AFM series, the normative name, the alumina
+// saturation, the granite type, the K2O series and the naming flags.
+constexpr int kCodedColumns = 10;
 
 // What a run of rows gives besides the values and codes written in place:
 // the texts its codes stand for, in the order they first occur in the run,
@@ -408,8 +410,14 @@ class BatchNamer {
           field(report.texts[1]),
           qualifier(report.texts[2]),
           jensen(report.texts[3]),
-          afm(report.texts[4]) {}
+          afm(report.texts[4]),
+          qapf(report.texts[5]),
+          alumina(report.texts[6]),
+          frost(report.texts[7]),
+          k2oSeries(report.texts[8]),
+          namingFlags(report.texts[9]) {}
     TextCoder root, field, qualifier, jensen, afm;
+    TextCoder qapf, alumina, frost, k2oSeries, namingFlags;
   };
 
   // Names row r, whose values are v (badColumn: see GatherRows), its
@@ -417,6 +425,10 @@ class BatchNamer {
   void NameRow(long r, const RowValues& v, int badColumn, double* values,
                RunReport& report, RunCoders& coders);
   void SetAside(long r, double* values, RunReport& report);
+  // The classifications of row r beside TAS, and the flags of its naming
+  // by scheme.
+  void PutRockSchemes(long r, const RockSchemes& schemes, NamingScheme scheme,
+                      RunCoders& coders);
   void AppendName(const char* name, NameRun& names);
   // Draws row r, named by scheme, whose values as read are asRead, and
   // puts what the draws found into the result.
@@ -470,6 +482,12 @@ void BatchNamer::SetAside(long r, double* values, RunReport& report) {
   result_.qualifier.codes[r] = -1;
   result_.jensen.codes[r] = -1;
   result_.afm.codes[r] = -1;
+  for (CodedTexts* column : {&result_.qapf, &result_.alumina, &result_.frost,
+                             &result_.k2oSeries, &result_.namingFlags}) {
+    column->codes[r] = -1;
+  }
+  result_.ACNK[r] = std::numeric_limits<double>::quiet_NaN();
+  result_.ANK[r] = std::numeric_limits<double>::quiet_NaN();
   if (names_ != nullptr) report.names.ends.push_back(report.names.bytes.size());
   if (drawNamer_) {
     DrawResults& draws = *result_.draws;
@@ -500,6 +518,22 @@ void BatchNamer::DrawRow(long r, const uncertainty::AnalysisAsRead& asRead,
   draws.ironSensitive[r] = found.ironSensitive;
   draws.altRoot[static_cast<std::size_t>(r)] = found.altRoot;
   draws.ironRoots[static_cast<std::size_t>(r)] = found.ironRoots;
+}
+
+void BatchNamer::PutRockSchemes(long r, const RockSchemes& schemes,
+                                NamingScheme scheme, RunCoders& coders) {
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  // The texts made for the row are looked up by their letters, the
+  // engine's own by their address.
+  result_.qapf.codes[r] = coders.qapf.Code(schemes.qapf);
+  result_.alumina.codes[r] = coders.alumina.CodeOfTableText(schemes.alumina);
+  result_.frost.codes[r] = coders.frost.Code(schemes.frost);
+  result_.k2oSeries.codes[r] =
+      coders.k2oSeries.CodeOfTableText(schemes.k2oSeries);
+  const std::string flags = NamingFlags(scheme, schemes.qapf, pel_.TASRootName);
+  result_.namingFlags.codes[r] = coders.namingFlags.Code(flags);
+  result_.ACNK[r] = schemes.ACNK.value_or(kNone);
+  result_.ANK[r] = schemes.ANK.value_or(kNone);
 }
 
 // Each row in five steps: (1) its values, gathered from the columns a block
@@ -566,8 +600,11 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
 
   // 4. The name, with the recalculation and the norm.
   const bool plutonic = options_.plutonic != nullptr && options_.plutonic[r];
-  const NamingScheme scheme =
-      plutonic ? NamingScheme::kPlutonic : NamingScheme::kVolcanic;
+  const bool metamorphic =
+      options_.metamorphic != nullptr && options_.metamorphic[r];
+  const NamingScheme scheme = plutonic      ? NamingScheme::kPlutonic
+                              : metamorphic ? NamingScheme::kMetamorphic
+                                            : NamingScheme::kVolcanic;
   NameByScheme(pel_, options_.recalcMode, options_.CO2usage, scheme);
 
   // 5. The results, as the tables print them: the norm has rounded the
@@ -588,6 +625,7 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
       coders.jensen.CodeOfTableText(jensen::ClassOf(pel_.oxide));
   result_.afm.codes[r] =
       coders.afm.CodeOfTableText(afm::SeriesOf(pel_.oxide, pel_.TASOptName));
+  PutRockSchemes(r, SchemesOf(pel_.oxide, pel_.norm), scheme, coders);
   if (names_ != nullptr) AppendName(pel_.specimen.name, report.names);
   if (drawNamer_) DrawRow(r, asRead, scheme);
 }
@@ -760,9 +798,10 @@ void NameColumns(const std::vector<InputColumn>& columns,
     if (handOverFailure) std::rethrow_exception(handOverFailure);
   }
 
-  CodedTexts* coded[kCodedColumns] = {&result.root, &result.field,
-                                      &result.qualifier, &result.jensen,
-                                      &result.afm};
+  CodedTexts* coded[kCodedColumns] = {
+      &result.root,      &result.field,      &result.qualifier, &result.jensen,
+      &result.afm,       &result.qapf,       &result.alumina,   &result.frost,
+      &result.k2oSeries, &result.namingFlags};
   std::vector<TextCoder> batchCoders;
   for (CodedTexts* column : coded) batchCoders.emplace_back(column->texts);
   for (long run = 0; run < runs; ++run) {

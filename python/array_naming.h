@@ -50,6 +50,9 @@ struct NamingOptions {
   // Per row, whether it gets the plutonic names (rows of them); nullptr:
   // every row the volcanic names.
   const bool* plutonic = nullptr;
+  // Per row, whether it is a metamorphic rock, named by the volcanic rules
+  // as its protolith (a plutonic row is not); nullptr: none is.
+  const bool* metamorphic = nullptr;
   // The draws of each row under its uncertainty; nullptr: none.  The
   // draws of row r are those of the analysis at line lines[r] of a file.
   const uncertainty::DrawOptions* draws = nullptr;
@@ -115,6 +118,13 @@ struct NamingResult {
   bool* balanced = nullptr;
   CodedTexts root, field, qualifier;
   CodedTexts jensen, afm;  // Jensen's cation class, the AFM series
+  // The classifications beside TAS (engine/schemes/rock_schemes.h) and the
+  // flags of the naming (metamorphic, qapf-differs).
+  CodedTexts qapf, alumina, frost, k2oSeries, namingFlags;
+  // A/CNK and A/NK (rows each, set by the caller): NaN where a row has
+  // none or is not named.
+  double* ACNK = nullptr;
+  double* ANK = nullptr;
   std::vector<CellError> errors;
   std::vector<IronError> ironErrors;
   // Rows without SiO2, which are not analyses to name (from 0).

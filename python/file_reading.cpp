@@ -104,9 +104,10 @@ bool TakeStep(const SourceStep& step, const SourcedAnalysis& analysis,
   }
   AddAnalysis(analysis, out);
   if (analysis.cutShort) out.cutShortLine = analysis.line;
-  out.plutonic.push_back(
-      SchemeOfAnalysis(options.rockType, analysis.rockType) ==
-      NamingScheme::kPlutonic);
+  const NamingScheme scheme =
+      SchemeOfAnalysis(options.rockType, analysis.rockType);
+  out.plutonic.push_back(scheme == NamingScheme::kPlutonic);
+  out.metamorphic.push_back(scheme == NamingScheme::kMetamorphic);
   ++out.counts.analyses;
   out.counts.iron.Add(analysis.iron);
   out.counts.flags.Add(analysis.flags);
@@ -135,6 +136,7 @@ void CountFile(const AnalysisSource& source, const ReadOptions& options,
   if (options.rockType == RockTypeChoice::kAuto &&
       (importer == nullptr || importer->RockTypeColumn() < 0)) {
     out.plutonic.clear();
+    out.metamorphic.clear();
   }
   if (importer != nullptr) {
     out.counts = importer->Counts();
@@ -187,6 +189,7 @@ void ReserveFor(std::size_t analyses, std::size_t nameBytes, ReadColumns& out) {
   out.lines.reserve(analyses);
   out.flags.reserve(analyses);
   out.plutonic.reserve(analyses);
+  out.metamorphic.reserve(analyses);
   out.iron.reserve(analyses);
 }
 
@@ -203,6 +206,8 @@ void AppendPart(const ReadColumns& part, ReadColumns& out) {
   out.flags.insert(out.flags.end(), part.flags.begin(), part.flags.end());
   out.plutonic.insert(out.plutonic.end(), part.plutonic.begin(),
                       part.plutonic.end());
+  out.metamorphic.insert(out.metamorphic.end(), part.metamorphic.begin(),
+                         part.metamorphic.end());
   for (const int iron : part.iron) {
     const std::string& text = part.ironTexts[static_cast<std::size_t>(iron)];
     const auto known =

@@ -53,6 +53,9 @@ struct ReadColumns {
   // Whether each analysis gets the plutonic names, by the rock-type choice
   // and the file's rock-type column; empty for auto on a file without one.
   std::vector<bool> plutonic;
+  // Whether each analysis is a metamorphic rock, named by the volcanic
+  // rules as its protolith; empty where plutonic is.
+  std::vector<bool> metamorphic;
   // The iron each analysis gave ("FeO+Fe2O3", "FeOT" ...), as an index
   // into ironTexts.
   std::vector<int> iron;

@@ -24,9 +24,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/diagram/binary_diagram.h"
 #include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/tas_fields.h"
+#include "engine/diagram/ternary_diagram.h"
 #include "engine/escapes.h"
 #include "engine/import/fill_rule.h"
 #include "engine/import/import_words.h"
@@ -39,6 +41,7 @@
 #include "engine/reports.h"
 #include "engine/result_columns.h"
 #include "engine/run_options.h"
+#include "engine/schemes/rock_schemes.h"
 #include "python/array_naming.h"
 #include "python/draw_columns.h"
 #include "python/file_reading.h"
@@ -354,7 +357,9 @@ py::array_t<double> FreshResultArray(int fields, long rows) {
 
 // Names a batch; see peloran.name for the meaning.  Returns a dict with
 // "values" (numResultValues x rows), "balanced", "root", "field",
-// "qualifier", "jensen" and "afm" ((codes, texts) each), "names" (an array, or
+// "qualifier", "jensen", "afm", "qapf", "alumina", "frost", "k2o_series" and
+// "naming_flags" ((codes, texts) each), "A/CNK" and "A/NK" (rows each, NaN
+// for none), "names" (an array, or
 // None when no names were asked for), "errors" (a list of (row, column)),
 // "iron_errors" (a list of (row, text): iron the rule made above 100 wt %),
 // "without_SiO2", "summary_rows", "without_values" (rows, from 0) and "iron"
@@ -367,6 +372,7 @@ py::dict NameColumnsForPython(
     int recalcMode, int CO2usage, const std::string& iron, bool adjustAllIron,
     int jobs,
     const std::optional<py::array_t<bool, py::array::c_style>>& plutonic,
+    const std::optional<py::array_t<bool, py::array::c_style>>& metamorphic,
     long draws, std::uint64_t seed, double confidence, const std::string& sigma,
     const std::optional<py::array_t<long>>& lines,
     const std::optional<py::array_t<double, py::array::c_style>>& sigmas) {
@@ -383,6 +389,9 @@ py::dict NameColumnsForPython(
   if (plutonic && plutonic->size() != rows) {
     throw py::value_error("plutonic must hold one truth value per row");
   }
+  if (metamorphic && metamorphic->size() != rows) {
+    throw py::value_error("metamorphic must hold one truth value per row");
+  }
 
   std::optional<SpecimenNames> specimens;
   if (names) {
@@ -391,7 +400,9 @@ py::dict NameColumnsForPython(
 
   py::array_t<double> resultValues = FreshResultArray(numResultValues, rows);
   py::array_t<bool> balanced(rows);
-  py::array_t<std::int16_t> codes({py::ssize_t{5}, py::ssize_t{rows}});
+  py::array_t<std::int16_t> codes({py::ssize_t{10}, py::ssize_t{rows}});
+  py::array_t<double> ACNK(rows);
+  py::array_t<double> ANK(rows);
   NamingResult result;
   result.values = resultValues.mutable_data();
   result.balanced = balanced.mutable_data();
@@ -400,6 +411,13 @@ py::dict NameColumnsForPython(
   result.qualifier.codes = codes.mutable_data(2);
   result.jensen.codes = codes.mutable_data(3);
   result.afm.codes = codes.mutable_data(4);
+  result.qapf.codes = codes.mutable_data(5);
+  result.alumina.codes = codes.mutable_data(6);
+  result.frost.codes = codes.mutable_data(7);
+  result.k2oSeries.codes = codes.mutable_data(8);
+  result.namingFlags.codes = codes.mutable_data(9);
+  result.ACNK = ACNK.mutable_data();
+  result.ANK = ANK.mutable_data();
   NamingOptions options;
   options.recalcMode = static_cast<ERecalculate>(recalcMode);
   options.CO2usage = static_cast<ECO2Usage>(CO2usage);
@@ -420,6 +438,7 @@ py::dict NameColumnsForPython(
     PutNames(run, first, result.root.codes, nameSlots);
   };
   if (plutonic) options.plutonic = plutonic->data();
+  if (metamorphic) options.metamorphic = metamorphic->data();
   std::optional<peloran_python::BatchDraws> batchDraws;
   if (draws > 0) {
     batchDraws.emplace(draws, seed, confidence, sigma, lines, sigmas, rows);
@@ -444,6 +463,18 @@ py::dict NameColumnsForPython(
       py::make_tuple(codes[py::int_(3)], TextList(result.jensen.texts));
   out[kResultAFMLabel] =
       py::make_tuple(codes[py::int_(4)], TextList(result.afm.texts));
+  const peloran_python::CodedTexts* rockSchemes[] = {
+      &result.qapf, &result.alumina, &result.frost, &result.k2oSeries};
+  const char* rockSchemeLabels[] = {kResultQAPFLabel, kResultAluminaLabel,
+                                    kResultFrostLabel, kResultK2OSeriesLabel};
+  for (int k = 0; k < 4; ++k) {
+    out[rockSchemeLabels[k]] =
+        py::make_tuple(codes[py::int_(5 + k)], TextList(rockSchemes[k]->texts));
+  }
+  out["naming_flags"] =
+      py::make_tuple(codes[py::int_(9)], TextList(result.namingFlags.texts));
+  out[kResultACNKLabel] = ACNK;
+  out[kResultANKLabel] = ANK;
   out["names"] = amendedNames;
   py::list errors;
   for (const auto& error : result.errors) {
@@ -744,6 +775,14 @@ py::dict ReadFile(const std::string& path, const std::string& inputFormat,
               plutonicRows.mutable_data());
     out["plutonic"] = plutonicRows;
   }
+  if (read.metamorphic.empty() && options.rockType == RockTypeChoice::kAuto) {
+    out["metamorphic"] = py::none();
+  } else {
+    py::array_t<bool> metamorphicRows(rows);
+    std::copy(read.metamorphic.begin(), read.metamorphic.end(),
+              metamorphicRows.mutable_data());
+    out["metamorphic"] = metamorphicRows;
+  }
   out["no_analyses"] = read.noAnalyses;
   out["cut_short_line"] = read.cutShortLine;
   out["cut_short_text"] = std::string(peloran_import::kLastLineCutShort);
@@ -794,27 +833,13 @@ py::dict TASGeometry() {
   return out;
 }
 
-// Draws the named analyses (SiO2 and TAlk as named, root and field symbol
-// as (codes, texts), amended names, and the group of each with the group
-// labels) as the TAS diagram's SVG text.
-std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
-                   const py::array_t<double, py::array::c_style>& TAlk,
-                   const py::array_t<std::int16_t, py::array::c_style>& root,
-                   const std::vector<std::string>& rootTexts,
-                   const py::array_t<std::int16_t, py::array::c_style>& field,
-                   const std::vector<std::string>& fieldTexts,
-                   const std::vector<std::string>& names,
-                   const py::array_t<std::int32_t, py::array::c_style>& group,
-                   const std::vector<std::string>& groupLabels,
-                   const std::string& groupTitle, const std::string& title,
-                   const std::string& labels, const std::string& density,
-                   int width, int height, double fontSize,
-                   const std::string& legend) {
-  const py::ssize_t rows = SiO2.size();
-  if (TAlk.size() != rows || root.size() != rows || field.size() != rows ||
-      group.size() != rows || static_cast<py::ssize_t>(names.size()) != rows) {
-    throw py::value_error("every column must hold one value per analysis");
-  }
+// The options of a drawing from the module's words; a value error for a
+// word or size the program refuses.
+diagram::DiagramOptions DrawingOptionsOf(const std::string& title,
+                                         const std::string& labels,
+                                         const std::string& density, int width,
+                                         int height,
+                                         const std::string& groupTitle) {
   diagram::DiagramOptions options;
   options.title = title;
   if (labels == "symbols") {
@@ -837,17 +862,36 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
   }
   options.width = width;
   options.height = height;
-  options.fontSize = fontSize;
-  if (!FindOptionWord<diagram::LegendPlace>(diagram::kLegendPlaceWords, legend,
-                                            options.legend)) {
-    throw py::value_error(
-        "legend must be \"right\", \"below\", \"inside\" or \"none\"");
-  }
   options.groupTitle = groupTitle;
   if (const std::string problem = diagram::CheckOptions(options);
       !problem.empty()) {
     throw py::value_error(problem);
   }
+  return options;
+}
+
+// Draws the named analyses (SiO2 and TAlk as named, root and field symbol
+// as (codes, texts), amended names, and the group of each with the group
+// labels) as the TAS diagram's SVG text.
+std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
+                   const py::array_t<double, py::array::c_style>& TAlk,
+                   const py::array_t<std::int16_t, py::array::c_style>& root,
+                   const std::vector<std::string>& rootTexts,
+                   const py::array_t<std::int16_t, py::array::c_style>& field,
+                   const std::vector<std::string>& fieldTexts,
+                   const std::vector<std::string>& names,
+                   const py::array_t<std::int32_t, py::array::c_style>& group,
+                   const std::vector<std::string>& groupLabels,
+                   const std::string& groupTitle, const std::string& title,
+                   const std::string& labels, const std::string& density,
+                   int width, int height) {
+  const py::ssize_t rows = SiO2.size();
+  if (TAlk.size() != rows || root.size() != rows || field.size() != rows ||
+      group.size() != rows || static_cast<py::ssize_t>(names.size()) != rows) {
+    throw py::value_error("every column must hold one value per analysis");
+  }
+  const diagram::DiagramOptions options =
+      DrawingOptionsOf(title, labels, density, width, height, groupTitle);
   const auto text = [](const std::vector<std::string>& texts, int code) {
     if (code < 0 || code >= static_cast<int>(texts.size())) {
       throw py::value_error("a code names no text");
@@ -881,6 +925,98 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
     drawing.WriteSVG(svg);
   }
   return svg.str();
+}
+
+// Draws the named analyses (their numResultValues values each, row after
+// row, as the result holds them; root name, field symbol and qualifier as
+// (codes, texts); amended names; the group of each with the group labels)
+// as the diagram kind of `peloran plot --diagram` other than tas.
+std::string SchemeSvg(
+    const std::string& kind,
+    const py::array_t<double, py::array::c_style>& values,
+    const py::array_t<std::int16_t, py::array::c_style>& root,
+    const std::vector<std::string>& rootTexts,
+    const py::array_t<std::int16_t, py::array::c_style>& field,
+    const std::vector<std::string>& fieldTexts,
+    const py::array_t<std::int16_t, py::array::c_style>& qualifier,
+    const std::vector<std::string>& qualifierTexts,
+    const std::vector<std::string>& names,
+    const py::array_t<std::int32_t, py::array::c_style>& group,
+    const std::vector<std::string>& groupLabels, const std::string& groupTitle,
+    const std::string& title, const std::string& labels,
+    const std::string& density, int width, int height) {
+  const py::ssize_t rows = root.size();
+  if (values.size() != rows * numResultValues || field.size() != rows ||
+      qualifier.size() != rows || group.size() != rows ||
+      static_cast<py::ssize_t>(names.size()) != rows) {
+    throw py::value_error("every column must hold one value per analysis");
+  }
+  diagram::DiagramKind chosen = diagram::DiagramKind::kTAS;
+  if (!FindOptionWord<diagram::DiagramKind>(diagram::kDiagramWords, kind,
+                                            chosen) ||
+      chosen == diagram::DiagramKind::kTAS) {
+    throw py::value_error("no such diagram: " + kind);
+  }
+  const diagram::DiagramOptions options =
+      DrawingOptionsOf(title, labels, density, width, height, groupTitle);
+  const auto text = [](const std::vector<std::string>& texts, int code) {
+    if (code < 0 || code >= static_cast<int>(texts.size())) {
+      throw py::value_error("a code names no text");
+    }
+    return std::string_view(texts[code]);
+  };
+  // Each row's analysis and norm, and its names, as the diagram takes them.
+  const auto draw = [&](auto& drawing, const auto& add) {
+    std::vector<int> groups;
+    for (const std::string& label : groupLabels) {
+      groups.push_back(groupTitle.empty() ? drawing.AddFile(label)
+                                          : drawing.AddGroup(label));
+    }
+    for (py::ssize_t r = 0; r < rows; ++r) {
+      const int g = group.data()[r];
+      if (g < 0 || g >= static_cast<int>(groups.size())) {
+        throw py::value_error("a group code names no group");
+      }
+      SOxidepc oxide{};
+      SNormpc norm{};
+      const double* row = values.data() + r * numResultValues;
+      std::copy(row, row + numOxides, oxide.wt);
+      std::copy(row + numOxides, row + numResultValues, norm.wt);
+      add(drawing, oxide, norm, text(rootTexts, root.data()[r]),
+          !text(fieldTexts, field.data()[r]).empty(),
+          std::string(text(qualifierTexts, qualifier.data()[r])), names[r],
+          groupTitle.empty() ? groups[g] : 0,
+          groupTitle.empty() ? -1 : groups[g]);
+    }
+    std::ostringstream svg;
+    {
+      py::gil_scoped_release unlocked;
+      drawing.WriteSVG(svg);
+    }
+    return svg.str();
+  };
+  if (chosen == diagram::DiagramKind::kJensen ||
+      chosen == diagram::DiagramKind::kAFM) {
+    const diagram::TernaryScheme& scheme = chosen == diagram::DiagramKind::kAFM
+                                               ? diagram::kAFMScheme
+                                               : diagram::kJensenScheme;
+    diagram::TernaryDiagram drawing(scheme, options);
+    return draw(drawing, [&scheme](diagram::TernaryDiagram& d,
+                                   const SOxidepc& oxide, const SNormpc&,
+                                   std::string_view rootName, bool inTASField,
+                                   const std::string& qualifierText,
+                                   std::string_view name, int file, int g) {
+      d.Add({scheme.point(oxide), scheme.classOf(oxide, qualifierText.c_str()),
+             rootName, inTASField, name, file, g});
+    });
+  }
+  diagram::BinaryDiagram drawing(*diagram::BinarySchemeOf(chosen), options);
+  return draw(drawing, [](diagram::BinaryDiagram& d, const SOxidepc& oxide,
+                          const SNormpc& norm, std::string_view rootName,
+                          bool inTASField, const std::string&,
+                          std::string_view name, int file, int g) {
+    d.Add({oxide, norm, rootName, inTASField, name, file, g});
+  });
 }
 
 // The SVG document svg rendered as "png" (at dpi) or "pdf", as bytes.
@@ -937,8 +1073,6 @@ void AddOptionWords(py::module_& m) {
   words["input_format"] = WordValues<InputFormatChoice>(kInputFormatWords);
   words["labels"] = WordValues<diagram::FieldLabels>(diagram::kFieldLabelWords);
   words["density"] = WordValues<diagram::DensityMode>(diagram::kDensityWords);
-  words["legend"] =
-      WordValues<diagram::LegendPlace>(diagram::kLegendPlaceWords);
   words["rock_type"] = WordValues<RockTypeChoice>(kRockTypeWords);
   words["below_detection"] = WordValues<peloran_import::BelowDetection>(
       peloran_import::kBelowDetectionWords);
@@ -956,7 +1090,6 @@ void AddOptionWords(py::module_& m) {
   defaults["iron"] = std::string(kDefaultIron);
   defaults["labels"] = std::string(diagram::kDefaultFieldLabels);
   defaults["density"] = std::string(diagram::kDefaultDensity);
-  defaults["legend"] = std::string(diagram::kDefaultLegendPlace);
   defaults["rock_type"] = std::string(kDefaultRockType);
   defaults["below_detection"] =
       std::string(peloran_import::kDefaultBelowDetection);
@@ -980,16 +1113,17 @@ PYBIND11_MODULE(_engine, m) {
   m.attr("version") = PELORAN_VERSION;
   AddOptionWords(m);
   peloran_python::AddTraceBindings(m);
-  m.attr("scheme_words") = py::make_tuple(SchemeWord(NamingScheme::kVolcanic),
-                                          SchemeWord(NamingScheme::kPlutonic));
+  m.attr("scheme_words") = py::make_tuple(
+      SchemeWord(NamingScheme::kVolcanic), SchemeWord(NamingScheme::kPlutonic),
+      SchemeWord(NamingScheme::kMetamorphic));
 
   m.def("name_columns", &NameColumnsForPython, py::arg("values"),
         py::arg("roles"), py::arg("fields"), py::arg("factors"),
         py::arg("in_ppm"), py::arg("rows"), py::arg("names"),
         py::arg("with_names"), py::arg("recalc"), py::arg("co2"),
         py::arg("iron"), py::arg("adjust_all_iron"), py::arg("jobs"),
-        py::arg("plutonic") = py::none(), py::arg("draws") = 0,
-        py::arg("seed") = uncertainty::kDefaultSeed,
+        py::arg("plutonic") = py::none(), py::arg("metamorphic") = py::none(),
+        py::arg("draws") = 0, py::arg("seed") = uncertainty::kDefaultSeed,
         py::arg("confidence") = uncertainty::kDefaultConfidence,
         py::arg("sigma") = "", py::arg("lines") = py::none(),
         py::arg("sigmas") = py::none(),
@@ -1003,6 +1137,11 @@ PYBIND11_MODULE(_engine, m) {
       [](const std::string& cell) { return SaysPlutonic(cell); },
       py::arg("cell"),
       "Whether the cell of a rock-type column makes the rock plutonic.");
+  m.def(
+      "says_metamorphic",
+      [](const std::string& cell) { return SaysMetamorphic(cell); },
+      py::arg("cell"),
+      "Whether the cell of a rock-type column makes the rock metamorphic.");
   m.def("read_cells", &ReadCells, py::arg("cells"), py::arg("missing"),
         "Reads the cells of an object column as values.");
   m.def("count_numbers", &CountNumbers, py::arg("values"),
@@ -1025,8 +1164,18 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("names"), py::arg("group"), py::arg("group_labels"),
         py::arg("group_title"), py::arg("title"), py::arg("labels"),
         py::arg("density"), py::arg("width"), py::arg("height"),
-        py::arg("font_size"), py::arg("legend"),
         "Draws named analyses as the TAS diagram; see peloran.tas_svg.");
+  m.def("scheme_svg", &SchemeSvg, py::arg("diagram"), py::arg("values"),
+        py::arg("root"), py::arg("root_texts"), py::arg("field"),
+        py::arg("field_texts"), py::arg("qualifier"),
+        py::arg("qualifier_texts"), py::arg("names"), py::arg("group"),
+        py::arg("group_labels"), py::arg("group_title"), py::arg("title"),
+        py::arg("labels"), py::arg("density"), py::arg("width"),
+        py::arg("height"),
+        "Draws named analyses as a diagram other than TAS; see "
+        "peloran.tas_svg.");
+  m.attr("diagram_words") =
+      WordValues<diagram::DiagramKind>(diagram::kDiagramWords);
   m.def("render_picture", &RenderPicture, py::arg("svg"), py::arg("format"),
         py::arg("dpi"), "An SVG document rendered as PNG or PDF bytes.");
   m.attr("default_dpi") = diagram::kDefaultDpi;

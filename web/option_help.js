@@ -1,6 +1,7 @@
 // What each option of the page does, in a scientist's words: its label,
-// a short help text and the reference it follows, by the command line's
-// name of the option.  The default is the engine's, added by the page.
+// a short help text and the reference it follows, by the engine's name of
+// the option (the command line's, unless `word` gives that).  The default
+// is the engine's, added by the page.
 'use strict';
 
 const kOptionHelp = {
@@ -82,12 +83,14 @@ const kOptionHelp = {
     reference: 'Monte Carlo propagation of the analytical uncertainty',
     default: '0',
   },
-  'diagram': {
+  'diagram-kind': {
     label: 'Diagram',
+    word: 'diagram',
     help: 'The TAS diagram, Jensen\'s cation plot (Al, Fe + Ti, Mg), the ' +
-        'AFM diagram, the immobile-element diagrams of Pearce (1996) and ' +
-        'Winchester and Floyd (1977), or the REE and spider patterns of ' +
-        'the analyses named.',
+        'AFM diagram, the normative QAPF, Shand\'s alumina saturation, ' +
+        'Frost\'s granite types, the K2O series, the immobile-element ' +
+        'diagrams of Pearce (1996) and Winchester and Floyd (1977), or the ' +
+        'REE and spider patterns of the analyses named.',
     reference: 'Le Bas et al. (1986); Jensen (1976); Irvine and Baragar ' +
         '(1971); Pearce (1996); Winchester and Floyd (1977)',
   },
@@ -119,6 +122,3 @@ const kOptionHelp = {
   },
 };
 
-// The element id of an option's control where it is not the option's
-// name (the page's diagram is #diagram).
-const kControlIds = {'diagram': 'diagram-kind'};

@@ -6,6 +6,15 @@
 // summary, the downloads, the diagram and the table of analyses.
 'use strict';
 
+// What the name of the diagram's download puts after the file's name, by
+// the diagram chosen, as `peloran plot` names it.
+const kDiagramSuffixes = {
+  'tas': '_TAS', 'jensen': '_Jensen', 'afm': '_AFM', 'qapf': '_QAPF',
+  'shand': '_Shand', 'frost': '_Frost', 'k2o': '_K2O',
+  'pearce1996': '_Pearce1996', 'winchester-floyd': '_WinchesterFloyd',
+  'ree': '_REE', 'spider': '_spider',
+};
+
 // The word of the iron option that carries a number, and the number the
 // page offers first (Fe3+/Fe by atoms).
 const kFe3FractionWord = 'fe3-fraction=X';
@@ -23,13 +32,6 @@ const filterRoot = document.getElementById('filter-root');
 const filterFlag = document.getElementById('filter-flag');
 const errorList = document.getElementById('errors');
 
-// The ends of the names of the diagram's downloads, by --diagram, as
-// `peloran plot` names its files.
-const kDiagramSuffixes = {
-  'tas': '_TAS', 'jensen': '_Jensen', 'afm': '_AFM',
-  'pearce1996': '_Pearce1996', 'winchester-floyd': '_WinchesterFloyd',
-  'ree': '_REE', 'spider': '_spider',
-};
 // The PNG of the diagram has this many pixels per px of the drawing.
 const kPngScale = 2;
 
@@ -58,11 +60,6 @@ function SetStatus(state, text) {
   statusLine.textContent = text;
 }
 
-// The id of the control of option id.
-function ControlId(id) {
-  return kControlIds[id] || id;
-}
-
 // A block of the form for option id: its plain label with the command
 // line's word beside it, the control, and the help text (with the
 // default) that the control's aria-describedby points at.
@@ -70,14 +67,14 @@ function AddOption(id, control, defaultWord) {
   const help = kOptionHelp[id] || {label: id, help: '', reference: ''};
   const block = document.createElement('div');
   block.className = 'option';
-  control.id = ControlId(id);
+  control.id = id;
   control.name = id;
-  control.dataset.option = id;
+  control.dataset.option = help.word || id;
   const label = document.createElement('label');
   label.htmlFor = control.id;
   const word = document.createElement('span');
   word.className = 'word';
-  word.textContent = '--' + id;
+  word.textContent = '--' + (help.word || id);
   label.append(help.label + ' ', word);
   const text = document.createElement('p');
   text.className = 'help';
@@ -190,9 +187,10 @@ function BuildOptions(options) {
     const select = AddSelect(option);
     if (option.id === 'iron') AddIronExtras(select);
     if (option.id === 'merge-rows') AddDraws();
-    if (option.id === 'diagram') AddGroupBy();
+    if (option.id === 'diagram-kind') AddGroupBy();
   }
   if (!document.getElementById('draws')) AddDraws();
+  if (!document.getElementById('group-by')) AddGroupBy();
 }
 
 // The size of the drawing for the diagram's box: the command line's
@@ -213,7 +211,7 @@ function DrawingSize(chosen) {
 function ChosenOptions() {
   const chosen = {};
   for (const id of optionIds) {
-    let word = document.getElementById(ControlId(id)).value;
+    let word = document.getElementById(id).value;
     if (id === 'iron' && word === kFe3FractionWord) {
       word = 'fe3-fraction=' + document.getElementById('fe3-fraction').value;
     }

@@ -38,6 +38,7 @@
 #include "engine/number_format.h"
 #include "engine/plutonic_names.h"
 #include "engine/run_options.h"
+#include "engine/schemes/rock_schemes.h"
 #include "engine/uncertainty/draw_columns.h"
 
 namespace {
@@ -90,7 +91,9 @@ std::string RowCell(std::string_view text) {
 // The rows of the page's table: per analysis, tab-separated, the line, the
 // specimen as read, root, field, qualifier, the names' scheme (volcanic or
 // plutonic), flags, then the main values
-// (kRowValues) to two decimals, and with draws the columns of the draws.
+// (kRowValues) to two decimals, then the normative name, the alumina
+// saturation, the granite type and the K2O series, and with draws the
+// columns of the draws.
 class ResultRows : public AnalysisSink {
  public:
   void Receive(const NamedAnalysis& analysis) override {
@@ -111,6 +114,13 @@ class ResultRows : public AnalysisSink {
       char number[kMaxFixed2Chars];
       text_ += '\t';
       text_.append(number, FormatFixed2(value, number));
+    }
+    const RockSchemes schemes = SchemesOf(analysis.oxide, analysis.norm);
+    for (const std::string& cell :
+         {schemes.qapf, std::string(schemes.alumina), schemes.frost,
+          std::string(schemes.k2oSeries)}) {
+      text_ += '\t';
+      text_ += cell;
     }
     if (analysis.confidence != nullptr) {
       // The draws' cells hold neither tabs nor commas: the commas of the
@@ -166,9 +176,6 @@ struct PageInput {
   std::string path;
   std::string label;
 };
-
-// The diagrams the page draws: every one of `peloran plot --diagram`.
-constexpr auto& kPageDiagramWords = diagram::kDiagramWords;
 
 // The options of a run and its files, as the page asks for them.
 struct PageRequest {
@@ -260,8 +267,8 @@ bool SetOption(const std::string& option, const std::string& word,
   } else if (option == "density") {
     known = FindOptionWord<diagram::DensityMode>(diagram::kDensityWords, word,
                                                  request.drawing.density);
-  } else if (option == "diagram") {
-    known = FindOptionWord<diagram::DiagramKind>(kPageDiagramWords, word,
+  } else if (option == "diagram-kind") {
+    known = FindOptionWord<diagram::DiagramKind>(diagram::kDiagramWords, word,
                                                  request.kind);
   } else if (option == "legend") {
     known = FindOptionWord<diagram::LegendPlace>(diagram::kLegendPlaceWords,
@@ -430,7 +437,8 @@ std::string OptionWordsJson() {
       OptionEntry("density",
                   WordList<diagram::DensityMode>(diagram::kDensityWords),
                   diagram::kDefaultDensity),
-      OptionEntry("diagram", WordList<diagram::DiagramKind>(kPageDiagramWords),
+      OptionEntry("diagram-kind",
+                  WordList<diagram::DiagramKind>(diagram::kDiagramWords),
                   diagram::kDefaultDiagram),
       OptionEntry("normalise", NormaliserWords(),
                   peloran_traces::DefaultNormaliser().key),
@@ -548,15 +556,6 @@ EMSCRIPTEN_KEEPALIVE int peloran_name() {
     request.drawing.groupTitle = request.groupBy;
   }
   switch (request.kind) {
-    case diagram::DiagramKind::kJensen:
-    case diagram::DiagramKind::kAFM: {
-      diagram::TernaryDiagram diagram(request.kind == diagram::DiagramKind::kAFM
-                                          ? diagram::kAFMScheme
-                                          : diagram::kJensenScheme,
-                                      request.drawing);
-      TernarySink sink(diagram, group);
-      return NameFiles(request, diagram, sink);
-    }
     case diagram::DiagramKind::kPearce1996:
     case diagram::DiagramKind::kWinchesterFloyd: {
       diagram::RatioDiagram diagram(
@@ -576,9 +575,24 @@ EMSCRIPTEN_KEEPALIVE int peloran_name() {
       TraceSink<diagram::PatternDiagram> sink(diagram, group);
       return NameFiles(request, diagram, sink);
     }
-    default: {
+    case diagram::DiagramKind::kJensen:
+    case diagram::DiagramKind::kAFM: {
+      diagram::TernaryDiagram diagram(request.kind == diagram::DiagramKind::kAFM
+                                          ? diagram::kAFMScheme
+                                          : diagram::kJensenScheme,
+                                      request.drawing);
+      TernarySink sink(diagram, group);
+      return NameFiles(request, diagram, sink);
+    }
+    case diagram::DiagramKind::kTAS: {
       diagram::TASDiagram diagram(request.drawing);
       DiagramSink sink(diagram, group);
+      return NameFiles(request, diagram, sink);
+    }
+    default: {
+      diagram::BinaryDiagram diagram(*diagram::BinarySchemeOf(request.kind),
+                                     request.drawing);
+      BinarySink sink(diagram, group);
       return NameFiles(request, diagram, sink);
     }
   }

@@ -25,6 +25,10 @@ const kRowColumns = [
   {id: 'ne', title: 'ne', number: true},
   {id: 'ol', title: 'ol', number: true},
   {id: 'MgRatio', title: 'Mg#', number: true},
+  {id: 'qapf', title: 'Normative name'},
+  {id: 'alumina', title: 'Alumina'},
+  {id: 'frost', title: 'Granite type'},
+  {id: 'k2o_series', title: 'K2O series'},
 ];
 // The columns of a run with draws, after those: the shares of the draws
 // that keep each name (two decimals, which sort as text), the most

@@ -7,6 +7,8 @@
 
 #include "app/cli/label_hints.h"
 #include "engine/import/analysis_source.h"
+#include "engine/schemes/qapf.h"
+#include "engine/schemes/rock_schemes.h"
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
 
@@ -33,6 +35,7 @@ void FileSummary::Add(const FileSummary& part) {
   named += part.named;
   unbalancedNorms += part.unbalancedNorms;
   plutonic += part.plutonic;
+  metamorphic += part.metamorphic;
   uncertainNames += part.uncertainNames;
   ironSensitive += part.ironSensitive;
   iron.Add(part.iron);
@@ -314,6 +317,7 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
   NameByScheme(*this, recalcMode, CO2usage, scheme_);
   if (drawNamer_) DrawAnalysis();
   if (scheme_ == NamingScheme::kPlutonic) ++summary_.plutonic;
+  if (scheme_ == NamingScheme::kMetamorphic) ++summary_.metamorphic;
   CountRootName();
   // Only a name that fills its buffer can have been cut.
   if (std::strlen(specimen.name) == lenSpecName - 1 &&
@@ -324,6 +328,14 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
                       "the specimen name with its rock names is cut "
                       "to 255 characters in the tables");
   }
+}
+
+std::string AnalysisRun::FlagsOfNamedAnalysis() const {
+  std::string flags = peloran_import::FlagsText(currentFlags_);
+  if (drawNamer_) uncertainty::AppendFlagWords(confidence_, flags);
+  const std::string qapfName =
+      scheme_ == NamingScheme::kPlutonic ? qapf::NameOf(norm) : "";
+  return JoinFlags(flags, NamingFlags(scheme_, qapfName, TASRootName));
 }
 
 void AnalysisRun::DrawAnalysis() {
@@ -343,8 +355,7 @@ void AnalysisRun::WriteTables() {
   summary_.flags.Add(currentFlags_);
   if (sinks_.empty()) return;
   // The flags as the flags column writes them.
-  std::string flagsText = peloran_import::FlagsText(currentFlags_);
-  if (drawNamer_) uncertainty::AppendFlagWords(confidence_, flagsText);
+  const std::string flagsText = FlagsOfNamedAnalysis();
   const NamedAnalysis named = {specimenAsRead_.c_str(),
                                specimen.name,
                                TASRootName,

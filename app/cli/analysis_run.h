@@ -67,7 +67,7 @@ struct NamedAnalysis {
   const char* flags = "";
   // The cells of the input columns kept for the CSV table; null for none.
   const std::vector<std::string>* kept = nullptr;
-  // The names the analysis was given: volcanic or plutonic.
+  // The names the analysis was given: volcanic, plutonic or metamorphic.
   NamingScheme scheme = NamingScheme::kVolcanic;
   // What its draws found; null when the run draws none.
   const uncertainty::NameConfidence* confidence = nullptr;
@@ -102,6 +102,7 @@ struct FileSummary : peloran_import::LineCounts {
   long named = 0;            // analyses named and written
   long unbalancedNorms = 0;  // norms whose minerals do not add up
   long plutonic = 0;         // analyses given plutonic names
+  long metamorphic = 0;      // metamorphic rocks, given volcanic names
   // Names held by fewer draws than the confidence asks, and names that
   // change with the iron rule.
   long uncertainNames = 0;
@@ -211,6 +212,10 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   void GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) override;
   using PELORAN::GetTASName;
   void WriteTables() override;
+  // The flags of the analysis just named, as the flags column writes them:
+  // its quality flags, those of its draws, then those of its naming
+  // (metamorphic, qapf-differs).
+  std::string FlagsOfNamedAnalysis() const;
   void WriteAsVertTable(int nos, int numCols, bool printAll) override;
   using PELORAN::WriteAsVertTable;
   bool CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) override;

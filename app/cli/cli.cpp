@@ -76,7 +76,20 @@ constexpr char kFlagsHelp[] =
     "                   draws than --confidence asks (see 'peloran help\n"
     "                   uncertainty').\n"
     "  iron-sensitive   with --draws: the root name changes with the iron\n"
-    "                   rule (the column iron_roots).\n";
+    "                   rule (the column iron_roots).\n"
+    "\n"
+    "Two flags say how the names were given; the summary counts the\n"
+    "metamorphic rocks beside the plutonic ones:\n"
+    "\n"
+    "  metamorphic      the rock-type column says metamorphic (GEOROC's MET,\n"
+    "                   EarthChem's METAMORPHIC) or --rock-type metamorphic\n"
+    "                   was given: the rock is named by the volcanic rules,\n"
+    "                   as its protolith, and its scheme is metamorphic.\n"
+    "  qapf-differs     a plutonic rock whose normative name (the qapf\n"
+    "                   column: Q'-ANOR, or the ultramafic names) is of\n"
+    "                   another kind than its TAS name: a tonalite or\n"
+    "                   trondhjemite named Granite, a pyroxenite named\n"
+    "                   Peridotite.  The TAS name stays.\n";
 
 // The engine's own reports (its progress lines, summaries, warnings) are
 // for the menu's console; the command line reports in its own form.

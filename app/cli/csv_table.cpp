@@ -2,11 +2,14 @@
 
 #include "app/cli/csv_table.h"
 
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/number_format.h"
 #include "engine/result_columns.h"
+#include "engine/schemes/rock_schemes.h"
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
 #include "engine/uncertainty/draw_columns.h"
@@ -31,12 +34,35 @@ void AppendField(std::string& row, const char* text) {
   row += '"';
 }
 
+// Appends a ratio as its own field, to three decimals; nothing for none.
+void AppendRatio(std::string& row, const std::optional<double>& ratio) {
+  row += ',';
+  if (!ratio) return;
+  char number[32];
+  const int length = std::snprintf(number, sizeof number, "%.3f", *ratio);
+  row.append(number, static_cast<std::size_t>(length));
+}
+
 void AppendValues(std::string& row, const double* values, int count) {
   for (int i = 0; i < count; ++i) {
     char number[kMaxFixed2Chars];
     row += ',';
     row.append(number, FormatFixed2(values[i], number));
   }
+}
+
+// The columns of the classifications beside TAS.
+void AppendRockSchemes(std::string& row, const RockSchemes& schemes) {
+  row += ',';
+  AppendField(row, schemes.qapf.c_str());
+  row += ',';
+  row += schemes.alumina;
+  AppendRatio(row, schemes.ACNK);
+  AppendRatio(row, schemes.ANK);
+  row += ',';
+  row += schemes.frost;
+  row += ',';
+  row += schemes.k2oSeries;
 }
 
 }  // namespace
@@ -64,6 +90,10 @@ CsvTable::CsvTable(std::ostream& out,
   row += ',';
   row += kResultFlagsLabel;
   for (const char* column : kResultClassLabels) {
+    row += ',';
+    row += column;
+  }
+  for (const char* column : kResultRockSchemeLabels) {
     row += ',';
     row += column;
   }
@@ -105,6 +135,7 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
     row += ',';
     row += name;
   }
+  AppendRockSchemes(row, SchemesOf(analysis.oxide, analysis.norm));
   if (withDraws_ && analysis.confidence != nullptr) {
     uncertainty::AppendDrawCells(*analysis.confidence, row);
   }

@@ -28,7 +28,9 @@ class CsvTable : public AnalysisSink {
   // One row: specimen, root, field, qualifier, the kept cells, then the 29
   // oxide fields and the 46 norm values in the number format of the
   // tables, then the flags, the scheme, Jensen's cation class and the AFM
-  // series, then the columns of the draws.
+  // series, the normative plutonic name, the alumina saturation with A/CNK
+  // and A/NK, the granite type and the K2O series, then the columns of the
+  // draws.
   void Receive(const NamedAnalysis& analysis) override;
   bool Failed() const override { return out_.fail(); }
 

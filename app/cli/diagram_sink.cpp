@@ -38,3 +38,11 @@ void TernarySink::Receive(const NamedAnalysis& analysis) {
        diagram::ResolvedRootName(analysis.rootName, analysis.norm.named.kp),
        analysis.fieldSymbol[0] != '\0', analysis.amendedName, File(), group});
 }
+
+void BinarySink::Receive(const NamedAnalysis& analysis) {
+  diagram_.Add(
+      {analysis.oxide, analysis.norm,
+       diagram::ResolvedRootName(analysis.rootName, analysis.norm.named.kp),
+       analysis.fieldSymbol[0] != '\0', analysis.amendedName, File(),
+       GroupOf(analysis)});
+}

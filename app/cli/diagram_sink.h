@@ -1,13 +1,15 @@
-// The sinks that take each named analysis into a diagram: the TAS diagram
-// or a ternary one, for `peloran plot`, `peloran name --plot` and the
-// page; the diagrams of the trace elements, for `peloran plot` and the
-// page; and what every diagram's sink does alike.
+// The sinks that take each named analysis into a diagram: the TAS diagram,
+// for `peloran plot`, `peloran name --plot` and the page; the ternary
+// diagrams, those of two axes and those of the trace elements, for
+// `peloran plot --diagram` and the page; and what every diagram's sink does
+// alike.
 #ifndef PELORAN_APP_CLI_DIAGRAM_SINK_H_
 #define PELORAN_APP_CLI_DIAGRAM_SINK_H_
 
 #include <string>
 
 #include "app/cli/analysis_run.h"
+#include "engine/diagram/binary_diagram.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/ternary_diagram.h"
 
@@ -69,6 +71,20 @@ class TernarySink : public BatchDiagramSink {
 // (the column of --group-by), which is added to them when it is not there
 // already.
 int KeptColumnIndex(ReadOptions& read, const std::string& label);
+
+// Takes every analysis it receives into a diagram of two axes, with the
+// file it was read from and, when groupColumn is not -1, the group of its
+// cell in that kept column.
+class BinarySink : public BatchDiagramSink {
+ public:
+  explicit BinarySink(diagram::BinaryDiagram& diagram, int groupColumn = -1)
+      : BatchDiagramSink(diagram, groupColumn), diagram_(diagram) {}
+
+  void Receive(const NamedAnalysis& analysis) override;
+
+ private:
+  diagram::BinaryDiagram& diagram_;
+};
 
 // Takes every analysis into a diagram of the trace elements (a
 // RatioDiagram or a PatternDiagram), with its file and group.

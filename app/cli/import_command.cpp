@@ -119,6 +119,13 @@ int ImportFile(const std::string& input, int fileIndex,
                   " of the file written get their plutonic names from "
                   "'peloran name --rock-type plutonic' only");
   }
+  if (const long metamorphic = run.Summary().metamorphic; metamorphic > 0) {
+    reporter.Note(source +
+                  ": the program's own format holds no rock type: " + "the " +
+                  Plural(metamorphic, "metamorphic rock", "metamorphic rocks") +
+                  " of the file written are said to be metamorphic by "
+                  "'peloran name --rock-type metamorphic' only");
+  }
   if (rounded > 0) {
     reporter.Note(source + ": " + Plural(rounded, "value", "values") +
                   " rounded to the 15 characters of a value cell");

@@ -8,9 +8,11 @@
 
 #include "app/cli/label_hints.h"
 #include "app/cli/reports.h"
+#include "app/cli/run_summary.h"
 #include "engine/import/fill_rule.h"
 #include "engine/import/import_words.h"
 #include "engine/import/summary_rows.h"
+#include "engine/schemes/rock_schemes.h"
 #include "engine/uncertainty/draw_columns.h"
 
 namespace {
@@ -311,12 +313,21 @@ void ImportRun::AnalysisToBeNamed() {
   }
 }
 
+void ImportRun::WriteTables() {
+  AnalysisRun::WriteTables();
+  if (!keepIronLines_) return;
+  // An analysis that is not named has its quality flags only.
+  const std::string flags = validRow ? FlagsOfNamedAnalysis()
+                                     : peloran_import::FlagsText(currentFlags_);
+  ironLines_.push_back(
+      ironLineStart_ + (flags.empty() ? "" : "; flags: " + flags) +
+      (validRow ? DescribeRockSchemes(SchemesOf(oxide, norm)) : ""));
+}
+
 void ImportRun::KeepIronOfAnalysis() {
   std::string iron = DescribeIron(currentIron_, options_.iron);
   if (keepIronLines_) {
-    const std::string flags = peloran_import::FlagsText(currentFlags_);
-    ironLines_.push_back(std::to_string(analysisLine_) + ": iron " + iron +
-                         (flags.empty() ? "" : "; flags: " + flags));
+    ironLineStart_ = std::to_string(analysisLine_) + ": iron " + iron;
   }
   // The kinds are few (the iron given and what became of it).
   auto kind = std::find_if(

@@ -109,6 +109,9 @@ class ImportRun : public AnalysisRun {
   }
   // Keeps the iron of the analysis and hands it to the listener.
   void AnalysisToBeNamed() override;
+  // Writes the analysis just named; for check --verbose, completes its line
+  // with its flags and its classifications beside TAS.
+  void WriteTables() override;
   // A delimited file: each analysis that the importer gives named by the
   // engine as the batch loop names it.
   RunEnd NameOnOneThread(const StopTest& progress) override;
@@ -139,6 +142,7 @@ class ImportRun : public AnalysisRun {
   std::function<void(const ReadAnalysis&)> listener_;
   std::vector<IronKind> ironKinds_;
   std::vector<std::string> ironLines_;
+  std::string ironLineStart_;  // "4: iron FeOT, ...": the line being made
   bool keepIronKinds_ = false;
   bool keepIronLines_ = false;
 };

@@ -24,8 +24,10 @@ constexpr char kCommandName[] = "plot";
 constexpr char kReportPrefix[] = "peloran plot";
 // What the default name of a diagram puts after the input's name, by kind.
 constexpr const char* kDiagramSuffixes[] = {
-    "_TAS", "_Jensen", "_AFM", "_Pearce1996", "_WinchesterFloyd",
-    "_REE", "_spider"};
+    "_TAS",  "_Jensen",     "_AFM",
+    "_QAPF", "_Shand",      "_Frost",
+    "_K2O",  "_Pearce1996", "_WinchesterFloyd",
+    "_REE",  "_spider"};
 constexpr char kDiagramExtension[] = ".svg";
 
 struct PlotArguments {
@@ -179,6 +181,12 @@ int RunPlot(const PlotArguments& args) {
                                                 : diagram::kSpiderScheme,
         *peloran_traces::NormaliserNamed(args.normalise), drawing);
     TraceSink<diagram::PatternDiagram> sink(diagram, groupColumn);
+    return PlotInto(diagram, sink, args, read, output, reporter);
+  }
+  if (const diagram::BinaryScheme* scheme =
+          diagram::BinarySchemeOf(args.kind)) {
+    diagram::BinaryDiagram diagram(*scheme, drawing);
+    BinarySink sink(diagram, groupColumn);
     return PlotInto(diagram, sink, args, read, output, reporter);
   }
   diagram::TernaryDiagram diagram(args.kind == diagram::DiagramKind::kAFM
@@ -335,14 +343,37 @@ std::string DiagramNameFault(const std::string& name,
   return OutputNameFault(name, replace);
 }
 
-bool WriteDiagramFile(const diagram::RatioDiagram& diagram,
-                      const std::string& name, bool replace, Reporter& reporter,
-                      int dpi) {
+namespace {
+
+// Writes a diagram of a scheme, reported by the scheme's title.
+template <class Diagram>
+bool WriteSchemeDiagram(const Diagram& diagram, const std::string& name,
+                        bool replace, Reporter& reporter, int dpi) {
   return WritePictureFile(
       DrawingOf(diagram), name, replace, reporter, dpi,
       std::string("the ") + diagram.Scheme().title + " of " +
           Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
       diagram.DrawsDensity() ? " (analyses per cell)" : "");
+}
+
+}  // namespace
+
+bool WriteDiagramFile(const diagram::BinaryDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi) {
+  return WriteSchemeDiagram(diagram, name, replace, reporter, dpi);
+}
+
+bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi) {
+  return WriteSchemeDiagram(diagram, name, replace, reporter, dpi);
+}
+
+bool WriteDiagramFile(const diagram::RatioDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi) {
+  return WriteSchemeDiagram(diagram, name, replace, reporter, dpi);
 }
 
 bool WriteDiagramFile(const diagram::PatternDiagram& diagram,
@@ -355,16 +386,6 @@ bool WriteDiagramFile(const diagram::PatternDiagram& diagram,
       std::string("the ") + diagram.Scheme().title + " of " +
           Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
       "");
-}
-
-bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
-                      const std::string& name, bool replace, Reporter& reporter,
-                      int dpi) {
-  return WritePictureFile(
-      DrawingOf(diagram), name, replace, reporter, dpi,
-      std::string("the ") + diagram.Scheme().title + " of " +
-          Plural(static_cast<long>(diagram.size()), "analysis", "analyses"),
-      diagram.DrawsDensity() ? " (analyses per cell)" : "");
 }
 
 bool WriteDiagramFile(const diagram::TASDiagram& diagram,
@@ -452,8 +473,9 @@ Subcommand AddPlotCommand(CLI::App& app) {
   auto args = std::make_shared<PlotArguments>();
   CLI::App* command = app.add_subcommand(
       kCommandName,
-      "Draw the TAS diagram (or Jensen's cation plot, or the AFM diagram) of "
-      "every analysis of each FILE (- for standard input) as SVG, PNG or PDF, "
+      "Draw the TAS diagram (or Jensen's cation plot, the AFM, Q'-ANOR, "
+      "Shand, Frost or K2O-SiO2 diagram) of every analysis of each FILE (- for "
+      "standard input) as SVG, PNG or PDF, "
       "the fields drawn from the lines and tables that name the rocks");
   command
       ->add_option("FILE", args->files,
@@ -466,14 +488,18 @@ Subcommand AddPlotCommand(CLI::App& app) {
       "-o,--output", args->output,
       "The diagram's file, SVG unless its name ends in .png or .pdf (- for "
       "SVG on standard output); by default, for one input file, its name "
-      "with _TAS.svg (_Jensen.svg, _AFM.svg) for its extension, beside it "
+      "with _TAS.svg (_Jensen.svg, _AFM.svg, _QAPF.svg, _Shand.svg, "
+      "_Frost.svg, _K2O.svg) for its extension, beside it "
       "(lavas.txt: lavas_TAS.svg); required for several input files or "
       "standard input");
   AddWordOption<diagram::DiagramKind>(
       *command, "--diagram", diagram::kDiagramWords, args->kind,
       diagram::kDefaultDiagram,
       "The diagram: tas (Le Bas et al. 1986), jensen (Jensen's cation plot "
-      "of Al, Fe + Ti and Mg), afm (Irvine and Baragar's AFM diagram), "
+      "of Al, Fe + Ti and Mg), afm (Irvine and Baragar's AFM diagram), qapf "
+      "(Streckeisen and Le Maitre's Q'-ANOR of the norm), shand (A/NK "
+      "against A/CNK), frost (Fe-index and MALI against SiO2, Frost et al. "
+      "2001), k2o (K2O against SiO2, Peccerillo and Taylor 1976), "
       "pearce1996 (Nb/Y-Zr/Ti, Pearce 1996), winchester-floyd "
       "(Nb/Y-Zr/TiO2, Winchester and Floyd 1977), ree (REE normalised, one "
       "line per analysis) or spider (the incompatible elements normalised)");

@@ -1,4 +1,5 @@
-// `peloran plot`: the TAS diagram, Jensen's cation plot or the AFM diagram
+// `peloran plot`: the TAS diagram, Jensen's cation plot, the AFM diagram,
+// the Q'-ANOR, Shand, Frost or K2O-SiO2 diagram
 // of the analyses of each file, as SVG, PNG or PDF; and
 // what `peloran name --plot` shares with it: the diagram's options, the
 // sink that takes each named analysis into the diagram, and the writing of
@@ -15,6 +16,7 @@
 #include "app/cli/diagram_sink.h"
 #include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
+#include "engine/diagram/binary_diagram.h"
 #include "engine/diagram/pattern_diagram.h"
 #include "engine/diagram/ratio_diagram.h"
 #include "engine/diagram/render.h"
@@ -53,6 +55,9 @@ bool WriteDiagramFile(const diagram::PatternDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi = diagram::kDefaultDpi);
 bool WriteDiagramFile(const diagram::TernaryDiagram& diagram,
+                      const std::string& name, bool replace, Reporter& reporter,
+                      int dpi = diagram::kDefaultDpi);
+bool WriteDiagramFile(const diagram::BinaryDiagram& diagram,
                       const std::string& name, bool replace, Reporter& reporter,
                       int dpi = diagram::kDefaultDpi);
 

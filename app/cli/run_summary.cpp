@@ -3,6 +3,7 @@
 #include "app/cli/run_summary.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,14 @@ std::string DescribeCounts(const FileSummary& summary, const char* verb) {
   if (summary.plutonic > 0) {
     text += "; " + Plural(summary.plutonic, "plutonic rock", "plutonic rocks") +
             " among them";
+  }
+  if (summary.metamorphic > 0) {
+    text +=
+        "; " +
+        Plural(summary.metamorphic, "metamorphic rock", "metamorphic rocks") +
+        " named as " +
+        (summary.metamorphic == 1 ? "its volcanic protolith"
+                                  : "their volcanic protoliths");
   }
   if (summary.nameOnlyLines > 0) {
     text += "; " + Plural(summary.nameOnlyLines, "line", "lines") +
@@ -116,4 +125,25 @@ void NoteNamedSummary(const ImportRun& run, RunEnd end,
   if (!summary.rootNames.empty()) {
     reporter.Note(source + ": root names: " + DescribeRootNames(summary));
   }
+}
+
+std::string DescribeRockSchemes(const RockSchemes& schemes) {
+  const auto ratio = [](const char* label, const std::optional<double>& value) {
+    if (!value) return std::string();
+    char number[32];
+    std::snprintf(number, sizeof number, "%.3f", *value);
+    return std::string(label) + " " + number;
+  };
+  std::string text;
+  if (!schemes.qapf.empty()) text += "; qapf: " + schemes.qapf;
+  if (*schemes.alumina != '\0') {
+    text += std::string("; alumina: ") + schemes.alumina + " (" +
+            ratio(kResultACNKLabel, schemes.ACNK) + ", " +
+            ratio(kResultANKLabel, schemes.ANK) + ")";
+  }
+  if (!schemes.frost.empty()) text += "; frost: " + schemes.frost;
+  if (*schemes.k2oSeries != '\0') {
+    text += std::string("; k2o_series: ") + schemes.k2oSeries;
+  }
+  return text;
 }

@@ -7,6 +7,7 @@
 
 #include "app/cli/analysis_run.h"
 #include "app/cli/import_run.h"
+#include "engine/schemes/rock_schemes.h"
 
 class Reporter;
 
@@ -29,6 +30,11 @@ std::string DescribeCounts(const FileSummary& summary, const char* verb);
 
 // "Basalt 40, Andesite 12": the root names, the most frequent first.
 std::string DescribeRootNames(const FileSummary& summary);
+
+// The classifications of one analysis beside TAS, for its line of check
+// --verbose: "; qapf: tonalite; alumina: peraluminous (A/CNK 1.294, A/NK
+// 1.647); frost: ...; k2o_series: ...", each left out where it is empty.
+std::string DescribeRockSchemes(const RockSchemes& schemes);
 
 // "4 cells beyond the 29 value columns are not read (on 2 lines, from line
 // 7)": the cells of the own format that the reader passed over unread;

@@ -37,9 +37,11 @@ void AddReadingOptions(CLI::App& command, ReadOptions& options) {
       kDefaultRockType,
       "The names the analyses get: volcanic (the TAS names of volcanic "
       "rocks), plutonic (the plutonic names of the TAS fields: gabbro, "
-      "diorite, granite ...), auto (plutonic for the rows whose rock-type "
-      "column says so, GEOROC's ROCK TYPE PLU or EarthChem's TYPE "
-      "PLUTONIC; volcanic for the others and for files without such a "
+      "diorite, granite ...), metamorphic (the volcanic names, as the "
+      "protoliths of metamorphic rocks, with the flag metamorphic), auto "
+      "(plutonic for the rows whose rock-type column says so, GEOROC's "
+      "ROCK TYPE PLU or EarthChem's TYPE PLUTONIC; metamorphic for MET or "
+      "METAMORPHIC; volcanic for the others and for files without such a "
       "column, as the program's own format is)");
   command.add_flag("-q,--quiet", options.quiet,
                    "Errors only: no warnings, summary or progress line "

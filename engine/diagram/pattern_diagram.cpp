@@ -244,7 +244,7 @@ void PatternDiagram::WriteEnvelopes(std::string& svg,
 
 void PatternDiagram::WriteLegend(std::string& svg) const {
   const double x = LegendLeft(options_);
-  double y = LegendTop(options_);
+  double y = diagram::LegendTop(options_);
   std::string entries;
   BatchLegendEntries(entries, y, tally_, options_, Grouped(), true);
   if (notDrawn_ > 0) {

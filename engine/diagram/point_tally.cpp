@@ -4,6 +4,7 @@
 #include "engine/diagram/point_tally.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/diagram/drawing_parts.h"
 #include "engine/diagram/printed_names.h"
@@ -197,9 +198,13 @@ void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
                     p.file, p.open);
         svg += gathered ? ">\n" : ">";
       }
-      const std::string title = XmlText(SpecimenOf(points[k]));
+      // A point the position puts nowhere (NaN: off one panel of several)
+      // has no marker there.
       const auto [x, y] = at(points[k]);
-      Marker(svg, marker.shape, x, y, &title);
+      if (!std::isnan(x) && !std::isnan(y)) {
+        const std::string title = XmlText(SpecimenOf(points[k]));
+        Marker(svg, marker.shape, x, y, &title);
+      }
       if (k + 1 == points.size() || !together(points, k, k + 1)) {
         svg += "</g>\n";
       }

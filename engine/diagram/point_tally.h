@@ -116,7 +116,8 @@ class PointTally {
   // of the root name) and the outline of their file.  With gathered, the
   // markers of one group and file share one element, otherwise each has
   // its own.  svg is passed on to out whenever it has grown large, so that
-  // a drawing of many markers is never held whole.
+  // a drawing of many markers is never held whole.  A point whose position
+  // is NaN gets no marker.
   void WritePoints(std::ostream& out, std::string& svg, bool grouped,
                    bool gathered, const Position& at) const;
 

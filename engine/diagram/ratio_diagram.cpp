@@ -159,7 +159,7 @@ void RatioDiagram::WriteDensity(std::string& svg, const LogFrame& frame,
 
 void RatioDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
   const double x = LegendLeft(options_);
-  double y = LegendTop(options_);
+  double y = diagram::LegendTop(options_);
   std::string entries;
   if (DrawsDensity()) {
     LegendHeading(entries, x, y, "Analyses per cell");

@@ -113,6 +113,77 @@ double DiagramFrame::Y(double TAlk) const {
 BatchDiagram::BatchDiagram(DiagramOptions options)
     : options_(std::move(options)) {}
 
+double BatchDiagram::LegendTop() const {
+  return kMarginTop + (options_.title.empty() ? 0 : kTitleHeight) + 6;
+}
+
+void BatchDiagram::TallyLegend(std::string& entries, double x, double& y,
+                               std::size_t maxCount) const {
+  const double textX = x + 16;
+  if (DrawsDensity()) {
+    LegendHeading(entries, x, y, "Analyses per cell");
+    ColourBar(entries, x, y, maxCount);
+    y += kColourBarHeight + kLegendLine;
+  }
+  // A marker beside an entry, of the given shape, fill and outline.
+  const auto mark = [&](Shape shape, const char* fill, Outline outline) {
+    if (!DrawsDensity()) LegendMarker(entries, shape, fill, outline, x, y);
+  };
+  if (Grouped()) {
+    LegendHeading(entries, x, y, options_.groupTitle);
+    const std::vector<PointTally::File>& groups = tally_.groups();
+    const std::vector<const char*> colours = tally_.GroupColours();
+    for (std::uint32_t g : tally_.GroupsByValue()) {
+      if (groups[g].count == 0) continue;
+      mark(Shape::kCircle, colours[g], kFileOutlines[0]);
+      LegendText(
+          entries, textX, y,
+          Counted(groups[g].label.empty() ? "(no value)" : groups[g].label,
+                  groups[g].count));
+      y += kLegendLine;
+    }
+    y += kLegendLine / 2;
+  }
+  LegendHeading(entries, x, y, "Root names");
+  const std::vector<RootMark> marks = tally_.Marks();
+  for (std::uint32_t r : tally_.RootsByCount()) {
+    const MarkerStyle marker = marks[r].style;
+    mark(marker.shape, Grouped() ? "#999" : marker.colour, kFileOutlines[0]);
+    LegendText(entries, textX, y, tally_.RootEntry(r, marks, Grouped()));
+    y += kLegendLine;
+  }
+  const std::vector<PointTally::File>& files = tally_.files();
+  if (files.size() > 1) {
+    y += kLegendLine / 2;
+    LegendHeading(entries, x, y, "Files");
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      mark(Shape::kCircle, "#fff", FileOutline(f));
+      LegendText(entries, textX, y, Counted(files[f].label, files[f].count));
+      y += kLegendLine;
+    }
+  }
+}
+
+void BatchDiagram::CloseLegend(std::string& svg, const std::string& entries,
+                               double x, double y) const {
+  const double legendTop = LegendTop();
+  svg += "<g id=\"legend\"";
+  Attr(svg, "font-size", kLegendFontSize);
+  const double room = options_.height - kLegendBottomMargin - legendTop;
+  const double length = y - legendTop;
+  if (length > room) {
+    const double scale = room / length;
+    svg += " transform=\"translate(";
+    Num(svg, x * (1 - scale));
+    svg += ' ';
+    Num(svg, legendTop * (1 - scale));
+    svg += ") scale(";
+    AppendNumber(svg, scale, 4);
+    svg += ")\"";
+  }
+  svg += ">\n" + entries + "</g>\n";
+}
+
 int BatchDiagram::AddFile(std::string_view label) {
   return tally_.AddFile(label);
 }

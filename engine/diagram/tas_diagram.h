@@ -234,6 +234,21 @@ class BatchDiagram {
                          std::size_t maxCount, double insideX,
                          double insideY) const;
 
+  // The top of the legend beside the plot, px.
+  double LegendTop() const;
+
+  // Appends to entries the legend's parts of the tally, from y down (and
+  // moves y below them), at x: the colour bar of a density plot up to
+  // maxCount, the groups, the root names with their markers and, for
+  // several files, the files with their outlines.
+  void TallyLegend(std::string& entries, double x, double& y,
+                   std::size_t maxCount) const;
+
+  // Appends to svg the legend group of entries, which end at y: shrunk to
+  // fit beside the plot when it is longer than the drawing.
+  void CloseLegend(std::string& svg, const std::string& entries, double x,
+                   double y) const;
+
   DiagramOptions options_;
   PointTally tally_;
   std::size_t added_ = 0;     // drawn or not

@@ -6,8 +6,8 @@
 // the columns CI chondrite, primitive mantle and N-type MORB.  The peers
 // that tabulate the primitive mantle under this paper's name differ on Cs:
 // the table prints 0.032 ppm, which is kept; 0.0079 ppm, which other
-// compilations carry under this paper's name, is not its value.  K, P and Ti
-// are given in ppm of the element, as the table gives them.
+// compilations carry under this paper's name, is not its value.  K, P and
+// Ti are given in ppm of the element, as the table gives them.
 //
 // McDonough and Sun (1995): The composition of the Earth, Chemical Geology
 // 120: 223-253, Table 1 (p. 228), CI carbonaceous chondrite.

@@ -21,6 +21,8 @@ tas_lines
     The TAS boundaries and fields that the names are given by.
 tas_svg
     The TAS diagram of named analyses as SVG.
+diagram_svg
+    The same, for any diagram of ``peloran plot --diagram``.
 
 The same on every DataFrame, once the package is imported:
 ``df.peloran.name(...)``, ``df.peloran.norm(...)`` and
@@ -40,7 +42,7 @@ PeloranWarning
 """
 
 from peloran import _accessor, _engine
-from peloran._diagram import tas_lines, tas_svg
+from peloran._diagram import diagram_svg, tas_lines, tas_svg
 from peloran._errors import (FileNotFoundReadError, IsADirectoryReadError,
                              PeloranWarning, PermissionReadError, ReadError,
                              UnreadableFileError)
@@ -51,6 +53,7 @@ from peloran._traces import normalise
 # The program's version, as `peloran --version` gives it.
 __version__ = _engine.version
 
-__all__ = ["name", "norm", "normalise", "read", "tas_lines", "tas_svg", "ReadError",
+__all__ = ["name", "norm", "normalise", "read", "tas_lines", "tas_svg",
+           "diagram_svg", "ReadError",
            "FileNotFoundReadError", "IsADirectoryReadError",
            "PermissionReadError", "UnreadableFileError", "PeloranWarning"]

@@ -6,7 +6,7 @@ import inspect
 
 import pandas as pd
 
-from peloran._diagram import tas_svg
+from peloran._diagram import diagram_svg, tas_svg
 from peloran._frame import name, norm
 
 
@@ -59,3 +59,4 @@ class PeloranAccessor:
     name = _method_of(name)
     norm = _method_of(norm)
     tas_svg = _method_of(tas_svg)
+    diagram_svg = _method_of(diagram_svg)

@@ -8,10 +8,12 @@ import pandas as pd
 
 from peloran import _engine
 from peloran._errors import engine_text, engine_texts, file_name_bytes
-from peloran._frame import DEFAULTS, WORDS, _choice
+from peloran._frame import DEFAULTS, RESULT_VALUE_LABELS, WORDS, _choice
 
 # The columns of a result of peloran.name that the diagram draws from.
 DRAWN_COLUMNS = ("SiO2", "TAlk", "root", "field", "name")
+# The diagrams of ``peloran plot --diagram``, the TAS diagram first.
+DIAGRAMS = tuple(_engine.diagram_words)
 
 # Sizes are passed to the engine as C ints.
 _INT_LIMIT = 2**31
@@ -97,8 +99,7 @@ def _is_whole_number(value):
             and not isinstance(value, (bool, np.bool_)))
 
 
-def _check_drawing(result, title, labels, density, width, height, by,
-                   font_size=None, legend=DEFAULTS["legend"]):
+def _check_drawing(result, title, labels, density, width, height, by):
     """TypeError or ValueError for an argument the diagram cannot take."""
     if not isinstance(result, pd.DataFrame):
         raise TypeError("result must be the DataFrame of peloran.name, not "
@@ -112,11 +113,6 @@ def _check_drawing(result, title, labels, density, width, height, by,
         raise TypeError(f"title must be a string, not {type(title).__name__}")
     _choice("labels", labels, tuple(WORDS["labels"]))
     _choice("density", density, tuple(WORDS["density"]))
-    _choice("legend", legend, tuple(WORDS["legend"]))
-    if font_size is not None and (
-            isinstance(font_size, (bool, np.bool_))
-            or not isinstance(font_size, numbers.Real)):
-        raise TypeError(f"font_size must be a number of pt, not {font_size!r}")
     for option, size in (("width", width), ("height", height)):
         if not _is_whole_number(size):
             raise TypeError(f"{option} must be a whole number of px, not "
@@ -160,15 +156,14 @@ def _check_picture(path, dpi):
 def tas_svg(result, title="", labels=DEFAULTS["labels"],
             density=DEFAULTS["density"], width=900,
             height=600, by=None, path=None, format=None,
-            dpi=_engine.default_dpi, font_size=None,
-            legend=DEFAULTS["legend"]):
-    """Draw the TAS diagram of named analyses as SVG.
+            dpi=_engine.default_dpi, diagram="tas"):
+    """Draw the TAS diagram (or another of ``peloran plot --diagram``) of
+    named analyses as SVG.
 
     The diagram of ``peloran plot``: the fields drawn from the lines that
     name the rocks, each point at the SiO2 and total alkalis with which it
-    was named, each root name with a colour and a shape of its own (the
-    same set of names always the same markers) and a legend in the
-    spelling of print (Picrobasalt, Basaltic andesite), the amended
+    was named, each root name with a marker of its own (the same in every
+    diagram; stars for the high-magnesium names) and a legend, the amended
     specimen name as each point's hover title; once the markers would
     cover three tenths of the plot (``density="auto"``: 1,471 analyses on
     the default drawing) the number of analyses per cell on a logarithmic
@@ -189,15 +184,7 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         Whether to draw the number of analyses per cell rather than the
         points.
     width, height : int, default 900 and 600
-        The size in px (96 to the inch).
-    font_size : float, optional
-        The legend's text size in pt (7 to 36; by default 8.25), which the
-        axis titles, ticks and field names follow; no text is drawn below
-        7 pt (field names 6 pt).
-    legend : {"right", "below", "inside", "none"}, default "right"
-        Where the legend goes: right of the plot (below it when the plot
-        would keep less than half the width), below it, inside the plot's
-        upper corner, or nowhere.
+        The size in px.
     by : str or pandas.Series, optional
         A column (or its label in `result`) that groups the analyses, as
         ``peloran plot --group-by`` does: each value gets its own colour
@@ -217,6 +204,15 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         900 px at 300 dpi are 2813 pixels.  PNG and PDF are rendered from
         the SVG document by librsvg with cairo, as ``peloran plot -o
         tas.png`` renders them.
+    diagram : {"tas", "jensen", "afm", "qapf", "shand", "frost", "k2o"}, \
+default "tas"
+        The diagram, as ``peloran plot --diagram``: the TAS diagram,
+        Jensen's cation plot, the AFM diagram, the Q'-ANOR diagram of the
+        norm (Streckeisen and Le Maitre 1979), A/NK against A/CNK (Shand
+        1943), the Fe-index and MALI against SiO2 (Frost et al. 2001) or
+        K2O against SiO2 (Peccerillo and Taylor 1976); each is drawn from
+        the analysis and norm values of `result`.  :func:`diagram_svg` is
+        the same function.
 
     Returns
     -------
@@ -229,10 +225,8 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     Raises
     ------
     ValueError
-        For an unknown option, a size outside 240 to 20000 by 200 to
-        20000 px, a font size outside 7 to 36 pt, a dpi outside 10 to 2400
-        or a PNG too large to draw, a `result` without the columns of
-        :func:`name` (a frame
+        For an unknown option, a size outside 480 to 20000 by 320 to
+        20000 px, a dpi outside 10 to 2400 or a PNG too large to draw, a `result` without the columns of :func:`name` (a frame
         of analyses never named: run :func:`name` first) or a `by` that
         names no column or lacks rows of `result`.
     TypeError
@@ -253,9 +247,9 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     >>> peloran.tas_svg(result, format="png")[:4]
     b'\\x89PNG'
     """
-    _check_drawing(result, title, labels, density, width, height, by,
-                   font_size, legend)
+    _check_drawing(result, title, labels, density, width, height, by)
     _check_picture(path, dpi)
+    _choice("diagram", diagram, DIAGRAMS)
     picture = _format_of(path, format)
     named = result[result["root"].notna()]
     root, root_texts = _codes(named["root"])
@@ -279,12 +273,27 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
         group = np.ascontiguousarray(categorical.codes, dtype=np.int32)
         group_labels = engine_texts([str(t) for t in categorical.categories])
     names = engine_texts(named["name"].astype(str).tolist())
-    svg = _engine.tas_svg(
-        np.ascontiguousarray(named["SiO2"], dtype=np.float64),
-        np.ascontiguousarray(named["TAlk"], dtype=np.float64),
-        root, root_texts, field, field_texts, names, group, group_labels,
-        group_title, engine_text(title), labels, density, int(width),
-        int(height), 0.0 if font_size is None else float(font_size), legend)
+    if diagram == "tas":
+        svg = _engine.tas_svg(
+            np.ascontiguousarray(named["SiO2"], dtype=np.float64),
+            np.ascontiguousarray(named["TAlk"], dtype=np.float64),
+            root, root_texts, field, field_texts, names, group,
+            group_labels, group_title, engine_text(title), labels, density,
+            int(width), int(height))
+    else:
+        missing = [c for c in RESULT_VALUE_LABELS + ["qualifier"]
+                   if c not in named.columns]
+        if missing:
+            raise ValueError("result lacks the columns " +
+                             ", ".join(missing[:5]) + " of peloran.name")
+        qualifier, qualifier_texts = _codes(named["qualifier"])
+        values = np.ascontiguousarray(
+            named[RESULT_VALUE_LABELS].to_numpy(dtype=np.float64))
+        svg = _engine.scheme_svg(
+            diagram, values, root, root_texts, field, field_texts,
+            qualifier, qualifier_texts, names, group, group_labels,
+            group_title, engine_text(title), labels, density, int(width),
+            int(height))
     drawn = (svg if picture == "svg"
              else _engine.render_picture(svg, picture, int(dpi)))
     if path is None:
@@ -292,3 +301,8 @@ def tas_svg(result, title="", labels=DEFAULTS["labels"],
     with open(file_name_bytes(path), "wb") as out:
         out.write(drawn.encode("utf-8") if isinstance(drawn, str) else drawn)
     return None
+
+
+# The diagram of any kind: the same function under a name that fits them
+# all.
+diagram_svg = tas_svg

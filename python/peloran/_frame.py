@@ -17,7 +17,7 @@ DEFAULTS = _engine.option_defaults
 RECALCULATION = WORDS["recalc"]
 CO2_USAGE = WORDS["co2"]
 ROCK_TYPES = tuple(WORDS["rock_type"])
-# The words of the scheme column: volcanic, plutonic.
+# The words of the scheme column: volcanic, plutonic, metamorphic.
 SCHEMES = list(_engine.scheme_words)
 # pandas' words for --on-error stop and skip.
 ERRORS = ("raise", "coerce")
@@ -36,6 +36,11 @@ RESULT_VALUE_LABELS = list(_engine.result_value_labels)
 # The classifications beside TAS, after every other column as in the CSV
 # table of `peloran name`: Jensen's cation class and the AFM series.
 CLASSIFICATION_LABELS = ["jensen", "afm"]
+# After them, as in the CSV table: the normative plutonic name, the alumina
+# saturation with its molar ratios, the granite type and the K2O series.
+ROCK_SCHEME_LABELS = ["qapf", "alumina", "A/CNK", "A/NK", "frost",
+                      "k2o_series"]
+_RATIO_LABELS = ("A/CNK", "A/NK")
 
 
 def _as_frame(data):
@@ -225,11 +230,27 @@ def _specimen_names(frame, plan):
     return np.ascontiguousarray(values, dtype=object)
 
 
+def _metamorphic_rows(frame, plan, rock_type):
+    """Whether each row is a metamorphic rock, named by the volcanic rules
+    as its protolith, or None for none: by rock_type, and for "auto" by the
+    rock-type column (GEOROC's MET, EarthChem's METAMORPHIC) where there is
+    one; a row that the column calls plutonic is not."""
+    if rock_type == "metamorphic":
+        return np.ones(len(frame), dtype=bool)
+    if rock_type != "auto" or plan.rock_type_position is None:
+        return None
+    cells = frame.iloc[:, plan.rock_type_position].astype(object)
+    says = {cell: (_engine.says_metamorphic(engine_text(str(cell))) and
+                   not _engine.says_plutonic(engine_text(str(cell))))
+            for cell in pd.unique(cells.dropna())}
+    return np.ascontiguousarray(cells.map(says).eq(True).to_numpy())
+
+
 def _plutonic_rows(frame, plan, rock_type):
     """Whether each row gets the plutonic names, or None for none: by
     rock_type, and for "auto" by the rock-type column (GEOROC's ROCK TYPE,
     EarthChem's TYPE, the rock_type of :func:`read`) where there is one."""
-    if rock_type == "volcanic":
+    if rock_type in ("volcanic", "metamorphic"):
         return None
     if rock_type == "plutonic":
         return np.ones(len(frame), dtype=bool)
@@ -287,13 +308,15 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
     # The names tell the summary rows, which are skipped, even for the norm.
     names = _specimen_names(frame, plan)
     plutonic = _plutonic_rows(frame, plan, rock_type)
+    metamorphic = _metamorphic_rows(frame, plan, rock_type)
     raw = _engine.name_columns([c[0] for c in columns], plan.roles,
                                plan.fields, plan.factors, plan.in_ppm,
                                len(frame), names, with_names,
                                recalc_mode, co2_usage, iron,
                                bool(adjust_all_iron), jobs, plutonic,
-                               **(draws or {}))
+                               metamorphic, **(draws or {}))
     raw["plutonic"] = plutonic
+    raw["metamorphic"] = metamorphic
     cell_errors = _CellErrors()
     # The naming found the rows with such cells; the report lists every
     # cell of them.
@@ -382,11 +405,14 @@ def _balanced(raw):
 
 
 def _schemes(raw):
-    """The scheme that named each row, volcanic or plutonic: a categorical,
-    missing for the rows not named (their root code is -1)."""
+    """The scheme that named each row, volcanic, plutonic or metamorphic: a
+    categorical, missing for the rows not named (their root code is -1)."""
     root_codes = raw["root"][0]
     codes = (np.zeros(len(root_codes), dtype=np.int8)
              if raw["plutonic"] is None else raw["plutonic"].astype(np.int8))
+    if raw["metamorphic"] is not None:
+        codes[raw["metamorphic"] & (codes == 0)] = SCHEMES.index(
+            "metamorphic")
     codes[root_codes < 0] = -1
     return pd.Categorical.from_codes(codes, categories=SCHEMES)
 
@@ -440,13 +466,16 @@ _SHARED_PARAMETERS = """data : DataFrame, Series or mapping of str to sequence
     adjust_all_iron : bool, default False
         Split the total iron of every analysis by the rule, also of one
         that gives FeO and Fe2O3 together.
-    rock_type : {"auto", "volcanic", "plutonic"}, default "auto"
+    rock_type : {"auto", "volcanic", "plutonic", "metamorphic"}, default "auto"
         The names the analyses get: the TAS names of volcanic rocks, or the
         plutonic names of the TAS fields (gabbro, diorite, granite ...;
-        komatiite and meimechite become peridotite); "auto" gives the
+        komatiite and meimechite become peridotite); "metamorphic" gives
+        the volcanic names, as the protoliths of metamorphic rocks, with
+        the scheme metamorphic; "auto" gives the
         plutonic names to the rows whose rock-type column ("ROCK TYPE",
         "TYPE", the ``rock_type`` of :func:`read`) says PLU, plutonic or
-        intrusive, and the volcanic names to the others and to every row
+        intrusive, the metamorphic scheme to those that say MET or
+        metamorphic, and the volcanic names to the others and to every row
         of data without such a column.  As ``peloran name --rock-type``.
     errors : {"raise", "coerce"}, default "raise"
         What a cell that is no number does, or a value above 100 wt % (after
@@ -489,7 +518,11 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
     classes = pd.DataFrame(
         {label: _coded(raw[label]) for label in CLASSIFICATION_LABELS},
         index=index)
-    parts = [texts, numbers, balanced, classes]
+    rock_schemes = pd.DataFrame(
+        {label: (raw[label] if label in _RATIO_LABELS else _coded(raw[label]))
+         for label in ROCK_SCHEME_LABELS + ["naming_flags"]},
+        index=index)
+    parts = [texts, numbers, balanced, classes, rock_schemes]
     confidence_columns = draw_columns(raw, index, drawn)
     if confidence_columns is not None:
         parts.append(confidence_columns)
@@ -567,8 +600,9 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
           added up to the analysis.  The values are those the tables print,
           to the digit; when the norm does not balance, they are not
           rounded, as the tables leave them;
-        - ``scheme`` (categorical, "volcanic" or "plutonic"): the names
-          the row was given, as the ``scheme`` column of the CSV table;
+        - ``scheme`` (categorical, "volcanic", "plutonic" or
+          "metamorphic"): the names the row was given, as the ``scheme``
+          column of the CSV table;
         - ``jensen`` (categorical): the class of Jensen's cation plot
           (Al, Fe + Ti, Mg in cation %): "Komatiite", "Komatiitic
           basalt", "High-Mg tholeiite basalt", "High-Fe tholeiite
@@ -578,6 +612,24 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
           Irvine and Baragar's (1971) boundary on the AFM diagram, for
           the subalkaline rocks (qualifier Subalkali, low-K, medium-K or
           high-K); missing for the others;
+        - ``qapf`` (categorical): the normative plutonic name, by the
+          Q'-ANOR diagram of Streckeisen and Le Maitre (1979) ("tonalite",
+          "monzogranite" ...; "trondhjemite" by Barker's feldspars) or,
+          for an ultramafic norm, by its ol, opx and cpx ("harzburgite",
+          "olivine clinopyroxenite" ...); missing where it has none;
+        - ``alumina`` (categorical): "peraluminous", "metaluminous" or
+          "peralkaline" (Shand 1943), and ``A/CNK``, ``A/NK`` (float):
+          the molar ratios, CaO less 10/3 P2O5 for apatite; NaN where a
+          ratio has no denominator;
+        - ``frost`` (categorical): the granite type of Frost et al. (2001),
+          "magnesian calc-alkalic peraluminous", for SiO2 from 50 to 80 %;
+        - ``k2o_series`` (categorical): the series of Peccerillo and
+          Taylor (1976), "tholeiite series" ... "shoshonite series", for
+          SiO2 from 48 to 70 %;
+        - ``naming_flags`` (categorical): "metamorphic" for a metamorphic
+          rock named as its volcanic protolith, "qapf-differs" for a
+          plutonic rock whose normative name is of another kind than its
+          TAS name; the CSV table's ``flags`` end with them;
         - with ``draws=N``, after these: ``p_root`` (the share of the N
           draws whose root name is the row's own), ``p_qualifier`` (root
           name and qualifier both kept), ``alt_root`` (categorical: the

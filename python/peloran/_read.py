@@ -52,10 +52,10 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
         skip its row and list it in ``attrs["errors"]`` (as ``--on-error
         skip``).  In the program's own files a data error always raises,
         as it stops the menu's reader.
-    rock_type : {"auto", "volcanic", "plutonic"}, default "auto"
+    rock_type : {"auto", "volcanic", "plutonic", "metamorphic"}, default "auto"
         The names the analyses are to get from :func:`name`, as
-        ``--rock-type``: the column ``rock_type`` ("volcanic" or
-        "plutonic" for each row) holds them, by the file's rock-type
+        ``--rock-type``: the column ``rock_type`` ("volcanic", "plutonic"
+        or "metamorphic" for each row) holds them, by the file's rock-type
         column (GEOROC's ROCK TYPE, EarthChem's TYPE) for "auto"; it is
         left out for "auto" on a file without such a column (the
         program's own files have none), whose rows are volcanic.
@@ -157,8 +157,10 @@ def read(path, input_format=DEFAULTS["input_format"], iron=DEFAULTS["iron"],
         ],
         axis=1, copy=False)
     if raw["plutonic"] is not None:
-        frame["rock_type"] = pd.Categorical.from_codes(
-            raw["plutonic"].astype(np.int8), categories=SCHEMES)
+        codes = raw["plutonic"].astype(np.int8)
+        codes[raw["metamorphic"]] = SCHEMES.index("metamorphic")
+        frame["rock_type"] = pd.Categorical.from_codes(codes,
+                                                       categories=SCHEMES)
     trace_values, trace_labels = raw["traces"]
     if trace_labels:
         frame = pd.concat(

@@ -79,9 +79,16 @@ TEST_F(CheckReportTest, AReportOfALargeFileIsASummaryAndVerboseAddsEachLine) {
   const ProgramRun verbose = Run({"check", "--verbose", "big.txt"});
   EXPECT_EQ(verbose.status, 0) << verbose.err;
   EXPECT_EQ(LinesOf(verbose.out), LinesOf(summary.out) + kAnalyses);
-  EXPECT_NE(verbose.out.find("\nbig.txt:2: iron FeO+Fe2O3, used as given\n"
-                             "big.txt:3: iron FeO, split by "
-                             "le-maitre-volcanic; flags: total iron-split\n"),
+  // Each line: the iron, the flags, then the classifications beside TAS.
+  EXPECT_NE(verbose.out.find(
+                "\nbig.txt:2: iron FeO+Fe2O3, used as given; qapf: gabbro; "
+                "alumina: metaluminous (A/CNK 0.538, A/NK 3.213); frost: "
+                "magnesian calcic metaluminous; k2o_series: calc-alkaline "
+                "series\n"
+                "big.txt:3: iron FeO, split by le-maitre-volcanic; flags: "
+                "total iron-split; qapf: quartz gabbro; alumina: metaluminous "
+                "(A/CNK 0.538, A/NK 3.214); frost: magnesian calcic "
+                "metaluminous; k2o_series: calc-alkaline series\n"),
             std::string::npos);
   EXPECT_NE(verbose.out.find("\nbig.txt:20001: iron"), std::string::npos);
 

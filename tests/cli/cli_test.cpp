@@ -569,12 +569,16 @@ TEST_F(CommandLineTest, CsvSplitsTheNameAndQuotesAsRfc4180Asks) {
             "\"Etna, \"\"flank\"\"\",Dacite,O3,medium-K" + values +
                 // its total is 71 %; aluminium and titanium without iron
                 // and magnesium plot near the Al corner of Jensen's plot
-                ",total,volcanic,Calc-alkaline rhyolite,calc-alkaline\r\n");
+                ",total,volcanic,Calc-alkaline rhyolite,calc-alkaline" +
+                // the norm's Q, or and ab only; no CaO, so A/CNK = A/NK
+                ",alkali feldspar granite,peraluminous,2.204,2.204,"
+                "magnesian alkalic peraluminous,calc-alkaline series\r\n");
   EXPECT_EQ(header.substr(0, 40), "specimen,root,field,qualifier,SiO2,TiO2,");
   EXPECT_NE(header.find(",S,Total,Ox.Eq,TAlk,Q,C,Z,or,"), std::string::npos);
   EXPECT_NE(header.find(",norm H2O+,norm H2O-,norm Other,Fsd,"),
             std::string::npos);
-  EXPECT_NE(header.find(",norm Total,MgFe,SiUnd,flags,scheme,jensen,afm\r\n"),
+  EXPECT_NE(header.find(",norm Total,MgFe,SiUnd,flags,scheme,jensen,afm,qapf,"
+                        "alumina,A/CNK,A/NK,frost,k2o_series\r\n"),
             std::string::npos);
 }
 

@@ -240,8 +240,9 @@ TEST_F(PlutonicNamesTest, AutoReadsTheRockTypeColumnOfEachExport) {
        "\"FEOT(WT%)\",\"MGO(WT%)\",\"CAO(WT%)\",\"NA2O(WT%)\",\"K2O(WT%)\"",
        {{"PLU", "plutonic"},
         {"VOL", "volcanic"},
-        {"MET", "volcanic"},
+        {"MET", "metamorphic"},
         {"VOL/PLU", "volcanic"},
+        {"MET/VOL", "volcanic"},
         {"", "volcanic"}}},
       {"sheet.csv",
        "Sample,Rock type,SiO2,Al2O3,FeOT,MgO,CaO,Na2O,K2O",
@@ -262,7 +263,7 @@ TEST_F(PlutonicNamesTest, AutoReadsTheRockTypeColumnOfEachExport) {
        "SAMPLE ID,TYPE,SIO2,AL2O3,FEOT,MGO,CAO,NA2O,K2O",
        {{"IGNEOUS:PLUTONIC:MAFIC", "plutonic"},
         {"VOLCANIC", "volcanic"},
-        {"METAMORPHIC", "volcanic"}}},
+        {"METAMORPHIC", "metamorphic"}}},
   };
   for (const Export& e : exports) {
     std::string text = std::string(e.header) + "\n";
@@ -377,8 +378,16 @@ TEST_F(PlutonicNamesTest, TheGeorocExportNamesItsPlutonicRowsAsPlutonicRocks) {
       EXPECT_EQ(a[i]["scheme"], "plutonic") << specimen;
       EXPECT_TRUE(plutonicRoots.count(a[i]["root"])) << specimen;
       ++plutonicNames[a[i]["root"]];
+    } else if (rockType == "MET") {
+      // MET rows keep their volcanic names, and say that they are
+      // metamorphic: the scheme and a flag.
+      CsvRow named = v[i];
+      named["scheme"] = "metamorphic";
+      named["flags"] = named["flags"].empty() ? "metamorphic"
+                                              : named["flags"] + " metamorphic";
+      EXPECT_EQ(a[i], named) << specimen;
     } else {
-      // VOL and MET rows keep their volcanic names, cell for cell.
+      // VOL rows keep their volcanic names, cell for cell.
       EXPECT_EQ(a[i]["scheme"], "volcanic") << specimen;
       EXPECT_EQ(a[i], v[i]) << specimen;
     }

@@ -87,13 +87,14 @@ if ! cmp -s <(grep -v '\[21604\]' imported_H.txt) \
 fi
 
 # 4. The CSV table: kept columns after the name columns, then the flags,
-# Jensen's cation class and the AFM series at the end.
+# Jensen's cation class and the AFM series, then the normative and granite
+# classifications at the end.
 "$program" name -q --format csv --keep-columns "LOCATION,ROCK NAME" -o csv.txt \
   georoc_precompiled.csv || fail "csv run ended with $?"
 head -1 csv.txt | grep -q '^specimen,root,field,qualifier,LOCATION,ROCK NAME,SiO2,' ||
   fail "CSV header: $(head -1 csv.txt | cut -c1-80)"
-head -1 csv.txt | grep -q ',SiUnd,flags,scheme,jensen,afm'$'\r''$' || fail "CSV header end"
-grep -q '^s_B-H 1 \[20180\],Basalt,B,Subalkali,BELINGWE,"BASALT, THOLEIITIC \[20180\]",.*,iron-split,volcanic,High-Fe tholeiite basalt,tholeiitic'$'\r''$' csv.txt ||
+head -1 csv.txt | grep -q ',SiUnd,flags,scheme,jensen,afm,qapf,alumina,A/CNK,A/NK,frost,k2o_series'$'\r''$' || fail "CSV header end"
+grep -q '^s_B-H 1 \[20180\],Basalt,B,Subalkali,BELINGWE,"BASALT, THOLEIITIC \[20180\]",.*,iron-split,volcanic,High-Fe tholeiite basalt,tholeiitic,quartz gabbro,metaluminous,0.632,3.004,magnesian calcic metaluminous,calc-alkaline series'$'\r''$' csv.txt ||
   fail "CSV row: $(sed -n 2p csv.txt | cut -c1-120)"
 
 # 5. Data errors in a delimited file: stop, then skip.

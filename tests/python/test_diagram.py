@@ -109,18 +109,8 @@ def test_svg_leaves_out_rows_not_named_and_draws_density(tmp_path):
     assert "<title>" not in dense.split('<g id="points"')[1].split("</g>")[0]
 
 
-def test_svg_font_size_and_legend_place(tmp_path):
-    _, result = named_batch()
-    large = peloran.tas_svg(result, font_size=10, legend="below")
-    check_svg(large, tmp_path)
-    # 10 pt at 96 px to the inch.
-    assert '<g id="legend" font-size="13.33">' in large
-    assert '<g id="legend"' not in peloran.tas_svg(result, legend="none")
-
-
 @pytest.mark.parametrize("options", [{"width": 100}, {"labels": "roots"},
-                                     {"density": "yes"}, {"font_size": 5},
-                                     {"legend": "left"}])
+                                     {"density": "yes"}])
 def test_svg_options_that_cannot_be_drawn(options):
     with pytest.raises(ValueError):
         peloran.tas_svg(named_batch()[1], **options)

@@ -10,6 +10,7 @@ import subprocess
 import warnings
 
 import numpy as np
+import pandas as pd
 import pytest
 
 import peloran
@@ -27,7 +28,10 @@ FILES = ([EXAMPLES / "lavas.txt", EXAMPLES / "TestTAS"] +
 # The columns of the CSV table that the DataFrame gives under the same
 # labels: the names, the scheme that gave them, Jensen's cation class and
 # the AFM series, and every value.
-NAME_COLUMNS = ["root", "field", "qualifier", "scheme", "jensen", "afm"]
+NAME_COLUMNS = ["root", "field", "qualifier", "scheme", "jensen", "afm",
+                "qapf", "alumina", "frost", "k2o_series"]
+# The molar ratios of the alumina saturation, to three decimals.
+RATIO_COLUMNS = ["A/CNK", "A/NK"]
 
 # The trace columns of the CSV table of a file that gives trace elements,
 # after all others; the names among them are the DataFrame's too.
@@ -90,15 +94,22 @@ def test_both_faces_name_a_file_alike(program, analysis_file):
             r[column] for r in rows]
     # The same labels for the values, and the same values to the digit.
     value_labels = [label for label in rows[0] if label not in
-                    ["specimen", *NAME_COLUMNS, "flags", *TRACE_COLUMNS]
+                    ["specimen", *NAME_COLUMNS, *RATIO_COLUMNS, "flags",
+                     *TRACE_COLUMNS]
                     and not label.endswith("_ppm")] if rows else []
     assert value_labels == list(peloran._frame.RESULT_VALUE_LABELS)
     for label in value_labels:
         assert [fixed2(v) for v in named[label]] == [r[label] for r in rows], \
             label
-    # The same flags.
-    assert rocks.loc[named.index, "flags"].tolist() == [r["flags"]
-                                                         for r in rows]
+    for label in RATIO_COLUMNS:
+        assert [("" if pd.isna(v) else f"{v:.3f}") for v in named[label]] == [
+            r[label] for r in rows], label
+    # The same flags: those of the reading, then those of the naming.
+    flags = [" ".join(word for word in (read, "" if pd.isna(naming)
+                                        else naming) if word)
+             for read, naming in zip(rocks.loc[named.index, "flags"],
+                                     named["naming_flags"])]
+    assert flags == [r["flags"] for r in rows]
     # The same names from the immobile elements, where the file gives
     # them; the same trace elements in ppm.
     if rows and "immobile" in rows[0]:

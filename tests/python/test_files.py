@@ -121,7 +121,7 @@ def test_georoc_rock_types_carry_into_the_names():
         volcanic = peloran.read(EXAMPLES / "georoc-zimbabwe.csv",
                                 rock_type="volcanic")
     assert rocks["rock_type"].value_counts().to_dict() == {
-        "volcanic": 291, "plutonic": 12}
+        "volcanic": 281, "plutonic": 12, "metamorphic": 10}
     assert (volcanic["rock_type"] == "volcanic").all()
     named = peloran.name(rocks)
     assert (named["scheme"] == rocks["rock_type"]).all()
@@ -448,6 +448,53 @@ def test_missing_file_with_a_name_that_is_no_utf8(tmp_path):
     with pytest.raises(FileNotFoundError) as raised:
         peloran.read(name)
     assert raised.value.filename == os.fsdecode(name)
+
+
+def test_georoc_rocks_get_their_normative_names_and_granite_types():
+    # The two tonalites that the TAS rules call Granite, the
+    # clinopyroxenite they call Peridotite, and the MET rows named as their
+    # volcanic protoliths; an empty class is a missing value.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", peloran.PeloranWarning)
+        rocks = peloran.read(EXAMPLES / "georoc-zimbabwe.csv")
+    named = peloran.name(rocks)
+    specimens = rocks["name"].astype(str)
+    tonalites = named[specimens.isin(["s_RH-73-174 [5417]",
+                                      "s_RH-73-178 [5417]"])]
+    assert sorted(tonalites["qapf"].astype(str)) == ["tonalite",
+                                                     "trondhjemite"]
+    assert (tonalites["root"] == "Granite").all()
+    assert (tonalites["naming_flags"] == "qapf-differs").all()
+    assert (tonalites["alumina"] == "peraluminous").all()
+    assert (tonalites["A/CNK"] > 1).all()
+    clinopyroxenite = named[specimens == "s_NG179 [7283]"]
+    assert clinopyroxenite["qapf"].tolist() == ["olivine clinopyroxenite"]
+    metamorphic = named[named["scheme"] == "metamorphic"]
+    assert len(metamorphic) == 10
+    assert (metamorphic["naming_flags"] == "metamorphic").all()
+    # Basalts below 50 % SiO2 have no granite type.
+    assert named.loc[named["SiO2"] < 50, "frost"].isna().all()
+
+
+@pytest.mark.parametrize("diagram", ["jensen", "afm", "qapf", "shand", "frost",
+                                     "k2o"])
+def test_every_diagram_of_the_command_line_draws_from_a_result(diagram,
+                                                               tmp_path):
+    # The same choice as peloran plot --diagram, under either name; the
+    # legend counts what the result's own columns say.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", peloran.PeloranWarning)
+        named = peloran.name(peloran.read(EXAMPLES / "lavas.txt"))
+    svg = peloran.diagram_svg(named, diagram=diagram)
+    assert svg.startswith("<?xml")
+    assert svg == named.peloran.tas_svg(diagram=diagram)
+    if diagram == "qapf":
+        assert ">monzogranite (1)</text>" in svg
+    path = tmp_path / f"{diagram}.png"
+    assert peloran.diagram_svg(named, diagram=diagram, path=path) is None
+    assert path.read_bytes()[:4] == b"\x89PNG"
+    with pytest.raises(ValueError):
+        peloran.diagram_svg(named, diagram="qap")
 
 
 @pytest.mark.parametrize("policy, p2o5", [

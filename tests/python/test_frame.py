@@ -243,8 +243,10 @@ def test_unknown_options_raise(option, value):
 
 @pytest.mark.parametrize("label,cells,schemes", [
     # GEOROC's column, a spreadsheet's, EarthChem's, and that of
-    # peloran.read; an empty cell and other words are volcanic.
-    ("ROCK TYPE", ["PLU", "VOL", "MET"], ["plutonic", "volcanic", "volcanic"]),
+    # peloran.read; an empty cell and other words are volcanic, a
+    # metamorphic rock is named as its volcanic protolith.
+    ("ROCK TYPE", ["PLU", "VOL", "MET"],
+     ["plutonic", "volcanic", "metamorphic"]),
     ("Rock type", ["intrusive", None, "dyke"],
      ["plutonic", "volcanic", "volcanic"]),
     ("TYPE", ["IGNEOUS:PLUTONIC:MAFIC", "VOLCANIC", ""],
@@ -313,13 +315,18 @@ def test_result_columns_index_and_dtypes():
     assert result.index.equals(frame.index)
     assert list(result.columns[:4]) == ["root", "field", "qualifier", "name"]
     assert list(result.columns[4:33]) == peloran._frame.OXIDE_LABELS
-    assert list(result.columns[-4:]) == ["balanced", "scheme", "jensen",
-                                         "afm"]
+    assert list(result.columns[-11:]) == [
+        "balanced", "scheme", "jensen", "afm", "qapf", "alumina", "A/CNK",
+        "A/NK", "frost", "k2o_series", "naming_flags"]
     assert result.columns.is_unique
     assert result["root"].dtype == "category"
     assert result["balanced"].dtype == "boolean"
     assert result["jensen"].dtype == "category"
     assert result["afm"].dtype == "category"
+    for label in ("qapf", "alumina", "frost", "k2o_series", "naming_flags"):
+        assert result[label].dtype == "category"
+    assert result["A/CNK"].dtype == np.float64
+    assert result["A/NK"].dtype == np.float64
     assert result["SiO2"].dtype == np.float64
 
 

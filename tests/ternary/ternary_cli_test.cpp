@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -99,11 +100,12 @@ TEST(TernaryColumns, ReferenceRocksGetTheirClassAndSeries) {
             "0.02\n"
             "alkali basalt\t46.5\t2.9\t15\t3\t9\t0.18\t7\t10\t3.6\t1.2\t0.5\n");
   const Table table = NameAsCsv(folder.path(), "rocks.txt");
-  // The two columns come last, after the flags and the naming scheme.
-  ASSERT_GE(table.header.size(), 4u);
-  EXPECT_EQ(
-      std::vector<std::string>(table.header.end() - 4, table.header.end()),
-      (std::vector<std::string>{"flags", "scheme", "jensen", "afm"}));
+  // The two columns come after the flags and the naming scheme.
+  const auto flags =
+      std::find(table.header.begin(), table.header.end(), "flags");
+  ASSERT_GE(table.header.end() - flags, 4);
+  EXPECT_EQ(std::vector<std::string>(flags, flags + 4),
+            (std::vector<std::string>{"flags", "scheme", "jensen", "afm"}));
   const struct {
     const char* specimen;
     const char* jensen;

@@ -140,9 +140,9 @@ TEST(TernaryPlot,
             ReadFile(folder.path() + "/tas.svg"));
   const ProgramRun bad =
       RunProgram(kProgram, folder.path(),
-                 {"plot", "--diagram", "qapf", "-o", "q.svg", "rocks.txt"});
+                 {"plot", "--diagram", "qap", "-o", "q.svg", "rocks.txt"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("qapf"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("qap"), std::string::npos) << bad.err;
   EXPECT_FALSE(fs::exists(fs::path(folder.path()) / "q.svg"));
 }
 

@@ -166,6 +166,33 @@ class PageInBrowser(unittest.TestCase):
                 WebDriverWait(self.driver, RUN_TIMEOUT).until(
                     lambda d: ("p root" in Headers(d)) == ("draws" in words))
 
+    def test_every_diagram_of_the_command_line_and_the_new_columns(self):
+        # The diagram chosen is the one `peloran plot --diagram` draws, and
+        # the table shows the normative names beside the TAS names.
+        for kind in ("qapf", "shand", "frost", "k2o", "jensen", "tas"):
+            with self.subTest(diagram=kind):
+                self.SetOptions(recalc="anhydrous", co2="carbonates",
+                                iron="le-maitre-volcanic", on_error="stop",
+                                rock_type="auto", diagram_kind=kind)
+                self.Upload("lavas.txt")
+                drawn = subprocess.run(
+                    [str(PROGRAM), "plot", "-q", "--diagram", kind, "-o", "-",
+                     "lavas.txt"], cwd=self.inputs, capture_output=True,
+                    check=True).stdout
+                self.assertEqual(self.Downloaded("download-svg"), drawn)
+        headers = self.driver.execute_script(
+            "return [...document.querySelectorAll('#analyses th')]"
+            ".map((t) => t.textContent);")
+        for title in ("Normative name", "Alumina", "Granite type",
+                      "K2O series"):
+            self.assertTrue(any(h.startswith(title) for h in headers),
+                            headers)
+        cells = self.driver.execute_script(
+            "return [...document.querySelectorAll('#analyses td')]"
+            ".map((t) => t.textContent);")
+        self.assertIn("monzogranite", cells)
+        self.SetOptions(diagram_kind="tas")
+
     def test_a_bad_cell_is_reported_and_the_rest_kept(self):
         self.SetOptions(recalc="anhydrous", iron="le-maitre-volcanic",
                         on_error="skip")

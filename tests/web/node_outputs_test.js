@@ -98,7 +98,10 @@ function NativeOutputs(folder, name, options) {
 function PageOptions(options) {
   const words = {};
   for (let i = 0; i < options.length; ++i) {
-    const option = options[i].replace(/^--/, '');
+    // The page's select of the diagram is #diagram-kind: #diagram holds
+    // the drawing.
+    const word = options[i].replace(/^--/, '');
+    const option = word === 'diagram' ? 'diagram-kind' : word;
     if (option === 'adjust-all-iron') {
       words[option] = 'on';
     } else {
