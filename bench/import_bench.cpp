@@ -11,7 +11,10 @@
 // Then reads each file RUNS times (default 5), in turn, after one unmeasured
 // read of each to bring both into the page cache, and prints the median
 // time, the analyses per second and the ratio of the two.  The files are
-// removed at the end.  The figures are reported, never judged here.
+// removed at the end.  The figures are reported, never judged here.  With
+// RUNS 0 the two files are written and kept, and nothing is timed, for the
+// whole-program ratios (ratios.sh): FOLDER/import_bench_own.txt and
+// FOLDER/import_bench_georoc.csv.
 
 #include <algorithm>
 #include <chrono>
@@ -202,6 +205,7 @@ int main(int argc, char** argv) {
   if (own == nullptr || !WriteAnalysisFile(own, count)) return 1;
   std::fclose(own);
   WriteGeorocLike(ownPath, georocPath);
+  if (runs == 0) return 0;
 
   long ownAnalyses = 0;
   long importedAnalyses = 0;

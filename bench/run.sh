@@ -15,7 +15,9 @@
 # runs on a file, and the poll is timed on its own there (keyboard_bench).
 # Peak resident memory and times come from the kernel's accounting of the
 # program (run_scripted), so no time(1) is needed.  The generated files,
-# gigabytes of tables, are removed at the end.
+# gigabytes of tables, are removed at the end.  Then jobs.sh times `peloran
+# name --jobs N`, and ratios.sh each path of the command line against the
+# fastest ones, in pairs run in turn.
 #
 # The figures are reported, never judged by the exit status: machines are
 # shared and noisy.
@@ -333,3 +335,5 @@ echo
 bash "$source_dir/bench/jobs.sh" "$build_dir"
 echo
 bash "$source_dir/bench/draws.sh" "$build_dir"
+echo
+bash "$source_dir/bench/ratios.sh" "$build_dir" "$program"

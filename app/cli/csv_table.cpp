@@ -43,12 +43,24 @@ void AppendRatio(std::string& row, const std::optional<double>& ratio) {
   row.append(number, static_cast<std::size_t>(length));
 }
 
+// The values are formatted into a block on the stack and appended to the
+// row a block at a time: appended one by one, each number would cost a
+// call into the string and the C library.
+constexpr std::size_t kValuesBlockChars = 4096;
+static_assert(kValuesBlockChars > 1 + kMaxFixed2Chars);
+
 void AppendValues(std::string& row, const double* values, int count) {
+  char block[kValuesBlockChars];
+  char* out = block;
   for (int i = 0; i < count; ++i) {
-    char number[kMaxFixed2Chars];
-    row += ',';
-    row.append(number, FormatFixed2(values[i], number));
+    if (out + 1 + kMaxFixed2Chars > block + sizeof block) {
+      row.append(block, out);
+      out = block;
+    }
+    *out++ = ',';
+    out = FormatFixed2(values[i], out);
   }
+  row.append(block, out);
 }
 
 // The columns of the classifications beside TAS.
@@ -107,11 +119,12 @@ CsvTable::CsvTable(std::ostream& out,
     row += label;
   }
   row += kRecordEnd;
-  out_ << row;
+  out_.write(row.data(), static_cast<std::streamsize>(row.size()));
 }
 
 void CsvTable::Receive(const NamedAnalysis& analysis) {
-  std::string row;
+  std::string& row = row_;
+  row.clear();
   AppendField(row, analysis.specimen);
   for (const char* name :
        {analysis.rootName, analysis.fieldSymbol, analysis.qualifier}) {
@@ -143,5 +156,5 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
     peloran_traces::AppendTraceCells(row, traces_, *analysis.traces);
   }
   row += kRecordEnd;
-  out_ << row;
+  out_.write(row.data(), static_cast<std::streamsize>(row.size()));
 }

@@ -39,6 +39,8 @@ class CsvTable : public AnalysisSink {
   std::size_t keptCount_;
   bool withDraws_;
   peloran_traces::TraceTableLayout traces_;
+  // The row being composed; kept from row to row with its room.
+  std::string row_;
 };
 
 #endif  // PELORAN_APP_CLI_CSV_TABLE_H_

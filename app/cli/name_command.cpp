@@ -24,6 +24,7 @@
 #include "app/cli/reports.h"
 #include "app/cli/run_summary.h"
 #include "engine/parallel/parallel_batch.h"
+#include "engine/table_text.h"
 #include "engine/uncertainty/draw_columns.h"
 
 namespace {
@@ -221,6 +222,8 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
     ReportStaleRemoved(*pending, reporter);
     bool opened;
     if (table.type == 'H' && args.format == "csv") {
+      // Written in the large blocks of the engine's tables.
+      GiveBlock(open.csvFile);
       open.csvFile.open(pending->WriteName(), pending->OpenMode());
       opened = open.csvFile.is_open();
       if (opened) {

@@ -472,10 +472,13 @@ void OwnFormatReader::GetDouble(AnalysisFile& input, double& f) {
   // A plain cell is read in place, from the bytes at hand: its text is
   // theirs.  Any other is read through GetTabDelimitedStr, which copies it.
   const std::string_view ahead = input.Buffered();
-  readingValueCell_ = true;
-  valueCellCopied_ = false;
-  PELORAN::GetDouble(input, f);
-  readingValueCell_ = false;
+  const bool inPlace = ReadPlainValueCell(input, f, lastReadResult);
+  if (!inPlace) {
+    readingValueCell_ = true;
+    valueCellCopied_ = false;
+    PELORAN::GetDouble(input, f);
+    readingValueCell_ = false;
+  }
   // A line with a name is judged as a whole once it is read (PassOverLine).
   if (lineNamed_) validRow = true;
   if (inputCol < 1 || inputCol > numOxides || oxOrder[inputCol - 1] == -1) {
@@ -484,8 +487,9 @@ void OwnFormatReader::GetDouble(AnalysisFile& input, double& f) {
   // The cell in place is the bytes taken, but its end.
   const std::size_t taken =
       static_cast<std::size_t>(input.Buffered().data() - ahead.data());
-  const std::string_view cell = valueCellCopied_ ? std::string_view(valueCell_)
-                                                 : ahead.substr(0, taken - 1);
+  const std::string_view cell = !inPlace && valueCellCopied_
+                                    ? std::string_view(valueCell_)
+                                    : ahead.substr(0, taken - 1);
   if (!cell.empty()) lineHasValueCell_ = true;
   if (f > kMostWeightPercent && !lineIsSummaryRow_) {
     StopAtDataError(std::string(kAboveMostWeightPercent), true,

@@ -113,7 +113,8 @@ TEST_F(TraceColumnsTest, FileWithoutTracesKeepsItsTable) {
   const std::string table = ReadFile(folder_.PathOf("majors_H.csv"));
   EXPECT_EQ(table.find("_ppm"), std::string::npos);
   EXPECT_EQ(table.find("immobile"), std::string::npos);
-  EXPECT_EQ(table.substr(table.find("\r\n") - 4, 4), ",afm");
+  const std::string last = ",k2o_series";
+  EXPECT_EQ(table.substr(table.find("\r\n") - last.size(), last.size()), last);
 }
 
 TEST_F(TraceColumnsTest, UnitsAndNormaliser) {
