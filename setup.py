@@ -18,10 +18,12 @@ from setuptools import Extension, setup
 def sources():
     """The C++ sources, relative to the repository's root."""
     module = ["python/peloran_module.cpp", "python/array_naming.cpp",
-              "python/draw_columns.cpp", "python/file_reading.cpp"]
+              "python/draw_columns.cpp", "python/file_reading.cpp",
+              "python/trace_bindings.cpp"]
     engine = []
     for folder in ("engine", "engine/import", "engine/diagram",
-                   "engine/parallel", "engine/ternary", "engine/uncertainty"):
+                   "engine/parallel", "engine/ternary", "engine/uncertainty",
+                   "engine/traces", "engine/schemes"):
         engine += sorted(glob.glob(f"{folder}/*.cpp"))
     return module + engine
 
