@@ -17,13 +17,11 @@ from setuptools import Extension, setup
 
 def sources():
     """The C++ sources, relative to the repository's root."""
-    module = ["python/peloran_module.cpp", "python/array_naming.cpp",
-              "python/draw_columns.cpp", "python/file_reading.cpp",
-              "python/trace_bindings.cpp"]
+    module = sorted(glob.glob("python/*.cpp"))
     engine = []
     for folder in ("engine", "engine/import", "engine/diagram",
-                   "engine/parallel", "engine/ternary", "engine/uncertainty",
-                   "engine/traces", "engine/schemes"):
+                   "engine/parallel", "engine/schemes", "engine/ternary",
+                   "engine/traces", "engine/uncertainty"):
         engine += sorted(glob.glob(f"{folder}/*.cpp"))
     return module + engine
 

@@ -24,13 +24,10 @@ void NameReadAnalysis(PELORAN& pel, ERecalculate recalcMode,
 
 void NameByScheme(PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
                   NamingScheme scheme) {
-  if (scheme != NamingScheme::kPlutonic) {
-    pel.PELORAN::GetTASName(recalcMode, CO2usage);
-    return;
-  }
+  // The steps of PELORAN::GetTASName, with the plutonic names between them.
   pel.GetTASName(pel.TASOptName, pel.TASRootName, pel.TASFieldSymbol, pel.oxide,
                  pel.norm, recalcMode, CO2usage);
-  GivePlutonicNames(pel);
+  if (scheme == NamingScheme::kPlutonic) GivePlutonicNames(pel);
   pel.AmendSpecimenName();
 }
 
@@ -51,6 +48,6 @@ void NameOneAnalysis(PELORAN& pel, std::string_view specimen,
 
 void EndNamedData(PELORAN& pel) {
   if (pel.multiColTableInUse != -1) {
-    pel.WriteVertTable(pel.outputFile[pel.multiColTableInUse]);
+    pel.WriteVertTable(pel.TableStream(pel.multiColTableInUse));
   }
 }

@@ -27,9 +27,9 @@ void NameReadAnalysis(PELORAN& pel, ERecalculate recalcMode,
 
 // Names the current analysis of pel by scheme and appends the names to its
 // specimen name, as PELORAN::GetTASName does for the volcanic names: the
-// naming step of a run that knows the rock type of each analysis.  The
-// volcanic scheme (and the metamorphic, named by it) is
-// PELORAN::GetTASName itself, not an override of it.
+// naming step of a run that knows the rock type of each analysis, which may
+// itself be the run's GetTASName.  Every scheme but the plutonic (the
+// metamorphic among them) has the volcanic names.
 void NameByScheme(PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
                   NamingScheme scheme);
 

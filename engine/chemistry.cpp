@@ -422,7 +422,9 @@ bool PELORAN::CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) {
   for (int i = 0; i < numNormWeightFields; ++i) n.Total += nm.wt[i];
   o.OxEq = -(o.F - n.exF) * oxyEquiv_F - (o.Cl - n.exCl) * oxyEquiv_Cl -
            (o.S - n.exS) * oxyEquiv_S;
-  if (std::fabs(o.Total + o.OxEq - n.Total) > kNormBalanceTolerance) {
+  normBalanced =
+      !(std::fabs(o.Total + o.OxEq - n.Total) > kNormBalanceTolerance);
+  if (!normBalanced) {
     ReportStream() << bellChar << std::flush;
     return false;
   }

@@ -45,7 +45,7 @@ std::string DescribeRefusedValue(const std::string& quoted,
   if (isNumber) {
     return quoted + " is not written as digits with at most one point";
   }
-  return quoted + " is not a number";
+  return quoted + " " + std::string(kNotANumber);
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ enum class DataErrorKind {
   kOxideUsedTwice,       // a header cell naming a field named before
 };
 
+// What a cell that is no number is, after the cell, as every face but the
+// menu reports it ("\"1,5\" is not a number").
+inline constexpr std::string_view kNotANumber = "is not a number";
+
 // The menu's text of the data error kind ("Oxide values must be positive
 // numbers.").
 const char* MenuText(DataErrorKind kind);

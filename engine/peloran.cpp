@@ -28,6 +28,7 @@ PELORAN::PELORAN() {
   for (int i = 0; i < numOutputFiles; ++i) {
     outputDefined[i] = false;
     outputRecWritten[i] = 0;
+    tableStream_[i] = &outputFile[i];
   }
   multiColTableInUse = -1;
   for (int k = 0; k < numOxides; ++k) {

@@ -497,6 +497,8 @@ class PELORAN {
   SSpecimenName specimen;
   SOxidepc oxide;
   SNormpc norm;
+  // Whether the norm last computed (CalcCIPW) balanced its analysis.
+  bool normBalanced = true;
   char TASFieldSymbol[lenFieldSymbol];
   char TASOptName[lenOptName];
   char TASRootName[lenRootName];
@@ -525,6 +527,12 @@ class PELORAN {
 
   // Output files; file number n is held at index n - 1.
   std::ofstream outputFile[numOutputFiles];
+  // The stream that table nos is written to: its output file, unless a
+  // face has handed the table a stream of its own (a table in memory).
+  std::ostream& TableStream(int nos) { return *tableStream_[nos]; }
+  void SetTableStream(int nos, std::ostream& stream) {
+    tableStream_[nos] = &stream;
+  }
   bool outputDefined[numOutputFiles];
   bool outputHeaderWritten[numOutputFiles] = {};
   SFileName outputFileName[numOutputFiles] = {};
@@ -616,6 +624,9 @@ class PELORAN {
   // module) overrides it to throw instead, and catches that where the
   // analysis began.
   virtual void Abort();
+
+ private:
+  std::ostream* tableStream_[numOutputFiles];
 };
 
 #endif  // PELORAN_ENGINE_PELORAN_H_

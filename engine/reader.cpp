@@ -331,7 +331,7 @@ bool PELORAN::EndOfFile() {
     return false;
   }
   if (multiColTableInUse != -1) {
-    WriteVertTable(outputFile[multiColTableInUse]);
+    WriteVertTable(TableStream(multiColTableInUse));
   }
   ReportStream() << std::endl << std::endl;
   PrintRecordCounts(*this);

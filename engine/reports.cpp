@@ -103,7 +103,7 @@ void PELORAN::Abort() {
   // The program ends without unwinding, so the table files get what they
   // hold in their buffers here: every analysis already written.
   for (int i = 0; i < numOutputFiles; ++i) {
-    if (outputDefined[i]) outputFile[i].flush();
+    if (outputDefined[i]) TableStream(i).flush();
   }
   std::exit(1);
 }

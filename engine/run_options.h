@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "engine/import/iron.h"
+#include "engine/iron_options.h"
 #include "engine/option_words.h"
 #include "engine/peloran.h"
 
@@ -81,7 +81,7 @@ struct RunOptions {
   ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
   OnDataError onError = OnDataError::kStop;
   InputFormatChoice inputFormat = InputFormatChoice::kAuto;
-  peloran_import::IronOptions iron;  // le-maitre-volcanic, not adjusting all
+  IronOptions iron;  // le-maitre-volcanic, not adjusting all
   RockTypeChoice rockType = RockTypeChoice::kAuto;
 };
 

@@ -218,7 +218,7 @@ void PELORAN::WriteTable(int nos) {
   if (!validRow) return;
   CheckOutputFile("", nos, "WriteTable");
   ++outputRecWritten[nos];
-  WriteTable(outputFile[nos]);
+  WriteTable(TableStream(nos));
 }
 
 void PELORAN::WriteTable(std::ostream& fout) {
@@ -252,11 +252,11 @@ void PELORAN::WriteAsHorzTable(int nos) {
   if (!validRow) return;
   CheckOutputFile("", nos, "WriteAsHorzTable");
   if (!outputHeaderWritten[nos]) {
-    WriteHeader(outputFile[nos]);
+    WriteHeader(TableStream(nos));
     outputHeaderWritten[nos] = true;
   }
   ++outputRecWritten[nos];
-  WriteAsHorzTable(outputFile[nos]);
+  WriteAsHorzTable(TableStream(nos));
 }
 
 void PELORAN::WriteAsHorzTable(std::ostream& fout) {
@@ -306,7 +306,7 @@ void PELORAN::WriteAsVertTable(int nos, int numCols, bool printAll) {
                          "This routine can only be used once in a task.", "");
   }
   ++outputRecWritten[nos];
-  WriteAsVertTable(outputFile[nos], numCols, printAll);
+  WriteAsVertTable(TableStream(nos), numCols, printAll);
 }
 
 void PELORAN::WriteAsVertTable(std::ostream& fout, int numCols, bool printAll) {

@@ -20,6 +20,7 @@
 
 #include "engine/batch.h"
 #include "engine/import/fill_rule.h"
+#include "engine/import/quality.h"
 #include "engine/import/summary_rows.h"
 #include "engine/parallel/row_parts.h"
 #include "engine/reports.h"
@@ -27,336 +28,23 @@
 #include "engine/schemes/rock_schemes.h"
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
+#include "python/naming_threads.h"
+#include "python/row_gathering.h"
+#include "python/text_coder.h"
+#include "python/utf8_text.h"
 
 namespace peloran_python {
 
 namespace {
 
-// A task's PELORAN that keeps whether the norm of the analysis just named
-// added up, and that raises an exception where the program would end, so
-// that the interpreter around it goes on.
+// A task's PELORAN that raises an exception where the program would end,
+// so that the interpreter around it goes on.
 class RowNamer : public PELORAN {
  public:
-  using PELORAN::CalcCIPW;
-  bool CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) override {
-    normBalanced = PELORAN::CalcCIPW(CO2usage, ox, nm);
-    return normBalanced;
-  }
   void Abort() override {
     throw std::runtime_error("the engine stopped on an internal error");
   }
-
-  bool normBalanced = false;
 };
-
-// Gives each distinct text of a result column its code, in the order the
-// texts first occur: the index of the text in texts.  A column holds a few
-// dozen texts, looked up for every row: an open table of their codes, by a
-// hash of a text's length and its first and last eight bytes, finds them
-// in a few steps.
-class TextCoder {
- public:
-  explicit TextCoder(std::vector<std::string>& texts)
-      : texts_(texts), slots_(kInitialSlots, kEmptySlot) {}
-
-  std::int16_t Code(std::string_view text) {
-    std::size_t slot = SlotOf(text);
-    for (; slots_[slot] != kEmptySlot; slot = Next(slot)) {
-      const std::int16_t code = slots_[slot];
-      if (texts_[static_cast<std::size_t>(code)] == text) return code;
-    }
-    const auto code = static_cast<std::int16_t>(texts_.size());
-    texts_.emplace_back(text);
-    slots_[slot] = code;
-    if (2 * texts_.size() > slots_.size()) Grow();
-    return code;
-  }
-
-  // The code of a text of the engine's own tables (a class or series
-  // name), found by its address among the few seen before the text itself
-  // is looked up.
-  std::int16_t CodeOfTableText(const char* text) {
-    for (const auto& [seen, code] : seenTexts_) {
-      if (seen == text) return code;
-    }
-    const std::int16_t code = Code(text);
-    seenTexts_.emplace_back(text, code);
-    return code;
-  }
-
- private:
-  static constexpr std::size_t kInitialSlots = 64;  // a power of two
-  static constexpr std::int16_t kEmptySlot = -1;
-
-  static std::uint64_t Hash(std::string_view text) {
-    const std::size_t length = text.size();
-    std::uint64_t head = 0, tail = 0;
-    if (length >= 8) {
-      std::memcpy(&head, text.data(), 8);
-      std::memcpy(&tail, text.data() + length - 8, 8);
-    } else {
-      for (std::size_t i = 0; i < length; ++i) {
-        head = head << 8 | static_cast<unsigned char>(text[i]);
-      }
-    }
-    std::uint64_t h = (head * 0x9E3779B97F4A7C15u) ^ (tail + length);
-    h *= 0xC2B2AE3D27D4EB4Fu;
-    return h ^ (h >> 29);
-  }
-  std::size_t SlotOf(std::string_view text) const {
-    return static_cast<std::size_t>(Hash(text)) & (slots_.size() - 1);
-  }
-  std::size_t Next(std::size_t slot) const {
-    return (slot + 1) & (slots_.size() - 1);
-  }
-  // Doubles the table, so that at least half of it stays empty.
-  void Grow() {
-    slots_.assign(2 * slots_.size(), kEmptySlot);
-    for (std::size_t code = 0; code < texts_.size(); ++code) {
-      std::size_t slot = SlotOf(texts_[code]);
-      while (slots_[slot] != kEmptySlot) slot = Next(slot);
-      slots_[slot] = static_cast<std::int16_t>(code);
-    }
-  }
-
-  std::vector<std::string>& texts_;
-  std::vector<std::int16_t> slots_;  // codes, kEmptySlot where none
-  std::vector<std::pair<const char*, std::int16_t>> seenTexts_;
-};
-
-// Where the values of a row are gathered, in weight %: the weight % of each
-// analysed field, then its value from ppm columns, then all iron as FeO and
-// as Fe2O3.
-constexpr int kPpmSlots = numAnalysedFields;
-constexpr int kTotalAsFeOSlot = 2 * numAnalysedFields;
-constexpr int kTotalAsFe2O3Slot = kTotalAsFeOSlot + 1;
-constexpr int kGatheredSlots = kTotalAsFe2O3Slot + 1;
-
-// The values of one row gathered from its columns.  A slot that no column
-// fills stays 0 from the making on.
-struct RowValues {
-  double slots[kGatheredSlots] = {};
-  std::uint64_t anyCell = 0;  // all bits set for a cell that is not empty
-};
-
-// The slot that column fills.
-int SlotOf(const InputColumn& column) {
-  switch (column.role) {
-    case ColumnRole::kTotalIronAsFeO:
-      return kTotalAsFeOSlot;
-    case ColumnRole::kTotalIronAsFe2O3:
-      return kTotalAsFe2O3Slot;
-    case ColumnRole::kField:
-      break;
-  }
-  return column.inPpm ? kPpmSlots + column.field : column.field;
-}
-
-// How the columns are gathered: the slot of each, and whether it is the
-// first column of its slot, which sets the slot of every row (so that no
-// slot needs clearing before a block) where the others only offer values.
-struct GatherPlan {
-  explicit GatherPlan(const std::vector<InputColumn>& columns) {
-    bool filled[kGatheredSlots] = {};
-    for (const InputColumn& column : columns) {
-      const int slot = SlotOf(column);
-      slots.push_back(slot);
-      firstOfSlot.push_back(!filled[slot]);
-      filled[slot] = true;
-    }
-  }
-  std::vector<int> slots;
-  std::vector<bool> firstOfSlot;
-};
-
-// Gathers column c of rows first to first + count - 1 into v, read as a
-// contiguous run: its slot takes the first value above zero of its columns;
-// empty cells and values below detection (below the smallest normal number
-// too) leave it as it is.  The cells are gathered without a branch, which
-// the empty cells of a database column would mislead; the rare cell that
-// is no number or above peloran_import::kMostWeightPercent sets the row's
-// badColumn, when no column before it has.
-void GatherColumn(const InputColumn& column, int c, int slot, bool firstOfSlot,
-                  long first, long count, RowValues* v, int* badColumn) {
-  const double* cells = column.values + first;
-  const double factor = column.toWeightPercent;
-  // An infinite cell, of either sign, is no number.  The factor is
-  // positive, so a cell at or below 0 gives a value that is neither above
-  // 100 % nor detected, as NaN does.
-  const auto isBad = [factor](double cell) {
-    return (std::fabs(cell) == std::numeric_limits<double>::infinity()) |
-           (cell * factor > peloran_import::kMostWeightPercent);
-  };
-  // The value that cell offers to its slot, 0 for none; bad and anyCell
-  // take all bits for a cell that is no number, that is not empty.
-  // (A mask made by negation, where a choice between two masks would be
-  // turned back into a branch.)
-  const auto mask = [](bool b) { return -static_cast<std::uint64_t>(b); };
-  const auto offer = [factor, &isBad, &mask](double cell, std::uint64_t& bad,
-                                             std::uint64_t& anyCell) {
-    const double value = cell * factor;
-    bad = mask(isBad(cell));
-    anyCell |= mask(cell == cell);
-    const std::uint64_t kept =
-        mask(value >= peloran_import::kLeastDetectableValue) & ~bad;
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) & kept);
-  };
-  std::uint64_t anyBad = 0;
-  for (long i = 0; i < count; ++i) {
-    std::uint64_t bad = 0;
-    const double offered = offer(cells[i], bad, v[i].anyCell);
-    anyBad |= bad;
-    double& gathered = v[i].slots[slot];
-    if (firstOfSlot) {
-      gathered = offered;
-    } else {
-      peloran_import::OfferValue(gathered, offered);
-    }
-  }
-  if (anyBad == 0) return;
-  for (long i = 0; i < count; ++i) {
-    if (isBad(cells[i]) && badColumn[i] < 0) badColumn[i] = c;
-  }
-}
-
-// Gathers the values of rows first to first + count - 1 into v, one column
-// after the other, so that each column is read as a contiguous run.
-// badColumn[i] is set to the first column whose cell in row first + i is no
-// number or above peloran_import::kMostWeightPercent, or -1.
-void GatherRows(const std::vector<InputColumn>& columns, const GatherPlan& plan,
-                long first, long count, RowValues* v, int* badColumn) {
-  std::fill(badColumn, badColumn + count, -1);
-  for (long i = 0; i < count; ++i) v[i].anyCell = 0;
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    GatherColumn(columns[c], static_cast<int>(c), plan.slots[c],
-                 plan.firstOfSlot[c], first, count, v, badColumn);
-  }
-}
-
-// Puts name into the specimen name as the program's reader takes a name
-// cell: at most lenSpecName - 1 bytes, a NUL byte as a space; a tab or a
-// line break, which would split a table's line, as a space too.
-void SetSpecimenName(std::string_view name, SSpecimenName& specimen) {
-  const std::size_t length =
-      std::min(name.size(), static_cast<std::size_t>(lenSpecName - 1));
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = name[i];
-    const bool splitsLine = c == '\0' || c == '\t' || c == '\n' || c == '\r';
-    specimen.name[i] = splitsLine ? ' ' : c;
-  }
-  specimen.name[length] = '\0';
-}
-
-// Results are gathered for this many rows at a time, row after row, and
-// then copied to the result's columns, each a run of contiguous values: a
-// row written straight into 75 columns touches 75 distant cache lines.
-constexpr long kBlockRows = 64;
-
-// One block of rows: their values gathered from the input columns, row
-// after row, and their numeric results.
-struct RowBlock {
-  RowValues input[kBlockRows];
-  int badColumn[kBlockRows];
-  // Each result value of the block's rows, a run of kBlockRows.
-  double values[numResultValues][kBlockRows];
-};
-
-// The results of row i of a block: result value k at [k * kBlockRows].
-double* ResultsOfRow(RowBlock& block, long i) { return &block.values[0][i]; }
-
-// Copies the first count rows of block to the result's columns from row
-// first on, whose values are 0 until then.  A run of zeros is left as it
-// is: the pages of a column that is zero throughout (water after the
-// recalculation, a mineral that no analysis of the batch has in its norm)
-// are then never touched, and cost neither the time nor the memory of a
-// written page.
-void CopyBlock(const RowBlock& block, long first, long count, long rows,
-               double* values) {
-  for (int k = 0; k < numResultValues; ++k) {
-    const double* run = block.values[k];
-    std::uint64_t anyBit = 0;  // -0.0 is written, as any other value
-    for (long i = 0; i < count; ++i) {
-      anyBit |= std::bit_cast<std::uint64_t>(run[i]);
-    }
-    if (anyBit != 0) std::copy(run, run + count, values + k * rows + first);
-  }
-}
-
-// Asks the processor to fetch the cells of rows first to first + count - 1
-// (and their specimen names, when names is not nullptr) while the rows
-// before them are named: the columns are read a block at a time, too short
-// a run for the processor to foresee.
-void PrefetchRows(const std::vector<InputColumn>& columns,
-                  const std::string_view* names, long first, long count) {
-  constexpr long kValuesPerLine = 64 / sizeof(double);
-  for (const InputColumn& column : columns) {
-    for (long i = 0; i < count; i += kValuesPerLine) {
-      __builtin_prefetch(column.values + first + i);
-    }
-  }
-  if (names == nullptr) return;
-  for (long i = 0; i < count; ++i) __builtin_prefetch(names[first + i].data());
-}
-
-// Length of the valid UTF-8 sequence at the start of s, 0 when s does not
-// start with one (an overlong form, a surrogate or a cut sequence).
-std::size_t Utf8SequenceLength(std::string_view s) {
-  const auto byte = [&s](std::size_t i) {
-    return static_cast<unsigned char>(s[i]);
-  };
-  const unsigned char first = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (first < 0x80) return 1;
-  if (first >= 0xC2 && first <= 0xDF) {
-    length = 2;
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    length = 3;
-    if (first == 0xE0) low = 0xA0;
-    if (first == 0xED) high = 0x9F;
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    length = 4;
-    if (first == 0xF0) low = 0x90;
-    if (first == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
-}
-
-}  // namespace
-
-bool AppendAsUtf8(std::string_view text, std::string& out) {
-  // Nearly every name is ASCII, which is UTF-8 as it stands.
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x80;
-  });
-  if (ascii) {
-    out.append(text);
-    return true;
-  }
-  while (!text.empty()) {
-    const std::size_t length = Utf8SequenceLength(text);
-    if (length > 0) {
-      out.append(text.substr(0, length));
-      text.remove_prefix(length);
-      continue;
-    }
-    // A Latin-1 byte from 0x80 up is the code point of the same number.
-    const auto latin1 = static_cast<unsigned char>(text[0]);
-    out.push_back(static_cast<char>(0xC0 | (latin1 >> 6)));
-    out.push_back(static_cast<char>(0x80 | (latin1 & 0x3F)));
-    text.remove_prefix(1);
-  }
-  return false;
-}
-
-namespace {
 
 // The result columns whose texts are coded: root, TAS field, qualifier,
 // Jensen's cation class, AFM series, the normative name, the alumina
@@ -477,6 +165,7 @@ void BatchNamer::SetAside(long r, double* values, RunReport& report) {
     values[k * kBlockRows] = std::numeric_limits<double>::quiet_NaN();
   }
   result_.balanced[r] = false;
+  result_.flags[r] = 0;
   result_.root.codes[r] = -1;
   result_.field.codes[r] = -1;
   result_.qualifier.codes[r] = -1;
@@ -570,10 +259,18 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
     return;
   }
 
-  // 2. The iron.
+  // 2. The quality flags of the analysis as given, and its iron.
   const peloran_import::IronGiven given{ox.named.FeO, ox.named.Fe2O3,
                                         v.slots[kTotalAsFeOSlot],
                                         v.slots[kTotalAsFe2O3Slot]};
+  unsigned flags = peloran_import::AnalysisFlags(
+      peloran_import::AnalysisAsGiven(ox, given), v.slots[kVolatilesSlot]);
+  if (peloran_import::BelowDetectionFlagged(
+          ox, v.belowDetection & ~kTotalIronBelowBit,
+          (v.belowDetection & kTotalIronBelowBit) != 0,
+          peloran_import::GivesIron(given))) {
+    flags |= peloran_import::kBelowDetection;
+  }
   uncertainty::AnalysisAsRead asRead;
   if (drawNamer_) {
     asRead = uncertainty::AsRead(ox, given);
@@ -594,6 +291,10 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
     return;
   }
   report.iron.Add(iron);
+  if (iron.state == peloran_import::IronState::kSplit) {
+    flags |= peloran_import::kIronSplit;
+  }
+  result_.flags[r] = static_cast<std::uint8_t>(flags);
 
   // 3. The current analysis.
   if (names_ != nullptr) SetSpecimenName(names_[r], pel_.specimen);
@@ -629,56 +330,6 @@ void BatchNamer::NameRow(long r, const RowValues& v, int badColumn,
   if (names_ != nullptr) AppendName(pel_.specimen.name, report.names);
   if (drawNamer_) DrawRow(r, asRead, scheme);
 }
-
-// The engine's reports of the calling thread discarded while the object
-// lives: they are not wanted (the results say the same), and a stream shared
-// among threads is no place for them.
-class ReportsDiscarded {
- public:
-  ReportsDiscarded() { SetThreadReportStream(&discarded_); }
-  ~ReportsDiscarded() { SetThreadReportStream(nullptr); }
-  ReportsDiscarded(const ReportsDiscarded&) = delete;
-  ReportsDiscarded& operator=(const ReportsDiscarded&) = delete;
-
- private:
-  std::ostream discarded_{nullptr};
-};
-
-// Which runs of rows are named, for a thread that waits for them in order.
-class RunsNamed {
- public:
-  explicit RunsNamed(long runs) : named_(static_cast<std::size_t>(runs)) {}
-
-  // Run run is named: its results and reports are complete.
-  void Done(long run) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      named_[static_cast<std::size_t>(run)] = true;
-    }
-    changed_.notify_all();
-  }
-  // No run will be named any more.
-  void End() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      ended_ = true;
-    }
-    changed_.notify_all();
-  }
-  // Waits until run is named (true) or the naming has ended without it.
-  bool Wait(long run) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(
-        lock, [&] { return named_[static_cast<std::size_t>(run)] || ended_; });
-    return named_[static_cast<std::size_t>(run)];
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<bool> named_;
-  bool ended_ = false;
-};
 
 // Rows are named in runs of this many, each run by one thread: enough runs
 // for every thread of a large batch to take several, so that the threads end

@@ -14,6 +14,7 @@
 
 #include "engine/import/iron.h"
 #include "engine/peloran.h"
+#include "engine/run_options.h"
 #include "engine/uncertainty/draws.h"
 
 namespace peloran_python {
@@ -27,6 +28,10 @@ enum class ColumnRole {
   kField,             // a field of the analysis (field)
   kTotalIronAsFeO,    // all iron, given as FeO
   kTotalIronAsFe2O3,  // all iron, given as Fe2O3
+  // A loss on ignition or total water given beside the fields, which only
+  // the total flag reads (as the importer reads it); its cells set no row
+  // aside and fill no field.
+  kReportedVolatiles,
 };
 
 // One input column.  values holds one number per row: NaN for an empty cell
@@ -41,12 +46,9 @@ struct InputColumn {
 };
 
 // How the batch is named.
-struct NamingOptions {
-  ERecalculate recalcMode = kWaterCO2Free;
-  ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
-  peloran_import::IronOptions iron;  // how FeO and Fe2O3 are found
-  bool withNames = true;             // amended specimen names wanted
-  int jobs = 1;                      // naming threads, at least 1
+struct NamingOptions : RunOptions {
+  bool withNames = true;  // amended specimen names wanted
+  int jobs = 1;           // naming threads, at least 1
   // Per row, whether it gets the plutonic names (rows of them); nullptr:
   // every row the volcanic names.
   const bool* plutonic = nullptr;
@@ -116,6 +118,9 @@ struct DrawResults {
 struct NamingResult {
   double* values = nullptr;
   bool* balanced = nullptr;
+  // The quality flags of each row (peloran_import::QualityFlag), as the
+  // importer finds them on a file's row; 0 for a row not named.
+  std::uint8_t* flags = nullptr;
   CodedTexts root, field, qualifier;
   CodedTexts jensen, afm;  // Jensen's cation class, the AFM series
   // The classifications beside TAS (engine/schemes/rock_schemes.h) and the
@@ -164,12 +169,6 @@ void NameColumns(const std::vector<InputColumn>& columns,
                  const std::string_view* names, long rows,
                  const NamingOptions& options, NamingResult& result,
                  const NamesReady& namesReady);
-
-// text as valid UTF-8: sequences that are valid stay as they are, and each
-// byte that is not part of one is read as Latin-1 (files from the databases
-// are not reliably UTF-8).  Appended to out; true when text is ASCII, and so
-// appended as it is.
-bool AppendAsUtf8(std::string_view text, std::string& out);
 
 }  // namespace peloran_python
 

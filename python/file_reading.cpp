@@ -93,7 +93,7 @@ bool TakeStep(const SourceStep& step, const SourcedAnalysis& analysis,
       TakeSkippedLine(step, out);
       return true;
     case StepKind::kDataError:
-      if (!options.skipDataErrors || step.error->endsFile) {
+      if (options.onError == OnDataError::kStop || step.error->endsFile) {
         throw ReadError(step.error->Describe());
       }
       out.skipped.push_back(*step.error);
@@ -307,11 +307,7 @@ peloran_import::SourceOptions SourceOptionsOf(const ReadOptions& options) {
   source.belowDetection = options.belowDetection;
   source.mergeRows = options.mergeRows;
   source.lineBoundBytes = kMaxLineBytes;
-  if (!options.detect) {
-    source.format = options.format == InputFormat::kPeloran
-                        ? peloran_import::SourceOptions::Format::kPeloran
-                        : peloran_import::SourceOptions::Format::kDelimited;
-  }
+  source.format = options.inputFormat;
   return source;
 }
 

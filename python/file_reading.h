@@ -16,17 +16,12 @@
 
 namespace peloran_python {
 
-// How a file is read.
-struct ReadOptions {
-  // kPeloran or kDelimited forces a reader; otherwise the first line tells.
-  bool detect = true;
-  peloran_import::InputFormat format = peloran_import::InputFormat::kPeloran;
-  peloran_import::IronOptions iron;
-  // A row with a cell that is no number is set aside and reported (the
-  // importer only); otherwise it ends the reading with ReadError.
-  bool skipDataErrors = false;
-  // Which names the analyses are to get, for the plutonic column.
-  RockTypeChoice rockType = RockTypeChoice::kAuto;
+// How a file is read: the options of every face (the format, the iron, a
+// bad cell stopping or skipping, the rock type), and the module's threads.
+// A row with a cell that is no number is set aside and reported under
+// OnDataError::kSkip (the importer only); otherwise it ends the reading
+// with ReadError.
+struct ReadOptions : RunOptions {
   // Reading threads for a file of the program's own format, at least 1,
   // and the bytes of each part of it that a thread reads (0: by the size of
   // the file and jobs).

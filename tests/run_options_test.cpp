@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/diagram/tas_diagram.h"
+#include "engine/import/iron.h"
 
 namespace {
 

@@ -23,11 +23,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/csv_table.h"
-#include "app/cli/diagram_sink.h"
-#include "app/cli/import_run.h"
-#include "app/cli/reports.h"
-#include "app/cli/run_summary.h"
 #include "engine/diagram/pattern_diagram.h"
 #include "engine/diagram/printed_names.h"
 #include "engine/diagram/ratio_diagram.h"
@@ -37,6 +32,11 @@
 #include "engine/import/import_words.h"
 #include "engine/number_format.h"
 #include "engine/plutonic_names.h"
+#include "engine/run/csv_table.h"
+#include "engine/run/diagram_sink.h"
+#include "engine/run/import_run.h"
+#include "engine/run/reports.h"
+#include "engine/run/run_summary.h"
 #include "engine/run_options.h"
 #include "engine/schemes/rock_schemes.h"
 #include "engine/uncertainty/draw_columns.h"
@@ -46,11 +46,6 @@ namespace {
 // Analyses between two progress reports to the page: few enough calls into
 // JavaScript to cost nothing, often enough for a smooth bar.
 constexpr long kAnalysesPerProgress = 2048;
-
-// The name of the H table's file in the in-memory file system, which stays
-// empty: the table itself goes to memory (MemoryText), for a file there
-// grows by copying itself.
-constexpr char kUnusedTableFile[] = "/tmp/peloran-table";
 
 // The most draws of each analysis that the page asks for: the engine holds
 // the page while it draws.
@@ -344,11 +339,10 @@ void NameFile(const PageInput& input, int fileIndex, const PageRequest& request,
     run.AddSink(*csv);
   }
   if (choice.rows) run.AddSink(outputs.rows);
-  if (choice.horizontal &&
-      run.AddTable('H', kUnusedTableFile, std::ios::out | std::ios::trunc,
-                   numTableCols)) {
-    run.outputFile[0].std::ostream::rdbuf(&outputs.horizontal);
-  }
+  // The H table goes to memory: a file of the in-memory file system would
+  // grow by copying itself.
+  std::ostream horizontal(&outputs.horizontal);
+  if (choice.horizontal) run.AddTable('H', horizontal, numTableCols);
   long nextReport = 0;
   const RunEnd end = run.NameAll([&] {
     const long named = run.Summary().named;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/cli/draw_options.h"
-#include "app/cli/import_run.h"
-#include "app/cli/reports.h"
+#include "engine/run/import_run.h"
+#include "engine/run/reports.h"
 
 namespace {
 

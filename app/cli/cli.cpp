@@ -13,9 +13,9 @@
 #include "app/cli/import_command.h"
 #include "app/cli/name_command.h"
 #include "app/cli/plot_command.h"
-#include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
 #include "engine/reports.h"
+#include "engine/run/reports.h"
 
 #ifndef PELORAN_VERSION
 #error "PELORAN_VERSION must be defined by the build"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/cli/label_hints.h"
+#include "engine/run/label_hints.h"
 #include "engine/uncertainty/draw_columns.h"
 
 namespace {

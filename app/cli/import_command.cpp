@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/import_run.h"
-#include "app/cli/outputs.h"
-#include "app/cli/reports.h"
 #include "engine/import/writer.h"
+#include "engine/run/import_run.h"
+#include "engine/run/outputs.h"
+#include "engine/run/reports.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "app/cli/import_options.h"
 
-#include "app/cli/subcommand.h"
+#include "app/cli/word_option.h"
 #include "engine/import/import_words.h"
 
 void AddImportOptions(CLI::App& command, ReadOptions& options) {

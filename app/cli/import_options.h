@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/cli/analysis_run.h"
+#include "engine/run/analysis_run.h"
 
 // Adds --input-format, --iron and --adjust-all-iron to command.
 void AddImportOptions(CLI::App& command, ReadOptions& options);

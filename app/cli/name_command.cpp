@@ -15,15 +15,15 @@
 #include <system_error>
 #include <vector>
 
-#include "app/cli/csv_table.h"
 #include "app/cli/draw_options.h"
-#include "app/cli/import_run.h"
-#include "app/cli/outputs.h"
-#include "app/cli/parallel_run.h"
 #include "app/cli/plot_command.h"
-#include "app/cli/reports.h"
-#include "app/cli/run_summary.h"
 #include "engine/parallel/parallel_batch.h"
+#include "engine/run/csv_table.h"
+#include "engine/run/import_run.h"
+#include "engine/run/outputs.h"
+#include "engine/run/parallel_run.h"
+#include "engine/run/reports.h"
+#include "engine/run/run_summary.h"
 #include "engine/table_text.h"
 #include "engine/uncertainty/draw_columns.h"
 

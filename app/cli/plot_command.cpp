@@ -12,10 +12,10 @@
 #include <sstream>
 
 #include "app/cli/draw_options.h"
-#include "app/cli/import_run.h"
-#include "app/cli/outputs.h"
-#include "app/cli/reports.h"
 #include "engine/diagram/render.h"
+#include "engine/run/import_run.h"
+#include "engine/run/outputs.h"
+#include "engine/run/reports.h"
 #include "engine/uncertainty/draw_columns.h"
 
 namespace {

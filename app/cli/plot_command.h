@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/analysis_run.h"
-#include "app/cli/diagram_sink.h"
-#include "app/cli/reports.h"
 #include "app/cli/subcommand.h"
 #include "engine/diagram/binary_diagram.h"
 #include "engine/diagram/pattern_diagram.h"
@@ -22,6 +19,9 @@
 #include "engine/diagram/render.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/ternary_diagram.h"
+#include "engine/run/analysis_run.h"
+#include "engine/run/diagram_sink.h"
+#include "engine/run/reports.h"
 
 // Adds the subcommand to app.
 Subcommand AddPlotCommand(CLI::App& app);

@@ -2,7 +2,7 @@
 
 #include "app/cli/subcommand.h"
 
-#include "app/cli/reports.h"
+#include "engine/run/reports.h"
 
 void AddReadOptions(CLI::App& command, ReadOptions& options) {
   AddNamingOptions(command, options);

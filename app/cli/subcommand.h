@@ -6,14 +6,13 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "app/cli/analysis_run.h"
 #include "app/cli/import_options.h"
-#include "app/cli/run_summary.h"
+#include "app/cli/word_option.h"
+#include "engine/run/analysis_run.h"
+#include "engine/run/run_summary.h"
 
 // A subcommand as registered: its parser and its work once the arguments
 // are parsed, which returns the exit status.
@@ -21,24 +20,6 @@ struct Subcommand {
   CLI::App* parser;
   std::function<int()> run;
 };
-
-// Adds an option whose words stand for the values of words; the value of
-// the word given goes to target.  Returns the option.
-template <typename Value>
-CLI::Option* AddWordOption(CLI::App& command, const std::string& names,
-                           std::span<const OptionWord<Value>> words,
-                           Value& target, std::string_view defaultWord,
-                           const std::string& help) {
-  return command
-      .add_option_function<std::string>(
-          names,
-          [words, &target](const std::string& word) {
-            FindOptionWord(words, word, target);
-          },
-          help)
-      ->check(CLI::IsMember(OptionWordList(words)))
-      ->default_str(std::string(defaultWord));
-}
 
 // Adds to command the options that every subcommand naming analyses
 // takes: those of AddNamingOptions and of AddReadingOptions.

@@ -118,12 +118,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
 // its first line shows.
 std::unique_ptr<AnalysisSource> SourceOf(
     std::unique_ptr<OwnFormatReader> opened, const SourceOptions& options) {
-  bool delimited = options.format == SourceOptions::Format::kDelimited;
-  if (options.format == SourceOptions::Format::kAuto) {
-    // The first line is looked at and given back, so a pipe is read once.
-    delimited = DetectInputFormat(opened->inputFile) == InputFormat::kDelimited;
-  }
-  if (delimited) {
+  if (ReadsAsDelimited(opened->inputFile, options.format)) {
     auto source = std::make_unique<DelimitedAnalysisSource>(*opened, options);
     source->Adopt(std::move(opened));
     return source;
@@ -149,6 +144,13 @@ bool IsBlank(AnalysisFile& input) {
 }
 
 }  // namespace
+
+bool ReadsAsDelimited(AnalysisFile& input, SourceOptions::Format format) {
+  if (format == SourceOptions::Format::kAuto) {
+    return DetectInputFormat(input) == InputFormat::kDelimited;
+  }
+  return format == SourceOptions::Format::kDelimited;
+}
 
 std::unique_ptr<AnalysisSource> DelimitedSourceOf(
     OwnFormatReader& opened, const SourceOptions& options) {

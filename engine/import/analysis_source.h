@@ -19,6 +19,7 @@
 #include "engine/import/delimited.h"
 #include "engine/import/iron.h"
 #include "engine/import/own_format_reader.h"
+#include "engine/run_options.h"
 
 namespace peloran_import {
 
@@ -85,8 +86,8 @@ struct SourceStep {
 
 // How an input is read.
 struct SourceOptions {
-  // kAuto: the format by the first line.
-  enum class Format { kAuto, kPeloran, kDelimited };
+  // kAuto: the format by the first line (the choice of every face).
+  using Format = InputFormatChoice;
   Format format = Format::kAuto;
   IronOptions iron;
   // Labels of input columns whose cells each analysis carries along
@@ -159,6 +160,11 @@ OpenedInput OpenAnalysisSource(const std::string& name,
 std::unique_ptr<AnalysisSource> AnalysisSourceOfText(
     std::string text, const std::string& displayName,
     const SourceOptions& options);
+
+// Whether the input is read as a delimited file: as format asks, or, for
+// kAuto, as its first line shows (looked at and given back, so that a pipe
+// is read once).
+bool ReadsAsDelimited(AnalysisFile& input, SourceOptions::Format format);
 
 // A source of a delimited file that opened (a face's own reader) has
 // opened, and that it keeps open while the source reads: the bytes it has

@@ -18,6 +18,7 @@
 
 #include "engine/ascii_case.h"
 #include "engine/cell_scanners.h"
+#include "engine/data_errors.h"
 #include "engine/import/csv_rows.h"
 #include "engine/import/delimited_parser.h"
 #include "engine/import/fill_rule.h"
@@ -162,7 +163,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
       continue;
     }
     if (cell.kind == CellKind::kInvalid) {
-      error = CellError(row, c, "is not a number");
+      error = CellError(row, c, std::string(kNotANumber));
       skipped = SkipKind::kDataError;
       return false;
     }
@@ -226,8 +227,9 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
       belowDetection = true;
     }
   }
-  const bool hasIron = ox.named.FeO > 0 || ox.named.Fe2O3 > 0 ||
-                       v.totalAsFeO > 0 || v.totalAsFe2O3 > 0;
+  const IronGiven given{ox.named.FeO, ox.named.Fe2O3, v.totalAsFeO,
+                        v.totalAsFe2O3};
+  const bool hasIron = GivesIron(given);
   if (!hasIron && v.totalBelowDetection) belowDetection = true;
   if ((v.totalAsFeO > 0 && v.totalAsFeORank == kBelowDetectionRank) ||
       (v.totalAsFe2O3 > 0 && v.totalAsFe2O3Rank == kBelowDetectionRank)) {
@@ -249,15 +251,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   }
 
   // 4. The flags of the analysis as given, its iron as given.
-  const IronGiven given{ox.named.FeO, ox.named.Fe2O3, v.totalAsFeO,
-                        v.totalAsFe2O3};
-  SOxidepc asGiven = ox;
-  if (!(given.FeO > 0 && given.Fe2O3 > 0) &&
-      (given.totalAsFeO > 0 || given.totalAsFe2O3 > 0)) {
-    asGiven.named.FeO = given.totalAsFeO;
-    asGiven.named.Fe2O3 = given.totalAsFeO > 0 ? 0 : given.totalAsFe2O3;
-  }
-  a.flags = AnalysisFlags(asGiven, v.reportedVolatiles);
+  a.flags = AnalysisFlags(AnalysisAsGiven(ox, given), v.reportedVolatiles);
   if (belowDetection) a.flags |= kBelowDetection;
 
   // 5. The iron rule, whose FeO and Fe2O3 stay within 100 wt %.

@@ -141,25 +141,14 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
   columns.clear();
   valueColumns.clear();
   ppmFields.clear();
-  int bestName = -1;
-  rockTypeColumn = -1;
+  ChosenColumns chosen;
   methodColumn = -1;
   for (std::size_t i = 0; i < header->size; ++i) {
     ColumnInfo column;
     column.label = std::string(header->cells[i]);
     column.meaning = MeaningOfLabel(column.label);
-    const int rank = column.meaning.namePriority;
-    if (column.meaning.use == ColumnUse::kName &&
-        (bestName < 0 || rank < columns[bestName].meaning.namePriority)) {
-      bestName = static_cast<int>(i);
-    }
+    chosen.Consider(static_cast<int>(i), column.meaning);
     const ColumnUse use = column.meaning.use;
-    if (use == ColumnUse::kRockType &&
-        (rockTypeColumn < 0 ||
-         column.meaning.rockTypePriority <
-             columns[rockTypeColumn].meaning.rockTypePriority)) {
-      rockTypeColumn = static_cast<int>(i);
-    }
     if (use == ColumnUse::kMethod && methodColumn < 0) {
       methodColumn = static_cast<int>(i);
     }
@@ -180,7 +169,8 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
     }
     columns.push_back(std::move(column));
   }
-  nameColumn = bestName < 0 ? 0 : bestName;
+  nameColumn = chosen.name < 0 ? 0 : chosen.name;
+  rockTypeColumn = chosen.rockType;
   FindLookalikes();
   FindTraceColumns();
   layout.nameColumn = nameColumn;

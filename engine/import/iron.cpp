@@ -243,6 +243,21 @@ bool DeriveFromTotal(const IronGiven& g, double totalAsFeO, IronResult& r) {
 
 }  // namespace
 
+bool GivesIron(const IronGiven& given) {
+  return given.FeO > 0 || given.Fe2O3 > 0 || given.totalAsFeO > 0 ||
+         given.totalAsFe2O3 > 0;
+}
+
+SOxidepc AnalysisAsGiven(const SOxidepc& fields, const IronGiven& given) {
+  SOxidepc asGiven = fields;
+  if (!(given.FeO > 0 && given.Fe2O3 > 0) &&
+      (given.totalAsFeO > 0 || given.totalAsFe2O3 > 0)) {
+    asGiven.named.FeO = given.totalAsFeO;
+    asGiven.named.Fe2O3 = given.totalAsFeO > 0 ? 0 : given.totalAsFe2O3;
+  }
+  return asGiven;
+}
+
 IronResult ApplyIron(SOxidepc& ox, const IronGiven& g,
                      const IronOptions& options) {
   IronResult r;

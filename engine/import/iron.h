@@ -9,28 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "engine/iron_options.h"
 #include "engine/peloran.h"
 
 namespace peloran_import {
 
-// How the FeO and Fe2O3 of an analysis that gives total iron are found.
-enum class IronRule {
-  kMeasured,          // iron as given: no split
-  kLeMaitreVolcanic,  // Le Maitre (1976), volcanic rocks
-  kLeMaitrePlutonic,  // Le Maitre (1976), plutonic rocks
-  kMiddlemost,        // Middlemost (1989), by TAS field
-  kFe3Fraction,       // a fixed Fe3+ / (Fe2+ + Fe3+) by atoms
-};
-
-// The iron options of a run.
-struct IronOptions {
-  IronRule rule = IronRule::kLeMaitreVolcanic;
-  // Fe3+ / (Fe2+ + Fe3+) by atoms, 0 to 1, for kFe3Fraction.
-  double fe3Fraction = 0.0;
-  // Splits the total iron of every analysis, also of one that gives FeO and
-  // Fe2O3 together.
-  bool adjustAll = false;
-};
+// The iron options and rules of a run (engine/iron_options.h), by the
+// names that the importer's code has always used.
+using ::IronOptions;
+using ::IronRule;
 
 // Reads an --iron argument: "measured", "le-maitre-volcanic",
 // "le-maitre-plutonic", "middlemost" or "fe3-fraction=X" with X from 0 to 1.
@@ -49,6 +36,14 @@ struct IronGiven {
   double totalAsFeO = 0.0;
   double totalAsFe2O3 = 0.0;
 };
+
+// Whether an analysis gives any iron: FeO, Fe2O3 or a total.
+bool GivesIron(const IronGiven& given);
+
+// The analysis as its quality flags judge it, before its iron is split:
+// where it gives a total and not both FeO and Fe2O3, the total stands in
+// FeO (in Fe2O3 when it is given as Fe2O3 only).
+SOxidepc AnalysisAsGiven(const SOxidepc& fields, const IronGiven& given);
 
 // Which iron an analysis has, and what became of it.
 enum class IronState {

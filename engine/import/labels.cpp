@@ -421,4 +421,17 @@ bool IsOwnLabel(std::string_view label) {
   return false;
 }
 
+void ChosenColumns::Consider(int index, const LabelMeaning& meaning) {
+  if (meaning.use == ColumnUse::kName &&
+      (name < 0 || meaning.namePriority < namePriority_)) {
+    name = index;
+    namePriority_ = meaning.namePriority;
+  }
+  if (meaning.use == ColumnUse::kRockType &&
+      (rockType < 0 || meaning.rockTypePriority < rockTypePriority_)) {
+    rockType = index;
+    rockTypePriority_ = meaning.rockTypePriority;
+  }
+}
+
 }  // namespace peloran_import

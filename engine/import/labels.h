@@ -71,6 +71,22 @@ struct LabelMeaning {
 // and the method is kept.
 LabelMeaning MeaningOfLabel(std::string_view label);
 
+// The columns of a header that give the specimen names and the rock types:
+// of the columns considered in header order, the name column of the best
+// namePriority and the rock-type column of the best rockTypePriority (the
+// first of equals), -1 where there is none.
+struct ChosenColumns {
+  int name = -1;
+  int rockType = -1;
+
+  // Considers the column at index (from 0) whose label means meaning.
+  void Consider(int index, const LabelMeaning& meaning);
+
+ private:
+  int namePriority_ = 0;
+  int rockTypePriority_ = 0;
+};
+
 // True when label is one of the 29 labels of the program's own
 // tab-delimited format (oNames), in any letter case.
 bool IsOwnLabel(std::string_view label);

@@ -499,7 +499,7 @@ void OwnFormatReader::GetDouble(AnalysisFile& input, double& f) {
 
 void OwnFormatReader::ReadHeader(AnalysisFile& input) {
   PELORAN::ReadHeader(input);
-  HeaderRead();
+  if (reporter_ != nullptr) reporter_->HeaderRead(*this);
   // An empty file has no header to judge.
   if (inputEmpty_ || std::find(oxOrder, oxOrder + numOxides, kSiO2Field) !=
                          oxOrder + numOxides) {
@@ -538,9 +538,6 @@ int OwnFormatReader::IsValidOxide(const char* inStr) {
 
 // ---------------------------------------------------------------------------
 // Data errors.
-
-void OwnFormatReader::Report(bool /*error*/, const std::string& /*where*/,
-                             const std::string& /*text*/) {}
 
 void OwnFormatReader::StopAtDataError(const std::string& description,
                                       bool lineCanBePassedOver,

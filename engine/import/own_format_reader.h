@@ -118,12 +118,28 @@ class LineCounter {
   bool endWithoutLine_ = false;  // the file ended where a line would start
 };
 
-// The reader.  A face derives from it for its reports (Report, DataErrorMet)
-// and reads on as the menu's batch loop reads (Init, ReadTabDelimitedRow,
-// EndOfFile), or through an OwnFormatSource.  Abort throws ReadingStopped.
+// Takes the reports of a reader, as a log reader takes a reporter: its
+// data errors and warnings, and its header once read.  A reader without
+// one reports nothing.
+class ReadReporter {
+ public:
+  virtual ~ReadReporter() = default;
+  // An error or a warning at where ("file:line" or "file:line:column").
+  virtual void Report(bool error, const std::string& where,
+                      const std::string& text) = 0;
+  // Called once the header of reader is read, before it is judged.
+  virtual void HeaderRead(const OwnFormatReader& /*reader*/) {}
+};
+
+// The reader.  A face hands it a ReadReporter for its reports and reads on
+// as the menu's batch loop reads (Init, ReadTabDelimitedRow, EndOfFile), or
+// through an OwnFormatSource.  Abort throws ReadingStopped.
 class OwnFormatReader : public PELORAN {
  public:
   explicit OwnFormatReader(const IronOptions& iron) : iron_(iron) {}
+
+  // The reports go to reporter, which must outlive the reading; null: none.
+  void SetReporter(ReadReporter* reporter) { reporter_ = reporter; }
 
   // Opens the file named name ("-": standard input) for reading, read in
   // blocks, or a UTF-16 file as its UTF-8 twin.  False, with the reason
@@ -197,12 +213,11 @@ class OwnFormatReader : public PELORAN {
   void Abort() override;
 
  protected:
-  // A report of the reading: an error or a warning at where ("file:line" or
-  // "file:line:column"); nothing by default.
-  virtual void Report(bool error, const std::string& where,
-                      const std::string& text);
-  // Called once the header is read, before it is judged.
-  virtual void HeaderRead() {}
+  // A report of the reading, to the reporter: an error or a warning at
+  // where ("file:line" or "file:line:column").
+  void Report(bool error, const std::string& where, const std::string& text) {
+    if (reporter_ != nullptr) reporter_->Report(error, where, text);
+  }
 
   // Reports what description says of the cell at the reader's place, and
   // stops the reading there; a line of data can be passed over when
@@ -258,6 +273,7 @@ class OwnFormatReader : public PELORAN {
   LineCounts& Counts();
 
   IronOptions iron_;
+  ReadReporter* reporter_ = nullptr;
   LineCounts ownCounts_;
   LineCounts* counts_ = nullptr;
   LineCounter lineCounter_;

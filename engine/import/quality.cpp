@@ -2,6 +2,8 @@
 
 #include "engine/import/quality.h"
 
+#include <bit>
+
 namespace peloran_import {
 
 double AnalysedTotalWithVolatiles(const SOxidepc& ox,
@@ -33,6 +35,14 @@ unsigned AnalysisFlags(const SOxidepc& ox, double reportedVolatiles) {
     flags |= kTotalOutOfRange;
   }
   return flags;
+}
+
+bool BelowDetectionFlagged(const SOxidepc& fields, std::uint64_t fieldsBelow,
+                           bool totalIronBelow, bool hasIron) {
+  for (std::uint64_t bits = fieldsBelow; bits != 0; bits &= bits - 1) {
+    if (fields.wt[std::countr_zero(bits)] <= 0) return true;
+  }
+  return !hasIron && totalIronBelow;
 }
 
 std::string FlagsText(unsigned flags) {

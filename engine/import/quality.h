@@ -3,6 +3,7 @@
 #ifndef PELORAN_ENGINE_IMPORT_QUALITY_H_
 #define PELORAN_ENGINE_IMPORT_QUALITY_H_
 
+#include <cstdint>
 #include <string>
 
 #include "engine/peloran.h"
@@ -41,6 +42,13 @@ constexpr double kMaxGoodTotal = 103.0;
 // none); the total with it counts only when the analysis gives none of
 // H2O+, H2O- and CO2, for which it then stands.
 unsigned AnalysisFlags(const SOxidepc& asGiven, double reportedVolatiles);
+
+// Whether values below detection flag an analysis (kBelowDetection): a
+// field left at 0 whose cell was below detection (bit f of fieldsBelow for
+// field f), or a total iron below detection in an analysis that gives no
+// iron otherwise (hasIron false).
+bool BelowDetectionFlagged(const SOxidepc& fields, std::uint64_t fieldsBelow,
+                           bool totalIronBelow, bool hasIron);
 
 // The analysed total with the volatiles given, as AnalysisFlags judges it
 // beside the total of the fields alone.

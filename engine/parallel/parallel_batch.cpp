@@ -501,7 +501,7 @@ void Pipeline::WriteBlock(const NamedBlock& block) {
         break;
       case 'H':
         if (block.named > 0 && !pel_.outputHeaderWritten[i]) {
-          pel_.WriteHeader(pel_.outputFile[i]);
+          pel_.WriteHeader(pel_.TableStream(i));
           pel_.outputHeaderWritten[i] = true;
         }
         WriteText(i, block.text[i], "WriteAsHorzTable()", block);
@@ -562,7 +562,7 @@ void Pipeline::Feed(int slot, const SAnalysisData& analysis) {
 void Pipeline::WriteText(int slot, const std::string& text, const char* routine,
                          const NamedBlock& block) {
   if (text.empty()) return;
-  std::ofstream& file = pel_.outputFile[slot];
+  std::ostream& file = pel_.TableStream(slot);
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
   // The first text of a table goes to the disk at once, so that a table
   // that cannot be written is reported early.

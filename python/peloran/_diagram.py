@@ -273,27 +273,36 @@ default "tas"
         group = np.ascontiguousarray(categorical.codes, dtype=np.int32)
         group_labels = engine_texts([str(t) for t in categorical.categories])
     names = engine_texts(named["name"].astype(str).tolist())
-    if diagram == "tas":
-        svg = _engine.tas_svg(
-            np.ascontiguousarray(named["SiO2"], dtype=np.float64),
-            np.ascontiguousarray(named["TAlk"], dtype=np.float64),
-            root, root_texts, field, field_texts, names, group,
-            group_labels, group_title, engine_text(title), labels, density,
-            int(width), int(height))
-    else:
-        missing = [c for c in RESULT_VALUE_LABELS + ["qualifier"]
-                   if c not in named.columns]
-        if missing:
-            raise ValueError("result lacks the columns " +
-                             ", ".join(missing[:5]) + " of peloran.name")
-        qualifier, qualifier_texts = _codes(named["qualifier"])
-        values = np.ascontiguousarray(
-            named[RESULT_VALUE_LABELS].to_numpy(dtype=np.float64))
-        svg = _engine.scheme_svg(
-            diagram, values, root, root_texts, field, field_texts,
-            qualifier, qualifier_texts, names, group, group_labels,
-            group_title, engine_text(title), labels, density, int(width),
-            int(height))
+    def draw(density):
+        """The SVG of the diagram under this density."""
+        if diagram == "tas":
+            return _engine.tas_svg(
+                np.ascontiguousarray(named["SiO2"], dtype=np.float64),
+                np.ascontiguousarray(named["TAlk"], dtype=np.float64),
+                root, root_texts, field, field_texts, names, group,
+                group_labels, group_title, engine_text(title), labels, density,
+                int(width), int(height))
+        else:
+            missing = [c for c in RESULT_VALUE_LABELS + ["qualifier"]
+                       if c not in named.columns]
+            if missing:
+                raise ValueError("result lacks the columns " +
+                                 ", ".join(missing[:5]) + " of peloran.name")
+            qualifier, qualifier_texts = _codes(named["qualifier"])
+            values = np.ascontiguousarray(
+                named[RESULT_VALUE_LABELS].to_numpy(dtype=np.float64))
+            return _engine.scheme_svg(
+                diagram, values, root, root_texts, field, field_texts,
+                qualifier, qualifier_texts, names, group, group_labels,
+                group_title, engine_text(title), labels, density, int(width),
+                int(height))
+
+    svg = draw(density)
+    # A PNG or PDF whose markers are more elements than librsvg loads is
+    # drawn per cell under density="auto", as `peloran plot` draws it.
+    if (picture != "svg" and density == "auto" and
+            _engine.count_elements(svg) > _engine.max_rendered_elements):
+        svg = draw("on")
     drawn = (svg if picture == "svg"
              else _engine.render_picture(svg, picture, int(dpi)))
     if path is None:

@@ -8,7 +8,11 @@ import pandas as pd
 from peloran import _engine, _traces
 from peloran._draws import (DEFAULT_CONFIDENCE, DEFAULT_SEED, draw_arguments,
                             draw_attrs, draw_columns)
+from peloran._cells import (ABOVE_100, MOST_WEIGHT_PERCENT, _CellErrors,
+                            _column_values)
 from peloran._errors import engine_text, warn_at_the_call
+from peloran._results import (FLAG_BITS, SCHEMES, _balanced, _coded, _flags,
+                               _schemes)
 
 # The option words of `peloran name` and the engine's numbers for them, and
 # their defaults, from the engine's one table of them.
@@ -17,13 +21,12 @@ DEFAULTS = _engine.option_defaults
 RECALCULATION = WORDS["recalc"]
 CO2_USAGE = WORDS["co2"]
 ROCK_TYPES = tuple(WORDS["rock_type"])
-# The words of the scheme column: volcanic, plutonic, metamorphic.
-SCHEMES = list(_engine.scheme_words)
 # pandas' words for --on-error stop and skip.
 ERRORS = ("raise", "coerce")
 
 # Roles of an input column, as the extension numbers them.
-_FIELD, _TOTAL_IRON_AS_FEO, _TOTAL_IRON_AS_FE2O3 = 0, 1, 2
+_FIELD, _TOTAL_IRON_AS_FEO, _TOTAL_IRON_AS_FE2O3, _VOLATILES = 0, 1, 2, 3
+
 
 OXIDE_LABELS = list(_engine.oxide_labels)
 _SIO2 = OXIDE_LABELS.index("SiO2")
@@ -81,29 +84,23 @@ class _Plan:
         self.fields = []
         self.factors = []
         self.in_ppm = []
-        self.name_position = None
-        self.rock_type_position = None
-        best_name = None
-        best_rock_type = None
-        for position, label in enumerate(frame.columns):
-            if not isinstance(label, str):
+        # A loss on ignition or total water beside the fields, which only
+        # the total flag reads: (position, factor) each.
+        self.volatiles = []
+        plan = _engine.plan_header(
+            [label if isinstance(label, str) else None
+             for label in frame.columns])
+        self.name_position = plan["name"]
+        self.rock_type_position = plan["rock_type"]
+        for position, use, field, factor, in_ppm in plan["columns"]:
+            if use == "volatiles":
+                self.volatiles.append((position, factor))
                 continue
-            use, field, factor, in_ppm, name_priority = (
-                _engine.meaning_of_label(label))
-            if use == "name":
-                if best_name is None or name_priority < best_name:
-                    best_name = name_priority
-                    self.name_position = position
-            elif use == "rock_type":
-                if best_rock_type is None or name_priority < best_rock_type:
-                    best_rock_type = name_priority
-                    self.rock_type_position = position
-            elif use in self._ROLES:
-                self.positions.append(position)
-                self.roles.append(self._ROLES[use])
-                self.fields.append(field)
-                self.factors.append(factor)
-                self.in_ppm.append(in_ppm)
+            self.positions.append(position)
+            self.roles.append(self._ROLES[use])
+            self.fields.append(field)
+            self.factors.append(factor)
+            self.in_ppm.append(in_ppm)
 
     def has_SiO2(self):
         """Whether a column gives SiO2, without which nothing is named."""
@@ -121,62 +118,8 @@ def _check_SiO2(frame, plan):
         f"the labels are {labels}" if labels else "it has no columns"))
 
 
-# What is wrong with a cell that sets its row aside.
-NOT_A_NUMBER = "is not a number"
-ABOVE_100 = _engine.above_most_weight_percent
-
-# The largest value of an analysis, weight %.
-MOST_WEIGHT_PERCENT = _engine.most_weight_percent
-
 # The most naming threads the engine takes (its int).
 MOST_JOBS = 2**31 - 1
-
-
-class _CellErrors:
-    """The cells that set their rows aside (no number, above 100 wt %),
-    by row position and column."""
-
-    def __init__(self):
-        self.cells = []  # (row position, column position, text, reason)
-
-    def add(self, row, column, text, reason=NOT_A_NUMBER):
-        self.cells.append((row, column, text, reason))
-
-    def drop_rows(self, rows):
-        """Forgets the cells of rows (positions), which are no analyses."""
-        rows = set(rows)
-        self.cells = [c for c in self.cells if c[0] not in rows]
-
-    def first(self):
-        return min(self.cells) if self.cells else None
-
-    def message(self, frame, cell):
-        row, column, text, reason = cell
-        place = f"row {frame.index[row]}, column {frame.columns[column]}: "
-        return place + (reason if text is None else f'"{text}" {reason}')
-
-
-def _column_values(series):
-    """The values of one column as float64 for the naming, without a copy
-    where the column is float64 already: NaN for a missing value; numbers
-    in a text column read as the program's importer reads cells, a cell
-    that is no number as +inf; the cells that set their rows aside (no
-    number, above 100 wt %) are left for the naming to find.  Also the
-    column's texts (None for a numeric column) and the rows of the texts
-    that are no number."""
-    if series.dtype == np.float64:
-        return np.ascontiguousarray(series.to_numpy()), None, []
-    # A complex number is no weight %: its column is read cell by cell, as
-    # an object column of the same values is, and each is no number.
-    if (pd.api.types.is_numeric_dtype(series.dtype)
-            and not pd.api.types.is_bool_dtype(series.dtype)
-            and not pd.api.types.is_complex_dtype(series.dtype)):
-        values = series.to_numpy(dtype=np.float64, na_value=np.nan)
-        return np.ascontiguousarray(values), None, []
-    texts = np.ascontiguousarray(series.to_numpy(dtype=object))
-    missing = np.ascontiguousarray(pd.isna(texts), dtype=bool)
-    values, invalid, _ = _engine.read_cells(texts, missing)
-    return values, texts, invalid
 
 
 def _cell_errors(column, position, field, factor, errors):
@@ -247,20 +190,24 @@ def _metamorphic_rows(frame, plan, rock_type):
 
 
 def _plutonic_rows(frame, plan, rock_type):
-    """Whether each row gets the plutonic names, or None for none: by
-    rock_type, and for "auto" by the rock-type column (GEOROC's ROCK TYPE,
-    EarthChem's TYPE, the rock_type of :func:`read`) where there is one."""
-    if rock_type in ("volcanic", "metamorphic"):
-        return None
-    if rock_type == "plutonic":
-        return np.ones(len(frame), dtype=bool)
+    """Whether each row gets the plutonic names, or None for none: by the
+    engine's rule for rock_type and the rock-type cell of each row (GEOROC's
+    ROCK TYPE, EarthChem's TYPE, the rock_type of :func:`read`), empty where
+    the frame has no such column."""
     if plan.rock_type_position is None:
-        return None
+        if not _engine.row_is_plutonic(rock_type, ""):
+            return None
+        return np.ones(len(frame), dtype=bool)
     cells = frame.iloc[:, plan.rock_type_position].astype(object)
-    # A column holds a few rock types: each is judged once.
-    says = {cell: _engine.says_plutonic(engine_text(str(cell)))
-            for cell in pd.unique(cells.dropna())}
-    return np.ascontiguousarray(cells.map(says).eq(True).to_numpy())
+    # A column holds a few rock types: each is judged once, and a missing
+    # cell (code -1) as an empty one.
+    codes, kinds = pd.factorize(cells)
+    judged = np.array([_engine.row_is_plutonic(rock_type,
+                                                engine_text(str(kind)))
+                       for kind in kinds] +
+                      [_engine.row_is_plutonic(rock_type, "")], dtype=bool)
+    rows = np.ascontiguousarray(judged[codes])
+    return rows if rows.any() else None
 
 
 def _check_iron(iron, adjust_all_iron):
@@ -309,8 +256,16 @@ def _run(data, recalc, co2, iron, adjust_all_iron, errors, with_names,
     names = _specimen_names(frame, plan)
     plutonic = _plutonic_rows(frame, plan, rock_type)
     metamorphic = _metamorphic_rows(frame, plan, rock_type)
-    raw = _engine.name_columns([c[0] for c in columns], plan.roles,
-                               plan.fields, plan.factors, plan.in_ppm,
+    # The volatiles columns come after the others, whose cells alone can
+    # set a row aside (the report lists the cells of those).
+    volatiles = [_column_values(frame.iloc[:, p])[0]
+                 for p, _ in plan.volatiles]
+    count = len(volatiles)
+    raw = _engine.name_columns([c[0] for c in columns] + volatiles,
+                               plan.roles + [_VOLATILES] * count,
+                               plan.fields + [-1] * count,
+                               plan.factors + [f for _, f in plan.volatiles],
+                               plan.in_ppm + [False] * count,
                                len(frame), names, with_names,
                                recalc_mode, co2_usage, iron,
                                bool(adjust_all_iron), jobs, plutonic,
@@ -380,41 +335,6 @@ def _warn_of_rows_set_aside(frame, raw, report, names):
     warn_at_the_call(
         f"{set_aside} of {len(frame)} analyses not named: "
         + "; ".join(parts) + "; see the result's attrs")
-
-
-def _coded(pair):
-    """A categorical from the extension's codes and texts; the empty text
-    (no TAS field, no qualifier) is a missing value, as the empty cell of
-    the CSV table is to pandas: the extension codes it so (-1) in every
-    column but the root name."""
-    codes, texts = pair
-    if "" in texts:
-        empty = texts.index("")
-        codes = np.where(codes > empty, codes - 1,
-                         np.where(codes == empty, -1, codes))
-        texts = texts[:empty] + texts[empty + 1:]
-    return pd.Categorical.from_codes(codes, categories=texts)
-
-
-def _balanced(raw):
-    """Whether each norm balanced: a nullable boolean, missing for the rows
-    not named (their root code is -1)."""
-    root_codes = raw["root"][0]
-    return pd.arrays.BooleanArray(np.asarray(raw["balanced"], dtype=bool),
-                                  np.asarray(root_codes < 0))
-
-
-def _schemes(raw):
-    """The scheme that named each row, volcanic, plutonic or metamorphic: a
-    categorical, missing for the rows not named (their root code is -1)."""
-    root_codes = raw["root"][0]
-    codes = (np.zeros(len(root_codes), dtype=np.int8)
-             if raw["plutonic"] is None else raw["plutonic"].astype(np.int8))
-    if raw["metamorphic"] is not None:
-        codes[raw["metamorphic"] & (codes == 0)] = SCHEMES.index(
-            "metamorphic")
-    codes[root_codes < 0] = -1
-    return pd.Categorical.from_codes(codes, categories=SCHEMES)
 
 
 def _set_attrs(result, frame, raw, report):
@@ -514,7 +434,8 @@ def name(data, recalc=DEFAULTS["recalc"], co2=DEFAULTS["co2"],
     numbers = pd.DataFrame(raw["values"].T, index=index,
                            columns=RESULT_VALUE_LABELS, copy=False)
     balanced = pd.DataFrame(
-        {"balanced": _balanced(raw), "scheme": _schemes(raw)}, index=index)
+        {"balanced": _balanced(raw), "flags": _flags(frame, raw),
+         "scheme": _schemes(raw)}, index=index)
     classes = pd.DataFrame(
         {label: _coded(raw[label]) for label in CLASSIFICATION_LABELS},
         index=index)
@@ -600,6 +521,15 @@ name.__doc__ = f"""Recalculate, compute the CIPW norm of and name every analysis
           added up to the analysis.  The values are those the tables print,
           to the digit; when the norm does not balance, they are not
           rounded, as the tables leave them;
+        - ``flags`` (str): the quality flags of the analysis as the
+          ``flags`` column of the CSV table writes them ("hydrous",
+          "total", "iron-split", "below-detection", separated by spaces;
+          empty for none; missing for a row not named; see ``peloran help
+          flags``): found on the row's values as the importer finds them
+          on a file's row, a loss on ignition or total water column read
+          for the total; a frame with a ``flags`` column of its own (as
+          :func:`read` gives) keeps those, adding iron-split where the
+          naming split the iron;
         - ``scheme`` (categorical, "volcanic", "plutonic" or
           "metamorphic"): the names the row was given, as the ``scheme``
           column of the CSV table;

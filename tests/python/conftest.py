@@ -121,8 +121,8 @@ def result_lines(result):
     """The rows of a result of peloran.name as the H table's lines: the
     amended name, the 29 fields and the 46 norm values."""
     values = result.drop(columns=["root", "field", "qualifier", "name",
-                                  "balanced", "scheme", "jensen", "afm",
-                                  "qapf", "alumina", "A/CNK", "A/NK",
+                                  "flags", "balanced", "scheme", "jensen",
+                                  "afm", "qapf", "alumina", "A/CNK", "A/NK",
                                   "frost", "k2o_series", "naming_flags"])
     assert values.shape[1] == 29 + 46
     lines = []

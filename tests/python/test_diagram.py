@@ -206,6 +206,34 @@ def test_svg_of_200000_values_of_by_within_a_bound_of_time(tmp_path):
     assert " more (" in legend
 
 
+def test_markers_beyond_the_renderers_elements_give_way_to_cells(tmp_path):
+    """550,000 markers on a drawing too large for density="auto" to switch
+    by crowding are more elements than librsvg loads: the PDF is drawn per
+    cell, as `peloran plot` draws it; with density="off" it is refused
+    before it is rendered."""
+    script = tmp_path / "big.py"
+    script.write_text(
+        "import numpy as np, pandas as pd, peloran\n"
+        "n = 550000\n"
+        "frame = pd.DataFrame({'SiO2': 40 + np.arange(n) % 997 / 28.0,"
+        " 'Al2O3': 15.0, 'FeO': 9.0, 'MgO': 6.0, 'CaO': 9.0,"
+        " 'Na2O': 1 + np.arange(n) % 89 / 11.0, 'K2O': 1.5})\n"
+        "result = peloran.name(frame)\n"
+        "pdf = peloran.tas_svg(result, width=20000, height=20000,"
+        " format='pdf')\n"
+        "print(pdf[:5].decode())\n"
+        "try:\n"
+        "    peloran.tas_svg(result, width=20000, height=20000,"
+        " density='off', format='pdf')\n"
+        "except ValueError as error:\n"
+        "    print(error)\n")
+    out = subprocess.run([sys.executable, str(script)], check=True,
+                         capture_output=True, text=True,
+                         timeout=120).stdout.splitlines()
+    assert out[0] == "%PDF-"
+    assert "more than the 1000000 that librsvg loads" in out[1]
+
+
 # Corners of the fields as published, also those that the rules' lines
 # miss by up to 0.06 wt % (T above S3 crosses at 63.06, 6.95).
 PUBLISHED_CORNERS = [(52, 5), (69, 8), (77, 0), (45, 5), (57.6, 11.7),

@@ -14,7 +14,7 @@ import pandas as pd
 import pytest
 
 import peloran
-from conftest import EXAMPLES, HANG_LIMIT_SECONDS, REPOSITORY
+from conftest import EXAMPLES, HANG_LIMIT_SECONDS, REPOSITORY, SHARED_DATA
 from test_tables import generated_analyses, write_own_file
 
 FIXTURES = REPOSITORY / "tests" / "import" / "fixtures"
@@ -28,8 +28,8 @@ FILES = ([EXAMPLES / "lavas.txt", EXAMPLES / "TestTAS"] +
 # The columns of the CSV table that the DataFrame gives under the same
 # labels: the names, the scheme that gave them, Jensen's cation class and
 # the AFM series, and every value.
-NAME_COLUMNS = ["root", "field", "qualifier", "scheme", "jensen", "afm",
-                "qapf", "alumina", "frost", "k2o_series"]
+NAME_COLUMNS = ["root", "field", "qualifier", "flags", "scheme", "jensen",
+                "afm", "qapf", "alumina", "frost", "k2o_series"]
 # The molar ratios of the alumina saturation, to three decimals.
 RATIO_COLUMNS = ["A/CNK", "A/NK"]
 
@@ -121,6 +121,76 @@ def test_both_faces_name_a_file_alike(program, analysis_file):
                     for v in rocks.loc[named.index, label]] == [
                         (repr(float(r[label])) if r[label] else "")
                         for r in rows], label
+
+
+# Database exports and spreadsheets that pandas reads as they are.
+DELIMITED_FILES = ([FIXTURES / name for name in (
+    "georoc_precompiled.csv", "earthchem.txt", "georoc2.csv")] +
+    [SHARED_DATA / "exports-hawaii" / "earthchem-hawaii.csv",
+     SHARED_DATA / "exports-hawaii" / "georoc-2.0-hawaii.csv", GEOROC,
+     EXAMPLES / "georoc-zimbabwe.tsv"])
+
+# A spreadsheet whose rows carry each flag: water and CO2 beyond the TAS
+# limits, totals outside 97 to 103 % with and without the loss on ignition,
+# total iron alone, values below detection (a field left at 0 by them, one
+# that a ppm column fills all the same, total iron below detection, a
+# negative value), and clean rows.
+FLAGGED_SHEET = """\
+Sample,SiO2,TiO2,Al2O3,FeOT,Fe2O3,FeO,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O+,CO2,LOI,BaO,Ba (ppm)
+clean,49.9,2.7,13.5,,3.9,7.6,0.17,7.3,11.4,2.2,0.5,0.27,,,,,
+split,49.9,2.7,13.5,11.2,,,0.17,7.3,11.4,2.2,0.5,0.27,,,,,
+hydrous,48.0,2.6,13.0,,3.8,7.3,0.17,7.0,11.0,2.1,0.5,0.26,2.6,,,,
+carbonated,49.0,2.6,13.2,,3.8,7.4,0.17,7.1,11.2,2.2,0.5,0.27,,0.8,,,
+low total,45.0,2.5,12.0,,3.5,6.8,0.15,6.6,10.2,2.0,0.5,0.25,,,,,
+low with LOI,47.0,2.6,12.8,,3.7,7.2,0.16,6.9,10.9,2.1,0.5,0.26,,,3.1,,
+high with LOI,49.9,2.7,13.5,,3.9,7.6,0.17,7.3,11.4,2.2,0.5,0.27,,,4.0,,
+below,49.9,2.7,13.5,,3.9,7.6,0.17,7.3,11.4,2.2,<0.01,0.27,,,,,
+below but ppm,49.9,2.7,13.5,,3.9,7.6,0.17,7.3,11.4,2.2,0.5,0.27,,,,<0.01,250
+iron below,52.0,2.7,14.0,<0.05,,,0.17,7.6,11.9,2.3,0.5,0.28,,,,,
+not determined,49.9,2.7,13.5,,3.9,7.6,n.d.,7.3,11.4,2.2,0.5,0.27,,,,,
+negative,49.9,2.7,13.5,,3.9,7.6,0.17,7.3,11.4,2.2,0.5,-0.1,,,,,
+"""
+
+
+def delimited_file(request, tmp_path):
+    """The file of request.param, skipped where it is not there, or the
+    flagged spreadsheet written to tmp_path."""
+    if request.param == "flagged":
+        path = tmp_path / "flagged.csv"
+        path.write_text(FLAGGED_SHEET)
+        return path
+    if not request.param.exists():
+        pytest.skip(f"{request.param} is not there")
+    return request.param
+
+
+@pytest.fixture(params=DELIMITED_FILES + ["flagged"],
+                ids=lambda p: p if isinstance(p, str) else p.name)
+def table_file(request, tmp_path):
+    return delimited_file(request, tmp_path)
+
+
+def test_a_frame_of_pandas_gets_the_flags_of_the_command_line(program,
+                                                               table_file):
+    """A frame that pandas read from the file, which has no flags column,
+    and the frame that peloran.read gives, which has one, are named with
+    the flags of the command line's CSV table, row for row."""
+    rows, run = csv_table(program, table_file)
+    assert run.returncode == 0, run.stderr[-2000:]
+    expected = [r["flags"] for r in rows]
+    separator = "\t" if table_file.suffix in (".txt", ".tsv") else ","
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", peloran.PeloranWarning)
+        frames = [pd.read_csv(table_file, sep=separator, encoding="latin-1"),
+                  peloran.read(table_file)]
+        results = [peloran.name(frame) for frame in frames]
+    for result in results:
+        named = result[result["root"].notna()]
+        assert named["flags"].tolist() == expected
+        assert result.loc[result["root"].isna(), "flags"].isna().all()
+    if table_file.name == "flagged.csv":
+        words = set(" ".join(expected).split())
+        assert words == set(peloran._frame.FLAG_BITS)
 
 
 def bad_cell_file(folder, kind):

@@ -315,9 +315,9 @@ def test_result_columns_index_and_dtypes():
     assert result.index.equals(frame.index)
     assert list(result.columns[:4]) == ["root", "field", "qualifier", "name"]
     assert list(result.columns[4:33]) == peloran._frame.OXIDE_LABELS
-    assert list(result.columns[-11:]) == [
-        "balanced", "scheme", "jensen", "afm", "qapf", "alumina", "A/CNK",
-        "A/NK", "frost", "k2o_series", "naming_flags"]
+    assert list(result.columns[-12:]) == [
+        "balanced", "flags", "scheme", "jensen", "afm", "qapf", "alumina",
+        "A/CNK", "A/NK", "frost", "k2o_series", "naming_flags"]
     assert result.columns.is_unique
     assert result["root"].dtype == "category"
     assert result["balanced"].dtype == "boolean"

@@ -1,6 +1,6 @@
 // Reports and the progress line.
 
-#include "app/cli/reports.h"
+#include "engine/run/reports.h"
 
 #include <unistd.h>
 

@@ -2,13 +2,13 @@
 // runs them: the engine's parallel batch loop with namers that are runs of
 // their own, each over a part of the file in memory, so that every part is
 // read, counted, reported and tabled by the very code of one thread.
-#ifndef PELORAN_APP_CLI_PARALLEL_RUN_H_
-#define PELORAN_APP_CLI_PARALLEL_RUN_H_
+#ifndef PELORAN_ENGINE_RUN_PARALLEL_RUN_H_
+#define PELORAN_ENGINE_RUN_PARALLEL_RUN_H_
 
 #include <cstddef>
 #include <ostream>
 
-#include "app/cli/analysis_run.h"
+#include "engine/run/analysis_run.h"
 
 // The namer of a run's lines on jobs threads, in parts of the file of
 // blockBytes (0: the engine's choice); csvRows, when not null, is the
@@ -17,4 +17,4 @@
 LinesNamer ParallelLinesNamer(int jobs, std::ostream* csvRows,
                               std::size_t blockBytes);
 
-#endif  // PELORAN_APP_CLI_PARALLEL_RUN_H_
+#endif  // PELORAN_ENGINE_RUN_PARALLEL_RUN_H_

@@ -2,15 +2,15 @@
 // the test that keeps an input file from ever being an output, and tables
 // written under a temporary name that take their final name only when they
 // are complete, so that an interrupted run leaves no partial table behind.
-#ifndef PELORAN_APP_CLI_OUTPUTS_H_
-#define PELORAN_APP_CLI_OUTPUTS_H_
+#ifndef PELORAN_ENGINE_RUN_OUTPUTS_H_
+#define PELORAN_ENGINE_RUN_OUTPUTS_H_
 
 #include <fstream>
 #include <ios>
 #include <string>
 #include <vector>
 
-#include "app/cli/reports.h"
+#include "engine/run/reports.h"
 
 // The name that stands for standard input or standard output.
 inline constexpr char kStandardStream[] = "-";
@@ -159,4 +159,4 @@ bool CommitTogether(const std::vector<PendingTable*>& tables, bool replace,
 // reached the file, otherwise that reason.
 int CloseWritten(std::ofstream& out);
 
-#endif  // PELORAN_APP_CLI_OUTPUTS_H_
+#endif  // PELORAN_ENGINE_RUN_OUTPUTS_H_

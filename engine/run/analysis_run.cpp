@@ -1,12 +1,12 @@
 // One input file through the engine, as the command line runs it.
 
-#include "app/cli/analysis_run.h"
+#include "engine/run/analysis_run.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "app/cli/label_hints.h"
 #include "engine/import/analysis_source.h"
+#include "engine/run/label_hints.h"
 #include "engine/schemes/qapf.h"
 #include "engine/schemes/rock_schemes.h"
 #include "engine/ternary/afm.h"
@@ -50,6 +50,7 @@ AnalysisRun::AnalysisRun(const ReadOptions& options, Reporter& reporter,
       reporter_(reporter),
       fileIndex_(fileIndex) {
   CountInto(summary_);
+  SetReporter(&readerReports_);
   if (options.draws.draws > 0) {
     drawNamer_ = std::make_unique<uncertainty::DrawNamer>(
         options.draws, uncertainty::NamingSettings{
@@ -85,11 +86,18 @@ bool AnalysisRun::AddTable(char type, const std::string& writeName,
   file.rdbuf()->pubsetbuf(tableBlocks_[slot].get(), kTableBlockChars);
   file.open(writeName, mode);
   if (!file.is_open()) return false;
+  peloran_import::CopyName(outputFileName[slot].name, writeName);
+  return AddTable(type, file, columns);
+}
+
+bool AnalysisRun::AddTable(char type, std::ostream& stream, int columns) {
+  if (tablesOpen_ >= numOutputFiles) return false;
+  const int slot = tablesOpen_;
+  SetTableStream(slot, stream);
   outputDefined[slot] = true;
   outputHeaderWritten[slot] = false;
   outputRecWritten[slot] = 0;
   outputTableType[slot] = type;
-  peloran_import::CopyName(outputFileName[slot].name, writeName);
   if (type == 'V') verticalColumns_ = columns;
   columnsStored = 0;
   tableSeq = 1;
@@ -128,7 +136,7 @@ void AnalysisRun::ReportNoAnalyses() {
   for (int slot = 0; slot < tablesOpen_; ++slot) {
     if (outputDefined[slot] && outputTableType[slot] == 'H' &&
         !outputHeaderWritten[slot]) {
-      WriteHeader(outputFile[slot]);
+      WriteHeader(TableStream(slot));
       outputHeaderWritten[slot] = true;
     }
   }
@@ -202,7 +210,7 @@ void AnalysisRun::WriteHeldBackColumns() {
   // the data would write it, so the table holds every analysis before the
   // bad line, as the other tables do.
   if (multiColTableInUse != -1) {
-    WriteVertTable(outputFile[multiColTableInUse]);
+    WriteVertTable(TableStream(multiColTableInUse));
   }
 }
 
@@ -210,12 +218,14 @@ bool AnalysisRun::CloseTables() {
   bool written = true;
   for (int slot = 0; slot < tablesOpen_; ++slot) {
     if (!outputDefined[slot]) continue;
-    std::ofstream& file = outputFile[slot];
-    file.flush();
-    const bool flushed = file.good();
+    std::ostream& table = TableStream(slot);
+    table.flush();
+    const bool flushed = table.good();
     const int flushError = errno;
-    file.close();
-    if (!flushed || file.fail()) {
+    // A table in memory is the face's to keep.
+    std::ofstream& file = outputFile[slot];
+    if (&table == &file) file.close();
+    if (!flushed || table.fail()) {
       // A write error met during the run is reported already.
       if (written && stop_ != Stop::kWriteError) {
         reporter_.Error(kProgramName,
@@ -244,18 +254,19 @@ void AnalysisRun::KeepQuality(const peloran_import::IronResult& iron,
   currentFlags_ = flags;
 }
 
-void AnalysisRun::Report(bool error, const std::string& where,
-                         const std::string& text) {
+void AnalysisRun::ReaderReports::Report(bool error, const std::string& where,
+                                        const std::string& text) {
   if (!error) {
-    reporter_.Warning(where, text);
+    run_.reporter_.Warning(where, text);
     return;
   }
-  reporter_.Error(where, text);
-  if (firstError_.empty()) firstError_ = where + ": " + text;
+  run_.reporter_.Error(where, text);
+  if (run_.firstError_.empty()) run_.firstError_ = where + ": " + text;
 }
 
-void AnalysisRun::HeaderRead() {
-  for (const HeaderColumn& column : header_) {
+void AnalysisRun::ReaderReports::HeaderRead(
+    const peloran_import::OwnFormatReader& reader) {
+  for (const HeaderColumn& column : reader.Header()) {
     if (column.field >= 0 || column.text.empty()) continue;
     const std::string quoted = "\"" + column.text + "\"";
     const std::string number = std::to_string(column.column);
@@ -272,7 +283,7 @@ void AnalysisRun::HeaderRead() {
              number + " is ignored";
       if (!likely.empty()) text += " (did you mean " + likely + "?)";
     }
-    reporter_.Warning(displayName_ + ":1:" + number, text);
+    run_.reporter_.Warning(reader.DisplayName() + ":1:" + number, text);
   }
 }
 
@@ -315,6 +326,7 @@ void AnalysisRun::GetTASName(ERecalculate recalcMode, ECO2Usage CO2usage) {
     }
   }
   NameByScheme(*this, recalcMode, CO2usage, scheme_);
+  if (!normBalanced) ++summary_.unbalancedNorms;
   if (drawNamer_) DrawAnalysis();
   if (scheme_ == NamingScheme::kPlutonic) ++summary_.plutonic;
   if (scheme_ == NamingScheme::kMetamorphic) ++summary_.metamorphic;
@@ -378,12 +390,6 @@ void AnalysisRun::WriteTables() {
 
 void AnalysisRun::WriteAsVertTable(int nos, int /*numCols*/, bool printAll) {
   PELORAN::WriteAsVertTable(nos, verticalColumns_, printAll);
-}
-
-bool AnalysisRun::CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) {
-  const bool balanced = PELORAN::CalcCIPW(CO2usage, ox, nm);
-  if (!balanced) ++summary_.unbalancedNorms;
-  return balanced;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // Table names, the file-identity test and tables under temporary names.
 
-#include "app/cli/outputs.h"
+#include "engine/run/outputs.h"
 
 #include <dirent.h>
 #include <fcntl.h>

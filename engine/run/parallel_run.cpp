@@ -2,15 +2,15 @@
 // The writer adds up the summaries of the parts and passes on their reports
 // in file order.
 
-#include "app/cli/parallel_run.h"
+#include "engine/run/parallel_run.h"
 
 #include <memory>
 #include <string>
 
-#include "app/cli/csv_table.h"
 #include "engine/parallel/parallel_batch.h"
 #include "engine/parallel/text_sink.h"
 #include "engine/reports.h"
+#include "engine/run/csv_table.h"
 
 namespace {
 
@@ -34,8 +34,9 @@ class BlockRun : public AnalysisRun {
     verticalColumns_ = whole.VerticalColumns();
     for (int i = 0; i < numOutputFiles; ++i) {
       if (!whole.outputDefined[i]) continue;
-      // The table's stream writes to memory; its header is the writer's.
-      static_cast<std::ios&>(outputFile[i]).rdbuf(&tables[i]);
+      // The table is written to memory; its header is the writer's.
+      tableStreams_[i] = std::make_unique<std::ostream>(&tables[i]);
+      SetTableStream(i, *tableStreams_[i]);
       outputDefined[i] = true;
       outputHeaderWritten[i] = true;
       outputTableType[i] = whole.outputTableType[i];
@@ -75,6 +76,7 @@ class BlockRun : public AnalysisRun {
   VerticalRecords vertical;
 
  private:
+  std::unique_ptr<std::ostream> tableStreams_[numOutputFiles];
   std::unique_ptr<CsvTable> csv_;
 };
 

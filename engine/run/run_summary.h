@@ -1,13 +1,12 @@
 // What a run of one file ends with on every face that names files (the
 // command line, the page): its exit status and the texts of its summary.
-#ifndef PELORAN_APP_CLI_RUN_SUMMARY_H_
-#define PELORAN_APP_CLI_RUN_SUMMARY_H_
+#ifndef PELORAN_ENGINE_RUN_RUN_SUMMARY_H_
+#define PELORAN_ENGINE_RUN_RUN_SUMMARY_H_
 
 #include <string>
 
-#include "app/cli/analysis_run.h"
-#include "app/cli/import_run.h"
-#include "engine/schemes/rock_schemes.h"
+#include "engine/run/analysis_run.h"
+#include "engine/run/import_run.h"
 
 class Reporter;
 
@@ -31,11 +30,6 @@ std::string DescribeCounts(const FileSummary& summary, const char* verb);
 // "Basalt 40, Andesite 12": the root names, the most frequent first.
 std::string DescribeRootNames(const FileSummary& summary);
 
-// The classifications of one analysis beside TAS, for its line of check
-// --verbose: "; qapf: tonalite; alumina: peraluminous (A/CNK 1.294, A/NK
-// 1.647); frost: ...; k2o_series: ...", each left out where it is empty.
-std::string DescribeRockSchemes(const RockSchemes& schemes);
-
 // "4 cells beyond the 29 value columns are not read (on 2 lines, from line
 // 7)": the cells of the own format that the reader passed over unread;
 // empty when there were none.
@@ -48,4 +42,4 @@ std::string CellsNotReadText(const FileSummary& summary);
 void NoteNamedSummary(const ImportRun& run, RunEnd end,
                       const std::string& written, Reporter& reporter);
 
-#endif  // PELORAN_APP_CLI_RUN_SUMMARY_H_
+#endif  // PELORAN_ENGINE_RUN_RUN_SUMMARY_H_

@@ -3,17 +3,17 @@
 // exports of geochemical databases and for spreadsheets.  Either way the
 // iron of each analysis goes through the iron options and its quality flags
 // are found before it is named, and the run counts what it met.
-#ifndef PELORAN_APP_CLI_IMPORT_RUN_H_
-#define PELORAN_APP_CLI_IMPORT_RUN_H_
+#ifndef PELORAN_ENGINE_RUN_IMPORT_RUN_H_
+#define PELORAN_ENGINE_RUN_IMPORT_RUN_H_
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/cli/analysis_run.h"
 #include "engine/import/analysis_source.h"
 #include "engine/import/delimited.h"
+#include "engine/run/analysis_run.h"
 
 // Lists the columns of a delimited file as `check` shows them: those used,
 // with the field each fills, and those not used.
@@ -147,4 +147,4 @@ class ImportRun : public AnalysisRun {
   bool keepIronLines_ = false;
 };
 
-#endif  // PELORAN_APP_CLI_IMPORT_RUN_H_
+#endif  // PELORAN_ENGINE_RUN_IMPORT_RUN_H_

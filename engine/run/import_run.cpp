@@ -1,17 +1,18 @@
 // The reader chosen by the first line, and the iron options for both.
 
-#include "app/cli/import_run.h"
+#include "engine/run/import_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
-#include "app/cli/label_hints.h"
-#include "app/cli/reports.h"
-#include "app/cli/run_summary.h"
 #include "engine/import/fill_rule.h"
 #include "engine/import/import_words.h"
 #include "engine/import/summary_rows.h"
+#include "engine/run/label_hints.h"
+#include "engine/run/reports.h"
 #include "engine/schemes/rock_schemes.h"
 #include "engine/uncertainty/draw_columns.h"
 
@@ -154,6 +155,30 @@ void AddConflictsNote(std::vector<std::string>& notes,
       ListOf(fields));
 }
 
+// The classifications of one analysis beside TAS, for its line of check
+// --verbose: "; qapf: tonalite; alumina: peraluminous (A/CNK 1.294, A/NK
+// 1.647); frost: ...; k2o_series: ...", each left out where it is empty.
+std::string DescribeRockSchemes(const RockSchemes& schemes) {
+  const auto ratio = [](const char* label, const std::optional<double>& value) {
+    if (!value) return std::string();
+    char number[32];
+    std::snprintf(number, sizeof number, "%.3f", *value);
+    return std::string(label) + " " + number;
+  };
+  std::string text;
+  if (!schemes.qapf.empty()) text += "; qapf: " + schemes.qapf;
+  if (*schemes.alumina != '\0') {
+    text += std::string("; alumina: ") + schemes.alumina + " (" +
+            ratio(kResultACNKLabel, schemes.ACNK) + ", " +
+            ratio(kResultANKLabel, schemes.ANK) + ")";
+  }
+  if (!schemes.frost.empty()) text += "; frost: " + schemes.frost;
+  if (*schemes.k2oSeries != '\0') {
+    text += std::string("; k2o_series: ") + schemes.k2oSeries;
+  }
+  return text;
+}
+
 }  // namespace
 
 ImportRun::ImportRun(const ReadOptions& options, Reporter& reporter,
@@ -175,14 +200,9 @@ bool ImportRun::Open(const std::string& path, const std::string& displayName) {
 }
 
 void ImportRun::ChooseReader() {
-  // The first line is looked at and given back, so a pipe is read once.
-  bool delimited = options_.inputFormat == InputFormatChoice::kDelimited;
-  if (options_.inputFormat == InputFormatChoice::kAuto) {
-    delimited = peloran_import::DetectInputFormat(inputFile) ==
-                peloran_import::InputFormat::kDelimited;
-  }
-  if (delimited) {
+  if (peloran_import::ReadsAsDelimited(inputFile, options_.inputFormat)) {
     peloran_import::SourceOptions sourceOptions;
+    sourceOptions.format = options_.inputFormat;
     sourceOptions.iron = options_.iron;
     sourceOptions.keepColumns = options_.keepColumns;
     sourceOptions.belowDetection = options_.belowDetection;

@@ -3,14 +3,14 @@
 // amended name split into its own columns and the input columns kept
 // beside it before the 75 values, and the quality flags and the naming
 // scheme after them.
-#ifndef PELORAN_APP_CLI_CSV_TABLE_H_
-#define PELORAN_APP_CLI_CSV_TABLE_H_
+#ifndef PELORAN_ENGINE_RUN_CSV_TABLE_H_
+#define PELORAN_ENGINE_RUN_CSV_TABLE_H_
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "app/cli/analysis_run.h"
+#include "engine/run/analysis_run.h"
 #include "engine/traces/trace_table.h"
 
 class CsvTable : public AnalysisSink {
@@ -43,4 +43,4 @@ class CsvTable : public AnalysisSink {
   std::string row_;
 };
 
-#endif  // PELORAN_APP_CLI_CSV_TABLE_H_
+#endif  // PELORAN_ENGINE_RUN_CSV_TABLE_H_

@@ -2,8 +2,8 @@
 // form compilers use ("rocks.txt:17:5: ..."), so that editors and grep can
 // jump to them, the summary lines, and a progress line on a terminal that
 // every other report clears first.
-#ifndef PELORAN_APP_CLI_REPORTS_H_
-#define PELORAN_APP_CLI_REPORTS_H_
+#ifndef PELORAN_ENGINE_RUN_REPORTS_H_
+#define PELORAN_ENGINE_RUN_REPORTS_H_
 
 #include <chrono>
 #include <ostream>
@@ -82,4 +82,4 @@ bool ReportsGoToTerminal();
 // "1 line" or "2 lines": the count and the word that goes with it.
 std::string Plural(long count, const char* one, const char* many);
 
-#endif  // PELORAN_APP_CLI_REPORTS_H_
+#endif  // PELORAN_ENGINE_RUN_REPORTS_H_

@@ -8,8 +8,8 @@
 // AnalysisAdjuster changes each analysis after it is read and before it is
 // named; an AnalysisSink receives each named analysis; a FileSummary holds
 // the counts, and summaries of parts of a file add up to the whole.
-#ifndef PELORAN_APP_CLI_ANALYSIS_RUN_H_
-#define PELORAN_APP_CLI_ANALYSIS_RUN_H_
+#ifndef PELORAN_ENGINE_RUN_ANALYSIS_RUN_H_
+#define PELORAN_ENGINE_RUN_ANALYSIS_RUN_H_
 
 #include <fstream>
 #include <functional>
@@ -19,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/reports.h"
 #include "engine/batch.h"
 #include "engine/import/delimited.h"
 #include "engine/import/encoding.h"
@@ -27,21 +26,20 @@
 #include "engine/import/own_format_reader.h"
 #include "engine/import/quality.h"
 #include "engine/peloran.h"
+#include "engine/run/reports.h"
 #include "engine/run_options.h"
 #include "engine/traces/trace_table.h"
 #include "engine/uncertainty/draws.h"
 
-// The choices that every subcommand reading analyses shares.
-struct ReadOptions {
-  ERecalculate recalcMode = kWaterCO2Free;
-  ECO2Usage CO2usage = kCO2AsCaMgFeCarb;
-  OnDataError onError = OnDataError::kStop;
+// The choices of a run of files (the command line's subcommands that read
+// analyses, the page): the options of every face, and what only a run of
+// files has.
+struct ReadOptions : RunOptions {
   bool quiet = false;
-  InputFormatChoice inputFormat = InputFormatChoice::kAuto;
-  peloran_import::IronOptions iron;
   // Input columns copied into the CSV table, by label.
   std::vector<std::string> keepColumns;
-  RockTypeChoice rockType = RockTypeChoice::kAuto;
+  // What the importer makes of a value below detection, and of the rows
+  // of one sample by several methods.
   peloran_import::BelowDetection belowDetection =
       peloran_import::BelowDetection::kZero;
   peloran_import::MergeRows mergeRows = peloran_import::MergeRows::kConsecutive;
@@ -161,6 +159,9 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   // cannot be opened.
   bool AddTable(char type, const std::string& writeName,
                 std::ios::openmode mode, int columns);
+  // The same for a table written to stream (a table in memory), which must
+  // outlive the run; false when the run has every table it can hold.
+  bool AddTable(char type, std::ostream& stream, int columns);
 
   // Both must outlive the run.
   void AddSink(AnalysisSink& sink) { sinks_.push_back(&sink); }
@@ -218,8 +219,6 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   std::string FlagsOfNamedAnalysis() const;
   void WriteAsVertTable(int nos, int numCols, bool printAll) override;
   using PELORAN::WriteAsVertTable;
-  bool CalcCIPW(ECO2Usage CO2usage, SOxidepc& ox, SNormpc& nm) override;
-  using PELORAN::CalcCIPW;
   void AbortProgramingError(const char* routine, const char* mess) override;
   using PELORAN::AbortProgramingError;
   void UnexpectedWriteError(const char* routine, const char* analName) override;
@@ -263,10 +262,17 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   virtual void AnalysisToBeNamed() {}
 
   // The reader's reports, in the run's Reporter; the first error is kept.
-  void Report(bool error, const std::string& where,
-              const std::string& text) override;
-  // Warns of each header cell whose column the reader ignores.
-  void HeaderRead() override;
+  class ReaderReports : public peloran_import::ReadReporter {
+   public:
+    explicit ReaderReports(AnalysisRun& run) : run_(run) {}
+    void Report(bool error, const std::string& where,
+                const std::string& text) override;
+    // Warns of each header cell whose column the reader ignores.
+    void HeaderRead(const peloran_import::OwnFormatReader& reader) override;
+
+   private:
+    AnalysisRun& run_;
+  };
 
   // The iron of the analysis being named and its quality flags, which the
   // summary counts and the sinks are given once it is named: the reader's,
@@ -310,6 +316,7 @@ class AnalysisRun : public peloran_import::OwnFormatReader {
   std::unique_ptr<uncertainty::DrawNamer> drawNamer_;
   uncertainty::AnalysisAsRead asRead_;
   uncertainty::NameConfidence confidence_;
+  ReaderReports readerReports_{*this};
 };
 
-#endif  // PELORAN_APP_CLI_ANALYSIS_RUN_H_
+#endif  // PELORAN_ENGINE_RUN_ANALYSIS_RUN_H_

@@ -1,8 +1,8 @@
 // The label of the program's own format that a header label not
 // recognised was most likely meant to be ("Si02" for SiO2), for the reports
 // that name an ignored column.
-#ifndef PELORAN_APP_CLI_LABEL_HINTS_H_
-#define PELORAN_APP_CLI_LABEL_HINTS_H_
+#ifndef PELORAN_ENGINE_RUN_LABEL_HINTS_H_
+#define PELORAN_ENGINE_RUN_LABEL_HINTS_H_
 
 #include <string>
 #include <string_view>
@@ -26,4 +26,4 @@ std::string ZeroForOWarning(std::string_view label, std::string_view meant,
 // label hint (in any letter case); empty otherwise.
 std::string ZeroForO(std::string_view label, std::string_view hint);
 
-#endif  // PELORAN_APP_CLI_LABEL_HINTS_H_
+#endif  // PELORAN_ENGINE_RUN_LABEL_HINTS_H_

@@ -1,6 +1,6 @@
 // Hints for header labels that are not recognised.
 
-#include "app/cli/label_hints.h"
+#include "engine/run/label_hints.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // Each named analysis into the diagram.
 
-#include "app/cli/diagram_sink.h"
+#include "engine/run/diagram_sink.h"
 
 #include "engine/diagram/printed_names.h"
 

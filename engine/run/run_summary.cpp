@@ -1,13 +1,13 @@
 // The exit status and the summary texts of one file's run.
 
-#include "app/cli/run_summary.h"
+#include "engine/run/run_summary.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "app/cli/reports.h"
+#include "engine/run/reports.h"
 
 int ExitStatusOf(RunEnd end, const FileSummary& summary) {
   switch (end) {
@@ -125,25 +125,4 @@ void NoteNamedSummary(const ImportRun& run, RunEnd end,
   if (!summary.rootNames.empty()) {
     reporter.Note(source + ": root names: " + DescribeRootNames(summary));
   }
-}
-
-std::string DescribeRockSchemes(const RockSchemes& schemes) {
-  const auto ratio = [](const char* label, const std::optional<double>& value) {
-    if (!value) return std::string();
-    char number[32];
-    std::snprintf(number, sizeof number, "%.3f", *value);
-    return std::string(label) + " " + number;
-  };
-  std::string text;
-  if (!schemes.qapf.empty()) text += "; qapf: " + schemes.qapf;
-  if (*schemes.alumina != '\0') {
-    text += std::string("; alumina: ") + schemes.alumina + " (" +
-            ratio(kResultACNKLabel, schemes.ACNK) + ", " +
-            ratio(kResultANKLabel, schemes.ANK) + ")";
-  }
-  if (!schemes.frost.empty()) text += "; frost: " + schemes.frost;
-  if (*schemes.k2oSeries != '\0') {
-    text += std::string("; k2o_series: ") + schemes.k2oSeries;
-  }
-  return text;
 }

@@ -3,15 +3,15 @@
 // diagrams, those of two axes and those of the trace elements, for
 // `peloran plot --diagram` and the page; and what every diagram's sink does
 // alike.
-#ifndef PELORAN_APP_CLI_DIAGRAM_SINK_H_
-#define PELORAN_APP_CLI_DIAGRAM_SINK_H_
+#ifndef PELORAN_ENGINE_RUN_DIAGRAM_SINK_H_
+#define PELORAN_ENGINE_RUN_DIAGRAM_SINK_H_
 
 #include <string>
 
-#include "app/cli/analysis_run.h"
 #include "engine/diagram/binary_diagram.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/ternary_diagram.h"
+#include "engine/run/analysis_run.h"
 
 // Keeps, for a sink into any diagram of a batch, the file that the
 // analyses come from and, when groupColumn is not -1, finds the group of
@@ -105,4 +105,4 @@ class TraceSink : public BatchDiagramSink {
   Diagram& diagram_;
 };
 
-#endif  // PELORAN_APP_CLI_DIAGRAM_SINK_H_
+#endif  // PELORAN_ENGINE_RUN_DIAGRAM_SINK_H_

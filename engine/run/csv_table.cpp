@@ -1,6 +1,6 @@
 // The comma-separated horizontal table.
 
-#include "app/cli/csv_table.h"
+#include "engine/run/csv_table.h"
 
 #include <cstdio>
 #include <cstring>
