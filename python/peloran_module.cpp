@@ -198,7 +198,8 @@ PYBIND11_MODULE(_engine, m) {
   m.def(
       "count_elements",
       [](const std::string& svg) { return diagram::CountElements(svg); },
-      py::arg("svg"), "The elements of an SVG document, as librsvg counts them.");
+      py::arg("svg"),
+      "The elements of an SVG document, as librsvg counts them.");
   m.attr("max_rendered_elements") = diagram::kMaxRenderedElements;
   m.def("render_picture", &RenderPicture, py::arg("svg"), py::arg("format"),
         py::arg("dpi"), "An SVG document rendered as PNG or PDF bytes.");
