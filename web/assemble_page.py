@@ -12,7 +12,7 @@ import sys
 PLACES = {
     "/*@PAGE_STYLE@*/": ["page.css"],
     "/*@WORKER_SOURCE@*/": ["ENGINE", "engine_calls.js", "worker.js"],
-    "/*@PAGE_SCRIPT@*/": ["page.js"],
+    "/*@PAGE_SCRIPT@*/": ["option_help.js", "page.js"],
 }
 
 

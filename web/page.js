@@ -1,25 +1,10 @@
-// The page: the options of `peloran name` as selects built from the
-// engine's own words and defaults, the files chosen or dropped, sent to
-// the Web Worker that names them, and what it hands back shown: progress,
-// the summary, the downloads, the TAS diagram and the table of analyses.
+// The page: the options of `peloran name` and `peloran plot` as controls
+// built from the engine's own words and defaults, each with its label,
+// help text and command-line word (option_help.js), the files chosen or
+// dropped, sent to the Web Worker that names them, and what it hands back
+// shown: progress, the status in words, the data errors and warnings, the
+// summary, the downloads, the diagram and the table of analyses.
 'use strict';
-
-// The label of each option on the page, by the command line's name; an
-// option of the engine not here is labelled with its name.
-const kOptionTitles = {
-  'recalc': 'Recalculation',
-  'co2': 'CO2 in the norm',
-  'iron': 'Iron',
-  'rock-type': 'Rock type',
-  'on-error': 'A bad cell',
-  'input-format': 'Reader',
-  'below-detection': 'Below detection',
-  'merge-rows': 'Rows of one sample',
-  'labels': 'Field labels',
-  'density': 'Density plot',
-  'diagram-kind': 'Diagram',
-  'normalise': 'Normalised to',
-};
 
 // What the name of the diagram's download puts after the file's name, by
 // the diagram chosen, as `peloran plot` names it.
@@ -45,6 +30,17 @@ const diagram = document.getElementById('diagram');
 const tableFile = document.getElementById('table-file');
 const filterRoot = document.getElementById('filter-root');
 const filterFlag = document.getElementById('filter-flag');
+const errorList = document.getElementById('errors');
+
+// The PNG of the diagram has this many pixels per px of the drawing.
+const kPngScale = 2;
+
+// Below this width of the diagram's box (CSS px) the page draws the
+// diagram at the box's width, its legend below the plot; from it on, at
+// the command line's default size.
+const kDefaultDiagramWidth = 900;
+// The height of a narrow drawing per px of its width.
+const kNarrowHeightShare = 1.25;
 
 const worker = new Worker(URL.createObjectURL(new Blob(
     [document.getElementById('worker-source').textContent],
@@ -64,13 +60,37 @@ function SetStatus(state, text) {
   statusLine.textContent = text;
 }
 
-// A select of the option's words with its default chosen, in a label.
-function AddSelect(option) {
+// A block of the form for option id: its plain label with the command
+// line's word beside it, the control, and the help text (with the
+// default) that the control's aria-describedby points at.
+function AddOption(id, control, defaultWord) {
+  const help = kOptionHelp[id] || {label: id, help: '', reference: ''};
+  const block = document.createElement('div');
+  block.className = 'option';
+  control.id = id;
+  control.name = id;
+  control.dataset.option = help.word || id;
   const label = document.createElement('label');
-  label.append((kOptionTitles[option.id] || option.id) + ' ');
+  label.htmlFor = control.id;
+  const word = document.createElement('span');
+  word.className = 'word';
+  word.textContent = '--' + (help.word || id);
+  label.append(help.label + ' ', word);
+  const text = document.createElement('p');
+  text.className = 'help';
+  text.id = control.id + '-help';
+  text.textContent = help.help + ' Default: ' +
+      (help.default || defaultWord) + '.' +
+      (help.reference ? ' Reference: ' + help.reference + '.' : '');
+  control.setAttribute('aria-describedby', text.id);
+  block.append(label, control, text);
+  optionsForm.append(block);
+  return block;
+}
+
+// A select of the option's words with its default chosen.
+function AddSelect(option) {
   const select = document.createElement('select');
-  select.id = option.id;
-  select.name = option.id;
   for (const word of option.words) {
     const entry = document.createElement('option');
     entry.value = word;
@@ -78,51 +98,86 @@ function AddSelect(option) {
     entry.selected = word === option.default;
     select.append(entry);
   }
-  label.append(select);
-  optionsForm.append(label);
+  AddOption(option.id, select, option.default);
   return select;
 }
 
-// The iron's number (for fe3-fraction=X) and --adjust-all-iron beside the
+// The iron's number (for fe3-fraction=X) and --adjust-all-iron after the
 // iron select.
 function AddIronExtras(ironSelect) {
   const fraction = document.createElement('input');
-  fraction.id = 'fe3-fraction';
   fraction.type = 'number';
   fraction.min = '0';
   fraction.max = '1';
   fraction.step = '0.01';
   fraction.value = kDefaultFe3Fraction;
-  fraction.title = 'Fe3+/Fe by atoms';
+  const block = AddOption('fe3-fraction', fraction, kDefaultFe3Fraction);
   const showFraction = () => {
-    fraction.hidden = ironSelect.value !== kFe3FractionWord;
+    block.hidden = ironSelect.value !== kFe3FractionWord;
   };
   ironSelect.addEventListener('change', showFraction);
   showFraction();
-  ironSelect.parentElement.append(' ', fraction);
-  const adjust = document.createElement('label');
   const box = document.createElement('input');
   box.type = 'checkbox';
-  box.id = 'adjust-all-iron';
-  adjust.append(box, ' adjust all iron');
-  optionsForm.append(adjust);
+  AddOption('adjust-all-iron', box, 'off');
 }
 
 // The draws of each analysis under its analytical uncertainty (peloran
 // name --draws): 0, off, by default.
 function AddDraws() {
-  const label = document.createElement('label');
   const draws = document.createElement('input');
-  draws.id = 'draws';
   draws.type = 'number';
   draws.min = '0';
   draws.max = '100000';
   draws.step = '1';
   draws.value = '0';
-  draws.title = 'Also name each analysis this many times under its ' +
-      'analytical uncertainty (0: off); see peloran help uncertainty';
-  label.append('Draws ', draws);
-  optionsForm.append(label);
+  AddOption('draws', draws, '0');
+}
+
+// The columns of the first file to colour by (--group-by), none first.
+function AddGroupBy() {
+  const select = document.createElement('select');
+  const none = document.createElement('option');
+  none.value = '';
+  none.textContent = 'none';
+  select.append(none);
+  AddOption('group-by', select, 'none');
+}
+
+// The labels of the first line of a delimited file: tab, semicolon or
+// comma, whichever the line holds most of.
+function HeaderColumns(firstLine) {
+  const line = firstLine.replace(/^\uFEFF/, '').replace(/\r$/, '');
+  let separator = ',';
+  let most = 0;
+  for (const candidate of ['\t', ';', ',']) {
+    const count = line.split(candidate).length;
+    if (count > most) {
+      most = count;
+      separator = candidate;
+    }
+  }
+  return line.split(separator)
+      .map((label) => label.trim().replace(/^"(.*)"$/, '$1'))
+      .filter((label) => label !== '');
+}
+
+// Fills the choice of --group-by with the columns of the first file,
+// keeping the column chosen when it is still there.
+async function FillGroupBy(file) {
+  const select = document.getElementById('group-by');
+  if (!select) return;
+  const chosen = select.value;
+  select.length = 1;
+  if (!file) return;
+  const head = await file.slice(0, 1 << 16).text();
+  for (const label of HeaderColumns(head.split('\n')[0])) {
+    const entry = document.createElement('option');
+    entry.value = label;
+    entry.textContent = label;
+    entry.selected = label === chosen;
+    select.append(entry);
+  }
 }
 
 function BuildOptions(options) {
@@ -131,8 +186,24 @@ function BuildOptions(options) {
   for (const option of options) {
     const select = AddSelect(option);
     if (option.id === 'iron') AddIronExtras(select);
+    if (option.id === 'merge-rows') AddDraws();
+    if (option.id === 'diagram-kind') AddGroupBy();
   }
-  AddDraws();
+  if (!document.getElementById('draws')) AddDraws();
+  if (!document.getElementById('group-by')) AddGroupBy();
+}
+
+// The size of the drawing for the diagram's box: the command line's
+// default on a wide screen, else the box's width with the legend below.
+function DrawingSize(chosen) {
+  // The width of the page's column, which the diagram's box fills: the
+  // run's section is shown while the results are hidden.
+  const width = Math.floor(document.getElementById('run').clientWidth);
+  if (width >= kDefaultDiagramWidth || width <= 0) return;
+  const across = Math.max(240, width);
+  chosen['width'] = String(across);
+  chosen['height'] = String(Math.round(across * kNarrowHeightShare));
+  chosen['legend'] = 'below';
 }
 
 // The options as the engine reads them: the command line's names and
@@ -151,6 +222,9 @@ function ChosenOptions() {
   const draws = Math.max(0, Math.floor(
       Number(document.getElementById('draws').value) || 0));
   if (draws > 0) chosen['draws'] = String(draws);
+  const groupBy = document.getElementById('group-by').value;
+  if (groupBy) chosen['group-by'] = groupBy;
+  DrawingSize(chosen);
   return chosen;
 }
 
@@ -223,25 +297,109 @@ function ShowResult(result) {
       result.files.length < 2;
   if (result.files.length > 0) ShowDownloadsOf(0);
   const names = result.files.map((file) => file.name);
-  const diagramSelect = document.getElementById('diagram-kind');
-  const suffix = kDiagramSuffixes[diagramSelect ? diagramSelect.value : 'tas'];
+  const kind = document.getElementById('diagram-kind');
+  const suffix = kDiagramSuffixes[kind ? kind.value : 'tas'] || '_TAS';
+  const stem = names.length === 1 ? SplitExtension(names[0])[0] : 'peloran';
   Download(document.getElementById('download-svg'), result.svg,
-           (names.length === 1 ? SplitExtension(names[0])[0] : 'peloran') +
-               suffix + '.svg', 'image/svg+xml');
+           stem + suffix + '.svg', 'image/svg+xml');
   const svg = new DOMParser().parseFromString(decoder.decode(result.svg),
                                               'image/svg+xml');
   diagram.textContent = '';
   diagram.append(document.importNode(svg.documentElement, true));
+  document.getElementById('diagram-title').textContent =
+      svg.documentElement.querySelector('title').textContent;
+  DownloadPng(result.svg, stem + suffix + '.png');
   results.hidden = false;
   // From the choice of the files to the diagram shown, as a user waits.
   const seconds = (performance.now() - runStart) / 1000;
   statusLine.dataset.status = String(result.status);
   statusLine.dataset.seconds = seconds.toFixed(3);
-  SetStatus('done', 'Done in ' + seconds.toFixed(2) +
-            ' s: exit status ' + result.status + ' of peloran name' +
-            (result.status === 0 ? ' (all named)' :
-             result.status === 1 ? ' (data errors: see the summary)' :
-                                   ' (a file could not be read)'));
+  const problems = ShowErrors(reports);
+  statusLine.dataset.errors = String(problems.errors);
+  SetStatus('done', StatusText(reports, seconds, problems, result.status));
+}
+
+// The diagram as a PNG at twice its px, drawn by the browser from the SVG
+// into a canvas, for the link beside the SVG's.
+function DownloadPng(svgBytes, name) {
+  const link = document.getElementById('download-png');
+  link.removeAttribute('href');
+  link.dataset.ready = 'false';
+  let text = '';
+  for (const byte of new Uint8Array(svgBytes)) text += String.fromCharCode(byte);
+  const image = new Image();
+  image.onload = () => {
+    const canvas = document.createElement('canvas');
+    canvas.width = image.naturalWidth * kPngScale;
+    canvas.height = image.naturalHeight * kPngScale;
+    const context = canvas.getContext('2d');
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.drawImage(image, 0, 0, canvas.width, canvas.height);
+    canvas.toBlob((blob) => {
+      const url = URL.createObjectURL(blob);
+      downloadUrls.push(url);
+      link.href = url;
+      link.download = name;
+      link.dataset.ready = 'true';
+    }, 'image/png');
+  };
+  image.src = 'data:image/svg+xml;base64,' + btoa(text);
+}
+
+// The data errors ("file:line:column: text") and warnings ("file:
+// warning: text") of the reports, one item each of the error list, marked
+// and named as well as coloured; returns how many of each.
+function ShowErrors(reports) {
+  errorList.textContent = '';
+  const counts = {errors: 0, warnings: 0};
+  for (const line of reports.join('').split('\n')) {
+    const error = /^(.*):(\d+):(\d+): (.*)$/.exec(line);
+    const warning = /^(.*?): warning: (.*)$/.exec(line);
+    if (!error && !warning) continue;
+    const item = document.createElement('li');
+    const kind = document.createElement('span');
+    kind.className = 'kind';
+    if (error) {
+      item.className = 'error';
+      kind.textContent = 'Error: ';
+      item.append(kind, error[1] + ', line ' + error[2] + ', column ' +
+                  error[3] + ': ' + error[4]);
+      ++counts.errors;
+    } else {
+      item.className = 'warning';
+      kind.textContent = 'Warning: ';
+      item.append(kind, warning[1] + ': ' + warning[2]);
+      ++counts.warnings;
+    }
+    errorList.append(item);
+  }
+  errorList.hidden = errorList.children.length === 0;
+  return counts;
+}
+
+// The status in words: "303 analyses named in 0.09 s", and the bad cells
+// and warnings below it.
+function StatusText(reports, seconds, problems, status) {
+  let named = 0;
+  for (const report of reports) {
+    for (const match of report.matchAll(/: ([\d,]+) analys[ie]s named/g)) {
+      named += Number(match[1].replace(/,/g, ''));
+    }
+  }
+  let text = named.toLocaleString('en') + (named === 1 ? ' analysis' :
+                                           ' analyses') +
+      ' named in ' + seconds.toFixed(2) + ' s';
+  if (problems.errors > 0) {
+    text += '; ' + problems.errors +
+        (problems.errors === 1 ? ' bad cell' : ' bad cells') + ': see below';
+  }
+  if (problems.warnings > 0) {
+    text += '; ' + problems.warnings +
+        (problems.warnings === 1 ? ' warning' : ' warnings') + ' below';
+  }
+  if (status === 2) text += '; a file could not be read: see the summary';
+  return text;
 }
 
 function FillFilter(select, words) {
@@ -352,7 +510,10 @@ worker.onerror = (event) => {
   SetStatus('failed', 'The engine could not start: ' + event.message);
 };
 
-filesInput.addEventListener('change', StartRun);
+filesInput.addEventListener('change', async () => {
+  await FillGroupBy(filesInput.files[0]);
+  StartRun();
+});
 optionsForm.addEventListener('change', StartRun);
 tableFile.addEventListener('change', () => ShowDownloadsOf(
     Number(tableFile.value)));
@@ -369,6 +530,6 @@ dropZone.addEventListener('drop', (event) => {
   event.preventDefault();
   dropZone.classList.remove('over');
   filesInput.files = event.dataTransfer.files;
-  StartRun();
+  FillGroupBy(filesInput.files[0]).then(StartRun);
 });
 SetStatus('loading', 'Starting the engine ...');

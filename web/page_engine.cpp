@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/diagram/pattern_diagram.h"
+#include "engine/diagram/printed_names.h"
 #include "engine/diagram/ratio_diagram.h"
 #include "engine/diagram/tas_diagram.h"
 #include "engine/diagram/ternary_diagram.h"
@@ -94,8 +95,11 @@ class ResultRows : public AnalysisSink {
     const SOxideNames& oxide = analysis.oxide.named;
     const SNormNames& norm = analysis.norm.named;
     text_ += std::to_string(analysis.line);
+    // The page shows the root name as a figure prints it; the tables it
+    // downloads keep the program's own text.
+    const std::string root = diagram::PrintedName(analysis.rootName);
     for (const char* cell :
-         {analysis.specimen, analysis.rootName, analysis.fieldSymbol,
+         {analysis.specimen, root.c_str(), analysis.fieldSymbol,
           analysis.qualifier, SchemeWord(analysis.scheme), analysis.flags}) {
       text_ += '\t';
       text_ += RowCell(cell);
@@ -173,6 +177,7 @@ struct PageRequest {
   ReadOptions read;
   diagram::DiagramOptions drawing;
   diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
+  std::string groupBy;  // the input column that colours, or ""
   // The reference composition of the CSV table's ratios and of the REE
   // and spider diagrams.
   const peloran_traces::Normaliser* normaliser =
@@ -260,6 +265,22 @@ bool SetOption(const std::string& option, const std::string& word,
   } else if (option == "diagram-kind") {
     known = FindOptionWord<diagram::DiagramKind>(diagram::kDiagramWords, word,
                                                  request.kind);
+  } else if (option == "legend") {
+    known = FindOptionWord<diagram::LegendPlace>(diagram::kLegendPlaceWords,
+                                                 word, request.drawing.legend);
+  } else if (option == "group-by") {
+    request.groupBy = word;
+  } else if (option == "width" || option == "height") {
+    // The drawing fitted to the page's width, in px.
+    diagram::DrawingSize size{};
+    const bool across = option == "width";
+    known = diagram::ReadDrawingSize(
+                word, across ? diagram::kMinWidth : diagram::kMinHeight,
+                across ? diagram::kMaxWidth : diagram::kMaxHeight, size)
+                .empty();
+    if (known) {
+      (across ? request.drawing.width : request.drawing.height) = size.px;
+    }
   } else if (option == "normalise") {
     const peloran_traces::Normaliser* n = peloran_traces::NormaliserNamed(word);
     known = n != nullptr;
@@ -521,6 +542,13 @@ EMSCRIPTEN_KEEPALIVE int peloran_name() {
     return outputs.status;
   }
   request.drawing.openNote = uncertainty::OpenMarkerNote(request.read.draws);
+  // --group-by reads its column as a kept column, and titles the legend
+  // with it.
+  int group = -1;
+  if (!request.groupBy.empty()) {
+    group = KeptColumnIndex(request.read, request.groupBy);
+    request.drawing.groupTitle = request.groupBy;
+  }
   switch (request.kind) {
     case diagram::DiagramKind::kPearce1996:
     case diagram::DiagramKind::kWinchesterFloyd: {
@@ -529,7 +557,7 @@ EMSCRIPTEN_KEEPALIVE int peloran_name() {
               ? diagram::kPearce1996Scheme
               : diagram::kWinchesterFloydScheme,
           request.drawing);
-      TraceSink<diagram::RatioDiagram> sink(diagram);
+      TraceSink<diagram::RatioDiagram> sink(diagram, group);
       return NameFiles(request, diagram, sink);
     }
     case diagram::DiagramKind::kREE:
@@ -538,7 +566,7 @@ EMSCRIPTEN_KEEPALIVE int peloran_name() {
                                           ? diagram::kREEScheme
                                           : diagram::kSpiderScheme,
                                       *request.normaliser, request.drawing);
-      TraceSink<diagram::PatternDiagram> sink(diagram);
+      TraceSink<diagram::PatternDiagram> sink(diagram, group);
       return NameFiles(request, diagram, sink);
     }
     case diagram::DiagramKind::kJensen:
@@ -547,18 +575,18 @@ EMSCRIPTEN_KEEPALIVE int peloran_name() {
                                           ? diagram::kAFMScheme
                                           : diagram::kJensenScheme,
                                       request.drawing);
-      TernarySink sink(diagram);
+      TernarySink sink(diagram, group);
       return NameFiles(request, diagram, sink);
     }
     case diagram::DiagramKind::kTAS: {
       diagram::TASDiagram diagram(request.drawing);
-      DiagramSink sink(diagram);
+      DiagramSink sink(diagram, group);
       return NameFiles(request, diagram, sink);
     }
     default: {
       diagram::BinaryDiagram diagram(*diagram::BinarySchemeOf(request.kind),
                                      request.drawing);
-      BinarySink sink(diagram);
+      BinarySink sink(diagram, group);
       return NameFiles(request, diagram, sink);
     }
   }

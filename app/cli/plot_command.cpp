@@ -43,16 +43,6 @@ struct PlotArguments {
   std::string normalise = peloran_traces::DefaultNormaliser().key;
 };
 
-// The index among the kept columns of read of the column labelled label,
-// which is added to them when it is not there already.
-int KeptColumnIndex(ReadOptions& read, const std::string& label) {
-  for (std::size_t i = 0; i < read.keepColumns.size(); ++i) {
-    if (read.keepColumns[i] == label) return static_cast<int>(i);
-  }
-  read.keepColumns.push_back(label);
-  return static_cast<int>(read.keepColumns.size()) - 1;
-}
-
 // Reads and names one file into the diagram of sink; returns the exit
 // status.
 template <class Sink>
@@ -261,15 +251,27 @@ CLI::Option* AddNormaliseOption(CLI::App& command, std::string& key,
 
 std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
                                             diagram::DiagramOptions& options) {
-  auto size = [&command](const char* name, int& target, const char* help,
-                         int min, int max) {
-    return command.add_option(name, target, help)
+  // A size in px or in print: the px into target, the printed size into
+  // printed.
+  auto size = [&command](const char* name, int& target, std::string& printed,
+                         const char* help, int min, int max) {
+    return command
+        .add_option_function<std::string>(
+            name,
+            [&target, &printed, min, max](const std::string& text) {
+              diagram::DrawingSize read{};
+              diagram::ReadDrawingSize(text, min, max, read);
+              target = read.px;
+              printed = read.printed;
+            },
+            help)
         ->check(CLI::Validator(
             [min, max](std::string& text) {
-              return CheckWhole(text, min, max, "px");
+              diagram::DrawingSize read{};
+              return diagram::ReadDrawingSize(text, min, max, read);
             },
-            "PX"))
-        ->capture_default_str();
+            "SIZE"))
+        ->default_str(std::to_string(target));
   };
   return {
       command.add_option("--title", options.title,
@@ -287,10 +289,36 @@ std::vector<CLI::Option*> AddDiagramOptions(CLI::App& command,
               std::to_string(static_cast<int>(diagram::kCrowdedShare * 100)) +
               " % of the plot: " + std::to_string(diagram::CrowdedFrom({})) +
               " analyses on the default drawing)"),
-      size("--width", options.width, "Width of the drawing in px",
+      size("--width", options.width, options.printedWidth,
+           "Width of the drawing: px, or a size in print with mm, cm, in or "
+           "pt (85mm: a journal's column)",
            diagram::kMinWidth, diagram::kMaxWidth),
-      size("--height", options.height, "Height of the drawing in px",
+      size("--height", options.height, options.printedHeight,
+           "Height of the drawing: px, or a size in print with mm, cm, in or "
+           "pt",
            diagram::kMinHeight, diagram::kMaxHeight),
+      command
+          .add_option("--font-size", options.fontSize,
+                      "Base text size in pt, the legend's (axis titles and "
+                      "ticks a little larger, field names 10/11 of it); "
+                      "default 8.25")
+          ->check(CLI::Validator(
+              [](std::string& text) {
+                diagram::DiagramOptions checked;
+                try {
+                  checked.fontSize = std::stod(text);
+                } catch (const std::exception&) {
+                  checked.fontSize = -1;
+                }
+                return diagram::CheckOptions(checked);
+              },
+              "PT")),
+      AddWordOption<diagram::LegendPlace>(
+          command, "--legend", diagram::kLegendPlaceWords, options.legend,
+          diagram::kDefaultLegendPlace,
+          "Where the legend goes: right of the plot (below it when the plot "
+          "would keep less than half the width), below, inside the plot's "
+          "upper corner, or none"),
   };
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/legend_layout.h"
 #include "engine/diagram/svg_text.h"
 #include "engine/diagram/tas_diagram.h"
 
@@ -12,8 +13,9 @@ namespace diagram {
 
 void TASDiagram::WriteAxes(std::string& svg, const DiagramFrame& frame) const {
   const TASBox& box = frame.box;
+  const TextSizes sizes = Sizes();
   svg += "<g id=\"axes\" fill=\"#000\"";
-  Attr(svg, "font-size", kFontSize);
+  Attr(svg, "font-size", sizes.ticks);
   svg += ">\n";
   svg += "<rect fill=\"#fff\" x=\"0\" y=\"0\"";
   Attr(svg, "width", options_.width);
@@ -48,7 +50,7 @@ void TASDiagram::WriteAxes(std::string& svg, const DiagramFrame& frame) const {
         ticks += "v5";
         tickLabels += "<text text-anchor=\"middle\"";
         Attr(tickLabels, "x", at);
-        Attr(tickLabels, "y", frame.bottom + 18);
+        Attr(tickLabels, "y", frame.bottom + 6 * sizes.scale + sizes.ticks);
       } else {
         grid += 'M';
         Num(grid, frame.left);
@@ -63,7 +65,7 @@ void TASDiagram::WriteAxes(std::string& svg, const DiagramFrame& frame) const {
         ticks += "h-5";
         tickLabels += "<text text-anchor=\"end\"";
         Attr(tickLabels, "x", frame.left - 8);
-        Attr(tickLabels, "y", at + 4);
+        Attr(tickLabels, "y", at + sizes.ticks / 3);
       }
       tickLabels += '>';
       AppendNumber(tickLabels, value, 6);
@@ -81,18 +83,18 @@ void TASDiagram::WriteAxes(std::string& svg, const DiagramFrame& frame) const {
 
   // Axis titles, the oxide subscripts as lowered tspans.
   std::string sub = "<tspan baseline-shift=\"sub\"";
-  Attr(sub, "font-size", kSubscriptFontSize);
+  Attr(sub, "font-size", sizes.subscript);
   sub += ">2</tspan>";
   svg += "<text text-anchor=\"middle\"";
-  Attr(svg, "font-size", kAxisTitleFontSize);
+  Attr(svg, "font-size", sizes.axisTitle);
   Attr(svg, "x", (frame.left + frame.right) / 2);
-  Attr(svg, "y", frame.bottom + 40);
+  Attr(svg, "y", frame.bottom + 40 * sizes.scale);
   svg += ">SiO" + sub + " (wt %)</text>\n";
   const double middle = (frame.top + frame.bottom) / 2;
   svg += "<text text-anchor=\"middle\"";
-  Attr(svg, "font-size", kAxisTitleFontSize);
+  Attr(svg, "font-size", sizes.axisTitle);
   svg += " transform=\"translate(";
-  Num(svg, kMarginLeft - 44);
+  Num(svg, sizes.marginLeft - 44 * sizes.scale);
   svg += ' ';
   Num(svg, middle);
   svg += ") rotate(-90)\" x=\"0\" y=\"0\">";
@@ -100,9 +102,9 @@ void TASDiagram::WriteAxes(std::string& svg, const DiagramFrame& frame) const {
 
   if (!options_.title.empty()) {
     svg += "<text text-anchor=\"middle\"";
-    Attr(svg, "font-size", kTitleFontSize);
+    Attr(svg, "font-size", sizes.title);
     Attr(svg, "x", (frame.left + frame.right) / 2);
-    Attr(svg, "y", kMarginTop + 18);
+    Attr(svg, "y", sizes.marginTop + 18 * sizes.scale);
     svg += '>';
     svg += XmlText(options_.title);
     svg += "</text>\n";

@@ -39,13 +39,11 @@ void BatchLegendEntries(std::string& svg, double& y, const PointTally& tally,
     y += kLegendLine / 2;
   }
   LegendHeading(svg, x, y, "Root names");
+  const std::vector<RootMark> marks = tally.Marks();
   for (std::uint32_t r : tally.RootsByCount()) {
-    const PointTally::Root& root = tally.roots()[r];
-    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
+    const MarkerStyle marker = marks[r].style;
     mark(marker.shape, grouped ? "#999" : marker.colour, kFileOutlines[0]);
-    LegendText(
-        svg, textX, y,
-        Counted(root.name.empty() ? "(no name)" : root.name, root.count));
+    LegendText(svg, textX, y, tally.RootEntry(r, marks, grouped));
     y += kLegendLine;
   }
   const std::vector<PointTally::File>& files = tally.files();

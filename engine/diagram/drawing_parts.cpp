@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <numbers>
+#include <utility>
 
 namespace diagram {
 
@@ -12,10 +14,8 @@ namespace {
 
 // The root names that the rules give in the TAS fields, volcanic and then
 // plutonic, from the picrobasalt field up and across, and the
-// high-magnesium names (with the plutonic name of their range): the n-th
-// of a family takes colour n modulo the nine of the palette and shape n
-// modulo the shapes of its family (five, or one), so that no two of the
-// first 45 share both and neighbours differ in each.
+// high-magnesium names (with the plutonic name of their range): the order
+// in which the root names of a drawing take the colours and shapes.
 constexpr std::string_view kFieldRootNames[] = {
     "PicroBasalt", "Basalt", "Basaltic Andesite", "Andesite", "Dacite",
     "Rhyolite", "Trachybasalt", "Basaltic trachyandesite", "Trachyandesite",
@@ -32,48 +32,99 @@ constexpr std::string_view kFieldRootNames[] = {
 constexpr std::string_view kHighMagnesiumRootNames[] = {
     "Boninite", "Picrite", "Komatiite", "Meimechite", "Peridotite"};
 
-// Colours and shapes go round together, so pairs repeat only after
-// colours times shapes names: every field name has a pair of its own.
-static_assert(std::size(kFieldRootNames) <=
-              std::size(kPalette) * std::size(kFieldShapes));
-static_assert(std::size(kHighMagnesiumRootNames) <=
-              std::size(kPalette) * std::size(kHighMagnesiumShapes));
-
-// The n-th marker of a family of shapes.
-template <std::size_t N>
-MarkerStyle NthMarker(std::size_t n, const Shape (&shapes)[N]) {
-  constexpr std::size_t colours = std::size(kPalette);
-  return {kPalette[n % colours], shapes[n % N]};
-}
-
-// The FNV-1a hash of a name's bytes, the same on every machine.
-std::uint32_t NameHash(std::string_view name) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : name) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  }
-  return hash;
-}
-
-// The marker of a name within its family: by its place in names, or by
-// its hash for a name that is not there.
-template <std::size_t M, std::size_t N>
-MarkerStyle FamilyMarker(std::string_view name,
-                         const std::string_view (&names)[M],
-                         const Shape (&shapes)[N]) {
-  for (std::size_t n = 0; n < M; ++n) {
-    if (names[n] == name) return NthMarker(n, shapes);
-  }
-  return NthMarker(NameHash(name) % (std::size(kPalette) * N), shapes);
+// The place of a root name in the order of the marks: its family, then its
+// place in the family's list (or past the list for a name not in it).
+std::pair<int, std::size_t> MarkOrder(const RootKey& root) {
+  const auto place = [&root](const auto& names) {
+    const auto* at = std::find(std::begin(names), std::end(names), root.name);
+    return static_cast<std::size_t>(at - std::begin(names));
+  };
+  const std::size_t inFamily =
+      root.inTASField ? place(kFieldRootNames) : place(kHighMagnesiumRootNames);
+  const std::size_t familySize = root.inTASField
+                                     ? std::size(kFieldRootNames)
+                                     : std::size(kHighMagnesiumRootNames);
+  if (inFamily < familySize) return {root.inTASField ? 0 : 1, inFamily};
+  return {2, 0};
 }
 
 }  // namespace
 
-MarkerStyle RootMarker(std::string_view rootName, bool inTASField) {
-  return inTASField ? FamilyMarker(rootName, kFieldRootNames, kFieldShapes)
-                    : FamilyMarker(rootName, kHighMagnesiumRootNames,
-                                   kHighMagnesiumShapes);
+std::vector<RootMark> RootMarks(const std::vector<RootKey>& roots) {
+  std::vector<std::size_t> order(roots.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&roots](std::size_t a, std::size_t b) {
+    const auto orderA = MarkOrder(roots[a]);
+    const auto orderB = MarkOrder(roots[b]);
+    if (orderA != orderB) return orderA < orderB;
+    return roots[a].name < roots[b].name;
+  });
+  constexpr std::size_t colours = std::size(kPalette);
+  constexpr std::size_t shapes = std::size(kMarkerShapes);
+  std::vector<RootMark> marks(roots.size());
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    RootMark& mark = marks[order[n]];
+    mark.style = {kPalette[n % colours], kMarkerShapes[n % shapes]};
+    if (n >= colours) mark.sameColourAs = static_cast<int>(order[n - colours]);
+    if (n >= shapes) mark.sameShapeAs = static_cast<int>(order[n - shapes]);
+  }
+  return marks;
 }
+
+namespace {
+
+// Appends a closed polygon of corners given as (angle, share of r) around
+// (x, y), angles in turns clockwise from straight up.
+void Polygon(std::string& svg, double x, double y, double r,
+             std::initializer_list<std::pair<double, double>> corners) {
+  bool first = true;
+  for (const auto& [turns, share] : corners) {
+    const double angle = 2 * std::numbers::pi * turns;
+    svg += first ? 'M' : 'L';
+    first = false;
+    Num(svg, x + share * r * std::sin(angle));
+    svg += ' ';
+    Num(svg, y - share * r * std::cos(angle));
+  }
+}
+
+// Appends a star or a regular polygon of `points` corners (outer radius
+// outer, inner radius inner, both shares of r; inner 0 for a polygon).
+void Star(std::string& svg, double x, double y, double r, int points,
+          double outer, double inner) {
+  const int corners = inner > 0 ? 2 * points : points;
+  for (int k = 0; k < corners; ++k) {
+    const double angle = 2 * std::numbers::pi * k / corners;
+    const double radius = (inner > 0 && k % 2 == 1 ? inner : outer) * r;
+    svg += k == 0 ? 'M' : 'L';
+    Num(svg, x + radius * std::sin(angle));
+    svg += ' ';
+    Num(svg, y - radius * std::cos(angle));
+  }
+}
+
+// Appends a cross of arms 0.84 of r wide reaching 1.25 r from the centre,
+// upright (a plus) or turned by an eighth of a turn (an x).
+void CrossPath(std::string& svg, double x, double y, double r, bool turned) {
+  constexpr double kArm = 1.25;  // shares of r
+  constexpr double kHalf = 0.42;
+  constexpr double kCorners[][2] = {
+      {-kHalf, -kArm}, {kHalf, -kArm}, {kHalf, -kHalf}, {kArm, -kHalf},
+      {kArm, kHalf},   {kHalf, kHalf}, {kHalf, kArm},   {-kHalf, kArm},
+      {-kHalf, kHalf}, {-kArm, kHalf}, {-kArm, -kHalf}, {-kHalf, -kHalf}};
+  const double c = turned ? std::numbers::sqrt2 / 2 : 1;
+  const double s = turned ? std::numbers::sqrt2 / 2 : 0;
+  bool first = true;
+  for (const auto& corner : kCorners) {
+    svg += first ? 'M' : 'L';
+    first = false;
+    Num(svg, x + r * (c * corner[0] - s * corner[1]));
+    svg += ' ';
+    Num(svg, y + r * (s * corner[0] + c * corner[1]));
+  }
+}
+
+}  // namespace
 
 void ShapePath(std::string& svg, Shape shape, double x, double y, double r) {
   auto point = [&svg](char command, double px, double py) {
@@ -127,12 +178,53 @@ void ShapePath(std::string& svg, Shape shape, double x, double y, double r) {
       point('L', x - 1.2 * r, y);
       break;
     case Shape::kStar:
-      for (int k = 0; k < 10; ++k) {
-        const double angle = std::numbers::pi * k / 5;
-        const double radius = (k % 2 == 0 ? 1.5 : 0.65) * r;
-        point(k == 0 ? 'M' : 'L', x + radius * std::sin(angle),
-              y - radius * std::cos(angle));
-      }
+      Star(svg, x, y, r, 5, 1.5, 0.65);
+      break;
+    case Shape::kSixPointStar:
+      Star(svg, x, y, r, 6, 1.45, 0.75);
+      break;
+    case Shape::kFourPointStar:
+      Star(svg, x, y, r, 4, 1.55, 0.5);
+      break;
+    case Shape::kPentagon:
+      Star(svg, x, y, r, 5, 1.15, 0);
+      break;
+    case Shape::kHexagon:
+      Polygon(svg, x, y, r,
+              {{0.25, 1.15},
+               {5 / 12.0, 1.15},
+               {7 / 12.0, 1.15},
+               {0.75, 1.15},
+               {11 / 12.0, 1.15},
+               {1 / 12.0, 1.15}});
+      break;
+    case Shape::kPlus:
+      CrossPath(svg, x, y, r, false);
+      break;
+    case Shape::kCross:
+      CrossPath(svg, x, y, r, true);
+      break;
+    case Shape::kLeftTriangle:
+      point('M', x - 1.25 * r, y);
+      point('L', x + 0.8 * r, y - 1.15 * r);
+      point('L', x + 0.8 * r, y + 1.15 * r);
+      break;
+    case Shape::kRightTriangle:
+      point('M', x + 1.25 * r, y);
+      point('L', x - 0.8 * r, y + 1.15 * r);
+      point('L', x - 0.8 * r, y - 1.15 * r);
+      break;
+    case Shape::kHourglass:
+      point('M', x - r, y - 1.1 * r);
+      point('L', x + r, y - 1.1 * r);
+      point('L', x - r, y + 1.1 * r);
+      point('L', x + r, y + 1.1 * r);
+      break;
+    case Shape::kBowtie:
+      point('M', x - 1.1 * r, y - r);
+      point('L', x + 1.1 * r, y + r);
+      point('L', x + 1.1 * r, y - r);
+      point('L', x - 1.1 * r, y + r);
       break;
   }
   svg += 'Z';
@@ -284,6 +376,14 @@ std::vector<std::string> DensityPaths(const std::vector<std::uint32_t>& count,
   return paths;
 }
 
+void BoundaryCasing(std::string& svg, const std::string& d) {
+  svg +=
+      "<path id=\"boundary-casing\" fill=\"none\" stroke=\"#fff\" "
+      "stroke-opacity=\"0.85\" stroke-width=\"3.6\" "
+      "stroke-linejoin=\"round\" d=\"" +
+      d + "\"/>\n";
+}
+
 void DensityLayer(std::string& svg, const std::vector<std::string>& paths,
                   double left, double top, double cellWidth,
                   double cellHeight) {
@@ -328,11 +428,23 @@ void LegendMarker(std::string& svg, Shape shape, const char* fill,
 }
 
 void OpenDocument(std::string& svg, int width, int height,
-                  std::string_view title) {
+                  std::string_view title, std::string_view printedWidth,
+                  std::string_view printedHeight) {
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
-  Attr(svg, "width", width);
-  Attr(svg, "height", height);
+  const auto size = [&svg](const char* name, int px, std::string_view printed) {
+    if (printed.empty()) {
+      Attr(svg, name, px);
+    } else {
+      svg += ' ';
+      svg += name;
+      svg += "=\"";
+      svg += printed;
+      svg += '"';
+    }
+  };
+  size("width", width, printedWidth);
+  size("height", height, printedHeight);
   svg += " viewBox=\"0 0 " + std::to_string(width) + ' ' +
          std::to_string(height) +
          "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n";

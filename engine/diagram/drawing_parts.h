@@ -19,13 +19,22 @@
 
 namespace diagram {
 
-// Paul Tol's "muted" qualitative palette, which stays distinct for the
-// common kinds of colour blindness.  Every root name has a colour and a
-// shape of its own (RootMarker); the groups of --group-by take the colours
-// in the order of their values.
-inline constexpr const char* kPalette[] = {"#CC6677", "#332288", "#DDCC77",
-                                           "#117733", "#88CCEE", "#882255",
-                                           "#44AA99", "#999933", "#AA4499"};
+// The qualitative palette of the root names and of the groups of
+// --group-by: 22 colours of Paul Tol's schemes (bright, vibrant, muted,
+// light, dark, medium contrast and the discrete rainbow; Tol 2021, "Colour
+// schemes", SRON/EPS/TN/09-002), taken one by one so that each is the
+// farthest (CIE 1976 Delta E) from those before it in normal vision and
+// in simulated protanopia, deuteranopia and tritanopia (Machado et al.,
+// 2009): every pair is at least 6.6 apart in all four.  The first 14
+// also differ by at least 3.5 in CIE L*, so that they stay apart as greys
+// in print; past 14 the marker's shape tells the names apart in grey.  In
+// this order the n-th and the (n + 16)-th, which share a shape, differ
+// most.
+inline constexpr const char* kPalette[] = {
+    "#A5170E", "#225522", "#EE8866", "#33BBEE", "#CAE0AB", "#999933",
+    "#F6C141", "#90C987", "#663333", "#E8601C", "#AA3377", "#EE3377",
+    "#AA4499", "#228833", "#EE99AA", "#D1BBD7", "#EEDD88", "#5289C7",
+    "#99DDFF", "#AE76A3", "#CC3311", "#004488"};
 
 // The sequential viridis scale, even in lightness and readable without
 // colour vision, for the levels of the density plot (few to many).
@@ -46,7 +55,8 @@ inline constexpr double kLegendWidth = 230;
 inline constexpr double kLegendGap = 20;
 inline constexpr double kFontSize = 12;  // tick labels
 inline constexpr double kAxisTitleFontSize = 13;
-inline constexpr double kSubscriptFontSize = 9;
+// The subscripts of the axis titles: 3/4 of their size, 7.3 pt.
+inline constexpr double kSubscriptFontSize = 9.75;
 inline constexpr double kTitleFontSize = 16;
 inline constexpr double kLegendFontSize = 11;
 inline constexpr double kLegendLine = 16;
@@ -66,28 +76,40 @@ inline constexpr double kMaxTicks = 12;
 // legend text.
 inline constexpr double kCharWidth = 0.56;
 
-// Marker shapes: circles, squares, triangles, diamonds and down triangles
-// for the names of the TAS fields, stars for the high-magnesium names;
-// FileShape gives a shape per input file to a drawing that wants one.
+// Marker shapes, filled: the root names of a drawing take them in turn
+// (RootMarks), the input files of a drawing that wants it one each
+// (FileShape).
 enum class Shape {
   kCircle,
   kSquare,
   kTriangle,
   kDiamond,
   kDownTriangle,
-  kStar
+  kStar,
+  kPlus,
+  kCross,
+  kPentagon,
+  kHexagon,
+  kLeftTriangle,
+  kRightTriangle,
+  kFourPointStar,
+  kHourglass,
+  kBowtie,
+  kSixPointStar
 };
+// The shapes in the order they are given out: the plainest and the most
+// unlike first.
+inline constexpr Shape kMarkerShapes[] = {
+    Shape::kCircle,        Shape::kSquare,       Shape::kTriangle,
+    Shape::kDiamond,       Shape::kDownTriangle, Shape::kStar,
+    Shape::kPlus,          Shape::kCross,        Shape::kPentagon,
+    Shape::kHexagon,       Shape::kLeftTriangle, Shape::kRightTriangle,
+    Shape::kFourPointStar, Shape::kHourglass,    Shape::kBowtie,
+    Shape::kSixPointStar};
 inline constexpr Shape kFileShapes[] = {Shape::kCircle, Shape::kSquare,
                                         Shape::kTriangle, Shape::kDiamond,
                                         Shape::kDownTriangle};
 inline constexpr double kMarkerRadius = 4.5;  // px
-
-// The shapes of the names of the TAS fields, and of the high-magnesium
-// names, in the order of the fixed assignment by name.
-inline constexpr Shape kFieldShapes[] = {Shape::kCircle, Shape::kSquare,
-                                         Shape::kTriangle, Shape::kDiamond,
-                                         Shape::kDownTriangle};
-inline constexpr Shape kHighMagnesiumShapes[] = {Shape::kStar};
 
 // A marker drawn over what lies under it stays readable: slightly
 // transparent, with a thin dark outline.
@@ -103,12 +125,31 @@ struct MarkerStyle {
   Shape shape;
 };
 
-// The marker of a root name, the same in every diagram: a fixed pair of
-// colour and shape per root name that the rules give (the names of the TAS
-// fields in the order of the fields, so that neighbours differ in colour;
-// the high-magnesium names as stars); any other name gets a pair of its
-// family by a hash of its letters.
-MarkerStyle RootMarker(std::string_view rootName, bool inTASField);
+// A root name as the marks of a drawing are given out: its name and
+// whether the rules give it in a TAS field (false for the high-magnesium
+// names).
+struct RootKey {
+  std::string_view name;
+  bool inTASField;
+};
+
+// The marker of one root name of a drawing, and the earlier root names
+// (indexes of the roots given to RootMarks) whose colour or shape it
+// shares, -1 for none: only past the palette's colours or the shapes.
+struct RootMark {
+  MarkerStyle style;
+  int sameColourAs = -1;
+  int sameShapeAs = -1;
+};
+
+// The markers of the root names present in a drawing, in the order given.
+// The names are put in one order that depends on the names alone (the
+// names of the TAS fields in the order of the fields, volcanic then
+// plutonic, so that neighbours differ; the high-magnesium names; then any
+// other name by its bytes), and the n-th takes colour n and shape n of
+// kPalette and kMarkerShapes, round again past their ends: the same set of
+// names has the same markers in every drawing.
+std::vector<RootMark> RootMarks(const std::vector<RootKey>& roots);
 
 // The outline that tells the analyses of input file `file` apart when the
 // diagram holds several files: thin and dark for the first, thick and
@@ -160,8 +201,11 @@ void LegendMarker(std::string& svg, Shape shape, const char* fill,
 
 // Appends the start of a drawing's document, width by height px: the XML
 // declaration, the opening svg tag and the document's title (XML text).
+// The svg tag's width and height say printedWidth and printedHeight
+// instead when they are not empty ("85mm").
 void OpenDocument(std::string& svg, int width, int height,
-                  std::string_view title);
+                  std::string_view title, std::string_view printedWidth = "",
+                  std::string_view printedHeight = "");
 
 // A tick step of 1, 2 or 5 times a power of ten that puts at most
 // kMaxTicks ticks on range.
@@ -219,6 +263,10 @@ std::vector<std::uint32_t> ByCount(const std::vector<Entry>& entries) {
 std::vector<std::string> DensityPaths(const std::vector<std::uint32_t>& count,
                                       int columns, int rows,
                                       std::size_t& maxCount);
+
+// Appends a light casing under the boundaries of path d, so that they stay
+// visible over the dark cells of a density plot.
+void BoundaryCasing(std::string& svg, const std::string& d);
 
 // Appends the points layer of a density plot: paths (DensityPaths) with
 // their first cell's corner at (left, top), cells cellWidth by cellHeight

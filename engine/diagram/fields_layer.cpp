@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/legend_layout.h"
+#include "engine/diagram/printed_names.h"
 #include "engine/diagram/svg_text.h"
 #include "engine/diagram/tas_diagram.h"
 
@@ -29,28 +31,32 @@ void TASDiagram::WriteFields(std::string& svg, const DiagramFrame& frame,
       }
       svg += 'Z';
     }
-    svg += "\"><title>" + XmlText(field.name) + "</title></path>\n";
+    svg +=
+        "\"><title>" + XmlText(PrintedName(field.name)) + "</title></path>\n";
   }
+  std::string d;
+  for (const TASSegment& segment : geometry.boundaries) {
+    d += 'M';
+    Num(d, frame.X(segment.from.x));
+    d += ' ';
+    Num(d, frame.Y(segment.from.y));
+    d += 'L';
+    Num(d, frame.X(segment.to.x));
+    d += ' ';
+    Num(d, frame.Y(segment.to.y));
+  }
+  if (DrawsDensity()) BoundaryCasing(svg, d);
   svg +=
       "<path id=\"boundaries\" fill=\"none\" stroke=\"#000\" "
-      "stroke-width=\"1.2\" stroke-linejoin=\"round\" d=\"";
-  for (const TASSegment& segment : geometry.boundaries) {
-    svg += 'M';
-    Num(svg, frame.X(segment.from.x));
-    svg += ' ';
-    Num(svg, frame.Y(segment.from.y));
-    svg += 'L';
-    Num(svg, frame.X(segment.to.x));
-    svg += ' ';
-    Num(svg, frame.Y(segment.to.y));
-  }
-  svg += "\"/>\n</g>\n";
+      "stroke-width=\"1.2\" stroke-linejoin=\"round\" d=\"" +
+      d + "\"/>\n</g>\n";
 }
 
 void TASDiagram::WriteLabels(std::string& svg, const DiagramFrame& frame,
                              const TASGeometry& geometry) const {
   const bool names = options_.labels == FieldLabels::kNames;
-  const double size = names ? kNameFontSize : kSymbolFontSize;
+  const TextSizes sizes = Sizes();
+  const double size = names ? sizes.names : sizes.symbols;
   std::string texts;
   if (options_.labels != FieldLabels::kNone) {
     for (const TASField& field : geometry.fields) {
@@ -64,7 +70,8 @@ void TASDiagram::WriteLabels(std::string& svg, const DiagramFrame& frame,
         continue;
       }
       // One word a line, the block centred on the label point.
-      FieldLabel(texts, x, y, Wrap(field.name, 1), size);
+      const std::string printed = PrintedName(field.name);
+      FieldLabel(texts, x, y, Wrap(printed, 1), size);
     }
   }
   FieldLabelGroup(svg, texts, size, DrawsDensity());

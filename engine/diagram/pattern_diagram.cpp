@@ -121,8 +121,7 @@ double PatternDiagram::ElementX(const LogFrame& frame, std::size_t i) const {
 const char* PatternDiagram::ColourOfDrawn(std::size_t i) const {
   const PointTally::Drawn& d = tally_.drawn()[i];
   if (Grouped()) return tally_.GroupColour(d.group);
-  const PointTally::Root& root = tally_.roots()[d.root];
-  return RootMarker(root.name, root.inTASField).colour;
+  return tally_.Marks()[d.root].style.colour;
 }
 
 void PatternDiagram::WriteAxes(std::string& svg, const LogFrame& frame) const {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/printed_names.h"
 #include "engine/diagram/svg_text.h"
 
 namespace diagram {
@@ -93,6 +94,31 @@ const char* PointTally::GroupColour(std::uint32_t group) const {
   return kPalette[rank % std::size(kPalette)];
 }
 
+std::vector<RootMark> PointTally::Marks() const {
+  std::vector<RootKey> keys;
+  keys.reserve(roots_.size());
+  for (const Root& root : roots_) keys.push_back({root.name, root.inTASField});
+  return RootMarks(keys);
+}
+
+std::string PointTally::RootEntry(std::uint32_t r,
+                                  const std::vector<RootMark>& marks,
+                                  bool grouped) const {
+  const auto printed = [this](int i) {
+    return roots_[i].name.empty() ? std::string("(no name)")
+                                  : PrintedName(roots_[i].name);
+  };
+  std::string text = Counted(printed(static_cast<int>(r)), roots_[r].count);
+  if (!roots_[r].inTASField) text += ", no TAS field";
+  if (!grouped && marks[r].sameColourAs >= 0) {
+    text += "; colour as " + printed(marks[r].sameColourAs);
+  }
+  if (marks[r].sameShapeAs >= 0) {
+    text += "; shape as " + printed(marks[r].sameShapeAs);
+  }
+  return text;
+}
+
 std::vector<const char*> PointTally::GroupColours() const {
   const std::vector<std::uint32_t> order = GroupsByValue();
   std::vector<const char*> colours(order.size());
@@ -110,8 +136,7 @@ std::string PointTally::ColourOf(std::string_view rootNameOrValue,
   }
   const auto root = rootIndex_.find(std::string(rootNameOrValue));
   if (root == rootIndex_.end()) return "";
-  return RootMarker(roots_[root->second].name, roots_[root->second].inTASField)
-      .colour;
+  return Marks()[root->second].style.colour;
 }
 
 std::vector<std::vector<std::size_t>> PointTally::PointsByRoot(
@@ -159,11 +184,13 @@ void PointTally::WritePoints(std::ostream& out, std::string& svg, bool grouped,
     return gathered && a.group == b.group && a.file == b.file &&
            a.open == b.open;
   };
+  const std::vector<RootMark> marks = Marks();
   for (std::uint32_t r : RootsByCount()) {
     const Root& root = roots_[r];
-    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
+    const MarkerStyle marker = marks[r].style;
     const std::vector<std::size_t>& points = byRoot[r];
-    svg += "<g class=\"root\"><title>" + XmlText(root.name) + "</title>\n";
+    svg += "<g class=\"root\"><title>" + XmlText(PrintedName(root.name)) +
+           "</title>\n";
     for (std::size_t k = 0; k < points.size(); ++k) {
       const Drawn& p = drawn_[points[k]];
       if (k == 0 || !together(points, k - 1, k)) {

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/diagram/drawing_parts.h"
+
 namespace diagram {
 
 // The files, groups and root names of the analyses of one diagram.
@@ -87,14 +89,24 @@ class PointTally {
   // the legend and of the palette.
   std::vector<std::uint32_t> GroupsByValue() const;
 
-  // The colour of group `group`: the palette in the order of the values.
+  // The colour of group `group`: the palette in the order of the values,
+  // round again past its end.
   const char* GroupColour(std::uint32_t group) const;
+
+  // The markers of roots(), index by index (RootMarks of drawing_parts.h).
+  std::vector<RootMark> Marks() const;
+
+  // The legend entry of root name `r` (marks from Marks()): its printed
+  // name and count, and the earlier names whose shape it shares or, unless
+  // grouped, whose colour.
+  std::string RootEntry(std::uint32_t r, const std::vector<RootMark>& marks,
+                        bool grouped) const;
 
   // The colour of every group, by index of groups(): GroupColour of each,
   // found in one sort rather than one count per group.
   std::vector<const char*> GroupColours() const;
 
-  // The colour ("#rrggbb") of the points of a root name (RootMarker), or
+  // The colour ("#rrggbb") of the points of a root name (Marks), or
   // of a group's value when grouped; "" for one not added.
   std::string ColourOf(std::string_view rootNameOrValue, bool grouped) const;
 

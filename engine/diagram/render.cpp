@@ -152,6 +152,9 @@ bool RenderPicture(std::string_view svg, PictureFormat format, int dpi,
   }
   Handle handle = ParseSvg(svg, error);
   if (!handle) return false;
+  // A size in print (width="85mm") is read at the drawing's 96 px to the
+  // inch, not at librsvg's own default.
+  rsvg_handle_set_dpi(handle.get(), kSvgPxPerInch);
   gdouble width = 0;
   gdouble height = 0;
   if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width,

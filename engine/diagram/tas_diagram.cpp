@@ -14,15 +14,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <utility>
 
 #include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/legend_layout.h"
+#include "engine/diagram/printed_names.h"
 #include "engine/diagram/svg_text.h"
 
 namespace diagram {
 
 std::string CheckOptions(const DiagramOptions& options) {
+  if (options.fontSize != 0 && !(options.fontSize >= kMinFontSizePt &&
+                                 options.fontSize <= kMaxFontSizePt)) {
+    std::string range = "the font size must be from ";
+    AppendNumber(range, kMinFontSizePt);
+    range += " to ";
+    AppendNumber(range, kMaxFontSizePt);
+    return range + " pt.";
+  }
   if (options.width < kMinWidth || options.width > kMaxWidth) {
     return "the width must be from " + std::to_string(kMinWidth) + " to " +
            std::to_string(kMaxWidth) + " px.";
@@ -31,6 +42,39 @@ std::string CheckOptions(const DiagramOptions& options) {
     return "the height must be from " + std::to_string(kMinHeight) + " to " +
            std::to_string(kMaxHeight) + " px.";
   }
+  return "";
+}
+
+std::string ReadDrawingSize(std::string_view text, int minPx, int maxPx,
+                            DrawingSize& size) {
+  // The units of print, in px at 96 to the inch.
+  static constexpr struct {
+    std::string_view unit;
+    double px;
+  } kUnits[] = {
+      {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96}, {"pt", 96.0 / 72}};
+  const std::string range =
+      "give a whole number of px from " + std::to_string(minPx) + " to " +
+      std::to_string(maxPx) + ", or a size in mm, cm, in or pt";
+  std::string_view number = text;
+  double perUnit = 0;
+  for (const auto& unit : kUnits) {
+    if (text.size() > unit.unit.size() && text.ends_with(unit.unit)) {
+      number = text.substr(0, text.size() - unit.unit.size());
+      perUnit = unit.px;
+    }
+  }
+  if (number.empty() ||
+      number.find_first_not_of("0123456789.") != std::string_view::npos ||
+      (perUnit == 0 && number.find('.') != std::string_view::npos) ||
+      std::count(number.begin(), number.end(), '.') > 1 || number.size() > 9) {
+    return range;
+  }
+  const double value = std::strtod(std::string(number).c_str(), nullptr);
+  const double px = perUnit == 0 ? value : std::floor(value * perUnit + 1e-9);
+  if (!(px >= minPx && px <= maxPx)) return range;
+  size.px = static_cast<int>(px);
+  size.printed = perUnit == 0 ? "" : std::string(text);
   return "";
 }
 
@@ -101,13 +145,11 @@ void BatchDiagram::TallyLegend(std::string& entries, double x, double& y,
     y += kLegendLine / 2;
   }
   LegendHeading(entries, x, y, "Root names");
+  const std::vector<RootMark> marks = tally_.Marks();
   for (std::uint32_t r : tally_.RootsByCount()) {
-    const PointTally::Root& root = tally_.roots()[r];
-    const MarkerStyle marker = RootMarker(root.name, root.inTASField);
+    const MarkerStyle marker = marks[r].style;
     mark(marker.shape, Grouped() ? "#999" : marker.colour, kFileOutlines[0]);
-    LegendText(
-        entries, textX, y,
-        Counted(root.name.empty() ? "(no name)" : root.name, root.count));
+    LegendText(entries, textX, y, tally_.RootEntry(r, marks, Grouped()));
     y += kLegendLine;
   }
   const std::vector<PointTally::File>& files = tally_.files();
@@ -174,8 +216,9 @@ void TASDiagram::Add(const PlottedAnalysis& analysis) {
 }
 
 void TASDiagram::AddNamed(const PELORAN& pel, int file) {
-  Add({pel.oxide.named.SiO2, pel.oxide.named.TAlk, pel.TASRootName,
-       pel.TASFieldSymbol, pel.specimen.name, file});
+  Add({pel.oxide.named.SiO2, pel.oxide.named.TAlk,
+       ResolvedRootName(pel.TASRootName, pel.norm.named.kp), pel.TASFieldSymbol,
+       pel.specimen.name, file});
 }
 
 std::string TASDiagram::ColourOf(std::string_view rootNameOrValue) const {
@@ -207,12 +250,15 @@ DiagramFrame TASDiagram::Frame() const {
     box.maxTAlk = std::ceil(box.maxTAlk / stepTAlk) * stepTAlk;
   }
   // 3. The plot area between the margins and the legend.
+  const TextSizes sizes = Sizes();
+  const LegendLayout legend = LaidOutLegend();
   DiagramFrame frame;
   frame.box = box;
-  frame.left = kMarginLeft;
-  frame.top = kMarginTop + (options_.title.empty() ? 0 : kTitleHeight);
-  frame.right = options_.width - LegendWidth() - kLegendGap;
-  frame.bottom = options_.height - kMarginBottom;
+  frame.left = sizes.marginLeft;
+  frame.top =
+      sizes.marginTop + (options_.title.empty() ? 0 : sizes.titleHeight);
+  frame.right = legend.plotRight;
+  frame.bottom = legend.plotBottom - sizes.marginBottom;
   return frame;
 }
 
@@ -220,9 +266,9 @@ void TASDiagram::WriteSVG(std::ostream& out) const {
   const DiagramFrame frame = Frame();
   const TASGeometry geometry = DeriveTASGeometry(frame.box);
   std::string svg;
-  OpenDocument(
-      svg, options_.width, options_.height,
-      options_.title.empty() ? "TAS diagram" : XmlText(options_.title));
+  OpenDocument(svg, options_.width, options_.height,
+               options_.title.empty() ? "TAS diagram" : XmlText(options_.title),
+               options_.printedWidth, options_.printedHeight);
 
   WriteAxes(svg, frame);
   std::size_t maxCount = 0;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@
 
 namespace diagram {
 
+struct LegendItem;
+struct LegendLayout;
+struct TextSizes;
+
 // What the fields are labelled with, by the words of every face.
 enum class FieldLabels { kSymbols, kNames, kNone };
 inline constexpr OptionWord<FieldLabels> kFieldLabelWords[] = {
@@ -26,6 +31,26 @@ inline constexpr OptionWord<FieldLabels> kFieldLabelWords[] = {
     {"names", FieldLabels::kNames},
     {"none", FieldLabels::kNone}};
 inline constexpr std::string_view kDefaultFieldLabels = "symbols";
+
+// Where the legend goes, by the words of every face.
+enum class LegendPlace { kRight, kBelow, kInside, kNone };
+inline constexpr OptionWord<LegendPlace> kLegendPlaceWords[] = {
+    {"right", LegendPlace::kRight},
+    {"below", LegendPlace::kBelow},
+    {"inside", LegendPlace::kInside},
+    {"none", LegendPlace::kNone}};
+inline constexpr std::string_view kDefaultLegendPlace = "right";
+
+// A px of the drawing is 1/96 in, a point 1/72 in.
+inline constexpr double kPxPerPt = 96.0 / 72.0;
+
+// The base text size, pt: the legend's, from which every other text size
+// of the drawing follows in the proportions of the default drawing.
+inline constexpr double kDefaultFontSizePt = 11 / kPxPerPt;
+// The smallest base that keeps the legend and the axis titles at 7 pt and
+// the field names at 6 pt (10/11 of the base), and the largest.
+inline constexpr double kMinFontSizePt = 7;
+inline constexpr double kMaxFontSizePt = 36;
 
 // Whether the analyses are drawn one by one or as counts per cell.
 enum class DensityMode { kAuto, kOn, kOff };
@@ -55,11 +80,27 @@ inline constexpr double kCrowdedShare = 0.3;
 inline constexpr int kDensityColumns = 225;
 inline constexpr int kDensityRows = 160;
 
-// Limits of the size of a drawing, px (user units of the viewBox).
-inline constexpr int kMinWidth = 480;
+// Limits of the size of a drawing, px (user units of the viewBox, 96 to
+// the inch): from about a journal's column (85 mm, 321 px) down to 63.5 by
+// 53 mm.
+inline constexpr int kMinWidth = 240;
 inline constexpr int kMaxWidth = 20000;
-inline constexpr int kMinHeight = 320;
+inline constexpr int kMinHeight = 200;
 inline constexpr int kMaxHeight = 20000;
+
+// A width or height of a drawing as a face takes it: whole px, or a size
+// in print.
+struct DrawingSize {
+  int px;
+  std::string printed;  // "85mm"; empty for a size in px
+};
+
+// Reads text, a whole number of px or a number followed by mm, cm, in or
+// pt ("85mm", "3.5in"), into size, its px rounded down at 96 to the inch,
+// and returns an empty string; or returns what is wrong with it, its px
+// from minPx to maxPx.
+std::string ReadDrawingSize(std::string_view text, int minPx, int maxPx,
+                            DrawingSize& size);
 
 // How a diagram is drawn.
 struct DiagramOptions {
@@ -72,6 +113,16 @@ struct DiagramOptions {
   // and this is the legend's title for the groups (any bytes); the shape
   // is then the root name's.
   std::string groupTitle = "";
+  // The base text size, pt (the legend's; kMinFontSizePt to
+  // kMaxFontSizePt), or 0 for kDefaultFontSizePt.
+  double fontSize = 0;
+  LegendPlace legend = LegendPlace::kRight;
+  // The size of the drawing in print, as the SVG's width and height say it
+  // ("85mm", "3.5in"), when given in a unit of print; width and height are
+  // then its whole px at 96 to the inch, rounded down so that a point of
+  // text is never smaller than 1/72 in.  Empty for a size in px.
+  std::string printedWidth = "";
+  std::string printedHeight = "";
   // The legend's note on the open markers of names that their analyses'
   // draws hold too seldom ("open: name held in fewer than 90 % of 200
   // draws"), shown when any is drawn.
@@ -153,6 +204,36 @@ class BatchDiagram {
   // True when the analyses are coloured by group.
   bool Grouped() const { return !options_.groupTitle.empty(); }
 
+  // The text sizes of the drawing (legend_layout.h).
+  TextSizes Sizes() const;
+
+  // The legend's items with the first shownGroups values of the groups
+  // and the first shownFiles files (kEveryEntry for all), the rest of each
+  // summarised in one line.
+  using ItemsOf = std::function<std::vector<LegendItem>(
+      std::size_t shownGroups, std::size_t shownFiles)>;
+
+  // Appends the items of the groups, the root names and the files, the
+  // groups and files past the first shownGroups and shownFiles summarised.
+  void ListItems(std::vector<LegendItem>& items, std::size_t shownGroups,
+                 std::size_t shownFiles) const;
+
+  // Appends the notes that end every legend: which groups share a colour.
+  void EndItems(std::vector<LegendItem>& items) const;
+
+  // The legend laid out in the drawing (legend_layout.h) for a plot of
+  // width per px of height aspect, 0 for one of any shape: every entry
+  // when they fit, else as many of the groups and then of the files as
+  // fit, the rest summarised.
+  LegendLayout LayOut(const ItemsOf& items, double aspect) const;
+
+  // Appends the legend laid out and, for a density plot, the colour bar
+  // (maxCount the count of its fullest cell): after the entries when they
+  // leave room, otherwise inside the plot at (insideX, insideY).
+  void WriteLegendAndBar(std::string& svg, const LegendLayout& layout,
+                         std::size_t maxCount, double insideX,
+                         double insideY) const;
+
   // The top of the legend beside the plot, px.
   double LegendTop() const;
 
@@ -209,22 +290,12 @@ class TASDiagram : public BatchDiagram {
     double SiO2;
     double TAlk;
   };
-  // One entry of the legend laid out: at (column, y) of its column.
-  struct LegendItem;
-  // The legend laid out in columns beside the plot.
-  struct LegendLayout;
-
-  // The legend's entries (legend_layer.cpp), the values of the groups and
-  // the files past the first shownGroups and shownFiles summarised in one
-  // line each; and their columns.
+  // The legend's entries, and their place beside, below or inside the
+  // plot, the same whether the analyses are drawn one by one or as a
+  // density plot (legend_layer.cpp).
   std::vector<LegendItem> LegendItems(std::size_t shownGroups,
                                       std::size_t shownFiles) const;
-  LegendLayout LayOutLegend() const;
-  // Places items in columns of height px, each at its column and top;
-  // returns the number of columns.
-  static int PlaceInColumns(std::vector<LegendItem>& items, double height);
-  // The width of the legend laid out, px.
-  double LegendWidth() const;
+  LegendLayout LaidOutLegend() const;
   // Each appends its layer of the document to svg (axes_layer.cpp,
   // fields_layer.cpp, points_layer.cpp, legend_layer.cpp).
   void WriteAxes(std::string& svg, const DiagramFrame& frame) const;

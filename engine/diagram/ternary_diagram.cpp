@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/legend_layout.h"
+#include "engine/diagram/printed_names.h"
 #include "engine/diagram/svg_text.h"
 #include "engine/ternary/afm.h"
 #include "engine/ternary/jensen.h"
@@ -46,11 +48,11 @@ const TernaryScheme kJensenScheme = {
 
 const TernaryScheme kAFMScheme = {
     "AFM diagram",
-    {"A = Na<tspan baseline-shift=\"sub\" font-size=\"9\">2</tspan>O + "
-     "K<tspan baseline-shift=\"sub\" font-size=\"9\">2</tspan>O",
+    {"A = Na<tspan baseline-shift=\"sub\" font-size=\"9.75\">2</tspan>O + "
+     "K<tspan baseline-shift=\"sub\" font-size=\"9.75\">2</tspan>O",
      "F = FeO + 0.8998 Fe<tspan baseline-shift=\"sub\" "
-     "font-size=\"9\">2</tspan>O<tspan baseline-shift=\"sub\" "
-     "font-size=\"9\">3</tspan>",
+     "font-size=\"9.75\">2</tspan>O<tspan baseline-shift=\"sub\" "
+     "font-size=\"9.75\">3</tspan>",
      "M = MgO"},
     afm::kFields,
     "Series of the subalkaline rocks",
@@ -115,16 +117,19 @@ void TernaryDiagram::Add(const TernaryAnalysis& analysis) {
 
 void TernaryDiagram::AddNamed(const PELORAN& pel, int file) {
   Add({scheme_.point(pel.oxide), scheme_.classOf(pel.oxide, pel.TASOptName),
-       pel.TASRootName, pel.TASFieldSymbol[0] != '\0', pel.specimen.name, file,
-       -1});
+       ResolvedRootName(pel.TASRootName, pel.norm.named.kp),
+       pel.TASFieldSymbol[0] != '\0', pel.specimen.name, file, -1});
 }
 
 TernaryFrame TernaryDiagram::Frame() const {
-  const double areaLeft = kMarginLeft;
-  const double areaRight = options_.width - kLegendWidth - kLegendGap;
-  const double areaTop =
-      kMarginTop + (options_.title.empty() ? 0 : kTitleHeight) + kTopCornerRoom;
-  const double areaBottom = options_.height - kMarginBottom;
+  const TextSizes sizes = Sizes();
+  const LegendLayout legend = LaidOutLegend();
+  const double areaLeft = sizes.marginLeft;
+  const double areaRight = legend.plotRight;
+  const double areaTop = sizes.marginTop +
+                         (options_.title.empty() ? 0 : sizes.titleHeight) +
+                         kTopCornerRoom * sizes.scale;
+  const double areaBottom = legend.plotBottom - sizes.marginBottom;
   const double side =
       std::min(areaRight - areaLeft, (areaBottom - areaTop) / kHeightPerSide);
   return {areaLeft + (areaRight - areaLeft - side) / 2, areaBottom, side};
@@ -133,7 +138,8 @@ TernaryFrame TernaryDiagram::Frame() const {
 void TernaryDiagram::WriteAxes(std::string& svg,
                                const TernaryFrame& frame) const {
   svg += "<g id=\"axes\" fill=\"#000\"";
-  Attr(svg, "font-size", kFontSize);
+  const TextSizes sizes = Sizes();
+  Attr(svg, "font-size", sizes.ticks);
   svg += ">\n<rect fill=\"#fff\" x=\"0\" y=\"0\"";
   Attr(svg, "width", options_.width);
   Attr(svg, "height", options_.height);
@@ -201,7 +207,7 @@ void TernaryDiagram::WriteAxes(std::string& svg,
     svg += "<text font-weight=\"bold\" text-anchor=\"";
     svg += corners[i].anchor;
     svg += '"';
-    Attr(svg, "font-size", kAxisTitleFontSize);
+    Attr(svg, "font-size", sizes.axisTitle);
     Attr(svg, "x", frame.X(corners[i].at) + corners[i].dx);
     Attr(svg, "y", frame.Y(corners[i].at) + corners[i].dy);
     svg += '>';
@@ -210,9 +216,9 @@ void TernaryDiagram::WriteAxes(std::string& svg,
   }
   if (!options_.title.empty()) {
     svg += "<text text-anchor=\"middle\"";
-    Attr(svg, "font-size", kTitleFontSize);
+    Attr(svg, "font-size", sizes.title);
     Attr(svg, "x", frame.left + frame.side / 2);
-    Attr(svg, "y", kMarginTop + 18);
+    Attr(svg, "y", sizes.marginTop + 18 * sizes.scale);
     svg += '>' + XmlText(options_.title) + "</text>\n";
   }
   svg += "</g>\n";
@@ -279,7 +285,8 @@ void TernaryDiagram::WriteFields(std::string& svg,
   // The labels, with a pale outline over the markers.
   if (options_.labels == FieldLabels::kNone) return;
   const bool names = options_.labels == FieldLabels::kNames;
-  const double size = names ? kNameFontSize : kSymbolFontSize;
+  const TextSizes sizes = Sizes();
+  const double size = names ? sizes.names : sizes.symbols;
   std::string texts;
   for (const STernaryField& field : scheme_.fields) {
     const STernaryPoint at = LabelPoint(field.outline);
@@ -291,35 +298,46 @@ void TernaryDiagram::WriteFields(std::string& svg,
   FieldLabelGroup(svg, texts, size, DrawsDensity());
 }
 
-void TernaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
-  const double x = options_.width - kLegendWidth;
-  double y = LegendTop();
-  std::string entries;
-  TallyLegend(entries, x, y, maxCount);
-  y += kLegendLine / 2;
-  LegendHeading(entries, x, y, scheme_.classHeading);
+std::vector<LegendItem> TernaryDiagram::LegendItems(
+    std::size_t shownGroups, std::size_t shownFiles) const {
+  using Kind = LegendItem::Kind;
+  std::vector<LegendItem> items;
+  ListItems(items, shownGroups, shownFiles);
+  items.push_back({Kind::kGap, ""});
+  items.push_back({Kind::kHeading, scheme_.classHeading});
   for (std::size_t f = 0; f < scheme_.fields.size(); ++f) {
     const STernaryField& field = scheme_.fields[f];
-    LegendText(
-        entries, x, y,
-        Counted(std::string(field.label) + "  " + field.name, classCounts_[f]));
-    y += kLegendLine;
+    items.push_back(
+        {Kind::kNote, Counted(std::string(field.label) + "  " + field.name,
+                              classCounts_[f])});
   }
-  if (unclassed_ > 0) {
-    LegendText(entries, x, y, Counted("none", unclassed_));
-    y += kLegendLine;
-  }
-
+  if (unclassed_ > 0)
+    items.push_back({Kind::kNote, Counted("none", unclassed_)});
   if (notDrawn_ > 0) {
-    y += kLegendLine / 2;
-    LegendText(entries, x, y,
-               std::to_string(notDrawn_) + " not drawn: " + scheme_.notDrawn);
-    y += kLegendLine;
+    items.push_back({Kind::kGap, ""});
+    items.push_back({Kind::kNote, std::to_string(notDrawn_) +
+                                      " not drawn: " + scheme_.notDrawn});
   }
-  y += kLegendLine / 2;
-  LegendText(entries, x, y, scheme_.source);
-  y += kLegendLine;
-  CloseLegend(svg, entries, x, y);
+  items.push_back({Kind::kGap, ""});
+  items.push_back({Kind::kNote, scheme_.source});
+  EndItems(items);
+  return items;
+}
+
+LegendLayout TernaryDiagram::LaidOutLegend() const {
+  return LayOut(
+      [this](std::size_t groups, std::size_t files) {
+        return LegendItems(groups, files);
+      },
+      1 / kHeightPerSide);
+}
+
+void TernaryDiagram::WriteLegend(std::string& svg, const TernaryFrame& frame,
+                                 std::size_t maxCount) const {
+  // The colour bar after the entries, or in the empty upper left corner
+  // beside the triangle when they leave no room for it.
+  WriteLegendAndBar(svg, LaidOutLegend(), maxCount, frame.left + 6,
+                    frame.bottom - frame.side * kHeightPerSide);
 }
 
 void TernaryDiagram::WriteSVG(std::ostream& out) const {
@@ -336,7 +354,7 @@ void TernaryDiagram::WriteSVG(std::ostream& out) const {
     WritePoints(out, svg, frame);
   }
   WriteFields(svg, frame);
-  WriteLegend(svg, maxCount);
+  WriteLegend(svg, frame, maxCount);
   svg += "</svg>\n";
   out << svg;
 }

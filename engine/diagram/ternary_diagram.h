@@ -128,7 +128,13 @@ class TernaryDiagram : public BatchDiagram {
   void WriteDensity(std::string& svg, const TernaryFrame& frame,
                     std::size_t& maxCount) const;
   void WriteFields(std::string& svg, const TernaryFrame& frame) const;
-  void WriteLegend(std::string& svg, std::size_t maxCount) const;
+  void WriteLegend(std::string& svg, const TernaryFrame& frame,
+                   std::size_t maxCount) const;
+  // The legend's entries and their place (legend_layout.h), the same
+  // whether the analyses are drawn one by one or as a density plot.
+  std::vector<LegendItem> LegendItems(std::size_t shownGroups,
+                                      std::size_t shownFiles) const;
+  LegendLayout LaidOutLegend() const;
 
   const TernaryScheme& scheme_;
   // The points drawn, in the order added; their root names, files and

@@ -67,6 +67,11 @@ class TernarySink : public BatchDiagramSink {
   diagram::TernaryDiagram& diagram_;
 };
 
+// The index among the kept columns of read of the column labelled label
+// (the column of --group-by), which is added to them when it is not there
+// already.
+int KeptColumnIndex(ReadOptions& read, const std::string& label);
+
 // Takes every analysis it receives into a diagram of two axes, with the
 // file it was read from and, when groupColumn is not -1, the group of its
 // cell in that kept column.

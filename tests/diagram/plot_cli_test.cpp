@@ -160,11 +160,10 @@ TEST_F(PlotCommandTest, PointsSitWhereTheTableSaysInTheirColours) {
   ASSERT_GT(image.width, 0);
   const diagram::DiagramFrame frame = expected.Frame();
   for (const TabledAnalysis& row : rows) {
-    const Rgba drawn = image.At(static_cast<int>(frame.X(row.SiO2)),
-                                static_cast<int>(frame.Y(row.TAlk)));
-    EXPECT_TRUE(IsMarkerColour(drawn, ParseColour(expected.ColourOf(row.root)),
-                               diagram::kPointOpacity))
-        << row.name << ": " << drawn.r << " " << drawn.g << " " << drawn.b;
+    EXPECT_TRUE(ColourNear(image, frame.X(row.SiO2), frame.Y(row.TAlk),
+                           ParseColour(expected.ColourOf(row.root)),
+                           diagram::kPointOpacity))
+        << row.name;
   }
 }
 
@@ -211,7 +210,7 @@ TEST_F(PlotCommandTest, UsageErrorsWriteNothingAndDataErrorsStopTheirFile) {
       {{"plot", "-o", ".", "lavas.txt"}, "is a folder"},
       {{"plot", "--labels", "colours", "-o", "new.svg", "lavas.txt"},
        "--labels"},
-      {{"plot", "--width", "100", "-o", "new.svg", "lavas.txt"}, "480"},
+      {{"plot", "--width", "100", "-o", "new.svg", "lavas.txt"}, "240"},
       {{"plot", "--group-by", "", "-o", "new.svg", "lavas.txt"},
        "--group-by: give the label of an input column: an empty label names "
        "none"},

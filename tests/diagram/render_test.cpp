@@ -109,15 +109,12 @@ TEST_F(RenderTest, EachPointHasItsRootNamesColourWhereTheFrameDrawsIt) {
     EXPECT_GE(frame.box.maxSiO2, 83);
     EXPECT_GE(frame.box.maxTAlk, 18.5);
     for (const Sample& s : kSamples) {
-      const Rgba expected = OverWhite(ParseColour(diagram.ColourOf(s.root)),
-                                      diagram::kPointOpacity);
-      // A pixel off the centre, clear of the frame that a point on the
-      // edge of the axes lies on: the markers let lines show through.
-      const Rgba drawn = image.At(static_cast<int>(frame.X(s.SiO2)) + 1,
-                                  static_cast<int>(frame.Y(s.TAlk)) + 1);
-      EXPECT_TRUE(Near(drawn, expected))
-          << s.root << " at " << s.SiO2 << ", " << s.TAlk << ": drawn "
-          << drawn.r << " " << drawn.g << " " << drawn.b;
+      // A pixel within 2 px of the centre: the markers let lines show
+      // through, and some shapes are narrow at their centre.
+      EXPECT_TRUE(ColourNear(image, frame.X(s.SiO2), frame.Y(s.TAlk),
+                             ParseColour(diagram.ColourOf(s.root)),
+                             diagram::kPointOpacity))
+          << s.root << " at " << s.SiO2 << ", " << s.TAlk;
     }
   }
 }
@@ -336,10 +333,13 @@ bool Distinct(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
 }
 
 // Every one of the 40 root names, spread over two files, has a legend
-// marker of its own as rsvg renders it; a root name keeps its marker in a
-// batch that holds it at another frequency among other names.
+// marker of its own as rsvg renders it; the same names at other counts
+// and added in another order keep their colours.
 TEST_F(RenderTest, EveryRootNameHasAMarkerOfItsOwn) {
-  TASDiagram wide;
+  DiagramOptions large;
+  large.width = 1400;
+  large.height = 900;
+  TASDiagram wide(large);
   wide.AddFile("north.txt");
   wide.AddFile("south.txt");
   for (std::size_t n = 0; n < std::size(kEveryRootName); ++n) {
@@ -362,15 +362,18 @@ TEST_F(RenderTest, EveryRootNameHasAMarkerOfItsOwn) {
     }
   }
 
-  TASDiagram few;
-  for (int k = 0; k < 5; ++k) few.Add({50, 2, "Komatiite", "", "s", 0});
-  few.Add({50, 2, "Boninite", "", "s", 0});
-  few.Add({50, 2, "Andesite", "O2", "s", 0});
-  const std::string fewSvg = Write(few, "few");
-  const auto fewPatches = LegendMarkers(fewSvg, Render("few"));
-  for (const char* root : {"Komatiite", "Boninite", "Andesite"}) {
-    EXPECT_EQ(few.ColourOf(root), wide.ColourOf(root)) << root;
-    EXPECT_FALSE(Distinct(fewPatches.at(root), patches.at(root))) << root;
+  // The same names at other counts, in another order, have the same
+  // markers.
+  TASDiagram again(large);
+  for (std::size_t n = std::size(kEveryRootName); n-- > 0;) {
+    const bool field = kEveryRootName[n].inTASField;
+    for (std::size_t k = 0; k <= n % 5; ++k) {
+      again.Add({40.0 + static_cast<double>(n), 2, kEveryRootName[n].name,
+                 field ? "x" : "", "s", 0});
+    }
+  }
+  for (const auto& root : kEveryRootName) {
+    EXPECT_EQ(again.ColourOf(root.name), wide.ColourOf(root.name)) << root.name;
   }
 }
 
@@ -393,9 +396,9 @@ TEST_F(RenderTest, ColourBarTicksArePowersOfTenAndTheMaximum) {
     const std::string name = "bar" + std::to_string(c.most);
     const std::string svg = Write(diagram, name);
     EXPECT_GT(Render(name).width, 0);
-    // The ticks' labels follow the heading, up to the root names.
+    // The ticks' labels follow the heading in the colour bar's group.
     const std::size_t from = svg.find(">Analyses per cell<");
-    const std::size_t to = svg.rfind("<text", svg.find(">Root names<"));
+    const std::size_t to = svg.find("</g>", from);
     std::vector<std::string> ticks;
     for (std::size_t at = svg.find("<text", from + 1); at < to;
          at = svg.find("<text", at + 1)) {
@@ -408,17 +411,20 @@ TEST_F(RenderTest, ColourBarTicksArePowersOfTenAndTheMaximum) {
 
 // A long legend wraps into columns beside a narrower plot, and past what
 // the drawing can hold beside its plot it is shrunk: every entry stays
-// inside the drawing, clear of the plot.
+// A long legend goes into columns beside the plot while the plot keeps half
+// the drawing's width, and below it otherwise; it is never scaled, its
+// text is at least 7 pt wherever it goes, inside the drawing and clear of
+// the frame; what fits nowhere is counted in a note.
 TEST_F(RenderTest, ALongLegendWrapsIntoColumnsInsideTheDrawing) {
   static const struct {
     int width;
     int height;
-    int values;  // of --group-by
-    bool shrunk;
-  } drawings[] = {{900, 600, 0, false},
-                  {900, 400, 0, false},
-                  {900, 400, 40, true},
-                  {480, 320, 0, true}};
+    int values;         // of --group-by
+    const char* place;  // where the legend goes
+  } drawings[] = {{900, 600, 0, "below"},   {1400, 600, 0, "right"},
+                  {900, 400, 0, "below"},   {900, 400, 40, "below"},
+                  {1600, 900, 40, "right"}, {480, 320, 0, "below"},
+                  {321, 283, 0, "below"}};
   for (const auto& d : drawings) {
     DiagramOptions options;
     options.width = d.width;
@@ -432,38 +438,41 @@ TEST_F(RenderTest, ALongLegendWrapsIntoColumnsInsideTheDrawing) {
       diagram.Add({45.0 + static_cast<double>(n) / 2, 3, kEveryRootName[n].name,
                    kEveryRootName[n].inTASField ? "x" : "", "s", 0, group});
     }
-    for (int v = 24; v < d.values; ++v) {
-      diagram.Add({50, 3, "Basalt", "B", "s", 0,
-                   diagram.AddGroup("site " + std::to_string(v))});
-    }
-    const std::string name =
-        "legend" + std::to_string(d.height) + "_" + std::to_string(d.values);
+    const std::string name = "legend" + std::to_string(d.width) + "_" +
+                             std::to_string(d.height) + "_" +
+                             std::to_string(d.values);
     const std::string svg = Write(diagram, name);
     ASSERT_GT(Render(name).width, 0);
     const std::size_t legend = svg.find("<g id=\"legend\"");
-    const bool shrunk = svg.find("scale(", legend) < svg.find(">\n", legend);
-    EXPECT_EQ(shrunk, d.shrunk) << name;
-    // The legend's own px, which a shrunk legend scales about its corner.
-    double scale = 1;
-    double originX = 0;
-    double originY = 0;
-    if (shrunk) {
-      const std::size_t translate = svg.find("translate(", legend) + 10;
-      originX = std::stod(svg.substr(translate));
-      originY = std::stod(svg.substr(svg.find(' ', translate)));
-      scale = std::stod(svg.substr(svg.find("scale(", legend) + 6));
-    }
+    const std::size_t legendEnd = svg.find("</g>", legend);
+    EXPECT_EQ(svg.substr(legend, legendEnd - legend).find("transform"),
+              std::string::npos)
+        << name;
+    const double fontSize =
+        std::stod(svg.substr(svg.find("font-size=\"", legend) + 11));
+    EXPECT_GE(fontSize * 72 / 96, 7) << name;
     const diagram::DiagramFrame frame = diagram.Frame();
-    EXPECT_GE(frame.right - frame.left, 0.3 * d.width) << name;
-    for (std::size_t at = svg.find("<text x=\"", legend);
-         at != std::string::npos; at = svg.find("<text x=\"", at + 1)) {
-      const double x = originX + scale * std::stod(svg.substr(at + 9));
-      const double y =
-          originY + scale * std::stod(svg.substr(svg.find("y=\"", at) + 3));
-      EXPECT_GT(x, frame.right) << name;
+    const bool beside = std::string(d.place) == "right";
+    if (!beside) {
+      EXPECT_GE(frame.bottom - frame.top, 0.5 * d.height - 1e-9) << name;
+    }
+    std::size_t texts = 0;
+    for (std::size_t at = svg.find("<text x=\"", legend); at < legendEnd;
+         at = svg.find("<text x=\"", at + 1)) {
+      ++texts;
+      const double x = std::stod(svg.substr(at + 9));
+      const double y = std::stod(svg.substr(svg.find("y=\"", at) + 3));
+      EXPECT_GE(x, 0) << name;
       EXPECT_LT(x, d.width) << name;
       EXPECT_LT(y, d.height) << name;
+      if (beside) {
+        EXPECT_GT(x, frame.right) << name;
+      } else {
+        EXPECT_GT(y, frame.bottom + diagram::kMarginBottom - 1e-9) << name;
+      }
     }
+    EXPECT_GT(texts, 5u) << name;
+    EXPECT_GE(frame.right - frame.left, 0.5 * d.width) << name;
   }
 }
 

@@ -79,6 +79,24 @@ inline bool IsMarkerColour(const Rgba& drawn, const Rgba& c, double opacity) {
   return Near(drawn, OverWhite(c, opacity)) || Near(drawn, OverWhite(c, twice));
 }
 
+// True when a pixel within 2 px of (x, y) has the colour of a marker of
+// colour c: a marker of any shape, some narrow at their centre (an
+// hourglass) or mostly outline (a cross with a thick one).
+inline bool ColourNear(const Image& image, double x, double y, const Rgba& c,
+                       double opacity) {
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const int px = static_cast<int>(x) + dx;
+      const int py = static_cast<int>(y) + dy;
+      if (px >= 0 && py >= 0 && px < image.width && py < image.height &&
+          IsMarkerColour(image.At(px, py), c, opacity)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Runs a shell command, its output shown; true when it succeeds.
 inline bool RunCommand(const std::string& command) {
   return std::system((command + " 2>&1").c_str()) == 0;

@@ -107,9 +107,12 @@ TEST(BinaryPlot, EachRockSitsWhereItsTabledAnalysisPutsItOnEveryPanel) {
     ASSERT_GT(image.width, 0);
     const std::vector<diagram::PanelFrame> frames =
         diagram::BinaryDiagram(kind.scheme).Frames();
+    // The root names of the file take their markers as a set.
+    std::vector<diagram::RootKey> roots;
+    for (const char* root : kRoots) roots.push_back({root, true});
+    const std::vector<diagram::RootMark> marks = diagram::RootMarks(roots);
     for (std::size_t i = 0; i < analyses.size(); ++i) {
-      const Rgba colour =
-          ParseColour(diagram::RootMarker(kRoots[i], true).colour);
+      const Rgba colour = ParseColour(marks[i].style.colour);
       for (std::size_t p = 0; p < frames.size(); ++p) {
         const std::optional<SPlotPoint> at =
             kind.scheme.panels[p].point(analyses[i].oxide, analyses[i].norm);

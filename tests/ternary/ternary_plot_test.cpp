@@ -74,21 +74,6 @@ std::vector<SOxidepc> TabledAnalyses(const fs::path& folder) {
   return analyses;
 }
 
-// True when a pixel within 2 px of (x, y) has the colour of a marker.
-bool ColourNear(const Image& image, double x, double y, const Rgba& colour) {
-  for (int dy = -2; dy <= 2; ++dy) {
-    for (int dx = -2; dx <= 2; ++dx) {
-      const int px = static_cast<int>(x) + dx;
-      const int py = static_cast<int>(y) + dy;
-      if (px >= 0 && py >= 0 && px < image.width && py < image.height &&
-          IsMarkerColour(image.At(px, py), colour, diagram::kPointOpacity)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 TEST(TernaryPlot, EachRockSitsWhereItsTabledAnalysisPutsItInItsColour) {
   const TempFolder folder;
   ASSERT_TRUE(folder.made());
@@ -113,13 +98,26 @@ TEST(TernaryPlot, EachRockSitsWhereItsTabledAnalysisPutsItInItsColour) {
     ASSERT_GT(image.width, 0);
     const diagram::TernaryFrame frame =
         diagram::TernaryDiagram(kind.scheme).Frame();
+    // The root names of the file take their colours as a set.
+    std::vector<diagram::RootKey> roots;
+    for (const auto& expected : kExpected) {
+      const diagram::RootKey key{expected.root, expected.inTASField};
+      if (std::none_of(roots.begin(), roots.end(), [&](const auto& other) {
+            return other.name == key.name;
+          })) {
+        roots.push_back(key);
+      }
+    }
+    const std::vector<diagram::RootMark> marks = diagram::RootMarks(roots);
     for (std::size_t i = 0; i < analyses.size(); ++i) {
       // The table rounds to hundredths: well under a pixel.
       const STernaryPoint p = *kind.scheme.point(analyses[i]);
-      const Rgba colour = ParseColour(
-          diagram::RootMarker(kExpected[i].root, kExpected[i].inTASField)
-              .colour);
-      EXPECT_TRUE(ColourNear(image, frame.X(p), frame.Y(p), colour))
+      const auto root = std::find_if(
+          roots.begin(), roots.end(),
+          [&](const auto& key) { return key.name == kExpected[i].root; });
+      const Rgba colour = ParseColour(marks[root - roots.begin()].style.colour);
+      EXPECT_TRUE(ColourNear(image, frame.X(p), frame.Y(p), colour,
+                             diagram::kPointOpacity))
           << kExpected[i].name << " at " << frame.X(p) << ", " << frame.Y(p);
     }
   }
@@ -212,7 +210,8 @@ TEST(TernaryPlot, GroupsColourTheMarkersAndPngAndPdfComeFromTheSameDrawing) {
     ox.named.MgO = row.MgO;
     const STernaryPoint p = *jensen::CationPoint(ox);
     EXPECT_TRUE(ColourNear(image, frame.X(p), frame.Y(p),
-                           ParseColour(diagram::kPalette[row.colour])))
+                           ParseColour(diagram::kPalette[row.colour]),
+                           diagram::kPointOpacity))
         << row.sample;
   }
 
