@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -272,6 +273,59 @@ inline ProgramRun RunProgram(const char* program,
                                  {in.fd(), out.fd(), err.fd(), fileSizeLimit});
   const int status = WaitFor(pid);
   return {status, out.Text(), err.Text()};
+}
+
+// One row of a CSV table: its cells by column label.
+using CsvRow = std::map<std::string, std::string>;
+
+// Splits RFC 4180 text (CR LF record ends, quoted fields with doubled
+// quotes) into records of fields.
+inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> records(1);
+  std::string field;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      records.back().push_back(field);
+      field.clear();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      records.back().push_back(field);
+      field.clear();
+      records.emplace_back();
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  if (records.back().empty()) records.pop_back();
+  return records;
+}
+
+// The rows of a CSV table whose first record is its header.
+inline std::vector<CsvRow> CsvRowsOf(const std::string& text) {
+  const std::vector<std::vector<std::string>> records = ParseCsv(text);
+  std::vector<CsvRow> rows;
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    CsvRow row;
+    for (std::size_t c = 0; c < records[0].size() && c < records[r].size();
+         ++c) {
+      row[records[0][c]] = records[r][c];
+    }
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 #endif  // PELORAN_TESTS_TEST_SUPPORT_H_

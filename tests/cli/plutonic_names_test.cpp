@@ -83,40 +83,6 @@ const NamingCase kCases[] = {
      "O1", "medium-K"},
 };
 
-// One row of a CSV table whose cells hold no quotes, by column label.
-using CsvRow = std::map<std::string, std::string>;
-
-std::vector<std::string> SplitCells(const std::string& line) {
-  std::vector<std::string> cells;
-  std::stringstream in(line);
-  std::string cell;
-  while (std::getline(in, cell, ',')) cells.push_back(cell);
-  if (!line.empty() && line.back() == ',') cells.emplace_back();
-  return cells;
-}
-
-// The rows of a CSV table with simple cells (RFC 4180 line ends).
-std::vector<CsvRow> CsvRows(const std::string& text) {
-  std::vector<CsvRow> rows;
-  std::stringstream in(text);
-  std::string line;
-  std::vector<std::string> labels;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::vector<std::string> cells = SplitCells(line);
-    if (labels.empty()) {
-      labels = cells;
-      continue;
-    }
-    CsvRow row;
-    for (std::size_t i = 0; i < labels.size() && i < cells.size(); ++i) {
-      row[labels[i]] = cells[i];
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 class PlutonicNamesTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(temp_.made()); }
@@ -150,8 +116,8 @@ TEST_F(PlutonicNamesTest, EveryFieldGetsItsPlutonicNameAndEveryOtherTable) {
       NameCsv({"-q", "--recalc", "none", "--rock-type", "volcanic", cases});
   ASSERT_EQ(plutonic.status, 0) << plutonic.err;
   ASSERT_EQ(volcanic.status, 0) << volcanic.err;
-  std::vector<CsvRow> p = CsvRows(plutonic.out);
-  std::vector<CsvRow> v = CsvRows(volcanic.out);
+  std::vector<CsvRow> p = CsvRowsOf(plutonic.out);
+  std::vector<CsvRow> v = CsvRowsOf(volcanic.out);
   ASSERT_EQ(p.size(), std::size(kCases));
   ASSERT_EQ(v.size(), std::size(kCases));
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
@@ -279,7 +245,7 @@ TEST_F(PlutonicNamesTest, AutoReadsTheRockTypeColumnOfEachExport) {
     WriteFile(folder_ / e.file, text);
     const ProgramRun run = NameCsv({e.file});
     ASSERT_EQ(run.status, 0) << e.file << ": " << run.err;
-    std::vector<CsvRow> rows = CsvRows(run.out);
+    std::vector<CsvRow> rows = CsvRowsOf(run.out);
     ASSERT_EQ(rows.size(), e.rows.size()) << e.file;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const bool plutonic = e.rows[i].second == "plutonic";
@@ -295,7 +261,7 @@ TEST_F(PlutonicNamesTest, AutoReadsTheRockTypeColumnOfEachExport) {
     // The choice given overrides the column.
     for (const char* choice : {"volcanic", "plutonic"}) {
       for (const CsvRow& row :
-           CsvRows(NameCsv({"--rock-type", choice, e.file}).out)) {
+           CsvRowsOf(NameCsv({"--rock-type", choice, e.file}).out)) {
         EXPECT_EQ(row.at("scheme"), choice) << e.file;
       }
     }
@@ -324,7 +290,7 @@ TEST_F(PlutonicNamesTest, ASecondRockTypeColumnIsWarnedOf) {
             "s1,VOL,IGNEOUS:PLUTONIC:MAFIC,49,15,10,7,11,2.5,0.5\n");
   const ProgramRun run = NameCsv({"merged.csv"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(CsvRows(run.out).at(0).at("scheme"), "volcanic");
+  EXPECT_EQ(CsvRowsOf(run.out).at(0).at("scheme"), "volcanic");
   const std::string warning =
       "merged.csv:1:3: warning: \"TYPE\" is a second rock-type column: "
       "--rock-type auto reads \"ROCK TYPE\" (column 2) only";
@@ -356,8 +322,8 @@ TEST_F(PlutonicNamesTest, TheGeorocExportNamesItsPlutonicRowsAsPlutonicRocks) {
       NameCsv({"-q", "--keep-columns", "ROCK TYPE", "--rock-type", "volcanic",
                "georoc.csv"});
   ASSERT_EQ(byAuto.status, 0) << byAuto.err;
-  std::vector<CsvRow> a = CsvRows(byAuto.out);
-  std::vector<CsvRow> v = CsvRows(byVolcanic.out);
+  std::vector<CsvRow> a = CsvRowsOf(byAuto.out);
+  std::vector<CsvRow> v = CsvRowsOf(byVolcanic.out);
   ASSERT_EQ(a.size(), 303u);
   ASSERT_EQ(v.size(), a.size());
   const std::set<std::string> plutonicRoots = {

@@ -22,42 +22,6 @@ constexpr char kProgram[] = PELORAN_PROGRAM;
 const fs::path kHawaii =
     fs::path(PELORAN_SOURCE_DIR) / ".." / "shared" / "data" / "exports-hawaii";
 
-// One row of a CSV table without quoted commas (these tables have none
-// but in their names, which are plain here), by label.
-using Row = std::map<std::string, std::string>;
-
-std::vector<std::string> SplitCsvLine(const std::string& line) {
-  std::vector<std::string> cells(1);
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      cells.emplace_back();
-    } else if (c != '\r') {
-      cells.back() += c;
-    }
-  }
-  return cells;
-}
-
-std::vector<Row> CsvRows(const std::string& text) {
-  std::istringstream lines(text);
-  std::string line;
-  std::getline(lines, line);
-  const std::vector<std::string> header = SplitCsvLine(line);
-  std::vector<Row> rows;
-  while (std::getline(lines, line)) {
-    const std::vector<std::string> cells = SplitCsvLine(line);
-    Row row;
-    for (std::size_t c = 0; c < header.size() && c < cells.size(); ++c) {
-      row[header[c]] = cells[c];
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 class RealExportsTest : public ::testing::Test {
  protected:
   ProgramRun Run(const std::vector<std::string>& args) {
@@ -79,20 +43,20 @@ TEST_F(RealExportsTest, EarthChemSamplesAreNamedAsGeoroc20NamesThem) {
       Run({"name", "-q", "--format", "csv", "-o", "-", georoc});
   ASSERT_EQ(ec.status, 0) << ec.err;
   ASSERT_EQ(gr.status, 0) << gr.err;
-  std::multimap<std::string, Row> bySample;
-  for (const Row& row : CsvRows(gr.out))
+  std::multimap<std::string, CsvRow> bySample;
+  for (const CsvRow& row : CsvRowsOf(gr.out))
     bySample.emplace(row.at("specimen"), row);
-  const std::vector<Row> samples = CsvRows(ec.out);
+  const std::vector<CsvRow> samples = CsvRowsOf(ec.out);
   ASSERT_EQ(samples.size(), 25u);
   const char* fields[] = {"SiO2", "TiO2", "Al2O3", "Fe2O3", "FeO",  "MnO",
                           "MgO",  "CaO",  "Na2O",  "K2O",   "P2O5", "H2O+",
                           "CO2",  "F",    "Cl",    "S"};
-  for (const Row& sample : samples) {
+  for (const CsvRow& sample : samples) {
     SCOPED_TRACE(sample.at("specimen"));
     bool matched = false;
     const auto [first, last] = bySample.equal_range(sample.at("specimen"));
     for (auto it = first; it != last && !matched; ++it) {
-      const Row& other = it->second;
+      const CsvRow& other = it->second;
       matched = other.at("root") == sample.at("root") &&
                 other.at("field") == sample.at("field") &&
                 other.at("qualifier") == sample.at("qualifier");
@@ -153,7 +117,7 @@ TEST_F(RealExportsTest, ValuesBelowDetectionAreReplacedAndCountedPerColumn) {
         Run({"name", "-q", "--recalc", "none", "--below-detection", c.policy,
              "--format", "csv", "-o", "-", "bdl.csv"});
     ASSERT_EQ(named.status, 0) << named.err;
-    const std::vector<Row> rows = CsvRows(named.out);
+    const std::vector<CsvRow> rows = CsvRowsOf(named.out);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NEAR(std::stod(rows[0].at("P2O5")), std::stod(c.P2O5), 0.005);
     EXPECT_NE(rows[0].at("flags").find("below-detection"), std::string::npos);
