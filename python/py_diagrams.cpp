@@ -68,6 +68,34 @@ py::dict TASGeometry() {
   return out;
 }
 
+namespace {
+
+// The text that code stands for among texts; a value error for a code
+// that names none.
+std::string_view CodedText(const std::vector<std::string>& texts, int code) {
+  if (code < 0 || code >= static_cast<int>(texts.size())) {
+    throw py::value_error("a code names no text");
+  }
+  return texts[code];
+}
+
+// Adds the labels to drawing as the groups titled groupTitle, or, without
+// a title, as files told apart as those of `peloran plot` are; their
+// numbers in the drawing, in the order of the labels.
+template <class Drawing>
+std::vector<int> AddGroups(Drawing& drawing,
+                           const std::vector<std::string>& labels,
+                           const std::string& groupTitle) {
+  std::vector<int> groups;
+  for (const std::string& label : labels) {
+    groups.push_back(groupTitle.empty() ? drawing.AddFile(label)
+                                        : drawing.AddGroup(label));
+  }
+  return groups;
+}
+
+}  // namespace
+
 // The options of a drawing from the module's words; a value error for a
 // word or size the program refuses.
 diagram::DiagramOptions DrawingOptionsOf(const std::string& title,
@@ -127,20 +155,10 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
   }
   const diagram::DiagramOptions options =
       DrawingOptionsOf(title, labels, density, width, height, groupTitle);
-  const auto text = [](const std::vector<std::string>& texts, int code) {
-    if (code < 0 || code >= static_cast<int>(texts.size())) {
-      throw py::value_error("a code names no text");
-    }
-    return std::string_view(texts[code]);
-  };
   // The groups colour the points under their title; without a title they
   // are told apart as the files of `peloran plot` are.
-  std::vector<int> groups;
   diagram::TASDiagram drawing(options);
-  for (const std::string& label : groupLabels) {
-    groups.push_back(groupTitle.empty() ? drawing.AddFile(label)
-                                        : drawing.AddGroup(label));
-  }
+  const std::vector<int> groups = AddGroups(drawing, groupLabels, groupTitle);
   const double* x = SiO2.data();
   const double* y = TAlk.data();
   for (py::ssize_t r = 0; r < rows; ++r) {
@@ -148,11 +166,11 @@ std::string TASSvg(const py::array_t<double, py::array::c_style>& SiO2,
     if (g < 0 || g >= static_cast<int>(groups.size())) {
       throw py::value_error("a group code names no group");
     }
-    drawing.Add(
-        diagram::PlottedAnalysis{x[r], y[r], text(rootTexts, root.data()[r]),
-                                 text(fieldTexts, field.data()[r]), names[r],
-                                 groupTitle.empty() ? groups[g] : 0,
-                                 groupTitle.empty() ? -1 : groups[g]});
+    drawing.Add(diagram::PlottedAnalysis{
+        x[r], y[r], CodedText(rootTexts, root.data()[r]),
+        CodedText(fieldTexts, field.data()[r]), names[r],
+        groupTitle.empty() ? groups[g] : 0,
+        groupTitle.empty() ? -1 : groups[g]});
   }
   std::ostringstream svg;
   {
@@ -194,19 +212,9 @@ std::string SchemeSvg(
   }
   const diagram::DiagramOptions options =
       DrawingOptionsOf(title, labels, density, width, height, groupTitle);
-  const auto text = [](const std::vector<std::string>& texts, int code) {
-    if (code < 0 || code >= static_cast<int>(texts.size())) {
-      throw py::value_error("a code names no text");
-    }
-    return std::string_view(texts[code]);
-  };
   // Each row's analysis and norm, and its names, as the diagram takes them.
   const auto draw = [&](auto& drawing, const auto& add) {
-    std::vector<int> groups;
-    for (const std::string& label : groupLabels) {
-      groups.push_back(groupTitle.empty() ? drawing.AddFile(label)
-                                          : drawing.AddGroup(label));
-    }
+    const std::vector<int> groups = AddGroups(drawing, groupLabels, groupTitle);
     for (py::ssize_t r = 0; r < rows; ++r) {
       const int g = group.data()[r];
       if (g < 0 || g >= static_cast<int>(groups.size())) {
@@ -217,9 +225,9 @@ std::string SchemeSvg(
       const double* row = values.data() + r * numResultValues;
       std::copy(row, row + numOxides, oxide.wt);
       std::copy(row + numOxides, row + numResultValues, norm.wt);
-      add(drawing, oxide, norm, text(rootTexts, root.data()[r]),
-          !text(fieldTexts, field.data()[r]).empty(),
-          std::string(text(qualifierTexts, qualifier.data()[r])), names[r],
+      add(drawing, oxide, norm, CodedText(rootTexts, root.data()[r]),
+          !CodedText(fieldTexts, field.data()[r]).empty(),
+          std::string(CodedText(qualifierTexts, qualifier.data()[r])), names[r],
           groupTitle.empty() ? groups[g] : 0,
           groupTitle.empty() ? -1 : groups[g]);
     }
@@ -291,19 +299,9 @@ std::string TraceSvg(const std::string& kind,
   }
   const diagram::DiagramOptions options =
       DrawingOptionsOf(title, labels, density, width, height, groupTitle);
-  const auto text = [](const std::vector<std::string>& texts, int code) {
-    if (code < 0 || code >= static_cast<int>(texts.size())) {
-      throw py::value_error("a code names no text");
-    }
-    return std::string_view(texts[code]);
-  };
   // Each row's elements, and its names, as the diagram takes them.
   const auto draw = [&](auto& drawing) {
-    std::vector<int> groups;
-    for (const std::string& label : groupLabels) {
-      groups.push_back(groupTitle.empty() ? drawing.AddFile(label)
-                                          : drawing.AddGroup(label));
-    }
+    const std::vector<int> groups = AddGroups(drawing, groupLabels, groupTitle);
     peloran_traces::TraceRow traces;
     for (py::ssize_t r = 0; r < rows; ++r) {
       const int g = group.data()[r];
@@ -318,8 +316,8 @@ std::string TraceSvg(const std::string& kind,
       traces.TiO2 = TiO2.data()[r];
       traces.K2O = K2O.data()[r];
       traces.P2O5 = P2O5.data()[r];
-      drawing.Add({&traces, text(rootTexts, root.data()[r]),
-                   !text(fieldTexts, field.data()[r]).empty(), names[r],
+      drawing.Add({&traces, CodedText(rootTexts, root.data()[r]),
+                   !CodedText(fieldTexts, field.data()[r]).empty(), names[r],
                    groupTitle.empty() ? groups[g] : 0,
                    groupTitle.empty() ? -1 : groups[g]});
     }
