@@ -67,20 +67,6 @@ std::vector<Tabled> TabledAnalyses(const fs::path& folder) {
   return analyses;
 }
 
-bool ColourNear(const Image& image, double x, double y, const Rgba& colour) {
-  for (int dy = -2; dy <= 2; ++dy) {
-    for (int dx = -2; dx <= 2; ++dx) {
-      const int px = static_cast<int>(x) + dx;
-      const int py = static_cast<int>(y) + dy;
-      if (px >= 0 && py >= 0 && px < image.width && py < image.height &&
-          IsMarkerColour(image.At(px, py), colour, diagram::kPointOpacity)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 TEST(BinaryPlot, EachRockSitsWhereItsTabledAnalysisPutsItOnEveryPanel) {
   const TempFolder folder;
   ASSERT_TRUE(folder.made());
@@ -118,8 +104,8 @@ TEST(BinaryPlot, EachRockSitsWhereItsTabledAnalysisPutsItOnEveryPanel) {
             kind.scheme.panels[p].point(analyses[i].oxide, analyses[i].norm);
         ASSERT_TRUE(at);
         if (!frames[p].Holds(*at)) continue;  // BHVO-2 is off the Frost panels
-        EXPECT_TRUE(
-            ColourNear(image, frames[p].X(at->x), frames[p].Y(at->y), colour))
+        EXPECT_TRUE(ColourNear(image, frames[p].X(at->x), frames[p].Y(at->y),
+                               colour, diagram::kPointOpacity))
             << kRoots[i] << " on panel " << p;
       }
     }
