@@ -28,10 +28,9 @@ constexpr std::size_t kMostEntries = 5000;
 TextSizes BatchDiagram::Sizes() const { return SizesFor(options_.fontSize); }
 
 void BatchDiagram::ListItems(std::vector<LegendItem>& items,
-                             std::size_t shownGroups,
-                             std::size_t shownFiles) const {
+                             std::size_t shownGroups, std::size_t shownFiles,
+                             bool markers) const {
   using Kind = LegendItem::Kind;
-  const bool markers = !DrawsDensity();
   const auto entry = [&](std::string text, Shape shape, const char* fill,
                          Outline outline) {
     LegendItem item{Kind::kEntry, std::move(text)};
@@ -145,7 +144,7 @@ std::vector<LegendItem> TASDiagram::LegendItems(std::size_t shownGroups,
                                                 std::size_t shownFiles) const {
   using Kind = LegendItem::Kind;
   std::vector<LegendItem> items;
-  ListItems(items, shownGroups, shownFiles);
+  ListItems(items, shownGroups, shownFiles, !DrawsDensity());
   if (openDrawn_ > 0 && !options_.openNote.empty() && !DrawsDensity()) {
     items.push_back({Kind::kGap, ""});
     items.push_back({Kind::kNote, options_.openNote});

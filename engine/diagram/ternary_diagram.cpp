@@ -302,7 +302,7 @@ std::vector<LegendItem> TernaryDiagram::LegendItems(
     std::size_t shownGroups, std::size_t shownFiles) const {
   using Kind = LegendItem::Kind;
   std::vector<LegendItem> items;
-  ListItems(items, shownGroups, shownFiles);
+  ListItems(items, shownGroups, shownFiles, !DrawsDensity());
   items.push_back({Kind::kGap, ""});
   items.push_back({Kind::kHeading, scheme_.classHeading});
   for (std::size_t f = 0; f < scheme_.fields.size(); ++f) {
