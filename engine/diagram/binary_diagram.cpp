@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <utility>
@@ -562,23 +563,16 @@ std::vector<LegendItem> BinaryDiagram::LegendItems(
     }
   }
   if (notDrawn_ > 0) {
-    items.push_back({Kind::kGap, ""});
-    items.push_back({Kind::kNote, std::to_string(notDrawn_) +
-                                      " not drawn: off the diagram or " +
-                                      scheme_.notDrawn});
+    AppendNote(items, std::to_string(notDrawn_) +
+                          " not drawn: off the diagram or " + scheme_.notDrawn);
   }
-  items.push_back({Kind::kGap, ""});
-  items.push_back({Kind::kNote, scheme_.source});
+  AppendNote(items, scheme_.source);
   EndItems(items);
   return items;
 }
 
 LegendLayout BinaryDiagram::LaidOutLegend() const {
-  return LayOut(
-      [this](std::size_t groups, std::size_t files) {
-        return LegendItems(groups, files);
-      },
-      0);
+  return LayOut(std::bind_front(&BinaryDiagram::LegendItems, this), 0);
 }
 
 void BinaryDiagram::WriteLegend(std::string& svg,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/diagram/drawing_parts.h"
@@ -245,37 +246,26 @@ void PatternDiagram::WriteEnvelopes(std::string& svg,
 
 std::vector<LegendItem> PatternDiagram::LegendItems(
     std::size_t shownGroups, std::size_t shownFiles) const {
-  using Kind = LegendItem::Kind;
   std::vector<LegendItem> items;
   // The lines and the envelopes take the colours of the markers.
   ListItems(items, shownGroups, shownFiles, true);
   if (notDrawn_ > 0) {
-    items.push_back({Kind::kGap, ""});
-    items.push_back(
-        {Kind::kNote, std::to_string(notDrawn_) +
-                          " not drawn: without any element of the diagram"});
+    AppendNote(items, std::to_string(notDrawn_) +
+                          " not drawn: without any element of the diagram");
   }
   if (tally_.drawn().size() >= kEnvelopeFrom) {
-    items.push_back({Kind::kGap, ""});
-    items.push_back(
-        {Kind::kNote, "Envelopes of " + std::to_string(tally_.drawn().size()) +
+    AppendNote(items, "Envelopes of " + std::to_string(tally_.drawn().size()) +
                           " patterns, by " +
-                          (Grouped() ? options_.groupTitle : "root name")});
+                          (Grouped() ? options_.groupTitle : "root name"));
   }
-  items.push_back({Kind::kGap, ""});
-  items.push_back({Kind::kNote, std::string("Normalised to ") +
-                                    normaliser_.legend + ": " +
-                                    normaliser_.citation});
+  AppendNote(items, std::string("Normalised to ") + normaliser_.legend + ": " +
+                        normaliser_.citation);
   EndItems(items);
   return items;
 }
 
 LegendLayout PatternDiagram::LaidOutLegend() const {
-  return LayOut(
-      [this](std::size_t groups, std::size_t files) {
-        return LegendItems(groups, files);
-      },
-      0);
+  return LayOut(std::bind_front(&PatternDiagram::LegendItems, this), 0);
 }
 
 void PatternDiagram::WriteSVG(std::ostream& out) const {

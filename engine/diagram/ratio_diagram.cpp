@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/diagram/drawing_parts.h"
 #include "engine/diagram/legend_layout.h"
@@ -175,24 +176,17 @@ std::vector<LegendItem> RatioDiagram::LegendItems(
                          std::string(peloran_traces::kNearBoundaryFlag) + ")"});
   }
   if (notDrawn_ > 0) {
-    items.push_back({Kind::kGap, ""});
-    items.push_back(
-        {Kind::kNote, std::to_string(notDrawn_) +
+    AppendNote(items, std::to_string(notDrawn_) +
                           " not drawn: without Nb, Y, Zr and Ti, or outside "
-                          "the figure"});
+                          "the figure");
   }
-  items.push_back({Kind::kGap, ""});
-  items.push_back({Kind::kNote, scheme_.source});
+  AppendNote(items, scheme_.source);
   EndItems(items);
   return items;
 }
 
 LegendLayout RatioDiagram::LaidOutLegend() const {
-  return LayOut(
-      [this](std::size_t groups, std::size_t files) {
-        return LegendItems(groups, files);
-      },
-      0);
+  return LayOut(std::bind_front(&RatioDiagram::LegendItems, this), 0);
 }
 
 void RatioDiagram::WriteLegend(std::string& svg, const LogFrame& frame,
