@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <utility>
 
 #include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/legend_layout.h"
 #include "engine/diagram/svg_text.h"
 #include "engine/schemes/alumina.h"
 #include "engine/schemes/frost.h"
@@ -345,10 +347,11 @@ void BinaryDiagram::AddNamed(const PELORAN& pel, int file) {
 
 std::vector<PanelFrame> BinaryDiagram::Frames() const {
   const double areaLeft = kMarginLeft + kYTitleRoom;
-  const double areaRight = options_.width - kLegendWidth - kLegendGap;
+  const LegendLayout legend = LaidOutLegend();
+  const double areaRight = legend.plotRight;
   const double areaTop =
       kMarginTop + (options_.title.empty() ? 0 : kTitleHeight) + 8;
-  const double areaBottom = options_.height - kMarginBottom;
+  const double areaBottom = legend.plotBottom - kMarginBottom;
   const std::size_t n = scheme_.panels.size();
   const double height =
       (areaBottom - areaTop - kPanelGap * static_cast<double>(n - 1)) /
@@ -531,20 +534,18 @@ void BinaryDiagram::WriteFields(std::string& svg,
   FieldLabelGroup(svg, texts, kNameFontSize, DrawsDensity());
 }
 
-void BinaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
-  const double x = options_.width - kLegendWidth;
-  double y = LegendTop();
-  std::string entries;
-  TallyLegend(entries, x, y, maxCount);
-  y += kLegendLine / 2;
-  LegendHeading(entries, x, y, scheme_.classHeading);
+std::vector<LegendItem> BinaryDiagram::LegendItems(
+    std::size_t shownGroups, std::size_t shownFiles) const {
+  using Kind = LegendItem::Kind;
+  std::vector<LegendItem> items;
+  ListItems(items, shownGroups, shownFiles, !DrawsDensity());
+  items.push_back({Kind::kGap, ""});
+  items.push_back({Kind::kHeading, scheme_.classHeading});
   for (const auto& [name, count] : classCounts_) {
-    LegendText(entries, x, y, Counted(name, count));
-    y += kLegendLine;
+    items.push_back({Kind::kNote, Counted(name, count)});
   }
   if (unclassed_ > 0) {
-    LegendText(entries, x, y, Counted("none", unclassed_));
-    y += kLegendLine;
+    items.push_back({Kind::kNote, Counted("none", unclassed_)});
   }
   // The key to the fields' symbols, where the panels write symbols.
   if (options_.labels == FieldLabels::kSymbols) {
@@ -553,27 +554,34 @@ void BinaryDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
       for (const PanelLabel& label : panel.labels) {
         if (label.symbol.empty()) continue;
         if (!headed) {
-          y += kLegendLine / 2;
-          LegendHeading(entries, x, y, "Fields");
+          items.push_back({Kind::kGap, ""});
+          items.push_back({Kind::kHeading, "Fields"});
           headed = true;
         }
-        LegendText(entries, x, y, label.symbol + "  " + label.text);
-        y += kLegendLine;
+        items.push_back({Kind::kNote, label.symbol + "  " + label.text});
       }
     }
   }
   if (notDrawn_ > 0) {
-    y += kLegendLine / 2;
-    LegendText(entries, x, y,
-               std::to_string(notDrawn_) + " not drawn: off the diagram or " +
-                   scheme_.notDrawn);
-    y += kLegendLine;
+    AppendNote(items, std::to_string(notDrawn_) +
+                          " not drawn: off the diagram or " + scheme_.notDrawn);
   }
-  y += kLegendLine / 2;
-  LegendText(entries, x, y, scheme_.source);
-  y += kLegendLine;
+  AppendNote(items, scheme_.source);
+  EndItems(items);
+  return items;
+}
 
-  CloseLegend(svg, entries, x, y);
+LegendLayout BinaryDiagram::LaidOutLegend() const {
+  return LayOut(std::bind_front(&BinaryDiagram::LegendItems, this), 0);
+}
+
+void BinaryDiagram::WriteLegend(std::string& svg,
+                                const std::vector<PanelFrame>& frames,
+                                std::size_t maxCount) const {
+  // The colour bar after the entries, or inside the first panel's upper
+  // left corner when they leave no room for it.
+  WriteLegendAndBar(svg, LaidOutLegend(), maxCount, frames[0].left + 6,
+                    frames[0].top + 6);
 }
 
 void BinaryDiagram::WriteSVG(std::ostream& out) const {
@@ -590,7 +598,7 @@ void BinaryDiagram::WriteSVG(std::ostream& out) const {
     WritePoints(svg, frames);
   }
   WriteFields(svg, frames);
-  WriteLegend(svg, maxCount);
+  WriteLegend(svg, frames, maxCount);
   svg += "</svg>\n";
   out << svg;
 }

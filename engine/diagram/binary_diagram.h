@@ -128,7 +128,14 @@ class BinaryDiagram : public BatchDiagram {
                     std::size_t& maxCount) const;
   void WriteFields(std::string& svg,
                    const std::vector<PanelFrame>& frames) const;
-  void WriteLegend(std::string& svg, std::size_t maxCount) const;
+  // The legend's entries: those of every diagram, the counts of the
+  // classes, the key to the fields' symbols and the source; laid out
+  // beside, below or inside the panels.
+  std::vector<LegendItem> LegendItems(std::size_t shownGroups,
+                                      std::size_t shownFiles) const;
+  LegendLayout LaidOutLegend() const;
+  void WriteLegend(std::string& svg, const std::vector<PanelFrame>& frames,
+                   std::size_t maxCount) const;
 
   const BinaryScheme& scheme_;
   // The points drawn, panel after panel of each analysis, in the order

@@ -306,25 +306,6 @@ std::vector<std::string_view> Wrap(std::string_view text,
   return lines;
 }
 
-std::size_t LegendChars() {
-  return static_cast<std::size_t>((kLegendWidth - 24) /
-                                  (kCharWidth * kLegendFontSize));
-}
-
-void LegendText(std::string& svg, double x, double& y, std::string_view text) {
-  bool first = true;
-  for (std::string_view line : Wrap(text, LegendChars())) {
-    if (!first) y += kLegendWrapLine;
-    first = false;
-    svg += "<text";
-    Attr(svg, "x", x);
-    Attr(svg, "y", y + 0.35 * kLegendFontSize);
-    svg += '>';
-    svg += XmlText(line);
-    svg += "</text>\n";
-  }
-}
-
 void LegendHeading(std::string& svg, double x, double& y,
                    std::string_view text) {
   svg += "<text font-weight=\"bold\"";

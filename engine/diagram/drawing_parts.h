@@ -225,12 +225,6 @@ void FieldLabel(std::string& texts, double x, double y,
 void FieldLabelGroup(std::string& svg, const std::string& texts, double size,
                      bool overDensity);
 
-// Appends `<text ...>` lines of text (bytes) wrapped to the legend.
-void LegendText(std::string& svg, double x, double& y, std::string_view text);
-
-// The characters of a line of legend text, about.
-std::size_t LegendChars();
-
 // Appends a bold heading of the legend (bytes) at y and moves y to the
 // line below.
 void LegendHeading(std::string& svg, double x, double& y,

@@ -28,10 +28,9 @@ constexpr std::size_t kMostEntries = 5000;
 TextSizes BatchDiagram::Sizes() const { return SizesFor(options_.fontSize); }
 
 void BatchDiagram::ListItems(std::vector<LegendItem>& items,
-                             std::size_t shownGroups,
-                             std::size_t shownFiles) const {
+                             std::size_t shownGroups, std::size_t shownFiles,
+                             bool markers) const {
   using Kind = LegendItem::Kind;
-  const bool markers = !DrawsDensity();
   const auto entry = [&](std::string text, Shape shape, const char* fill,
                          Outline outline) {
     LegendItem item{Kind::kEntry, std::move(text)};
@@ -85,16 +84,13 @@ void BatchDiagram::ListItems(std::vector<LegendItem>& items,
 }
 
 void BatchDiagram::EndItems(std::vector<LegendItem>& items) const {
-  using Kind = LegendItem::Kind;
   // Past the palette the colours of the groups go round again.
   const std::size_t colours = std::size(kPalette);
   if (Grouped() && tally_.groups().size() > colours) {
-    items.push_back({Kind::kGap, ""});
-    items.push_back({Kind::kNote, options_.groupTitle + ": from value " +
-                                      std::to_string(colours + 1) +
-                                      " on, each has the colour of the value " +
-                                      std::to_string(colours) +
-                                      " places before it"});
+    AppendNote(items, options_.groupTitle + ": from value " +
+                          std::to_string(colours + 1) +
+                          " on, each has the colour of the value " +
+                          std::to_string(colours) + " places before it");
   }
 }
 
@@ -143,30 +139,22 @@ void BatchDiagram::WriteLegendAndBar(std::string& svg,
 
 std::vector<LegendItem> TASDiagram::LegendItems(std::size_t shownGroups,
                                                 std::size_t shownFiles) const {
-  using Kind = LegendItem::Kind;
   std::vector<LegendItem> items;
-  ListItems(items, shownGroups, shownFiles);
+  ListItems(items, shownGroups, shownFiles, !DrawsDensity());
   if (openDrawn_ > 0 && !options_.openNote.empty() && !DrawsDensity()) {
-    items.push_back({Kind::kGap, ""});
-    items.push_back({Kind::kNote, options_.openNote});
+    AppendNote(items, options_.openNote);
   }
   if (notDrawn_ > 0) {
-    items.push_back({Kind::kGap, ""});
-    items.push_back(
-        {Kind::kNote, std::to_string(notDrawn_) +
+    AppendNote(items, std::to_string(notDrawn_) +
                           " not drawn: SiO2 or Na2O + K2O is not a number of "
-                          "at most 1000000 wt %"});
+                          "at most 1000000 wt %");
   }
   EndItems(items);
   return items;
 }
 
 LegendLayout TASDiagram::LaidOutLegend() const {
-  return LayOut(
-      [this](std::size_t groups, std::size_t files) {
-        return LegendItems(groups, files);
-      },
-      0);
+  return LayOut(std::bind_front(&TASDiagram::LegendItems, this), 0);
 }
 
 void TASDiagram::WriteLegend(std::string& svg, const DiagramFrame& frame,

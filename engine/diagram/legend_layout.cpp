@@ -259,6 +259,11 @@ LegendLayout LayOutBelow(std::vector<LegendItem> items, const LegendRoom& room,
 
 }  // namespace
 
+void AppendNote(std::vector<LegendItem>& items, std::string text) {
+  items.push_back({LegendItem::Kind::kGap, ""});
+  items.push_back({LegendItem::Kind::kNote, std::move(text)});
+}
+
 bool ListSummary::Take(std::size_t most, std::size_t count) {
   if (shown < most) {
     ++shown;

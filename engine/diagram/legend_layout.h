@@ -93,6 +93,9 @@ struct LegendLayout {
   double blockY = 0;
 };
 
+// Appends a note, set apart from the entries above it.
+void AppendNote(std::vector<LegendItem>& items, std::string text);
+
 // A list of a legend (the values of the groups, the files) past the
 // entries shown.
 inline constexpr std::size_t kEveryEntry = static_cast<std::size_t>(-1);

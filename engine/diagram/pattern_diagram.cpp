@@ -8,10 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
-#include "engine/diagram/batch_legend.h"
 #include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/legend_layout.h"
 #include "engine/diagram/svg_text.h"
 #include "engine/peloran.h"
 
@@ -102,10 +103,11 @@ void PatternDiagram::Add(const TraceAnalysis& analysis) {
 }
 
 LogFrame PatternDiagram::Frame() const {
+  const LegendLayout legend = LaidOutLegend();
   return {kMarginLeft,
           kMarginTop + (options_.title.empty() ? 0 : kTitleHeight),
-          options_.width - kLegendWidth - kLegendGap,
-          options_.height - kMarginBottom,
+          legend.plotRight,
+          legend.plotBottom - kMarginBottom,
           0,
           1,
           least_,
@@ -242,32 +244,28 @@ void PatternDiagram::WriteEnvelopes(std::string& svg,
   svg += "</g>\n";
 }
 
-void PatternDiagram::WriteLegend(std::string& svg) const {
-  const double x = LegendLeft(options_);
-  double y = diagram::LegendTop(options_);
-  std::string entries;
-  BatchLegendEntries(entries, y, tally_, options_, Grouped(), true);
+std::vector<LegendItem> PatternDiagram::LegendItems(
+    std::size_t shownGroups, std::size_t shownFiles) const {
+  std::vector<LegendItem> items;
+  // The lines and the envelopes take the colours of the markers.
+  ListItems(items, shownGroups, shownFiles, true);
   if (notDrawn_ > 0) {
-    y += kLegendLine / 2;
-    LegendText(entries, x, y,
-               std::to_string(notDrawn_) +
-                   " not drawn: without any element of the diagram");
-    y += kLegendLine;
+    AppendNote(items, std::to_string(notDrawn_) +
+                          " not drawn: without any element of the diagram");
   }
   if (tally_.drawn().size() >= kEnvelopeFrom) {
-    y += kLegendLine / 2;
-    LegendText(entries, x, y,
-               "Envelopes of " + std::to_string(tally_.drawn().size()) +
-                   " patterns, by " +
-                   (Grouped() ? options_.groupTitle : "root name"));
-    y += kLegendLine;
+    AppendNote(items, "Envelopes of " + std::to_string(tally_.drawn().size()) +
+                          " patterns, by " +
+                          (Grouped() ? options_.groupTitle : "root name"));
   }
-  y += kLegendLine / 2;
-  LegendText(entries, x, y,
-             std::string("Normalised to ") + normaliser_.legend + ": " +
-                 normaliser_.citation);
-  y += kLegendLine;
-  PlaceLegend(svg, entries, y, options_);
+  AppendNote(items, std::string("Normalised to ") + normaliser_.legend + ": " +
+                        normaliser_.citation);
+  EndItems(items);
+  return items;
+}
+
+LegendLayout PatternDiagram::LaidOutLegend() const {
+  return LayOut(std::bind_front(&PatternDiagram::LegendItems, this), 0);
 }
 
 void PatternDiagram::WriteSVG(std::ostream& out) const {
@@ -282,7 +280,7 @@ void PatternDiagram::WriteSVG(std::ostream& out) const {
   } else {
     WriteLines(out, svg, frame);
   }
-  WriteLegend(svg);
+  WriteLegendLayout(svg, LaidOutLegend());
   svg += "</svg>\n";
   out << svg;
 }

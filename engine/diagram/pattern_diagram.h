@@ -63,7 +63,11 @@ class PatternDiagram : public BatchDiagram {
   void WriteLines(std::ostream& out, std::string& svg,
                   const LogFrame& frame) const;
   void WriteEnvelopes(std::string& svg, const LogFrame& frame) const;
-  void WriteLegend(std::string& svg) const;
+  // The legend's entries: those of every diagram, the envelopes and the
+  // normaliser cited; laid out beside, below or inside the plot.
+  std::vector<LegendItem> LegendItems(std::size_t shownGroups,
+                                      std::size_t shownFiles) const;
+  LegendLayout LaidOutLegend() const;
   // The colour of the drawn analysis of index i.
   const char* ColourOfDrawn(std::size_t i) const;
 

@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
-#include "engine/diagram/batch_legend.h"
 #include "engine/diagram/drawing_parts.h"
+#include "engine/diagram/legend_layout.h"
 #include "engine/diagram/svg_text.h"
 
 namespace diagram {
@@ -96,10 +97,11 @@ void RatioDiagram::Add(const TraceAnalysis& analysis) {
 }
 
 LogFrame RatioDiagram::Frame() const {
+  const LegendLayout legend = LaidOutLegend();
   return {kMarginLeft,
           kMarginTop + (options_.title.empty() ? 0 : kTitleHeight),
-          options_.width - kLegendWidth - kLegendGap,
-          options_.height - kMarginBottom,
+          legend.plotRight,
+          legend.plotBottom - kMarginBottom,
           std::log10(scheme_.xMin),
           std::log10(scheme_.xMax),
           std::log10(scheme_.yMin),
@@ -157,40 +159,42 @@ void RatioDiagram::WriteDensity(std::string& svg, const LogFrame& frame,
                frame.left, frame.top, cellWidth, cellHeight);
 }
 
-void RatioDiagram::WriteLegend(std::string& svg, std::size_t maxCount) const {
-  const double x = LegendLeft(options_);
-  double y = diagram::LegendTop(options_);
-  std::string entries;
-  if (DrawsDensity()) {
-    LegendHeading(entries, x, y, "Analyses per cell");
-    ColourBar(entries, x, y, maxCount);
-    y += kColourBarHeight + kLegendLine;
-  }
-  BatchLegendEntries(entries, y, tally_, options_, Grouped(), !DrawsDensity());
-  y += kLegendLine / 2;
-  LegendHeading(entries, x, y, "Fields");
+std::vector<LegendItem> RatioDiagram::LegendItems(
+    std::size_t shownGroups, std::size_t shownFiles) const {
+  using Kind = LegendItem::Kind;
+  std::vector<LegendItem> items;
+  ListItems(items, shownGroups, shownFiles, !DrawsDensity());
+  items.push_back({Kind::kGap, ""});
+  items.push_back({Kind::kHeading, "Fields"});
   for (std::size_t f = 0; f < scheme_.fields.size(); ++f) {
-    LegendText(entries, x, y, Counted(scheme_.fields[f].name, fieldCounts_[f]));
-    y += kLegendLine;
+    items.push_back(
+        {Kind::kNote, Counted(scheme_.fields[f].name, fieldCounts_[f])});
   }
   if (nearBoundary_ > 0) {
-    LegendText(entries, x, y,
-               std::to_string(nearBoundary_) + " near a boundary (" +
-                   std::string(peloran_traces::kNearBoundaryFlag) + ")");
-    y += kLegendLine;
+    items.push_back({Kind::kNote,
+                     std::to_string(nearBoundary_) + " near a boundary (" +
+                         std::string(peloran_traces::kNearBoundaryFlag) + ")"});
   }
   if (notDrawn_ > 0) {
-    y += kLegendLine / 2;
-    LegendText(entries, x, y,
-               std::to_string(notDrawn_) +
-                   " not drawn: without Nb, Y, Zr and Ti, or outside the "
-                   "figure");
-    y += kLegendLine;
+    AppendNote(items, std::to_string(notDrawn_) +
+                          " not drawn: without Nb, Y, Zr and Ti, or outside "
+                          "the figure");
   }
-  y += kLegendLine / 2;
-  LegendText(entries, x, y, scheme_.source);
-  y += kLegendLine;
-  PlaceLegend(svg, entries, y, options_);
+  AppendNote(items, scheme_.source);
+  EndItems(items);
+  return items;
+}
+
+LegendLayout RatioDiagram::LaidOutLegend() const {
+  return LayOut(std::bind_front(&RatioDiagram::LegendItems, this), 0);
+}
+
+void RatioDiagram::WriteLegend(std::string& svg, const LogFrame& frame,
+                               std::size_t maxCount) const {
+  // The colour bar after the entries, or inside the plot's upper left
+  // corner when they leave no room for it.
+  WriteLegendAndBar(svg, LaidOutLegend(), maxCount, frame.left + 6,
+                    frame.top + 6);
 }
 
 void RatioDiagram::WriteSVG(std::ostream& out) const {
@@ -217,7 +221,7 @@ void RatioDiagram::WriteSVG(std::ostream& out) const {
     });
   }
   WriteFields(svg, frame);
-  WriteLegend(svg, maxCount);
+  WriteLegend(svg, frame, maxCount);
   svg += "</svg>\n";
   out << svg;
 }

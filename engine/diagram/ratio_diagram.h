@@ -72,7 +72,13 @@ class RatioDiagram : public BatchDiagram {
   void WriteFields(std::string& svg, const LogFrame& frame) const;
   void WriteDensity(std::string& svg, const LogFrame& frame,
                     std::size_t& maxCount) const;
-  void WriteLegend(std::string& svg, std::size_t maxCount) const;
+  // The legend's entries: those of every diagram, the counts of the
+  // fields and the source; laid out beside, below or inside the plot.
+  std::vector<LegendItem> LegendItems(std::size_t shownGroups,
+                                      std::size_t shownFiles) const;
+  LegendLayout LaidOutLegend() const;
+  void WriteLegend(std::string& svg, const LogFrame& frame,
+                   std::size_t maxCount) const;
 
   const RatioScheme& scheme_;
   std::vector<std::pair<double, double>> points_;  // the ratios drawn

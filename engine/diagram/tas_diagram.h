@@ -214,9 +214,10 @@ class BatchDiagram {
       std::size_t shownGroups, std::size_t shownFiles)>;
 
   // Appends the items of the groups, the root names and the files, the
-  // groups and files past the first shownGroups and shownFiles summarised.
+  // groups and files past the first shownGroups and shownFiles summarised,
+  // each with its marker when markers is true (not in a density plot).
   void ListItems(std::vector<LegendItem>& items, std::size_t shownGroups,
-                 std::size_t shownFiles) const;
+                 std::size_t shownFiles, bool markers) const;
 
   // Appends the notes that end every legend: which groups share a colour.
   void EndItems(std::vector<LegendItem>& items) const;
@@ -233,21 +234,6 @@ class BatchDiagram {
   void WriteLegendAndBar(std::string& svg, const LegendLayout& layout,
                          std::size_t maxCount, double insideX,
                          double insideY) const;
-
-  // The top of the legend beside the plot, px.
-  double LegendTop() const;
-
-  // Appends to entries the legend's parts of the tally, from y down (and
-  // moves y below them), at x: the colour bar of a density plot up to
-  // maxCount, the groups, the root names with their markers and, for
-  // several files, the files with their outlines.
-  void TallyLegend(std::string& entries, double x, double& y,
-                   std::size_t maxCount) const;
-
-  // Appends to svg the legend group of entries, which end at y: shrunk to
-  // fit beside the plot when it is longer than the drawing.
-  void CloseLegend(std::string& svg, const std::string& entries, double x,
-                   double y) const;
 
   DiagramOptions options_;
   PointTally tally_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <utility>
 
@@ -302,7 +303,7 @@ std::vector<LegendItem> TernaryDiagram::LegendItems(
     std::size_t shownGroups, std::size_t shownFiles) const {
   using Kind = LegendItem::Kind;
   std::vector<LegendItem> items;
-  ListItems(items, shownGroups, shownFiles);
+  ListItems(items, shownGroups, shownFiles, !DrawsDensity());
   items.push_back({Kind::kGap, ""});
   items.push_back({Kind::kHeading, scheme_.classHeading});
   for (std::size_t f = 0; f < scheme_.fields.size(); ++f) {
@@ -314,22 +315,17 @@ std::vector<LegendItem> TernaryDiagram::LegendItems(
   if (unclassed_ > 0)
     items.push_back({Kind::kNote, Counted("none", unclassed_)});
   if (notDrawn_ > 0) {
-    items.push_back({Kind::kGap, ""});
-    items.push_back({Kind::kNote, std::to_string(notDrawn_) +
-                                      " not drawn: " + scheme_.notDrawn});
+    AppendNote(items,
+               std::to_string(notDrawn_) + " not drawn: " + scheme_.notDrawn);
   }
-  items.push_back({Kind::kGap, ""});
-  items.push_back({Kind::kNote, scheme_.source});
+  AppendNote(items, scheme_.source);
   EndItems(items);
   return items;
 }
 
 LegendLayout TernaryDiagram::LaidOutLegend() const {
-  return LayOut(
-      [this](std::size_t groups, std::size_t files) {
-        return LegendItems(groups, files);
-      },
-      1 / kHeightPerSide);
+  return LayOut(std::bind_front(&TernaryDiagram::LegendItems, this),
+                1 / kHeightPerSide);
 }
 
 void TernaryDiagram::WriteLegend(std::string& svg, const TernaryFrame& frame,

@@ -1,8 +1,8 @@
 // Figures for print through the real program: the markers and colours of
 // the GEOROC export's legend, a --group-by of more values than the palette
 // has colours, an 85 mm drawing whose smallest text is read from its SVG
-// and from its PDF, the legend's places, and the names as a figure prints
-// them while the tables keep theirs.
+// and from its PDF, the legend's places on every diagram, and the names as a
+// figure prints them while the tables keep theirs.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -365,6 +365,54 @@ TEST_F(PrintFigureTest, TheLegendGoesWhereAskedAndDensityKeepsTheFrame) {
   EXPECT_EQ(small.status, 2);
   EXPECT_NE(small.err.find("from 7 to 36 pt"), std::string::npos) << small.err;
   EXPECT_FALSE(fs::exists(folder_ / "x.svg"));
+}
+
+// Every diagram besides TAS, Jensen's and the AFM, at a journal's column:
+// the legend's text at least 7 pt and the panels' frames at least half the
+// drawing's width and height, with the legend below the frames or none.
+TEST_F(PrintFigureTest, EveryOtherDiagramKeepsItsLegendLegibleAndItsFrame) {
+  // The box of every outline of the panels, px: x, y, right, bottom.
+  const auto frames = [](const std::string& svg) {
+    std::array<double, 4> box{1e9, 1e9, 0, 0};
+    const std::size_t end = svg.find("</g>", svg.find("<g id=\"axes\""));
+    for (std::size_t at = svg.find("<rect fill=\"none\" stroke=\"#000\"");
+         at < end;
+         at = svg.find("<rect fill=\"none\" stroke=\"#000\"", at + 1)) {
+      const double x = Attribute(svg, "<rect", "x", at);
+      const double y = Attribute(svg, "<rect", "y", at);
+      box = {std::min(box[0], x), std::min(box[1], y),
+             std::max(box[2], x + Attribute(svg, "<rect", "width", at)),
+             std::max(box[3], y + Attribute(svg, "<rect", "height", at))};
+    }
+    return box;
+  };
+  const std::vector<std::string> column = {"--width", "85mm", "--height",
+                                           "80mm"};
+  const double ptPerPx = 85.0 / 321 / 25.4 * 72;
+  for (const char* kind : {"qapf", "shand", "frost", "k2o", "pearce1996",
+                           "winchester-floyd", "ree", "spider"}) {
+    SCOPED_TRACE(kind);
+    std::vector<std::string> args = {"--diagram", kind, georoc_};
+    args.insert(args.end(), column.begin(), column.end());
+    const std::string svg = Plot(args, std::string(kind) + ".svg");
+    const std::size_t legend = svg.find("<g id=\"legend\"");
+    ASSERT_NE(legend, std::string::npos);
+    EXPECT_EQ(svg.find("scale(", legend), std::string::npos);
+    const std::vector<double> sizes = FontSizes(svg.substr(legend));
+    EXPECT_GE(*std::min_element(sizes.begin(), sizes.end()) * ptPerPx, 7);
+    const std::array<double, 4> box = frames(svg);
+    EXPECT_GE(box[2] - box[0], 321 / 2.0);
+    EXPECT_GE(box[3] - box[1], 302 / 2.0);
+
+    args.insert(args.end(), {"--legend", "below"});
+    const std::string below = Plot(args, std::string(kind) + "-below.svg");
+    EXPECT_GT(Attribute(below, "<text", "y", below.find("<g id=\"legend\"")),
+              frames(below)[3]);
+    args.back() = "none";
+    const std::string none = Plot(args, std::string(kind) + "-none.svg");
+    EXPECT_EQ(none.find("id=\"legend\""), std::string::npos);
+    EXPECT_GT(frames(none)[3], box[3]);  // the legend went below
+  }
 }
 
 // The field names as print spells them, in sentence case.

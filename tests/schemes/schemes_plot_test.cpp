@@ -67,6 +67,28 @@ std::vector<Tabled> TabledAnalyses(const fs::path& folder) {
   return analyses;
 }
 
+// A number of the attribute name of the element that opens at `at`.
+double Attribute(const std::string& svg, std::size_t at,
+                 const std::string& name) {
+  return std::stod(
+      svg.substr(svg.find(" " + name + "=\"", at) + name.size() + 3));
+}
+
+// The panels as the drawing frames them, one outline each, with the axes
+// of scheme: their place follows the width of the legend beside them.
+std::vector<diagram::PanelFrame> DrawnFrames(
+    const std::string& svg, const diagram::BinaryScheme& scheme) {
+  std::vector<diagram::PanelFrame> frames;
+  std::size_t at = svg.find("<g id=\"axes\"");
+  for (const diagram::BinaryPanel& panel : scheme.panels) {
+    at = svg.find("<rect fill=\"none\" stroke=\"#000\"", at + 1);
+    frames.push_back({Attribute(svg, at, "x"), Attribute(svg, at, "y"),
+                      Attribute(svg, at, "width"), Attribute(svg, at, "height"),
+                      panel.xMin, panel.xMax, panel.yMin, panel.yMax});
+  }
+  return frames;
+}
+
 TEST(BinaryPlot, EachRockSitsWhereItsTabledAnalysisPutsItOnEveryPanel) {
   const TempFolder folder;
   ASSERT_TRUE(folder.made());
@@ -92,7 +114,7 @@ TEST(BinaryPlot, EachRockSitsWhereItsTabledAnalysisPutsItOnEveryPanel) {
     const Image image = RenderSvg(svg);
     ASSERT_GT(image.width, 0);
     const std::vector<diagram::PanelFrame> frames =
-        diagram::BinaryDiagram(kind.scheme).Frames();
+        DrawnFrames(ReadFile(svg), kind.scheme);
     // The root names of the file take their markers as a set.
     std::vector<diagram::RootKey> roots;
     for (const char* root : kRoots) roots.push_back({root, true});
