@@ -19,9 +19,32 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kProgram[] = PELORAN_PROGRAM;
-const std::string kShared = PELORAN_SHARED_DATA;
-const std::string kGeoroc = kShared + "/georoc/georoc-zimbabwe.csv";
-const std::string kReference = kShared + "/reference-materials.tsv";
+const std::string kGeoroc =
+    std::string(PELORAN_SOURCE_DIR) + "/examples/georoc-zimbabwe.csv";
+
+// USGS reference materials in weight %, as their information sheets give
+// them (Jochum et al. 2016, Table 3; total iron as Fe2O3 but for W-2):
+// BHVO-2 and BCR-2 basalts, AGV-2 andesite, G-2 granite, W-2 diabase.
+constexpr char kReferenceRocks[] =
+    "Name\tSiO2\tTiO2\tAl2O3\tFe2O3\tFeO\tMnO\tMgO\tCaO\tNa2O\tK2O\tP2O5\n"
+    "BHVO-2 basalt\t49.6\t2.731\t13.44\t12.39\t\t0.169\t7.257\t11.4\t2.219\t"
+    "0.513\t0.2685\n"
+    "BCR-2 basalt\t54\t2.265\t13.48\t13.77\t\t0.1966\t3.599\t7.114\t3.12\t"
+    "1.774\t0.3593\n"
+    "AGV-2 andesite\t59.14\t1.051\t17.03\t6.78\t\t0.1004\t1.8\t5.15\t4.204\t"
+    "2.898\t0.483\n"
+    "G-2 granite\t68.74\t0.4799\t15.31\t2.644\t\t0.0306\t0.754\t1.91\t4.045\t"
+    "4.5\t0.129\n"
+    "W-2 diabase\t52.68\t1.06\t15.45\t1.53\t8.34\t0.167\t6.37\t10.86\t2.2\t"
+    "0.626\t0.14\n";
+
+// The reference rocks written as a file of the program's own format in
+// folder; its name.
+std::string ReferenceFile(const TempFolder& folder) {
+  const std::string path = folder.path() + "/reference.txt";
+  WriteFile(path, kReferenceRocks);
+  return path;
+}
 
 using Row = std::map<std::string, std::string>;
 
@@ -89,7 +112,7 @@ void ExpectRatiosOfTheTable(const Row& row) {
 
 TEST(RockSchemeColumns, ComeAfterTodaysColumnsInTheirOrder) {
   const TempFolder folder;
-  const Table table = NameAsCsv(folder.path(), {"-q", kReference});
+  const Table table = NameAsCsv(folder.path(), {"-q", ReferenceFile(folder)});
   ASSERT_GE(table.header.size(), 10u);
   EXPECT_EQ(
       std::vector<std::string>(table.header.end() - 10, table.header.end()),
@@ -99,9 +122,8 @@ TEST(RockSchemeColumns, ComeAfterTodaysColumnsInTheirOrder) {
 }
 
 TEST(RockSchemeColumns, G2IsAMagnesianAlkaliCalcicPeraluminousGranite) {
-  if (!fs::exists(kReference)) GTEST_SKIP() << kReference << " is not there";
   const TempFolder folder;
-  const Table table = NameAsCsv(folder.path(), {"-q", kReference});
+  const Table table = NameAsCsv(folder.path(), {"-q", ReferenceFile(folder)});
   bool seen = false;
   for (const Row& row : table.rows) {
     ExpectRatiosOfTheTable(row);
@@ -118,7 +140,6 @@ TEST(RockSchemeColumns, G2IsAMagnesianAlkaliCalcicPeraluminousGranite) {
 }
 
 TEST(RockSchemeColumns, TheGeorocTonalitesAndTheClinopyroxenite) {
-  if (!fs::exists(kGeoroc)) GTEST_SKIP() << kGeoroc << " is not there";
   const TempFolder folder;
   const Table table = NameAsCsv(
       folder.path(), {"-q", "--keep-columns", "ROCK NAME,ROCK TYPE", kGeoroc});
@@ -156,7 +177,6 @@ TEST(RockSchemeColumns, TheGeorocTonalitesAndTheClinopyroxenite) {
 }
 
 TEST(MetamorphicRows, TheGeorocMetRowsAreNamedAsTheirProtoliths) {
-  if (!fs::exists(kGeoroc)) GTEST_SKIP() << kGeoroc << " is not there";
   const TempFolder folder;
   const Table table = NameAsCsv(
       folder.path(), {"--keep-columns", "ROCK NAME,ROCK TYPE", kGeoroc});
@@ -181,11 +201,11 @@ TEST(MetamorphicRows, TheGeorocMetRowsAreNamedAsTheirProtoliths) {
 }
 
 TEST(MetamorphicRows, RockTypeMetamorphicNamesAWholeFileSo) {
-  if (!fs::exists(kReference)) GTEST_SKIP() << kReference << " is not there";
   const TempFolder folder;
-  const Table volcanic = NameAsCsv(folder.path(), {kReference});
+  const std::string reference = ReferenceFile(folder);
+  const Table volcanic = NameAsCsv(folder.path(), {reference});
   const Table metamorphic =
-      NameAsCsv(folder.path(), {"--rock-type", "metamorphic", kReference});
+      NameAsCsv(folder.path(), {"--rock-type", "metamorphic", reference});
   ASSERT_EQ(volcanic.rows.size(), metamorphic.rows.size());
   for (std::size_t i = 0; i < volcanic.rows.size(); ++i) {
     Row expected = volcanic.rows[i];
@@ -196,7 +216,7 @@ TEST(MetamorphicRows, RockTypeMetamorphicNamesAWholeFileSo) {
     EXPECT_EQ(metamorphic.rows[i], expected);
   }
   EXPECT_NE(metamorphic.err.find(
-                "6 metamorphic rocks named as their volcanic protoliths"),
+                "5 metamorphic rocks named as their volcanic protoliths"),
             std::string::npos)
       << metamorphic.err;
   // A file without metamorphic rows keeps the summary it had.
