@@ -320,7 +320,7 @@ void NameFile(const PageInput& input, int fileIndex, const PageRequest& request,
   const OutputChoice& choice = request.outputs;
   std::ostringstream reports;
   Reporter reporter(reports, read.quiet);
-  ImportRun run(read, reporter, fileIndex);
+  FileRun run(read, reporter, fileIndex);
   if (!run.Open(input.path, input.label)) {
     outputs.reports = reports.str();
     outputs.status = kExitUsage;

@@ -173,6 +173,19 @@ void OwnFormatSource::Adopt(std::unique_ptr<OwnFormatReader> reader) {
   reader_.CountInto(lines_);
 }
 
+std::unique_ptr<AnalysisSource> OwnFormatParts::SourceOfPart(
+    std::string_view part, long firstRow, ReadReporter* reporter,
+    LineCounts& counts) const {
+  auto reader = std::make_unique<OwnFormatReader>(whole_.Iron());
+  OwnFormatReader& partReader = *reader;
+  partReader.SetReporter(reporter);
+  partReader.ReadPart(part, firstRow, whole_);
+  auto source = std::make_unique<OwnFormatSource>(partReader);
+  source->Adopt(std::move(reader));
+  partReader.CountInto(counts);
+  return source;
+}
+
 SourceStep OwnFormatSource::Next(SourcedAnalysis& analysis) {
   SourceStep step;
   if (ended_) return step;

@@ -1,4 +1,6 @@
-// The reader chosen by the first line, and the iron options for both.
+// What the importer and the iron options add to a run's reports: the notes
+// of its summary, the iron of each analysis for check, and the listing of a
+// delimited file's columns.
 
 #include "engine/run/import_run.h"
 
@@ -181,49 +183,11 @@ std::string DescribeRockSchemes(const RockSchemes& schemes) {
 
 }  // namespace
 
-ImportRun::ImportRun(const ReadOptions& options, Reporter& reporter,
-                     int fileIndex)
-    : AnalysisRun(options, reporter, fileIndex) {}
-
-ImportRun::~ImportRun() = default;
-
-bool ImportRun::Open(const std::string& name) {
-  if (!AnalysisRun::Open(name)) return false;
-  ChooseReader();
-  return true;
-}
-
-bool ImportRun::Open(const std::string& path, const std::string& displayName) {
-  if (!AnalysisRun::Open(path, displayName)) return false;
-  ChooseReader();
-  return true;
-}
-
-void ImportRun::ChooseReader() {
-  if (peloran_import::ReadsAsDelimited(inputFile, options_.inputFormat)) {
-    peloran_import::SourceOptions sourceOptions;
-    sourceOptions.format = options_.inputFormat;
-    sourceOptions.iron = options_.iron;
-    sourceOptions.keepColumns = options_.keepColumns;
-    sourceOptions.belowDetection = options_.belowDetection;
-    sourceOptions.mergeRows = options_.mergeRows;
-    source_ = peloran_import::DelimitedSourceOf(*this, sourceOptions);
-    // The importer reads the header itself; the engine's reader is told so
-    // that its counts of lines stay at rest.
-    inputHeaderRead = false;
-    // The header is read at once for its warnings; its error, if any, is
-    // reported by the run.
-    source_->Start();
-    WarnOfLookalikeLabels();
-    WarnOfOtherRockTypeColumns();
-  }
-}
-
-void ImportRun::WarnOfLookalikeLabels() {
+void FileRun::WarnOfLookalikeLabels() {
   const std::vector<ColumnInfo>& columns = Source()->Columns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].lookalike.empty()) continue;
-    reporter_.Warning(displayName_ + ":" +
+    reporter_.Warning(DisplayName() + ":" +
                           std::to_string(Source()->HeaderLine()) + ":" +
                           std::to_string(i + 1),
                       ZeroForOWarning(columns[i].label, columns[i].lookalike,
@@ -231,7 +195,7 @@ void ImportRun::WarnOfLookalikeLabels() {
   }
 }
 
-peloran_traces::TraceTableLayout ImportRun::TraceLayout(
+peloran_traces::TraceTableLayout FileRun::TraceLayout(
     const peloran_traces::Normaliser& normaliser) const {
   if (Source() == nullptr) return {};
   const peloran_import::TraceColumns& traces = Source()->Traces();
@@ -239,7 +203,7 @@ peloran_traces::TraceTableLayout ImportRun::TraceLayout(
                                   normaliser);
 }
 
-void ImportRun::WarnOfOtherRockTypeColumns() {
+void FileRun::WarnOfOtherRockTypeColumns() {
   const std::vector<ColumnInfo>& columns = Source()->Columns();
   const int used = Source()->RockTypeColumn();
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -248,7 +212,7 @@ void ImportRun::WarnOfOtherRockTypeColumns() {
       continue;
     }
     reporter_.Warning(
-        displayName_ + ":" + std::to_string(Source()->HeaderLine()) + ":" +
+        DisplayName() + ":" + std::to_string(Source()->HeaderLine()) + ":" +
             std::to_string(i + 1),
         "\"" + columns[i].label +
             "\" is a second rock-type column: --rock-type auto reads \"" +
@@ -257,97 +221,22 @@ void ImportRun::WarnOfOtherRockTypeColumns() {
   }
 }
 
-const std::vector<std::string>* ImportRun::CurrentKeptCells() const {
-  return source_ != nullptr ? &imported_.kept : nullptr;
-}
-
-RunEnd ImportRun::NameOnOneThread(const StopTest& progress) {
-  if (source_ == nullptr) return AnalysisRun::NameOnOneThread(progress);
-  return NameLines(
-      progress, [this](PELORAN& /*pel*/, ERecalculate /*recalcMode*/,
-                       ECO2Usage /*CO2usage*/, const StopTest& stopRequested) {
-        NameImportedAnalyses(stopRequested);
-      });
-}
-
-void ImportRun::NameImportedAnalyses(const StopTest& stopRequested) {
-  while (ReadDelimitedRow()) {
-    NameOneAnalysis(*this, imported_.specimen, imported_.oxide,
-                    options_.recalcMode, options_.CO2usage);
-    if (stopRequested()) return;
-  }
-  EndNamedData(*this);
-}
-
-bool ImportRun::ReadDelimitedRow() {
-  using peloran_import::StepKind;
-  for (;;) {
-    const peloran_import::SourceStep step = source_->Next(imported_);
-    if (step.kind == StepKind::kEnd) return false;
-    // The run counts every line of the importer's but the header: a step
-    // may have read the several rows of one sample.
-    if (!step.inHeader) summary_.linesRead = source_->Importer()->Counts().rows;
-    if (step.kind == StepKind::kDataError) {
-      const peloran_import::DataError& error = *step.error;
-      const std::string where = error.Place();
-      const std::string text = error.Text();
-      reporter_.Error(where, text);
-      if (firstError_.empty()) firstError_ = where + ": " + text;
-      // A header without SiO2 column, or without one that --keep-columns
-      // asks for, is a fault of the command, not of the data.
-      if (error.unusable) StopReading(Stop::kUsageError);
-      // A row with no end cannot be passed over: the file ends there, as
-      // at a bad header.
-      if (options_.onError == OnDataError::kSkip && !error.endsFile) {
-        ++summary_.refusedLines;
-        continue;
-      }
-      StopReading(Stop::kDataError);
-    }
-    if (step.kind == StepKind::kSkipped) {
-      // Rows without SiO2 are counted by the importer.
-      if (step.skipped == peloran_import::SkippedKind::kSummaryRow) {
-        summary_.CountSummaryLabel(step.summaryLabel);
-      }
-      continue;
-    }
-    analysisLine_ = imported_.line;
-    if (imported_.cutShort) {
-      reporter_.Warning(displayName_ + ":" + std::to_string(analysisLine_),
-                        std::string(peloran_import::kLastLineCutShort));
-    }
-    KeepQuality(imported_.iron, imported_.flags);
-    traces_.ppm = imported_.traces;
-    traces_.TiO2 = imported_.oxide.named.TiO2;
-    traces_.K2O = imported_.oxide.named.K2O;
-    traces_.P2O5 = imported_.oxide.named.P2O5;
-    return true;
-  }
-}
-
-void ImportRun::AnalysisToBeNamed() {
-  if (keepIronKinds_) KeepIronOfAnalysis();
-  if (listener_) {
-    listener_(
-        {specimen.name, oxide, currentIron_, currentFlags_, analysisLine_});
-  }
-}
-
-void ImportRun::WriteTables() {
-  AnalysisRun::WriteTables();
-  if (!keepIronLines_) return;
+void FileRun::KeepIronLine(const peloran_import::SourcedAnalysis& analysis,
+                           bool named) {
   // An analysis that is not named has its quality flags only.
-  const std::string flags = validRow ? FlagsOfNamedAnalysis()
-                                     : peloran_import::FlagsText(currentFlags_);
+  const std::string flags = named ? FlagsOfNamedAnalysis(analysis.flags)
+                                  : peloran_import::FlagsText(analysis.flags);
   ironLines_.push_back(
       ironLineStart_ + (flags.empty() ? "" : "; flags: " + flags) +
-      (validRow ? DescribeRockSchemes(SchemesOf(oxide, norm)) : ""));
+      (named ? DescribeRockSchemes(SchemesOf(tables_.oxide, tables_.norm))
+             : ""));
 }
 
-void ImportRun::KeepIronOfAnalysis() {
-  std::string iron = DescribeIron(currentIron_, options_.iron);
+void FileRun::KeepIronOfAnalysis(
+    const peloran_import::SourcedAnalysis& analysis) {
+  std::string iron = DescribeIron(analysis.iron, options_.iron);
   if (keepIronLines_) {
-    ironLineStart_ = std::to_string(analysisLine_) + ": iron " + iron;
+    ironLineStart_ = std::to_string(line_) + ": iron " + iron;
   }
   // The kinds are few (the iron given and what became of it).
   auto kind = std::find_if(
@@ -359,11 +248,11 @@ void ImportRun::KeepIronOfAnalysis() {
   }
   ++kind->analyses;
   if (kind->firstLines.size() < kIronExampleLines) {
-    kind->firstLines.push_back(analysisLine_);
+    kind->firstLines.push_back(line_);
   }
 }
 
-std::vector<std::string> ImportRun::Notes() const {
+std::vector<std::string> FileRun::Notes() const {
   std::vector<std::string> notes;
   if (const peloran_import::DelimitedSource* source = Source()) {
     const peloran_import::ImportCounts& c = source->Counts();
