@@ -93,14 +93,13 @@ void TableNamer::WriteAsVertTable(int nos, int /*numCols*/, bool printAll) {
 }
 
 void TableNamer::AbortProgramingError(const char* routine, const char* mess) {
-  reporter_.EngineFailed(std::string("internal error in ") + routine + ": " +
-                         mess);
+  engineError_ = std::string("internal error in ") + routine + ": " + mess;
 }
 
 void TableNamer::UnexpectedWriteError(const char* /*routine*/,
                                       const char* /*analName*/) {
   // The reason before any other call can change it.
-  reporter_.WriteFailed(errno);
+  writeError_ = errno;
   Abort();
 }
 

@@ -59,27 +59,13 @@ void LoadAnalysis(PELORAN& pel, std::string_view specimen,
 // into tables that a TableNamer holds.
 struct NamingStopped {};
 
-// Takes what a TableNamer reports, in place of the menu's reports.
-class NamingReporter {
- public:
-  virtual ~NamingReporter() = default;
-  // A table could not be written; systemError is the system's reason
-  // (errno) at the failed write.
-  virtual void WriteFailed(int systemError) = 0;
-  // The engine met a state it cannot go on from ("internal error in ...").
-  virtual void EngineFailed(const std::string& text) = 0;
-};
-
 // The tables of a run, and the engine that names each analysis into them:
 // analyses come from a reader of any kind (LoadAnalysis), are named by the
-// engine's own naming and written by the engine's own writers.  Its
-// reports go to a NamingReporter, and where the engine would end the
-// program it throws NamingStopped.
+// engine's own naming and written by the engine's own writers.  Where the
+// engine would end the program it throws NamingStopped, and keeps why for
+// its face to report, in place of the menu's reports.
 class TableNamer : public PELORAN {
  public:
-  // reporter must outlive the namer.
-  explicit TableNamer(NamingReporter& reporter) : reporter_(reporter) {}
-
   // Makes stream (which must outlive the namer) the next table, of type S,
   // V or H; a vertical table holds columns analyses in each of its blocks.
   // A part of a file names into a table whose header is another's
@@ -100,8 +86,15 @@ class TableNamer : public PELORAN {
   // block, as the end of the data writes them.
   void WriteHeldBackColumns();
 
+  // Why the namer stopped or would have ended the program: the system's
+  // reason (errno) of a table that could not be written, 0 for none; the
+  // state the engine cannot go on from ("internal error in ..."), empty
+  // for none.  TakeEngineError empties it once it is reported.
+  int WriteError() const { return writeError_; }
+  std::string TakeEngineError() { return std::move(engineError_); }
+
   // The engine's writers of the vertical table with the columns of the
-  // table, and its reports to the reporter.
+  // table, and its reports kept.
   void WriteAsVertTable(int nos, int numCols, bool printAll) override;
   using PELORAN::WriteAsVertTable;
   void AbortProgramingError(const char* routine, const char* mess) override;
@@ -110,8 +103,9 @@ class TableNamer : public PELORAN {
   void Abort() override;
 
  private:
-  NamingReporter& reporter_;
   int tablesOpen_ = 0;
+  int writeError_ = 0;
+  std::string engineError_;
   int verticalColumns_ = numTableCols;
   std::function<void(const PELORAN&)> holdVertical_;
 };

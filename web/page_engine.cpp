@@ -34,7 +34,7 @@
 #include "engine/plutonic_names.h"
 #include "engine/run/csv_table.h"
 #include "engine/run/diagram_sink.h"
-#include "engine/run/import_run.h"
+#include "engine/run/file_run.h"
 #include "engine/run/reports.h"
 #include "engine/run/run_summary.h"
 #include "engine/run_options.h"

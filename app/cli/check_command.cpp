@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cli/draw_options.h"
+#include "engine/run/file_run.h"
 #include "engine/run/import_run.h"
 #include "engine/run/reports.h"
 

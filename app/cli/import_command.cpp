@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/import/writer.h"
-#include "engine/run/import_run.h"
+#include "engine/run/file_run.h"
 #include "engine/run/outputs.h"
 #include "engine/run/reports.h"
 

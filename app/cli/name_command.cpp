@@ -19,7 +19,7 @@
 #include "app/cli/plot_command.h"
 #include "engine/parallel/parallel_batch.h"
 #include "engine/run/csv_table.h"
-#include "engine/run/import_run.h"
+#include "engine/run/file_run.h"
 #include "engine/run/outputs.h"
 #include "engine/run/parallel_run.h"
 #include "engine/run/reports.h"

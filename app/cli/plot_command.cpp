@@ -13,7 +13,7 @@
 
 #include "app/cli/draw_options.h"
 #include "engine/diagram/render.h"
-#include "engine/run/import_run.h"
+#include "engine/run/file_run.h"
 #include "engine/run/outputs.h"
 #include "engine/run/reports.h"
 #include "engine/uncertainty/draw_columns.h"

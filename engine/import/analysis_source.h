@@ -117,6 +117,13 @@ class PartSources {
   virtual std::unique_ptr<AnalysisSource> SourceOfPart(
       std::string_view part, long firstRow, ReadReporter* reporter,
       LineCounts& counts) const = 0;
+  // The length of the whole rows at the start of bytes, which begins at the
+  // start of a row and holds no row end before searched; 0 when no row ends
+  // in it: where a part may end.  The rows end at their line feeds by
+  // default; a format whose cells may hold line breaks (quoted cells) finds
+  // the ends of its rows itself.
+  virtual std::size_t WholeRowsLength(std::string_view bytes,
+                                      std::size_t searched) const;
 };
 
 // A source of analyses.  After a data error the next step reads on at the

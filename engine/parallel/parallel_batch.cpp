@@ -267,16 +267,10 @@ BlockEnd Pipeline::FillBlock(std::string& input) {
     while (input.size() < target) {
       if (Pull(input, target - input.size())) continue;
       if (!readFailed_) return BlockEnd::kLast;
-      const void* end = memrchr(input.data(), '\n', input.size());
-      return HandOver(input, end == nullptr ? 0
-                                            : static_cast<const char*>(end) -
-                                                  input.data() + 1);
+      return HandOver(input, hooks_.WholeRowsLength(input, 0));
     }
-    const void* end =
-        memrchr(input.data() + searched, '\n', input.size() - searched);
-    if (end != nullptr) {
-      const std::size_t length =
-          static_cast<const char*>(end) - input.data() + 1;
+    const std::size_t length = hooks_.WholeRowsLength(input, searched);
+    if (length > 0) {
       carry_.assign(input, length);
       input.resize(length);
       return BlockEnd::kMore;
@@ -644,6 +638,17 @@ int UsableProcessors() {
 
 void ParallelBatchHooks::DataError(PELORAN& pel, const NamedBlock& block) {
   pel.AbortDataError(block.error.text.c_str(), block.error.kind);
+}
+
+std::size_t ParallelBatchHooks::WholeRowsLength(std::string_view bytes,
+                                                std::size_t searched) const {
+  if (searched >= bytes.size()) return 0;
+  const void* end =
+      memrchr(bytes.data() + searched, '\n', bytes.size() - searched);
+  return end == nullptr ? 0
+                        : static_cast<std::size_t>(
+                              static_cast<const char*>(end) - bytes.data()) +
+                              1;
 }
 
 void ParallelBatchHooks::NameRest(PELORAN& pel, ERecalculate recalcMode,

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "engine/batch.h"
 #include "engine/parallel/block_namer.h"
@@ -60,6 +61,14 @@ class ParallelBatchHooks {
   // once every analysis before it is written, with inputRow and inputCol
   // at the bad cell; the engine's report by default (pel.AbortDataError).
   virtual void DataError(PELORAN& pel, const NamedBlock& block);
+
+  // The length of the whole rows at the start of bytes, which begins at the
+  // start of a row and holds no row end before searched; 0 when no row ends
+  // in it.  Called on the calling thread, which cuts the file into blocks.
+  // The rows end at their line feeds by default; a reader
+  // whose rows may hold line breaks (quoted cells) finds their ends itself.
+  virtual std::size_t WholeRowsLength(std::string_view bytes,
+                                      std::size_t searched) const;
 
   // Called on the calling thread to name the rest of the file on one thread,
   // from the reader of pel (its header read, its bytes given back), into the

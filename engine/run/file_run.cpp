@@ -3,10 +3,12 @@
 
 #include "engine/run/file_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "engine/import/fill_rule.h"
+#include "engine/run/import_run.h"
 #include "engine/run/label_hints.h"
 #include "engine/schemes/qapf.h"
 #include "engine/schemes/rock_schemes.h"
@@ -100,8 +102,7 @@ void FileRun::ChooseSource() {
   // The header is read at once for its warnings; its error, if any, is
   // reported by the run.
   source_->Start();
-  WarnOfLookalikeLabels();
-  WarnOfOtherRockTypeColumns();
+  WarnOfImportedHeader(*Source(), DisplayName(), reporter_);
 }
 
 const peloran_import::PartSources* FileRun::Parts() const {
@@ -271,14 +272,22 @@ RunEnd FileRun::EndAtDataError() {
   try {
     tables_.WriteHeldBackColumns();
   } catch (const NamingStopped&) {
-    return RunEnd::kWriteError;
+    return EndAtStop();
   }
   return RunEnd::kDataError;
 }
 
-RunEnd FileRun::EndAtStop() const {
-  return stop_ == Stop::kWriteError ? RunEnd::kWriteError
-                                    : RunEnd::kEngineError;
+RunEnd FileRun::EndAtStop() {
+  if (stop_ == Stop::kWriteError) return RunEnd::kWriteError;
+  if (tables_.WriteError() != 0) {
+    ReportWriteError(tables_.WriteError());
+    return RunEnd::kWriteError;
+  }
+  if (std::string error = tables_.TakeEngineError(); !error.empty()) {
+    reporter_.Error(kProgramName, error);
+  }
+  stop_ = Stop::kEngineError;
+  return RunEnd::kEngineError;
 }
 
 // ---------------------------------------------------------------------------
@@ -340,9 +349,9 @@ void FileRun::NameByItsScheme(const SourcedAnalysis& analysis) {
   CountRootName();
   // Only a name that fills its buffer can have been cut.
   if (std::strlen(tables_.specimen.name) == lenSpecName - 1 &&
-      specimenAsRead_.size() +
-              AmendmentLength(tables_.TASRootName, tables_.TASFieldSymbol,
-                              tables_.TASOptName) >
+      specimenAsRead_.size() + AmendmentLength(tables_.TASRootName,
+                                               tables_.TASFieldSymbol,
+                                               tables_.TASOptName) >
           static_cast<std::size_t>(lenSpecName - 1)) {
     reporter_.Warning(AnalysisPlace(),
                       "the specimen name with its rock names is cut "
@@ -406,6 +415,49 @@ void FileRun::HandOnNamed(const SourcedAnalysis& analysis) {
 // ---------------------------------------------------------------------------
 // Reports.
 
+peloran_traces::TraceTableLayout FileRun::TraceLayout(
+    const peloran_traces::Normaliser& normaliser) const {
+  if (Source() == nullptr) return {};
+  const peloran_import::TraceColumns& traces = Source()->Traces();
+  return peloran_traces::LayoutOf(traces.Elements(), traces.BeyondNormTraces(),
+                                  normaliser);
+}
+
+std::vector<std::string> FileRun::Notes() const {
+  return RunNotes(Source(), summary_, options_);
+}
+
+void FileRun::KeepIronLine(const peloran_import::SourcedAnalysis& analysis,
+                           bool named) {
+  // An analysis that is not named has its quality flags only.
+  const std::string flags = named ? FlagsOfNamedAnalysis(analysis.flags)
+                                  : peloran_import::FlagsText(analysis.flags);
+  ironLines_.push_back(
+      ironLineStart_ + (flags.empty() ? "" : "; flags: " + flags) +
+      (named ? DescribeRockSchemes(SchemesOf(tables_.oxide, tables_.norm))
+             : ""));
+}
+
+void FileRun::KeepIronOfAnalysis(
+    const peloran_import::SourcedAnalysis& analysis) {
+  std::string iron = DescribeIron(analysis.iron, options_.iron);
+  if (keepIronLines_) {
+    ironLineStart_ = std::to_string(line_) + ": iron " + iron;
+  }
+  // The kinds are few (the iron given and what became of it).
+  auto kind = std::find_if(
+      ironKinds_.begin(), ironKinds_.end(),
+      [&iron](const IronKind& known) { return known.iron == iron; });
+  if (kind == ironKinds_.end()) {
+    kind =
+        ironKinds_.insert(ironKinds_.end(), IronKind{std::move(iron), 0, {}});
+  }
+  ++kind->analyses;
+  if (kind->firstLines.size() < kIronExampleLines) {
+    kind->firstLines.push_back(line_);
+  }
+}
+
 void FileRun::AddPart(const FileSummary& summary, const std::string& reports,
                       const std::string& firstError) {
   summary_.Add(summary);
@@ -414,20 +466,15 @@ void FileRun::AddPart(const FileSummary& summary, const std::string& reports,
 }
 
 void FileRun::StopAtWriteError(int systemError) {
-  tableReports_.WriteFailed(systemError);
+  ReportWriteError(systemError);
   throw NamingStopped{};
 }
 
-void FileRun::TableReports::WriteFailed(int systemError) {
-  run_.reporter_.Error(kProgramName, std::string("cannot write a table of ") +
-                                         run_.DisplayName() + ": " +
-                                         std::strerror(systemError));
-  run_.stop_ = Stop::kWriteError;
-}
-
-void FileRun::TableReports::EngineFailed(const std::string& text) {
-  run_.reporter_.Error(kProgramName, text);
-  run_.stop_ = Stop::kEngineError;
+void FileRun::ReportWriteError(int systemError) {
+  reporter_.Error(kProgramName, std::string("cannot write a table of ") +
+                                    DisplayName() + ": " +
+                                    std::strerror(systemError));
+  stop_ = Stop::kWriteError;
 }
 
 void FileRun::ReaderReports::Report(bool error, const std::string& where,

@@ -2,9 +2,9 @@
 // run it.  The run holds the reader of the file and the source of its
 // analyses (the program's own format or a database export or spreadsheet,
 // by its first line or by --input-format), and the engine's tables
-// (TableNamer); it steps through the analyses in one loop: the next
-// analysis, a data error skipped, reported or stopped at as --on-error
-// says, the adjusters, the naming scheme, the name, the sinks.
+// (TableNamer), whose stops it reports; it steps through the analyses in one
+// loop: the next analysis, a data error skipped, reported or stopped at as
+// --on-error says, the adjusters, the naming scheme, the name, the sinks.
 //
 // A file of the program's own format may be named in parts on several
 // threads (NameInParts): each part is a run of its own, with a source over
@@ -42,7 +42,8 @@ class FileRun;
 // Names the analyses of a run's open file in another way than the loop on
 // one thread (in parts, on several threads: parallel_run.h), with the
 // tables, reports and summary of one thread; tells how it ended.
-using LinesNamer = std::function<RunEnd(FileRun& run, const StopTest& progress)>;
+using LinesNamer =
+    std::function<RunEnd(FileRun& run, const StopTest& progress)>;
 
 class FileRun {
  public:
@@ -107,8 +108,8 @@ class FileRun {
   // back for a vertical table written.
   RunEnd EndAtDataError();
   // How a stop of the reader (ReadingStopped) or of the tables
-  // (NamingStopped) ends the run.
-  RunEnd EndAtStop() const;
+  // (NamingStopped) ends the run, with the tables' report of it.
+  RunEnd EndAtStop();
   // Adds what a part of the file, named apart, met: its summary, its
   // reports (in the Reporter's form) and its first error.
   void AddPart(const FileSummary& summary, const std::string& reports,
@@ -116,6 +117,8 @@ class FileRun {
   // Reports a table that could not be written, for the reason systemError
   // (errno), and stops the run (NamingStopped).
   [[noreturn]] void StopAtWriteError(int systemError);
+  // The report of it alone: the run ends as it goes on.
+  void ReportWriteError(int systemError);
 
   const FileSummary& Summary() const { return summary_; }
   // The first error met, in compiler form; empty when there was none.
@@ -202,17 +205,6 @@ class FileRun {
     FileRun& run_;
   };
 
-  // The tables' reports, in the run's Reporter.
-  class TableReports : public NamingReporter {
-   public:
-    explicit TableReports(FileRun& run) : run_(run) {}
-    void WriteFailed(int systemError) override;
-    void EngineFailed(const std::string& text) override;
-
-   private:
-    FileRun& run_;
-  };
-
   // How the run's stops end it.
   enum class Stop { kNone, kWriteError, kEngineError };
 
@@ -248,20 +240,14 @@ class FileRun {
   void KeepIronOfAnalysis(const peloran_import::SourcedAnalysis& analysis);
   void KeepIronLine(const peloran_import::SourcedAnalysis& analysis,
                     bool named);
-  // Warns of each header label that looks like a field's with a digit zero
-  // for the letter O ("Si02"), and of each rock-type column beside the one
-  // that --rock-type auto reads, whose cells are not read.
-  void WarnOfLookalikeLabels();
-  void WarnOfOtherRockTypeColumns();
 
   ReadOptions options_;
   Reporter& reporter_;
   int fileIndex_;
   ReaderReports readerReports_{*this};
-  TableReports tableReports_{*this};
   std::unique_ptr<peloran_import::OwnFormatReader> reader_;
   std::unique_ptr<peloran_import::AnalysisSource> source_;
-  TableNamer tables_{tableReports_};
+  TableNamer tables_;
   std::unique_ptr<char[]> tableBlocks_[numOutputFiles];
   std::vector<AnalysisSink*> sinks_;
   std::vector<AnalysisAdjuster*> adjusters_;

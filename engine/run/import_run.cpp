@@ -39,7 +39,8 @@ void AddCount(std::vector<std::string>& parts, long count,
   if (count > 0) parts.push_back(std::to_string(count) + " " + what);
 }
 
-// What the iron of one analysis was and became.
+}  // namespace
+
 std::string DescribeIron(const peloran_import::IronResult& iron,
                          const peloran_import::IronOptions& options) {
   switch (iron.state) {
@@ -56,6 +57,8 @@ std::string DescribeIron(const peloran_import::IronResult& iron,
   }
   return "";
 }
+
+namespace {
 
 // A form of value cells that the importer counts, by column.
 struct ValueForm {
@@ -157,9 +160,8 @@ void AddConflictsNote(std::vector<std::string>& notes,
       ListOf(fields));
 }
 
-// The classifications of one analysis beside TAS, for its line of check
-// --verbose: "; qapf: tonalite; alumina: peraluminous (A/CNK 1.294, A/NK
-// 1.647); frost: ...; k2o_series: ...", each left out where it is empty.
+}  // namespace
+
 std::string DescribeRockSchemes(const RockSchemes& schemes) {
   const auto ratio = [](const char* label, const std::optional<double>& value) {
     if (!value) return std::string();
@@ -181,39 +183,25 @@ std::string DescribeRockSchemes(const RockSchemes& schemes) {
   return text;
 }
 
-}  // namespace
-
-void FileRun::WarnOfLookalikeLabels() {
-  const std::vector<ColumnInfo>& columns = Source()->Columns();
+void WarnOfImportedHeader(const peloran_import::DelimitedSource& source,
+                          const std::string& displayName, Reporter& reporter) {
+  const std::vector<ColumnInfo>& columns = source.Columns();
+  const std::string header =
+      displayName + ":" + std::to_string(source.HeaderLine()) + ":";
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].lookalike.empty()) continue;
-    reporter_.Warning(DisplayName() + ":" +
-                          std::to_string(Source()->HeaderLine()) + ":" +
-                          std::to_string(i + 1),
-                      ZeroForOWarning(columns[i].label, columns[i].lookalike,
-                                      static_cast<int>(i) + 1));
+    reporter.Warning(header + std::to_string(i + 1),
+                     ZeroForOWarning(columns[i].label, columns[i].lookalike,
+                                     static_cast<int>(i) + 1));
   }
-}
-
-peloran_traces::TraceTableLayout FileRun::TraceLayout(
-    const peloran_traces::Normaliser& normaliser) const {
-  if (Source() == nullptr) return {};
-  const peloran_import::TraceColumns& traces = Source()->Traces();
-  return peloran_traces::LayoutOf(traces.Elements(), traces.BeyondNormTraces(),
-                                  normaliser);
-}
-
-void FileRun::WarnOfOtherRockTypeColumns() {
-  const std::vector<ColumnInfo>& columns = Source()->Columns();
-  const int used = Source()->RockTypeColumn();
+  const int used = source.RockTypeColumn();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].meaning.use != ColumnUse::kRockType ||
         static_cast<int>(i) == used) {
       continue;
     }
-    reporter_.Warning(
-        DisplayName() + ":" + std::to_string(Source()->HeaderLine()) + ":" +
-            std::to_string(i + 1),
+    reporter.Warning(
+        header + std::to_string(i + 1),
         "\"" + columns[i].label +
             "\" is a second rock-type column: --rock-type auto reads \"" +
             columns[used].label + "\" (column " + std::to_string(used + 1) +
@@ -221,40 +209,11 @@ void FileRun::WarnOfOtherRockTypeColumns() {
   }
 }
 
-void FileRun::KeepIronLine(const peloran_import::SourcedAnalysis& analysis,
-                           bool named) {
-  // An analysis that is not named has its quality flags only.
-  const std::string flags = named ? FlagsOfNamedAnalysis(analysis.flags)
-                                  : peloran_import::FlagsText(analysis.flags);
-  ironLines_.push_back(
-      ironLineStart_ + (flags.empty() ? "" : "; flags: " + flags) +
-      (named ? DescribeRockSchemes(SchemesOf(tables_.oxide, tables_.norm))
-             : ""));
-}
-
-void FileRun::KeepIronOfAnalysis(
-    const peloran_import::SourcedAnalysis& analysis) {
-  std::string iron = DescribeIron(analysis.iron, options_.iron);
-  if (keepIronLines_) {
-    ironLineStart_ = std::to_string(line_) + ": iron " + iron;
-  }
-  // The kinds are few (the iron given and what became of it).
-  auto kind = std::find_if(
-      ironKinds_.begin(), ironKinds_.end(),
-      [&iron](const IronKind& known) { return known.iron == iron; });
-  if (kind == ironKinds_.end()) {
-    kind =
-        ironKinds_.insert(ironKinds_.end(), IronKind{std::move(iron), 0, {}});
-  }
-  ++kind->analyses;
-  if (kind->firstLines.size() < kIronExampleLines) {
-    kind->firstLines.push_back(line_);
-  }
-}
-
-std::vector<std::string> FileRun::Notes() const {
+std::vector<std::string> RunNotes(
+    const peloran_import::DelimitedSource* importer, const FileSummary& summary,
+    const ReadOptions& options) {
   std::vector<std::string> notes;
-  if (const peloran_import::DelimitedSource* source = Source()) {
+  if (const peloran_import::DelimitedSource* source = importer) {
     const peloran_import::ImportCounts& c = source->Counts();
     const long skipped = c.noMajorOxide + c.majorsWithoutSiO2;
     if (skipped > 0) {
@@ -289,12 +248,12 @@ std::vector<std::string> FileRun::Notes() const {
     }
   }
   // The counts of the analyses named.
-  const peloran_import::IronCounts& ironCounts = summary_.iron;
-  const peloran_import::FlagCounts& flagCounts = summary_.flags;
+  const peloran_import::IronCounts& ironCounts = summary.iron;
+  const peloran_import::FlagCounts& flagCounts = summary.flags;
   std::vector<std::string> iron;
   AddCount(iron, ironCounts.asGiven, "with FeO and Fe2O3 as given");
   AddCount(iron, ironCounts.split,
-           "split by " + peloran_import::IronRuleName(options_.iron));
+           "split by " + peloran_import::IronRuleName(options.iron));
   AddCount(iron, ironCounts.derived, "with one iron oxide and a total");
   AddCount(iron, ironCounts.keptAsGiven, "with total iron kept as given");
   AddCount(iron, ironCounts.none, "without iron");
@@ -308,11 +267,11 @@ std::vector<std::string> FileRun::Notes() const {
   AddCount(flags, flagCounts.ironSplit, "iron split");
   AddCount(flags, flagCounts.belowDetection, "with values below detection");
   if (!flags.empty()) notes.push_back("flags: " + ListOf(flags));
-  if (options_.draws.draws > 0) {
-    notes.push_back(uncertainty::HeldNamesNote(summary_.uncertainNames,
-                                               summary_.named, options_.draws));
+  if (options.draws.draws > 0) {
+    notes.push_back(uncertainty::HeldNamesNote(summary.uncertainNames,
+                                               summary.named, options.draws));
     const std::string iron =
-        uncertainty::IronSensitiveNote(summary_.ironSensitive);
+        uncertainty::IronSensitiveNote(summary.ironSensitive);
     if (!iron.empty()) notes.push_back(iron);
   }
   return notes;

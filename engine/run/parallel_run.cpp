@@ -60,15 +60,16 @@ class RunWorker : public BlockWorker {
     SetThreadReportStream(&discard_);
     extras->end = run_->NameOnOneThread([] { return false; });
     SetThreadReportStream(nullptr);
-    // The rows of the part, as its reader counted them.
-    const PELORAN& partReader = *run_->SourceReader();
     block.named = run_->Summary().named;
-    block.recordsRead = partReader.inputRecRead;
-    block.endRow = partReader.inputRow;
-    if (extras->end != RunEnd::kAllRead) {
-      block.error.found = true;
-      block.error.row = partReader.inputRow;
-      block.error.col = partReader.inputCol;
+    block.recordsRead = block.named;
+    block.error.found = extras->end != RunEnd::kAllRead;
+    // The rows of the part, as the menu's reader counted them (the engine's
+    // reports of the rows, which the run does not show).
+    if (const PELORAN* partReader = run_->SourceReader()) {
+      block.recordsRead = partReader->inputRecRead;
+      block.endRow = partReader->inputRow;
+      block.error.row = partReader->inputRow;
+      block.error.col = partReader->inputCol;
     }
     extras->summary = run_->Summary();
     extras->firstError = run_->FirstError();
@@ -117,6 +118,12 @@ class RunBatchHooks : public ParallelBatchHooks {
   // The part has reported the error and counted its lines.
   void DataError(PELORAN& /*pel*/, const NamedBlock& block) override {
     end_ = static_cast<const RunExtras&>(*block.extras).end;
+  }
+
+  // Where the rows of the file end, as its parts read them.
+  std::size_t WholeRowsLength(std::string_view bytes,
+                              std::size_t searched) const override {
+    return run_.Parts()->WholeRowsLength(bytes, searched);
   }
 
   void NameRest(PELORAN& /*pel*/, ERecalculate /*recalcMode*/,

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/run/analysis_run.h"
-#include "engine/run/import_run.h"
+#include "engine/run/file_run.h"
 
 class Reporter;
 
