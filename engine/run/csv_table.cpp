@@ -2,7 +2,6 @@
 
 #include "engine/run/csv_table.h"
 
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -39,9 +38,8 @@ void AppendField(std::string& row, const char* text) {
 void AppendRatio(std::string& row, const std::optional<double>& ratio) {
   row += ',';
   if (!ratio) return;
-  char number[32];
-  const int length = std::snprintf(number, sizeof number, "%.3f", *ratio);
-  row.append(number, static_cast<std::size_t>(length));
+  char number[kMaxFixed3Chars];
+  row.append(number, FormatFixed3(*ratio, number));
 }
 
 // The values are formatted into a block on the stack and appended to the
