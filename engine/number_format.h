@@ -10,6 +10,7 @@
 #define PELORAN_ENGINE_NUMBER_FORMAT_H_
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -130,11 +131,11 @@ constexpr double kSureOffset = 0.49;
 // and the offset are known to the bit, so the two roundings agree for
 // every value taken here, whatever the product's rounding.
 inline bool RoundToCentsQuickly(double value, RoundedCents& rounded) {
-  const double scaled = (value < 0 ? -value : value) * 100;
+  const double scaled = std::fabs(value) * 100;
   if (!(scaled < kQuickHundredths)) return false;
   const auto hundredths = static_cast<unsigned>(scaled + 0.5);
   const double offset = scaled - static_cast<double>(hundredths);
-  if (!(offset < kSureOffset && offset > -kSureOffset)) return false;
+  if (!(std::fabs(offset) < kSureOffset)) return false;
   rounded = {hundredths / 100, hundredths % 100};
   return true;
 }
