@@ -163,10 +163,11 @@ inline bool IsLargeValue(std::uint64_t bits) {
 //
 // The values of a table are zero or not, of one digit or two, in no order
 // that a processor could foresee, and a wrong guess costs more than the
-// writing; so the common case, a value below 100, is written without a
-// branch on the value.  The branches left are for what is rare or stands
-// in the same fields analysis after analysis: large values, a carry into
-// the units, and the sign.
+// writing; so the common case, a value below 100, is rounded by one
+// multiplication and written without a branch on its digits.  The
+// branches left are for what is rare or stands in the same fields
+// analysis after analysis: large values, a value near a tie (rounded on
+// its bits), a carry into the units, and the sign.
 inline char* FormatFixed2(double value, char* out) {
   using namespace number_format;
   RoundedCents rounded;
