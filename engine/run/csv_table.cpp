@@ -27,12 +27,26 @@ struct FieldText {
   bool quoted;
 };
 
+// What each character is to a field: its end (the NUL), a character that
+// quotes the field, or an ordinary one, told by one look-up.
+enum CharKind : unsigned char { kOrdinary, kQuoting, kEnd };
+
+constexpr struct CharKinds {
+  constexpr CharKinds() {
+    kinds[0] = kEnd;
+    for (const unsigned char c : {',', '"', '\r', '\n'}) kinds[c] = kQuoting;
+  }
+  CharKind kinds[256] = {};
+} kCharKinds;
+
 // Reads the text once for its length and for the characters that quote it.
 FieldText ScanField(const char* text) {
   bool quoted = false;
   const char* c = text;
-  for (; *c != '\0'; ++c) {
-    quoted |= *c == ',' || *c == '"' || *c == '\r' || *c == '\n';
+  for (;; ++c) {
+    const CharKind kind = kCharKinds.kinds[static_cast<unsigned char>(*c)];
+    if (kind == kEnd) break;
+    quoted |= kind == kQuoting;
   }
   return {text, static_cast<std::size_t>(c - text), quoted};
 }
@@ -218,14 +232,18 @@ char* CsvTable::AppendDrawsAndTraces(char* out, const NamedAnalysis& analysis) {
 
 void CsvTable::Receive(const NamedAnalysis& analysis) {
   if (row_.empty()) row_.resize(kRowChars);
-  // 1. The names, then the kept cells, each a field of its own.
-  char* out = AppendText(row_.data(), analysis.specimen);
-  for (const char* name :
-       {analysis.rootName, analysis.fieldSymbol, analysis.qualifier}) {
-    out = Room(out, 1);
-    *out++ = ',';
-    out = AppendText(out, name);
+  // 1. The names, each a field of its own, in the room made for them.
+  const FieldText names[] = {
+      ScanField(analysis.specimen), ScanField(analysis.rootName),
+      ScanField(analysis.fieldSymbol), ScanField(analysis.qualifier)};
+  std::size_t namesChars = 0;
+  for (const FieldText& name : names) namesChars += 1 + MostChars(name);
+  char* out = Room(row_.data(), namesChars);
+  for (const FieldText& name : names) {
+    if (&name != names) *out++ = ',';
+    out = WriteField(out, name);
   }
+  // 2. The kept cells.
   for (std::size_t k = 0; k < keptCount_; ++k) {
     out = Room(out, 1);
     *out++ = ',';
@@ -233,14 +251,14 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
       out = AppendText(out, (*analysis.kept)[k].c_str());
     }
   }
-  // 2. The values.
-  out = Room(out, kValuesChars + 1);
+  // 3. The values, the flags and the classifications.
+  const FieldText flags = ScanField(analysis.flags);
+  out = Room(out, kValuesChars + 1 + MostChars(flags) + kSchemesChars +
+                      sizeof kRecordEnd);
   out = WriteValues(out, analysis.oxide.wt, numOxides);
   out = WriteValues(out, analysis.norm.wt, numNormValues);
   *out++ = ',';
-  // 3. The flags, then the classifications.
-  out = AppendText(out, analysis.flags);
-  out = Room(out, kSchemesChars);
+  out = WriteField(out, flags);
   out = WriteWord(out, SchemeWord(analysis.scheme));
   out = WriteWord(out, jensen::ClassOf(analysis.oxide));
   out = WriteWord(out, afm::SeriesOf(analysis.oxide, analysis.qualifier));
@@ -249,8 +267,8 @@ void CsvTable::Receive(const NamedAnalysis& analysis) {
   if (analysis.traces != nullptr ||
       (withDraws_ && analysis.confidence != nullptr)) {
     out = AppendDrawsAndTraces(out, analysis);
+    out = Room(out, sizeof kRecordEnd);
   }
-  out = Room(out, sizeof kRecordEnd - 1);
   out = CopyText(out, kRecordEnd, sizeof kRecordEnd - 1);
   out_.write(row_.data(), out - row_.data());
 }

@@ -98,8 +98,7 @@ constexpr NameKind kKinds[] = {
     {"clinopyroxenite", Kind::kPyroxenite},
 };
 
-// The foid-bearing names of the quartz-free fields, made once from the
-// field names.
+// The foid-bearing names of the fields, made once from the field names.
 constexpr char kFoidBearing[] = "foid-bearing ";
 
 struct FoidBearingNames {
@@ -127,9 +126,13 @@ std::optional<FieldPlace> FieldPlaceOf(SQAnorPoint point) {
   const int band = point.Qprime > kQuartzRichQprime      ? 0
                    : point.Qprime > kQuartzBearingQprime ? 1
                                                          : 2;
+  // The lines do not cross within the figure (at each of their corners
+  // they follow one another in ANOR), so that the point is right of every
+  // line before the first that it is not right of.
   int column = 0;
   for (std::span<const SPlotPoint> line : kAnorLines) {
-    if (point.ANOR > *XOnLine(line, point.Qprime)) ++column;
+    if (!(point.ANOR > *XOnLine(line, point.Qprime))) break;
+    ++column;
   }
   return FieldPlace{band, column};
 }
