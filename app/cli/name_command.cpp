@@ -268,7 +268,12 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   if (!OpenTablesOf(file, args, run, open, reporter)) return kExitUsage;
   if (args.jobs > 1) {
     std::ostream* csvRows = open.csv != nullptr ? &open.csvFile : nullptr;
-    run.NameInParts(ParallelLinesNamer(args.jobs, csvRows, args.blockBytes),
+    run.NameInParts(ParallelLinesNamer(
+                        args.jobs, csvRows, args.blockBytes,
+                        csvRows != nullptr
+                            ? run.TraceLayout(*peloran_traces::NormaliserNamed(
+                                  args.normalise))
+                            : peloran_traces::TraceTableLayout{}),
                     csvRows != nullptr);
   }
   RunEnd end = RunWithProgress(run, reporter);
