@@ -114,8 +114,8 @@ class ImportRun : public AnalysisRun {
     // A header that gives no analyses is the run's to report, on one
     // thread.
     return !listener_ && !keepIronKinds_ &&
-           (source_ == nullptr || (Source()->HeaderUsable() &&
-                                   WhyReadOnOneThread().empty()));
+           (source_ == nullptr ||
+            (Source()->HeaderUsable() && WhyReadOnOneThread().empty()));
   }
   const std::vector<std::string>* CurrentKeptCells() const override;
   const double* CurrentSigmas() const override {

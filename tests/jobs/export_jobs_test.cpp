@@ -77,16 +77,21 @@ const std::vector<std::vector<std::string>> kTables = {
 // an empty row between them at times).  lineEnd ends each row.
 std::string ExportFile(unsigned seed, int count, bool methods,
                        const std::string& lineEnd) {
-  static const char* const kNames[] = {
-      "\"plain\"",         "\"with, comma\"",   "\"a \"\"quoted\"\" one\"",
-      "\"two\nlines\"",    "\"two\r\nlines\"",  "\"old\rmac\"",
-      "bare",              "\"\""};
+  static const char* const kNames[] = {"\"plain\"",
+                                       "\"with, comma\"",
+                                       "\"a \"\"quoted\"\" one\"",
+                                       "\"two\nlines\"",
+                                       "\"two\r\nlines\"",
+                                       "\"old\rmac\"",
+                                       "bare",
+                                       "\"\""};
   std::mt19937 random(seed);
   std::string text = "SAMPLE NAME,LOCATION,";
   text += methods ? "METHOD," : "";
-  text += "SIO2(WT%),TIO2(WT%),AL2O3(WT%),FEOT(WT%),MGO(WT%),CAO(WT%),"
-          "NA2O(WT%),K2O(WT%),NOTE" +
-          lineEnd;
+  text +=
+      "SIO2(WT%),TIO2(WT%),AL2O3(WT%),FEOT(WT%),MGO(WT%),CAO(WT%),"
+      "NA2O(WT%),K2O(WT%),NOTE" +
+      lineEnd;
   for (int row = 0; row < count; ++row) {
     const std::string id = std::to_string(row);
     const std::string name =
@@ -202,6 +207,45 @@ TEST(ExportsInParts, RealExportsAsOnOneThread) {
       ExpectSameInParts(fs::path(folder.path()),
                         {"-t", "SH", "--merge-rows", merge}, input);
       if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// `check` says, in a line of its own, why an export is named on one
+// thread whatever --jobs says, and says nothing of the kind for an export
+// that parts serve.
+TEST(ExportsInParts, CheckSaysWhyAFileIsNamedOnOneThread) {
+  const TempFolder folder;
+  const std::string text = ExportFile(3, 20, true, "\n");
+  WriteFile(folder.PathOf("export.csv"), text);
+  // The same export in UTF-16, low byte first, with its byte-order mark.
+  std::string wide = "\xff\xfe";
+  for (const char c : text) wide += std::string{c, '\0'};
+  WriteFile(folder.PathOf("wide.csv"), wide);
+  const std::string kLine = ": named on one thread whatever --jobs says: ";
+  const struct {
+    std::vector<std::string> args;
+    std::string why;
+  } cases[] = {
+      {{"check", "export.csv"}, ""},
+      {{"check", "--merge-rows", "any", "export.csv"},
+       "export.csv" + kLine +
+           "--merge-rows any gathers the rows of each sample from the whole "
+           "file\n"},
+      {{"check", "wide.csv"},
+       "wide.csv" + kLine +
+           "its UTF-16 or UTF-32 text is converted to UTF-8 as a whole\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run =
+        RunProgram(PELORAN_PROGRAM, fs::path(folder.path()), c.args);
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string all = run.out + run.err;
+    if (c.why.empty()) {
+      EXPECT_EQ(all.find(kLine), std::string::npos) << all;
+    } else {
+      EXPECT_NE(all.find(c.why), std::string::npos) << all;
     }
   }
 }
