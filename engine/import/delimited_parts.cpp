@@ -7,6 +7,7 @@
 
 #include "engine/import/delimited_parts.h"
 
+#include <cstring>
 #include <vector>
 
 #include "engine/ascii_case.h"
@@ -62,18 +63,6 @@ std::vector<std::string> CellsOfRow(std::string_view row, char delimiter) {
     cells.emplace_back();
   }
   return cells;
-}
-
-// True when the row may start the footer of a database export: its first
-// cell, past blanks and a quote, starts with the footer's first letter.
-bool MayStartFooter(std::string_view row) {
-  std::size_t i = 0;
-  while (i < row.size() && (row[i] == ' ' || row[i] == '\t' || row[i] == '"')) {
-    ++i;
-  }
-  if (i == row.size()) return false;
-  const char first = UpperAscii(row[i]);
-  return first == 'A' || first == 'R';
 }
 
 }  // namespace
@@ -175,33 +164,22 @@ DelimitedCuts::DelimitedCuts(const DelimitedSource& source, long firstLine)
       nameColumn_(source.NameColumn()),
       samplesMerged_(source.MergeRowsPolicy() == MergeRows::kConsecutive &&
                      source.MethodColumn() >= 0),
-      line_(firstLine),
-      rowLine_(firstLine),
+      words_(source.Delimiter()),
       nextLine_(firstLine) {}
 
 bool DelimitedCuts::RowEnded(std::string_view bytes, std::size_t end,
                              std::size_t wanted, std::size_t& cutAt) {
   const std::size_t start = rowStart_;
-  const long startLine = rowLine_;
   rowStart_ = end;
-  rowLine_ = line_;
-  const std::string_view row = bytes.substr(start, end - start);
-  if (MayStartFooter(row)) {
-    const std::vector<std::string> cells = CellsOfRow(row, delimiter_);
-    if (IsFooterCell(TrimBlanks(cells.front()))) {
-      StopCutting();
-      return false;
-    }
-  }
   if (end < wanted) return false;
   if (!samplesMerged_) {
     cutAt = end;
-    nextLine_ = line_;
     return true;
   }
   // 1. Rows of empty cells are passed over, as the importer passes over
   // them, also inside the rows of one sample.
-  const std::vector<std::string> cells = CellsOfRow(row, delimiter_);
+  const std::vector<std::string> cells =
+      CellsOfRow(bytes.substr(start, end - start), delimiter_);
   bool empty = true;
   for (const std::string& cell : cells) {
     empty = empty && TrimBlanks(cell).empty();
@@ -217,17 +195,30 @@ bool DelimitedCuts::RowEnded(std::string_view bytes, std::size_t end,
   lastNameKnown_ = true;
   if (!otherSample) return false;
   cutAt = start;
-  nextLine_ = startLine;
   return true;
 }
 
-std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
+void DelimitedCuts::TakeStateOfWords(std::string_view bytes, std::size_t i) {
+  rowStart_ = words_.RowStart();
+  if (words_.InQuote()) {
+    state_ = State::kQuoted;
+    quoteStart_ = words_.CellOpen();
+    quoteLines_ = words_.QuotedLineEnds();
+    return;
+  }
+  const char before = i > 0 ? bytes[i - 1] : '\n';
+  state_ = before == '"'                            ? State::kQuoteInQuote
+           : before == delimiter_ || before == '\n' ? State::kCellStart
+           : before == '\r'                         ? State::kCR
+                                                    : State::kUnquoted;
+}
+
+bool DelimitedCuts::ScanBytes(std::string_view bytes, std::size_t& i,
+                              std::size_t wanted, std::size_t& cutAt) {
   const char* const b = bytes.data();
   const std::size_t n = bytes.size();
-  std::size_t i = scanned_;
-  std::size_t cutAt = 0;
   bool cut = false;
-  while (i < n && !cut && cutting_) {
+  while (i < n && !cut && cutting_ && !byWords_) {
     switch (state_) {
       case State::kCellStart:
         if (b[i] == '"') {
@@ -247,9 +238,9 @@ std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
           state_ = State::kCellStart;
           ++i;
         } else if (b[i] == '\n') {
-          ++line_;
           state_ = State::kCellStart;
           cut = RowEnded(bytes, ++i, wanted, cutAt);
+          byWords_ = true;
         } else {
           state_ = State::kCR;
           ++i;
@@ -258,9 +249,9 @@ std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
       case State::kCR:
         // A CR LF is one line end; a CR alone ends its line too.
         if (b[i] == '\n') ++i;
-        ++line_;
         state_ = State::kCellStart;
         cut = RowEnded(bytes, i, wanted, cutAt);
+        byWords_ = true;
         break;
       case State::kQuoted:
         while (i < n && b[i] != '"' && b[i] != '\n' && b[i] != '\r') ++i;
@@ -268,7 +259,6 @@ std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
         if (b[i] == '"') {
           state_ = State::kQuoteInQuote;
         } else if (b[i] == '\n') {
-          ++line_;
           ++quoteLines_;
         } else {
           state_ = State::kCRInQuote;
@@ -281,7 +271,6 @@ std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
         break;
       case State::kCRInQuote:
         if (b[i] == '\n') ++i;
-        ++line_;
         ++quoteLines_;
         state_ = State::kQuoted;
         break;
@@ -298,12 +287,84 @@ std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
     }
     if (i - rowStart_ > kLongestRowBytes) StopCutting();
   }
-  if (!cut) {
+  if (byWords_ && !cut) StartWords();
+  return cut;
+}
+
+bool DelimitedCuts::EndPart(std::string_view bytes, std::size_t cutAt) {
+  const char* const b = bytes.data();
+  const char* const end = b + cutAt;
+  // A row that starts with a footer's word (as far as its bytes tell)
+  // ends the cuts: the rest of the file is one part, which the importer
+  // ends at the footer.
+  const auto mayBeFooter = [end](const char* p) {
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '"')) ++p;
+    if (p == end || (UpperAscii(*p) != 'A' && UpperAscii(*p) != 'R')) {
+      return false;
+    }
+    return IsFooterCell(std::string_view(p, static_cast<std::size_t>(end - p)));
+  };
+  // 1. The line ends as the row splitter counts them: CR LF once.
+  long lines = 0;
+  bool footer = mayBeFooter(b);
+  for (const char* p = b;
+       (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) {
+    ++lines;
+    footer = footer || mayBeFooter(p + 1);
+  }
+  if (std::memchr(b, '\r', cutAt) != nullptr) {
+    for (const char* p = b;
+         (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p) {
+      if (p + 1 < end && p[1] == '\n') continue;
+      ++lines;
+      footer = footer || mayBeFooter(p + 1);
+    }
+  }
+  if (footer) {
+    StopCutting();
+    return false;
+  }
+  nextLine_ += lines;
+  return true;
+}
+
+std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
+  const char* const b = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = scanned_;
+  std::size_t cutAt = 0;
+  bool cut = false;
+  while (cutting_ && !cut && i < n) {
+    // 1. Up to the size wanted, 64 bytes at a time while their quotes
+    // stand where RFC 4180 puts them.
+    if (byWords_) {
+      if (i + kQuoteWordBytes < n && i + kQuoteWordBytes <= wanted &&
+          words_.Scan(b, i)) {
+        i += kQuoteWordBytes;
+        wordsScanned_ = true;
+        if ((words_.InQuote() &&
+             (i - words_.CellOpen() > kLongestQuotedBytes ||
+              words_.QuotedLineEnds() > kMostQuotedLineEnds)) ||
+            i - words_.RowStart() > kLongestRowBytes) {
+          StopCutting();
+        }
+        continue;
+      }
+      // The bytes go on where the words left them, or where the reading
+      // byte by byte handed over to the words without their scanning one.
+      byWords_ = false;
+      if (wordsScanned_) TakeStateOfWords(bytes, i);
+    }
+    // 2. Byte by byte, to the next row's end at least.
+    cut = ScanBytes(bytes, i, wanted, cutAt);
+  }
+  if (!cut || !EndPart(bytes, cutAt)) {
     scanned_ = i;
     return 0;
   }
   scanned_ = i - cutAt;
   rowStart_ -= cutAt;
+  StartWords();
   lastNameKnown_ = false;
   return cutAt;
 }

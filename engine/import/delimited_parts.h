@@ -15,6 +15,7 @@
 
 #include "engine/import/delimited.h"
 #include "engine/import/encoding.h"
+#include "engine/import/quote_words.h"
 
 namespace peloran_import {
 
@@ -25,7 +26,10 @@ std::string WhyReadOnOneThread(const DelimitedSource& source,
                                TextEncoding encoding);
 
 // Finds the ends of the parts of a delimited file, scanning its bytes once,
-// in file order, from the first row after the header.
+// in file order, from the first row after the header: 64 bytes at a time
+// by the parity of the quotes (QuoteWords) up to the size wanted, byte by
+// byte where a quote stands where RFC 4180 puts none and near the end of a
+// part, whose rows it examines.
 class DelimitedCuts {
  public:
   // The rows start on line firstLine of the file, after the header that
@@ -42,6 +46,7 @@ class DelimitedCuts {
   long NextLine() const { return nextLine_; }
 
  private:
+  // The states of the reading byte by byte.
   enum class State {
     kCellStart,     // the first byte of a cell
     kUnquoted,      // in a cell without quotes, or after its closing quote
@@ -51,10 +56,24 @@ class DelimitedCuts {
     kCRInQuote,     // a CR inside quotes
   };
 
+  // Scans bytes from i byte by byte until a row ends past wanted that the
+  // part may end at (true, with the end in cutAt) or the bytes end.
+  bool ScanBytes(std::string_view bytes, std::size_t& i, std::size_t wanted,
+                 std::size_t& cutAt);
   // The row [rowStart_, end) has ended: true when the part may end before
-  // it (cutAt says where).
+  // or after it (cutAt says where).
   bool RowEnded(std::string_view bytes, std::size_t end, std::size_t wanted,
                 std::size_t& cutAt);
+  // Goes on byte by byte at offset i from the state that words_ holds.
+  void TakeStateOfWords(std::string_view bytes, std::size_t i);
+  // Ends the part at cutAt: the line of the next part, unless the part
+  // holds a row that may start the footer, which ends the cuts.
+  bool EndPart(std::string_view bytes, std::size_t cutAt);
+  // Hands the scan to the words at the start of the row at rowStart_.
+  void StartWords() {
+    words_.StartRow(rowStart_);
+    wordsScanned_ = false;
+  }
   // Stops the cuts for the rest of the file.
   void StopCutting() { cutting_ = false; }
 
@@ -64,12 +83,13 @@ class DelimitedCuts {
   // sample's name changes.
   const bool samplesMerged_;
 
+  QuoteWords words_;
+  bool byWords_ = true;        // scanning 64 bytes at a time
+  bool wordsScanned_ = false;  // ... and past the row they were given
   State state_ = State::kCellStart;
   bool cutting_ = true;
   std::size_t scanned_ = 0;   // bytes of the current part scanned
   std::size_t rowStart_ = 0;  // the start of the row being scanned
-  long line_;                 // the line at scanned_
-  long rowLine_;              // the line at rowStart_
   long nextLine_;             // the line at the start of the next part
   std::size_t quoteStart_ = 0;
   long quoteLines_ = 0;  // line ends inside the quotes being scanned

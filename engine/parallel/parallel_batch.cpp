@@ -200,7 +200,10 @@ Pipeline::Pipeline(PELORAN& pel, const BatchPlan& plan,
     : pel_(pel),
       plan_(plan),
       blockBytes_(options.blockBytes > 0 ? options.blockBytes
-                                         : DefaultBlockBytes(plan)),
+                  : options.cuts != nullptr
+                      ? DefaultBlockBytes(plan) *
+                            options.cuts->BytesPerOwnByte()
+                      : DefaultBlockBytes(plan)),
       longestLine_(blockBytes_ * kLongLineBlocks),
       hooks_(hooks),
       cuts_(options.cuts),
@@ -288,11 +291,14 @@ BlockEnd Pipeline::FillBlock(std::string& input) {
 }
 
 // Reads the next block into input as cuts_ ends it: the rest of the block
-// before, then bytes until cuts_ finds an end past blockBytes_.
+// before, then bytes until cuts_ finds an end past blockBytes_, read on a
+// little at a time past it, so that little is carried to the next block.
 BlockEnd Pipeline::FillCutBlock(std::string& input) {
+  constexpr std::size_t kReadOnBytes = std::size_t{1} << 14;
+  const std::size_t readOn = std::min(blockBytes_, kReadOnBytes);
   input.assign(carry_);
   carry_.clear();
-  for (std::size_t target = blockBytes_;; target = input.size() + blockBytes_) {
+  for (std::size_t target = blockBytes_;; target = input.size() + readOn) {
     while (input.size() < target) {
       if (!Pull(input, target - input.size())) return BlockEnd::kLast;
     }

@@ -24,6 +24,9 @@ class BlockCuts {
   virtual std::size_t Cut(std::string_view bytes, std::size_t wanted) = 0;
   // The line of the file (from 1) on which the next block starts.
   virtual long NextLine() const = 0;
+  // How many times the bytes of the program's own format a row of the file
+  // takes, for blocks of as many analyses as the own format's.
+  virtual std::size_t BytesPerOwnByte() const { return 1; }
 };
 
 // How a parallel batch shares its work.

@@ -38,6 +38,9 @@ class DelimitedBlockCuts : public BlockCuts {
     return cuts_.Cut(bytes, wanted);
   }
   long NextLine() const override { return cuts_.NextLine(); }
+  // A database export spends some three times the bytes of the own format
+  // on an analysis: its quotes, its empty cells, its columns of metadata.
+  std::size_t BytesPerOwnByte() const override { return 4; }
 
  private:
   peloran_import::DelimitedCuts cuts_;
