@@ -87,7 +87,8 @@ bool QuoteWords::Scan(const char* b, std::size_t i) {
   // 2. Each quote where RFC 4180 puts it.
   const std::uint64_t afterStructural =
       (structural << 1) | (before_ != Before::kOther ? 1 : 0);
-  const std::uint64_t beforeStructural = (structural >> 1) | (nextStructural << 63);
+  const std::uint64_t beforeStructural =
+      (structural >> 1) | (nextStructural << 63);
   if ((opening & ~afterStructural) != 0 || (closing & ~beforeStructural) != 0) {
     return false;
   }
@@ -95,8 +96,8 @@ bool QuoteWords::Scan(const char* b, std::size_t i) {
   // delimiter or a line end, not the second of two) and its line ends.
   if ((inside & kLastBit) != 0) {
     const std::uint64_t cellOpening =
-        opening & ((cellEnds << 1) |
-                   (before_ == Before::kDelimiterOrLineEnd ? 1 : 0));
+        opening &
+        ((cellEnds << 1) | (before_ == Before::kDelimiterOrLineEnd ? 1 : 0));
     // Line ends inside cells are few: most words have none to count.
     if (cellOpening != 0) {
       const int bit = 63 - std::countl_zero(cellOpening);
@@ -109,16 +110,14 @@ bool QuoteWords::Scan(const char* b, std::size_t i) {
   }
   // 4. The row in progress: after the last line end outside quotes, a CR
   // at the end left for the bytes after it (it may be a CR LF).
-  const std::uint64_t rowEnds =
-      m.lineEnds & ~inside & ~(m.crs & kLastBit);
+  const std::uint64_t rowEnds = m.lineEnds & ~inside & ~(m.crs & kLastBit);
   if (rowEnds != 0) {
     rowStart_ = i + kQuoteWordBytes - std::countl_zero(rowEnds);
   }
   inQuote_ = (inside & kLastBit) != 0;
-  const std::uint64_t last = kLastBit;
-  before_ = (m.quotes & last) != 0      ? Before::kQuote
-            : (cellEnds & last) != 0 ? Before::kDelimiterOrLineEnd
-                                     : Before::kOther;
+  before_ = (m.quotes & kLastBit) != 0   ? Before::kQuote
+            : (cellEnds & kLastBit) != 0 ? Before::kDelimiterOrLineEnd
+                                         : Before::kOther;
   return true;
 }
 
