@@ -7,6 +7,7 @@
 
 #include "engine/import/delimited_parts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -96,8 +97,11 @@ long DelimitedSource::GiveBackUnread() {
   const long line = p.csv->NextLine();
   const std::string unsplit = p.csv->TakeUnsplit();
   if (!unsplit.empty()) p.input->GiveBack(unsplit);
-  p.dataEnded = true;
   return line;
+}
+
+void DelimitedSource::ResumeAtLine(long line) {
+  parser_->csv->StartAtLine(line);
 }
 
 std::unique_ptr<DelimitedSource> DelimitedSource::PartOf(
@@ -141,8 +145,17 @@ PartCounts DelimitedSource::CountsOfPart() const {
 void DelimitedSource::AddPartCounts(const PartCounts& part) {
   Parser& p = *parser_;
   p.counts.Add(part.counts);
-  for (std::size_t i = 0; i < p.valueColumns.size(); ++i) {
+  // A part that read no row may bring no columns.
+  for (std::size_t i = 0; i < part.columns.size(); ++i) {
     p.valueColumns[i].counts.Add(part.columns[i]);
+  }
+}
+
+void PartCounts::Add(const PartCounts& part) {
+  counts.Add(part.counts);
+  if (columns.size() < part.columns.size()) columns.resize(part.columns.size());
+  for (std::size_t i = 0; i < part.columns.size(); ++i) {
+    columns[i].Add(part.columns[i]);
   }
 }
 
@@ -291,12 +304,10 @@ bool DelimitedCuts::ScanBytes(std::string_view bytes, std::size_t& i,
   return cut;
 }
 
-bool DelimitedCuts::EndPart(std::string_view bytes, std::size_t cutAt) {
-  const char* const b = bytes.data();
-  const char* const end = b + cutAt;
-  // A row that starts with a footer's word (as far as its bytes tell)
-  // ends the cuts: the rest of the file is one part, which the importer
-  // ends at the footer.
+long DelimitedCuts::LinesIn(std::string_view part, bool& mayHoldFooter) {
+  const char* const b = part.data();
+  const char* const end = b + part.size();
+  // A row that starts with a footer's word, as far as its bytes tell.
   const auto mayBeFooter = [end](const char* p) {
     while (p < end && (*p == ' ' || *p == '\t' || *p == '"')) ++p;
     if (p == end || (UpperAscii(*p) != 'A' && UpperAscii(*p) != 'R')) {
@@ -304,22 +315,28 @@ bool DelimitedCuts::EndPart(std::string_view bytes, std::size_t cutAt) {
     }
     return IsFooterCell(std::string_view(p, static_cast<std::size_t>(end - p)));
   };
-  // 1. The line ends as the row splitter counts them: CR LF once.
   long lines = 0;
-  bool footer = mayBeFooter(b);
+  mayHoldFooter = mayBeFooter(b);
   for (const char* p = b;
        (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) {
     ++lines;
-    footer = footer || mayBeFooter(p + 1);
+    mayHoldFooter = mayHoldFooter || mayBeFooter(p + 1);
   }
-  if (std::memchr(b, '\r', cutAt) != nullptr) {
-    for (const char* p = b;
-         (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p) {
-      if (p + 1 < end && p[1] == '\n') continue;
-      ++lines;
-      footer = footer || mayBeFooter(p + 1);
-    }
+  if (std::memchr(b, '\r', part.size()) == nullptr) return lines;
+  for (const char* p = b;
+       (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p) {
+    if (p + 1 < end && p[1] == '\n') continue;
+    ++lines;
+    mayHoldFooter = mayHoldFooter || mayBeFooter(p + 1);
   }
+  return lines;
+}
+
+bool DelimitedCuts::EndPart(std::string_view bytes, std::size_t cutAt) {
+  // A part that may hold the footer ends the cuts: the rest of the file is
+  // read as the whole file would be, and the importer ends it there.
+  bool footer = false;
+  const long lines = LinesIn(bytes.substr(0, cutAt), footer);
   if (footer) {
     StopCutting();
     return false;
@@ -367,6 +384,40 @@ std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
   StartWords();
   lastNameKnown_ = false;
   return cutAt;
+}
+
+DelimitedParts::DelimitedParts(const DelimitedSource& whole, long firstLine,
+                               long firstRow, const std::string& displayName,
+                               const IronOptions& iron)
+    : plan_(DelimitedSource::PartOf(whole, std::string_view(), firstLine)),
+      firstLine_(firstLine),
+      firstRow_(firstRow),
+      displayName_(displayName),
+      iron_(iron) {}
+
+std::unique_ptr<AnalysisSource> DelimitedParts::SourceOfPart(
+    std::string_view part, long firstRow, ReadReporter* /*reporter*/,
+    LineCounts& counts) const {
+  return DelimitedSourceOfPart(
+      DelimitedSource::PartOf(*plan_, part, LineOfRow(firstRow)), displayName_,
+      iron_, counts);
+}
+
+std::size_t DelimitedParts::WholeRowsLength(std::string_view bytes,
+                                            std::size_t /*searched*/) const {
+  // A part ends in the last bytes at hand, so that little of them is carried
+  // to the next part; parts of a few rows (the tests') end at their first
+  // row that may end one.
+  constexpr std::size_t kLeastTail = std::size_t{1} << 12;
+  const std::size_t tail =
+      std::min(bytes.size(), std::max(bytes.size() / 32, kLeastTail));
+  DelimitedCuts cuts(*plan_, firstLine_);
+  return cuts.Cut(bytes, bytes.size() - tail);
+}
+
+long DelimitedParts::RowsIn(std::string_view part) const {
+  bool footer = false;
+  return DelimitedCuts::LinesIn(part, footer);
 }
 
 }  // namespace peloran_import

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/import/analysis_source.h"
 #include "engine/import/delimited.h"
 #include "engine/import/encoding.h"
 #include "engine/import/quote_words.h"
@@ -44,6 +45,10 @@ class DelimitedCuts {
 
   // The line of the file on which the next part starts.
   long NextLine() const { return nextLine_; }
+
+  // The lines of part, as the row splitter counts them (CR LF once); and
+  // whether one of them may start the footer of a database export.
+  static long LinesIn(std::string_view part, bool& mayHoldFooter);
 
  private:
   // The states of the reading byte by byte.
@@ -97,6 +102,41 @@ class DelimitedCuts {
   // the rows examined since the part grew past wanted.
   std::string lastName_;
   bool lastNameKnown_ = false;
+};
+
+// The parts of a delimited file, each read by an importer that shares the
+// header of the whole file's (DelimitedSource::PartOf), for the runs that
+// name a file in parts.
+class DelimitedParts : public PartSources {
+ public:
+  // whole has read the header and handed the bytes after it back to the
+  // input (GiveBackUnread): they start on line firstLine of the file, row
+  // firstRow of the runs that cut the file into parts.  The parts are named
+  // displayName; iron is the whole file's.
+  DelimitedParts(const DelimitedSource& whole, long firstLine, long firstRow,
+                 const std::string& displayName, const IronOptions& iron);
+
+  // The source of a part; what its importer counted goes to
+  // counts.imported, once the part is read or stopped at a data error.
+  std::unique_ptr<AnalysisSource> SourceOfPart(
+      std::string_view part, long firstRow, ReadReporter* reporter,
+      LineCounts& counts) const override;
+  // Where a part may end: the end of a row outside quotes near the end of
+  // bytes, before a row of another sample (DelimitedCuts).
+  std::size_t WholeRowsLength(std::string_view bytes,
+                              std::size_t searched) const override;
+  long RowsIn(std::string_view part) const override;
+
+  // The line of the file of row row.
+  long LineOfRow(long row) const { return firstLine_ + (row - firstRow_); }
+
+ private:
+  // The header's plan, which no row is read by.
+  std::unique_ptr<DelimitedSource> plan_;
+  long firstLine_;
+  long firstRow_;
+  std::string displayName_;
+  IronOptions iron_;
 };
 
 }  // namespace peloran_import

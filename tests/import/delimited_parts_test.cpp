@@ -16,8 +16,8 @@ namespace peloran_import {
 namespace {
 
 // One step of a source, as a line of text to compare.
-std::string Describe(RowStatus status, SkipKind kind,
-                     const ImportedAnalysis& a, const DataError& error) {
+std::string Describe(RowStatus status, SkipKind kind, const ImportedAnalysis& a,
+                     const DataError& error) {
   if (status == RowStatus::kAnalysis) {
     return std::to_string(a.line) + " " + a.name + " " +
            std::to_string(a.oxide.named.SiO2) + " " +
@@ -34,8 +34,8 @@ void ReadSteps(DelimitedSource& source, std::vector<std::string>& steps) {
   ImportedAnalysis a;
   SkipKind kind = SkipKind::kNone;
   DataError error;
-  for (RowStatus status; (status = source.Next(a, kind, error)) !=
-                         RowStatus::kEnd;) {
+  for (RowStatus status;
+       (status = source.Next(a, kind, error)) != RowStatus::kEnd;) {
     steps.push_back(Describe(status, kind, a, error));
   }
 }
@@ -43,15 +43,13 @@ void ReadSteps(DelimitedSource& source, std::vector<std::string>& steps) {
 // The counts as one line of text.
 std::string CountsText(const DelimitedSource& source) {
   const ImportCounts& c = source.Counts();
-  std::string text = std::to_string(c.rows) + " " + std::to_string(c.analyses) +
-                     " " + std::to_string(c.noMajorOxide) + " " +
-                     std::to_string(c.summaryRows) + " " +
-                     std::to_string(c.dataErrors) + " " +
-                     std::to_string(c.footerLine) + " " +
-                     std::to_string(c.mergedSamples) + " " +
-                     std::to_string(c.mergedRows) + " " +
-                     std::to_string(c.conflicts[0]) + " " +
-                     std::to_string(c.iron.split);
+  std::string text =
+      std::to_string(c.rows) + " " + std::to_string(c.analyses) + " " +
+      std::to_string(c.noMajorOxide) + " " + std::to_string(c.summaryRows) +
+      " " + std::to_string(c.dataErrors) + " " + std::to_string(c.footerLine) +
+      " " + std::to_string(c.mergedSamples) + " " +
+      std::to_string(c.mergedRows) + " " + std::to_string(c.conflicts[0]) +
+      " " + std::to_string(c.iron.split);
   for (const ColumnInfo& column : source.Columns()) {
     text += " " + std::to_string(column.counts.numbers) + "/" +
             std::to_string(column.counts.belowDetection);
@@ -183,7 +181,8 @@ TEST(DelimitedParts, TheRowsOfOneSampleStayTogether) {
   std::string rows;
   for (int i = 0; i < 40; ++i) {
     const std::string name = "S" + std::to_string(i);
-    rows += name + ",XRF,50\n" + name + ",ICP,51\n" + (i % 3 == 0 ? ",,\n" : "");
+    rows +=
+        name + ",XRF,50\n" + name + ",ICP,51\n" + (i % 3 == 0 ? ",,\n" : "");
   }
   std::vector<std::string> parts;
   ReadInParts(header + rows, 20, 4096, parts);
@@ -202,8 +201,8 @@ TEST(DelimitedParts, AStrayQuoteOrTheFooterEndsTheCuts) {
   const std::string header = "SAMPLE NAME,SIO2(WT%)\n";
   std::string rows;
   for (int i = 0; i < 200; ++i) rows += "S" + std::to_string(i) + ",50\n";
-  for (const std::string& stop : {std::string("\"stray,50\n"),
-                                  std::string("REFERENCES,\n")}) {
+  for (const std::string& stop :
+       {std::string("\"stray,50\n"), std::string("REFERENCES,\n")}) {
     std::vector<std::string> parts;
     const std::string text = header + rows + stop + rows;
     const WholeRead inParts = ReadInParts(text, 30, 4096, parts);
