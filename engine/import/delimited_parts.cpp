@@ -25,16 +25,6 @@ constexpr std::size_t kLongestQuotedBytes = CsvRows::kMaxQuotedBytes / 2;
 constexpr long kMostQuotedLineEnds = CsvRows::kMaxQuotedLineEnds / 2;
 constexpr std::size_t kLongestRowBytes = CsvRows::kMaxRowBytes / 2;
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
 // The cells of one row (without its line end), unquoted as the row
 // splitter unquotes them.
 std::vector<std::string> CellsOfRow(std::string_view row, char delimiter) {
@@ -195,13 +185,13 @@ bool DelimitedCuts::RowEnded(std::string_view bytes, std::size_t end,
       CellsOfRow(bytes.substr(start, end - start), delimiter_);
   bool empty = true;
   for (const std::string& cell : cells) {
-    empty = empty && TrimBlanks(cell).empty();
+    empty = empty && Trim(cell).empty();
   }
   if (empty) return false;
   // 2. The part ends before the first row of another sample.
   const std::string_view name =
       static_cast<std::size_t>(nameColumn_) < cells.size()
-          ? TrimBlanks(cells[nameColumn_])
+          ? Trim(cells[nameColumn_])
           : std::string_view();
   const bool otherSample = lastNameKnown_ && name != lastName_;
   lastName_.assign(name);

@@ -15,30 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/jobs/program_outcome.h"
 #include "tests/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string err;
-  std::map<std::string, std::string> files;
-};
-
-Outcome RunInFolder(const fs::path& folder,
-                    const std::vector<std::string>& args) {
-  const fs::path out = folder / "out";
-  fs::remove_all(out);
-  fs::create_directory(out);
-  const ProgramRun run = RunProgram(PELORAN_PROGRAM, folder, args);
-  Outcome outcome{run.status, run.err, {}};
-  for (const auto& entry : fs::directory_iterator(out)) {
-    outcome.files[entry.path().filename()] = ReadFile(entry.path());
-  }
-  return outcome;
-}
 
 // Runs `peloran name args input` on one thread, then on 2, 3 and 8 in
 // parts of each of a few sizes, and expects the same outcome each time.
