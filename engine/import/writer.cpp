@@ -14,9 +14,9 @@
 
 #include "engine/import/writer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace peloran_import {
 namespace {
@@ -38,39 +38,39 @@ constexpr double kRoundingShift = 0x1p52;
 // counted by the logarithm, as they always were: its rounding decides.
 constexpr double kNearPowerOfTen = 1e-12;
 
-// The number of decimal digits of n, up to 16.
-int DigitCount(std::uint64_t n) {
-  int count = 1;
-  while (count <= kLargestPower &&
-         n >= static_cast<std::uint64_t>(kPowersOfTen[count])) {
-    ++count;
-  }
-  return count;
-}
+// The most digits of a cell with a point, and without.
+constexpr double kBelowFifteenDigits = 1e14;
+constexpr double kBelowSixteenDigits = 1e15;
 
 // The text of digits / 10^decimals in fixed notation ("0.05", "12",
 // "3.25") in text; its length.
 int FixedText(std::uint64_t digits, int decimals, char* text) {
-  const int count = std::max(DigitCount(digits), decimals + 1);
-  const int length = count + (decimals > 0 ? 1 : 0);
-  // From the last digit back, the point before the decimals.
-  int at = length;
-  for (int i = 0; i < count; ++i) {
-    if (i == decimals && decimals > 0) text[--at] = '.';
-    text[--at] = static_cast<char>('0' + digits % 10);
+  // Written from the last digit back, the point before the decimals.
+  char reversed[kMaxValueChars + 1];
+  int at = kMaxValueChars + 1;
+  for (int i = 0; i < decimals; ++i) {
+    reversed[--at] = static_cast<char>('0' + digits % 10);
     digits /= 10;
   }
+  if (decimals > 0) reversed[--at] = '.';
+  do {
+    reversed[--at] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  } while (digits != 0);
+  const int length = kMaxValueChars + 1 - at;
+  std::memcpy(text, reversed + at, static_cast<std::size_t>(length));
   return length;
 }
 
-// The length of FixedText(digits, decimals).
-int FixedLength(std::uint64_t digits, int decimals) {
-  return std::max(DigitCount(digits), decimals + 1) + (decimals > 0 ? 1 : 0);
+// True when digits / 10^decimals (decimals up to 13) has a text of at most
+// kMaxValueChars characters.
+bool FitsInCell(double digits, int decimals) {
+  return digits < (decimals > 0 ? kBelowFifteenDigits : kBelowSixteenDigits);
 }
 
 // value * 10^decimals (below 10^15) rounded half to even on the exact
 // product; the error of the rounded product matters only at a half.
-std::uint64_t RoundedDigits(double value, int decimals) {
+double RoundedDigits(double value, int decimals) {
   const double power = kPowersOfTen[decimals];
   const double product = value * power;
   double rounded = (product + kRoundingShift) - kRoundingShift;
@@ -80,16 +80,16 @@ std::uint64_t RoundedDigits(double value, int decimals) {
     if (fraction == 0.5 && error > 0) rounded += 1;
     if (fraction == -0.5 && error < 0) rounded -= 1;
   }
-  return static_cast<std::uint64_t>(rounded);
+  return rounded;
 }
 
 // The digits before the point of value (0 < value < 10^15), 1 below 1, as
 // the floor of the logarithm gives them.
 int WholeDigits(double value) {
-  if (value < 1) return 1;
-  const int digits = DigitCount(static_cast<std::uint64_t>(value));
-  if (value > kPowersOfTen[digits - 1] * (1 + kNearPowerOfTen) &&
-      value < kPowersOfTen[digits] * (1 - kNearPowerOfTen)) {
+  int digits = 1;
+  while (digits < kLargestPower && value >= kPowersOfTen[digits]) ++digits;
+  if (value < 1 || (value > kPowersOfTen[digits - 1] * (1 + kNearPowerOfTen) &&
+                    value < kPowersOfTen[digits] * (1 - kNearPowerOfTen))) {
     return digits;
   }
   return static_cast<int>(std::floor(std::log10(value))) + 1;
@@ -103,17 +103,22 @@ bool RoundedToFit(double value, std::uint64_t& digits, int& decimals) {
   // From 15 whole digits on there is no room for the point.
   int d =
       wholeDigits + 1 < kMaxValueChars ? kMaxValueChars - wholeDigits - 1 : 0;
-  std::uint64_t rounded = RoundedDigits(value, d);
-  while (FixedLength(rounded, d) > kMaxValueChars && d > 0) {
+  double rounded = RoundedDigits(value, d);
+  while (!FitsInCell(rounded, d) && d > 0) {
     --d;
     rounded = RoundedDigits(value, d);
   }
-  if (FixedLength(rounded, d) > kMaxValueChars) return false;
-  while (d > 0 && rounded % 10 == 0) {
-    rounded /= 10;
-    --d;
+  if (!FitsInCell(rounded, d)) return false;
+  // The trailing zeros of the decimals go, the most first.
+  auto whole = static_cast<std::uint64_t>(rounded);
+  for (const int zeros : {8, 4, 2, 1}) {
+    const auto power = static_cast<std::uint64_t>(kPowersOfTen[zeros]);
+    if (d >= zeros && whole % power == 0) {
+      whole /= power;
+      d -= zeros;
+    }
   }
-  digits = rounded;
+  digits = whole;
   decimals = d;
   return true;
 }
