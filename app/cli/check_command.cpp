@@ -153,6 +153,10 @@ void ReportFile(const ImportRun& run, RunEnd end, bool verbose,
   if (run.Encoding() != peloran_import::TextEncoding::kBytes) {
     report.Line(source + ": read as " + EncodingName(run.Encoding()));
   }
+  // An export or a spreadsheet that `name` cannot read in parts says why.
+  if (const std::string why = run.WhyReadOnOneThread(); !why.empty()) {
+    report.Line(source + ": named on one thread whatever --jobs says: " + why);
+  }
   ListColumns(run, report);
   ReportCellsNotRead(run, report);
   report.Line(source + ": " + Plural(summary.linesRead, "line", "lines") +

@@ -268,7 +268,12 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   if (!OpenTablesOf(file, args, run, open, reporter)) return kExitUsage;
   if (args.jobs > 1) {
     std::ostream* csvRows = open.csv != nullptr ? &open.csvFile : nullptr;
-    run.NameInParts(ParallelLinesNamer(args.jobs, csvRows, args.blockBytes),
+    run.NameInParts(ParallelLinesNamer(
+                        args.jobs, csvRows, args.blockBytes,
+                        csvRows != nullptr
+                            ? run.TraceLayout(*peloran_traces::NormaliserNamed(
+                                  args.normalise))
+                            : peloran_traces::TraceTableLayout{}),
                     csvRows != nullptr);
   }
   RunEnd end = RunWithProgress(run, reporter);
@@ -423,10 +428,11 @@ Subcommand AddNameCommand(CLI::App& app) {
   command
       ->add_option("-j,--jobs", args->jobs,
                    "Threads that read, name and format the analyses of the "
-                   "program's own files (database exports, spreadsheets and "
-                   "--plot are named on one thread); the tables are the same "
-                   "for every number (default: the processors this run may "
-                   "use; 1 names on one thread)")
+                   "program's own files, database exports and spreadsheets "
+                   "(--plot, and an export that `peloran check` says why, "
+                   "are named on one thread); the tables are the same for "
+                   "every number (default: the processors this run may use; "
+                   "1 names on one thread)")
       ->check(CLI::Range(1, kMostJobs));
   // The parts of the file that the threads share, in bytes: the tests make
   // them small, so that a small file is cut into many.  Not in the help.

@@ -20,10 +20,15 @@ class DelimitedAnalysisSource : public AnalysisSource {
   DelimitedAnalysisSource(OwnFormatReader& opened, const SourceOptions& options)
       : opened_(opened),
         displayName_(opened.DisplayName()),
-        importer_({options.iron, options.keepColumns, options.belowDetection,
-                   options.mergeRows}) {
-    importer_.Attach(opened_.inputFile, displayName_);
+        importer_(std::make_unique<DelimitedSource>(DelimitedSource::Options{
+            options.iron, options.keepColumns, options.belowDetection,
+            options.mergeRows})) {
+    importer_->Attach(opened_.inputFile, displayName_);
   }
+  // Reads through importer, a part of a file (DelimitedSource::PartOf).
+  DelimitedAnalysisSource(OwnFormatReader& opened, const std::string& name,
+                          std::unique_ptr<DelimitedSource> importer)
+      : opened_(opened), displayName_(name), importer_(std::move(importer)) {}
 
   // Keeps reader, the one that opened the input, as long as the source.
   void Adopt(std::unique_ptr<OwnFormatReader> reader) {
@@ -33,14 +38,14 @@ class DelimitedAnalysisSource : public AnalysisSource {
   void Start() override {
     // Its error, if any, is the first step's.
     DataError error;
-    importer_.ReadHeader(error);
+    importer_->ReadHeader(error);
   }
 
   SourceStep Next(SourcedAnalysis& analysis) override {
     SourceStep step;
     if (ended_) return step;
     SkipKind skipped = SkipKind::kNone;
-    const RowStatus status = importer_.Next(imported_, skipped, error_);
+    const RowStatus status = importer_->Next(imported_, skipped, error_);
     switch (status) {
       case RowStatus::kEnd:
         ended_ = true;
@@ -73,7 +78,8 @@ class DelimitedAnalysisSource : public AnalysisSource {
   }
 
   InputFormat Format() const override { return InputFormat::kDelimited; }
-  const DelimitedSource* Importer() const override { return &importer_; }
+  const DelimitedSource* Importer() const override { return importer_.get(); }
+  DelimitedSource* Importer() override { return importer_.get(); }
   TextEncoding Encoding() const override { return opened_.Encoding(); }
   const std::string& DisplayName() const override { return displayName_; }
   const AnalysisFile& Input() const override { return opened_.inputFile; }
@@ -107,7 +113,7 @@ class DelimitedAnalysisSource : public AnalysisSource {
   std::unique_ptr<OwnFormatReader> owned_;
   OwnFormatReader& opened_;
   std::string displayName_;
-  DelimitedSource importer_;
+  std::unique_ptr<DelimitedSource> importer_;
   ImportedAnalysis imported_;
   DataError error_;
   std::string summaryLabel_;
@@ -150,6 +156,14 @@ bool ReadsAsDelimited(AnalysisFile& input, SourceOptions::Format format) {
     return DetectInputFormat(input) == InputFormat::kDelimited;
   }
   return format == SourceOptions::Format::kDelimited;
+}
+
+std::unique_ptr<AnalysisSource> DelimitedPartSource(
+    const DelimitedSource& whole, std::string_view text, long firstLine,
+    OwnFormatReader& opened) {
+  return std::make_unique<DelimitedAnalysisSource>(
+      opened, opened.DisplayName(),
+      DelimitedSource::PartOf(whole, text, firstLine));
 }
 
 std::unique_ptr<AnalysisSource> DelimitedSourceOf(

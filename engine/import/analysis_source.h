@@ -117,6 +117,7 @@ class AnalysisSource {
   // The importer behind a delimited source, for its columns and counts;
   // null for the own format.
   virtual const DelimitedSource* Importer() const { return nullptr; }
+  virtual DelimitedSource* Importer() { return nullptr; }
   // The reader behind a source of the own format, for its header columns
   // and its counts of the lines; null for a delimited one.
   virtual const OwnFormatReader* OwnReader() const { return nullptr; }
@@ -171,6 +172,14 @@ bool ReadsAsDelimited(AnalysisFile& input, SourceOptions::Format format);
 // given back are read first.
 std::unique_ptr<AnalysisSource> DelimitedSourceOf(OwnFormatReader& opened,
                                                   const SourceOptions& options);
+
+// A source of the rows in text, a part of the delimited file whose header
+// whole has read, from line firstLine of the file (DelimitedSource::PartOf);
+// opened is the reader that holds the part, named as the whole file, and
+// must outlive the source, as text must.
+std::unique_ptr<AnalysisSource> DelimitedPartSource(
+    const DelimitedSource& whole, std::string_view text, long firstLine,
+    OwnFormatReader& opened);
 
 // The source of the program's own format: the careful reader (or one of
 // its kind, given to it) read line by line.  A face that reads a part of a

@@ -169,6 +169,14 @@ void CsvRows::FindClosingQuote(std::size_t quote) {
   }
 }
 
+std::string CsvRows::TakeUnsplit() {
+  std::string unsplit =
+      buffer_.substr(pos_, buffer_.size() - kCellPadding - pos_);
+  buffer_.assign(kCellPadding, '\0');
+  pos_ = 0;
+  return unsplit;
+}
+
 void CsvRows::Resume() {
   if (resumePos_ == kNoResume) return;
   pos_ = resumePos_;

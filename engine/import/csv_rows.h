@@ -87,6 +87,13 @@ class CsvRows {
   // False when the row read last ends the file without a line end.
   bool RowHasLineEnd() const { return rowHasLineEnd_; }
 
+  // The rows read start on line line of the file (a part of a file).
+  void StartAtLine(long line) { line_ = line; }
+  // The line of the next row, and the bytes read from the input but not
+  // yet split, taken out of the rows.
+  long NextLine() const { return line_; }
+  std::string TakeUnsplit();
+
  private:
   enum class Parse { kRow, kNeedMore, kEndOfFile, kFault };
   static constexpr std::size_t kNoResume = static_cast<std::size_t>(-1);

@@ -95,6 +95,12 @@ void OneLineName(std::string_view cell, std::string& name) {
 
 }  // namespace
 
+bool IsFooterCell(std::string_view cell) {
+  return std::any_of(
+      std::begin(kFooterWords), std::end(kFooterWords),
+      [cell](std::string_view w) { return StartsWithUpper(cell, w); });
+}
+
 // The first value of each field in the row, a weight % column before a ppm
 // column; a below-detection value counts where no column gives a number.
 struct FieldValues {
@@ -354,11 +360,7 @@ DelimitedSource::Parser::Pulled DelimitedSource::Parser::PullFromFile(
       return Pulled::kEnd;
     }
     // A footer ends the data; rows of empty cells are no rows.
-    const std::string_view first = Trim(next->cells[0]);
-    if (std::any_of(std::begin(kFooterWords), std::end(kFooterWords),
-                    [first](std::string_view w) {
-                      return StartsWithUpper(first, w);
-                    })) {
+    if (IsFooterCell(Trim(next->cells[0]))) {
       counts.footerLine = next->line;
       dataEnded = true;
       return Pulled::kEnd;

@@ -118,6 +118,7 @@ class Pipeline {
  private:
   // The calling thread: reading.
   BlockEnd FillBlock(std::string& input);
+  BlockEnd FillCutBlock(std::string& input);
   BlockEnd HandOver(std::string& input, std::size_t kept);
   bool Pull(std::string& input, std::size_t most);
   Slot* WaitForFreeSlot();
@@ -158,6 +159,7 @@ class Pipeline {
   const std::size_t longestLine_;
 
   ParallelBatchHooks& hooks_;
+  BlockCuts* const cuts_;
 
   // The reading side of the calling thread.
   int nextRow_;        // the row of the file at which the next block starts
@@ -201,7 +203,10 @@ Pipeline::Pipeline(PELORAN& pel, const BatchPlan& plan,
                                          : DefaultBlockBytes(plan)),
       longestLine_(blockBytes_ * kLongLineBlocks),
       hooks_(hooks),
-      nextRow_(pel.inputRow),
+      cuts_(options.cuts),
+      nextRow_(options.cuts != nullptr
+                   ? static_cast<int>(options.cuts->NextLine())
+                   : pel.inputRow),
       recordsBefore_(pel.inputRecRead) {
   const int threads = options.threads > 1 ? options.threads : 1;
   const int blocks = options.blocksInFlight > 0
@@ -224,7 +229,8 @@ void Pipeline::Run(const StopTest& stopRequested) {
   for (BlockEnd end = BlockEnd::kMore; end == BlockEnd::kMore;) {
     Slot* slot = WaitForFreeSlot();
     if (slot == nullptr) break;
-    end = FillBlock(slot->block.input);
+    end = cuts_ != nullptr ? FillCutBlock(slot->block.input)
+                           : FillBlock(slot->block.input);
     Queue(slot, seq++, end);
   }
   // 2. Once the writer has ended, end the run here.
@@ -281,6 +287,24 @@ BlockEnd Pipeline::FillBlock(std::string& input) {
   }
 }
 
+// Reads the next block into input as cuts_ ends it: the rest of the block
+// before, then bytes until cuts_ finds an end past blockBytes_.
+BlockEnd Pipeline::FillCutBlock(std::string& input) {
+  input.assign(carry_);
+  carry_.clear();
+  for (std::size_t target = blockBytes_;; target = input.size() + blockBytes_) {
+    while (input.size() < target) {
+      if (!Pull(input, target - input.size())) return BlockEnd::kLast;
+    }
+    const std::size_t cut = cuts_->Cut(input, blockBytes_);
+    if (cut > 0) {
+      carry_.assign(input, cut);
+      input.resize(cut);
+      return BlockEnd::kMore;
+    }
+  }
+}
+
 // Keeps the first kept bytes of input, whole lines, as the last block, and
 // the rest, with the first byte of a failed read, for the batch loop.
 BlockEnd Pipeline::HandOver(std::string& input, std::size_t kept) {
@@ -330,7 +354,10 @@ Slot* Pipeline::WaitForFreeSlot() {
 void Pipeline::Queue(Slot* slot, long seq, BlockEnd end) {
   slot->block.firstRow = nextRow_;
   const std::string& input = slot->block.input;
-  nextRow_ += static_cast<int>(std::count(input.begin(), input.end(), '\n'));
+  nextRow_ = cuts_ != nullptr
+                 ? static_cast<int>(cuts_->NextLine())
+                 : nextRow_ + static_cast<int>(
+                                  std::count(input.begin(), input.end(), '\n'));
   std::lock_guard<std::mutex> lock(mutex_);
   slot->seq = seq;
   slot->block.last = end == BlockEnd::kLast;

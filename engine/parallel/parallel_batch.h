@@ -7,10 +7,24 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "engine/batch.h"
 #include "engine/parallel/block_namer.h"
 #include "engine/peloran.h"
+
+// Where the blocks of a file may end, for a file whose line breaks do not
+// all end rows (the quoted cells of a delimited file may hold them).
+class BlockCuts {
+ public:
+  virtual ~BlockCuts() = default;
+  // The length of the block to cut from the start of bytes, at least
+  // wanted; 0 while bytes hold no end past wanted.  bytes starts where the
+  // last block ended and only grows from one call to the next.
+  virtual std::size_t Cut(std::string_view bytes, std::size_t wanted) = 0;
+  // The line of the file (from 1) on which the next block starts.
+  virtual long NextLine() const = 0;
+};
 
 // How a parallel batch shares its work.
 struct ParallelBatchOptions {
@@ -38,6 +52,11 @@ struct ParallelBatchOptions {
   // empty rows.
   int verticalColumns = numTableCols;
   bool verticalPrintAll = false;
+  // The ends of the blocks, where they are not the last line break within
+  // blockBytes: null for the program's own files.  Each block's firstRow is
+  // then the line on which it starts, and the whole file is read in blocks
+  // (a read that fails ends it: the run reports that).
+  BlockCuts* cuts = nullptr;
 };
 
 // What a caller of the parallel batch loop adds to it: its own namer for

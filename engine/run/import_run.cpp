@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/import/delimited_parts.h"
 #include "engine/import/fill_rule.h"
 #include "engine/import/import_words.h"
 #include "engine/import/summary_rows.h"
@@ -427,6 +428,32 @@ std::vector<std::string> ImportRun::Notes() const {
     if (!iron.empty()) notes.push_back(iron);
   }
   return notes;
+}
+
+std::string ImportRun::WhyReadOnOneThread() const {
+  if (Source() == nullptr || !Source()->HeaderUsable()) return "";
+  return peloran_import::WhyReadOnOneThread(*Source(), source_->Encoding());
+}
+
+void ImportRun::ReadDelimitedPart(const ImportRun& whole, std::string_view text,
+                                  long firstLine) {
+  // The reader of the part holds no line of its own: the name and the
+  // header are the whole file's, the rows the part's source's.
+  ReadPart(std::string_view(), 0, whole);
+  source_ = peloran_import::DelimitedPartSource(*whole.Source(), text,
+                                                firstLine, *this);
+}
+
+long ImportRun::GiveBackUnreadRows() {
+  return source_->Importer()->GiveBackUnread();
+}
+
+peloran_import::PartCounts ImportRun::CountsOfPart() const {
+  return Source()->CountsOfPart();
+}
+
+void ImportRun::AddPartCounts(const peloran_import::PartCounts& part) {
+  source_->Importer()->AddPartCounts(part);
 }
 
 std::string IgnoredColumnPlace(std::size_t column, std::string_view label) {

@@ -69,6 +69,22 @@ class ImportRun : public AnalysisRun {
   // and the footer.
   std::vector<std::string> Notes() const;
 
+  // The parts of a delimited file named on several threads.
+  //
+  // Why the file is read on one thread whatever --jobs says; empty for the
+  // program's own format and for a delimited file that parts can serve.
+  std::string WhyReadOnOneThread() const;
+  // Reads the rows in text, a part of the delimited file that whole reads,
+  // from line firstLine of the file; text must outlive the run.
+  void ReadDelimitedPart(const ImportRun& whole, std::string_view text,
+                         long firstLine);
+  // Hands the bytes that the reading of the header took beyond it back to
+  // the file, for the parts to be cut from; the line on which they start.
+  long GiveBackUnreadRows();
+  // What the importer of a part counted, to be added to the whole file's.
+  peloran_import::PartCounts CountsOfPart() const;
+  void AddPartCounts(const peloran_import::PartCounts& part);
+
   // The analyses of one kind of iron ("FeOT, split by ..."): how many, and
   // the lines of the first few.
   struct IronKind {
@@ -91,10 +107,15 @@ class ImportRun : public AnalysisRun {
   const std::vector<std::string>& IronLines() const { return ironLines_; }
 
  protected:
-  // The own format names in parts, unless each analysis is to be handed on
-  // as it is read (OnRead, KeepIron).
+  // The own format and the delimited files that parts can serve name in
+  // parts, unless each analysis is to be handed on as it is read (OnRead,
+  // KeepIron).
   bool NamesInParts() const override {
-    return source_ == nullptr && !listener_ && !keepIronKinds_;
+    // A header that gives no analyses is the run's to report, on one
+    // thread.
+    return !listener_ && !keepIronKinds_ &&
+           (source_ == nullptr ||
+            (Source()->HeaderUsable() && WhyReadOnOneThread().empty()));
   }
   const std::vector<std::string>* CurrentKeptCells() const override;
   const double* CurrentSigmas() const override {

@@ -6,11 +6,14 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
+#include "engine/import/delimited_parts.h"
 #include "engine/parallel/parallel_batch.h"
 #include "engine/parallel/text_sink.h"
 #include "engine/reports.h"
 #include "engine/run/csv_table.h"
+#include "engine/run/import_run.h"
 
 namespace {
 
@@ -21,30 +24,51 @@ struct RunExtras : BlockExtras {
   std::string csvRows;
   std::string firstError;
   RunEnd end = RunEnd::kAllRead;
+  // What the importer counted in a part of a delimited file.
+  peloran_import::PartCounts importCounts;
+};
+
+// The ends of the parts of a delimited file, for the batch loop.
+class DelimitedBlockCuts : public BlockCuts {
+ public:
+  DelimitedBlockCuts(const peloran_import::DelimitedSource& source,
+                     long firstLine)
+      : cuts_(source, firstLine) {}
+  std::size_t Cut(std::string_view bytes, std::size_t wanted) override {
+    return cuts_.Cut(bytes, wanted);
+  }
+  long NextLine() const override { return cuts_.NextLine(); }
+
+ private:
+  peloran_import::DelimitedCuts cuts_;
 };
 
 // A run over one part of a file, read from memory: the column map, name
 // and tables of the whole run, its tables and reports kept in memory, and
-// the analyses of the vertical table kept for the writer.
-class BlockRun : public AnalysisRun {
+// the analyses of the vertical table kept for the writer.  An AnalysisRun
+// for the program's own files, an ImportRun for a delimited file.
+template <class Run>
+class BlockRun : public Run {
  public:
   BlockRun(const AnalysisRun& whole, Reporter& reporter,
-           StringSinkBuffer* tables, std::ostream* csvRows)
-      : AnalysisRun(whole.Options(), reporter, whole.FileIndex()) {
-    verticalColumns_ = whole.VerticalColumns();
+           StringSinkBuffer* tables, std::ostream* csvRows,
+           const peloran_traces::TraceTableLayout& traces)
+      : Run(whole.Options(), reporter, whole.FileIndex()) {
+    this->verticalColumns_ = whole.VerticalColumns();
     for (int i = 0; i < numOutputFiles; ++i) {
       if (!whole.outputDefined[i]) continue;
       // The table is written to memory; its header is the writer's.
       tableStreams_[i] = std::make_unique<std::ostream>(&tables[i]);
-      SetTableStream(i, *tableStreams_[i]);
-      outputDefined[i] = true;
-      outputHeaderWritten[i] = true;
-      outputTableType[i] = whole.outputTableType[i];
+      this->SetTableStream(i, *tableStreams_[i]);
+      this->outputDefined[i] = true;
+      this->outputHeaderWritten[i] = true;
+      this->outputTableType[i] = whole.outputTableType[i];
     }
     if (csvRows != nullptr) {
-      csv_ = std::make_unique<CsvTable>(*csvRows, whole.Options().keepColumns,
-                                        whole.Options().draws.draws > 0);
-      AddSink(*csv_);
+      csv_ =
+          std::make_unique<CsvTable>(*csvRows, whole.Options().keepColumns,
+                                     whole.Options().draws.draws > 0, traces);
+      this->AddSink(*csv_);
     }
   }
 
@@ -52,26 +76,35 @@ class BlockRun : public AnalysisRun {
   // whole has read.
   void NameBlock(const AnalysisRun& whole, NamedBlock& block,
                  RunExtras& extras) {
-    ReadPart(block.input, block.firstRow, whole);
-    extras.end = NameOnOneThread([] { return false; });
-    block.named = Summary().named;
-    block.recordsRead = inputRecRead;
-    block.endRow = inputRow;
+    constexpr bool kDelimited = std::is_same_v<Run, ImportRun>;
+    if constexpr (kDelimited) {
+      this->ReadDelimitedPart(static_cast<const ImportRun&>(whole), block.input,
+                              block.firstRow);
+    } else {
+      this->ReadPart(block.input, block.firstRow, whole);
+    }
+    extras.end = this->NameOnOneThread([] { return false; });
+    block.named = this->Summary().named;
+    block.recordsRead = this->inputRecRead;
+    // The lines of a delimited file are its importer's: the engine's
+    // reader of the whole file stays where it is.
+    block.endRow = kDelimited ? whole.inputRow : this->inputRow;
     if (extras.end != RunEnd::kAllRead) {
       block.error.found = true;
-      block.error.row = inputRow;
-      block.error.col = inputCol;
+      block.error.row = kDelimited ? whole.inputRow : this->inputRow;
+      block.error.col = kDelimited ? whole.inputCol : this->inputCol;
     }
-    extras.summary = Summary();
-    extras.firstError = FirstError();
+    extras.summary = this->Summary();
+    extras.firstError = this->FirstError();
+    if constexpr (kDelimited) extras.importCounts = this->CountsOfPart();
   }
 
   // The vertical table is the writer's: its analyses are kept.
   void WriteAsVertTable(int /*nos*/, int /*numCols*/,
                         bool /*printAll*/) override {
-    if (validRow) vertical.Add(*this);
+    if (this->validRow) vertical.Add(*this);
   }
-  using AnalysisRun::WriteAsVertTable;
+  using Run::WriteAsVertTable;
 
   VerticalRecords vertical;
 
@@ -81,12 +114,15 @@ class BlockRun : public AnalysisRun {
 };
 
 // The namer of one naming thread: a BlockRun for each part of the file.
+template <class Run>
 class RunWorker : public BlockWorker {
  public:
-  RunWorker(const AnalysisRun& whole, const BatchPlan& plan, bool csv)
+  RunWorker(const AnalysisRun& whole, const BatchPlan& plan, bool csv,
+            const peloran_traces::TraceTableLayout& traces)
       : whole_(whole),
         plan_(plan),
         csv_(csv),
+        traces_(traces),
         reporter_(reports_, whole.Options().quiet),
         discard_(nullptr) {}
 
@@ -98,8 +134,8 @@ class RunWorker : public BlockWorker {
     // The comma-separated table's header row is the writer's.
     std::string header;
     csvRows_.Target(&header);
-    run_ = std::make_unique<BlockRun>(whole_, reporter_, tables_,
-                                      csv_ ? &csvRows_ : nullptr);
+    run_ = std::make_unique<BlockRun<Run>>(whole_, reporter_, tables_,
+                                           csv_ ? &csvRows_ : nullptr, traces_);
     csvRows_.Target(&extras->csvRows);
     SetThreadReportStream(&discard_);
     run_->NameBlock(whole_, block, *extras);
@@ -116,30 +152,38 @@ class RunWorker : public BlockWorker {
   const AnalysisRun& whole_;
   const BatchPlan plan_;
   const bool csv_;
+  const peloran_traces::TraceTableLayout& traces_;
   StringSinkBuffer tables_[numOutputFiles];
   StringSink reports_;
   StringSink csvRows_;
   StringSink vertical_;
   Reporter reporter_;
   std::ostream discard_;
-  std::unique_ptr<BlockRun> run_;
+  std::unique_ptr<BlockRun<Run>> run_;
 };
 
 // The run's side of the parallel batch loop: namers that are runs, and the
 // parts' summaries and reports added to the run's as they are written.
 class RunBatchHooks : public ParallelBatchHooks {
  public:
-  RunBatchHooks(AnalysisRun& run, std::ostream* csvRows)
-      : run_(run), csvRows_(csvRows) {}
+  // delimited: the run of a delimited file, null for the own format.
+  RunBatchHooks(AnalysisRun& run, ImportRun* delimited, std::ostream* csvRows,
+                const peloran_traces::TraceTableLayout& traces)
+      : run_(run), delimited_(delimited), csvRows_(csvRows), traces_(traces) {}
 
   std::unique_ptr<BlockWorker> MakeWorker(const PELORAN& /*file*/,
                                           const BatchPlan& plan) override {
-    return std::make_unique<RunWorker>(run_, plan, csvRows_ != nullptr);
+    const bool csv = csvRows_ != nullptr;
+    if (delimited_ != nullptr) {
+      return std::make_unique<RunWorker<ImportRun>>(run_, plan, csv, traces_);
+    }
+    return std::make_unique<RunWorker<AnalysisRun>>(run_, plan, csv, traces_);
   }
 
   void BlockWritten(PELORAN& /*pel*/, const NamedBlock& block) override {
     const auto& extras = static_cast<const RunExtras&>(*block.extras);
     run_.AddPart(extras.summary, extras.reports, extras.firstError);
+    if (delimited_ != nullptr) delimited_->AddPartCounts(extras.importCounts);
     if (csvRows_ != nullptr) {
       *csvRows_ << extras.csvRows;
       // Reported now, while errno still holds the reason.
@@ -158,24 +202,41 @@ class RunBatchHooks : public ParallelBatchHooks {
 
  private:
   AnalysisRun& run_;
+  ImportRun* delimited_;
   std::ostream* csvRows_;
+  const peloran_traces::TraceTableLayout& traces_;
   RunEnd end_ = RunEnd::kAllRead;
 };
 
 // Names run's lines as ParallelLinesNamer says.
 RunEnd NameLinesInParallel(AnalysisRun& run, const StopTest& progress, int jobs,
-                           std::ostream* csvRows, std::size_t blockBytes) {
+                           std::ostream* csvRows, std::size_t blockBytes,
+                           const peloran_traces::TraceTableLayout& traces) {
   ParallelBatchOptions options;
   options.threads = jobs;
   if (blockBytes > 0) options.blockBytes = blockBytes;
   options.verticalColumns = run.VerticalColumns();
-  RunBatchHooks hooks(run, csvRows);
+  // A delimited file is cut where its rows allow, from the rows after the
+  // header that its importer has read; the engine's reader of the own
+  // format is told that the header is read, and reads nothing.
+  auto* delimited = dynamic_cast<ImportRun*>(&run);
+  if (delimited != nullptr && !delimited->Delimited()) delimited = nullptr;
+  std::unique_ptr<DelimitedBlockCuts> cuts;
+  if (delimited != nullptr) {
+    const long firstLine = delimited->GiveBackUnreadRows();
+    cuts =
+        std::make_unique<DelimitedBlockCuts>(*delimited->Source(), firstLine);
+    options.cuts = cuts.get();
+    run.inputHeaderRead = true;
+  }
+  RunBatchHooks hooks(run, delimited, csvRows, traces);
   const RunEnd end = run.NameLines(
       progress, [&](PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
                     const StopTest& stopRequested) {
         NameEveryAnalysisInParallel(pel, recalcMode, CO2usage, options, hooks,
                                     stopRequested);
       });
+  if (delimited != nullptr) run.inputHeaderRead = false;
   if (end != RunEnd::kAllRead || hooks.End() == RunEnd::kAllRead) return end;
   // A part ended at a data error, as NameLines ends at one.
   if (hooks.End() == RunEnd::kDataError) run.WriteHeldBackColumns();
@@ -185,8 +246,10 @@ RunEnd NameLinesInParallel(AnalysisRun& run, const StopTest& progress, int jobs,
 }  // namespace
 
 LinesNamer ParallelLinesNamer(int jobs, std::ostream* csvRows,
-                              std::size_t blockBytes) {
+                              std::size_t blockBytes,
+                              peloran_traces::TraceTableLayout traces) {
   return [=](AnalysisRun& run, const StopTest& progress) {
-    return NameLinesInParallel(run, progress, jobs, csvRows, blockBytes);
+    return NameLinesInParallel(run, progress, jobs, csvRows, blockBytes,
+                               traces);
   };
 }

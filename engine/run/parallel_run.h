@@ -9,12 +9,14 @@
 #include <ostream>
 
 #include "engine/run/analysis_run.h"
+#include "engine/traces/trace_table.h"
 
 // The namer of a run's lines on jobs threads, in parts of the file of
 // blockBytes (0: the engine's choice); csvRows, when not null, is the
-// stream of the comma-separated table among the run's sinks.  Give it to
-// the run with AnalysisRun::NameInParts.
+// stream of the comma-separated table among the run's sinks, with the
+// trace columns traces.  Give it to the run with AnalysisRun::NameInParts.
 LinesNamer ParallelLinesNamer(int jobs, std::ostream* csvRows,
-                              std::size_t blockBytes);
+                              std::size_t blockBytes,
+                              peloran_traces::TraceTableLayout traces = {});
 
 #endif  // PELORAN_ENGINE_RUN_PARALLEL_RUN_H_

@@ -1,0 +1,311 @@
+// The ends of the parts of a delimited file.  The scan keeps the quote
+// state of RFC 4180 byte by byte (a cell is quoted when its first byte is a
+// quote; a doubled quote inside stands for one) and counts the line ends as
+// the row splitter counts them (CR LF once), so that each part knows the
+// line of the file on which it starts.  It examines the cells of a row only
+// near the end of a part, and where a row may be the footer.
+
+#include "engine/import/delimited_parts.h"
+
+#include <vector>
+
+#include "engine/ascii_case.h"
+#include "engine/import/csv_rows.h"
+#include "engine/import/delimited_parser.h"
+
+namespace peloran_import {
+namespace {
+
+// The scan stops cutting well inside the row splitter's bounds, so that a
+// quoted cell or a row that the splitter refuses, and the rows after it,
+// are read by the importer as one part, as the whole file would be.
+constexpr std::size_t kLongestQuotedBytes = CsvRows::kMaxQuotedBytes / 2;
+constexpr long kMostQuotedLineEnds = CsvRows::kMaxQuotedLineEnds / 2;
+constexpr std::size_t kLongestRowBytes = CsvRows::kMaxRowBytes / 2;
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+    s.remove_prefix(1);
+  }
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+// The cells of one row (without its line end), unquoted as the row
+// splitter unquotes them.
+std::vector<std::string> CellsOfRow(std::string_view row, char delimiter) {
+  while (!row.empty() && (row.back() == '\n' || row.back() == '\r')) {
+    row.remove_suffix(1);
+  }
+  std::vector<std::string> cells(1);
+  std::size_t i = 0;
+  while (i <= row.size()) {
+    std::string& cell = cells.back();
+    if (i < row.size() && row[i] == '"') {
+      for (++i; i < row.size(); ++i) {
+        if (row[i] != '"') {
+          cell += row[i];
+        } else if (i + 1 < row.size() && row[i + 1] == '"') {
+          cell += '"';
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+    }
+    for (; i < row.size() && row[i] != delimiter; ++i) cell += row[i];
+    if (i >= row.size()) break;
+    ++i;
+    cells.emplace_back();
+  }
+  return cells;
+}
+
+// True when the row may start the footer of a database export: its first
+// cell, past blanks and a quote, starts with the footer's first letter.
+bool MayStartFooter(std::string_view row) {
+  std::size_t i = 0;
+  while (i < row.size() && (row[i] == ' ' || row[i] == '\t' || row[i] == '"')) {
+    ++i;
+  }
+  if (i == row.size()) return false;
+  const char first = UpperAscii(row[i]);
+  return first == 'A' || first == 'R';
+}
+
+}  // namespace
+
+void ImportCounts::Add(const ImportCounts& part) {
+  rows += part.rows;
+  analyses += part.analyses;
+  noMajorOxide += part.noMajorOxide;
+  majorsWithoutSiO2 += part.majorsWithoutSiO2;
+  summaryRows += part.summaryRows;
+  dataErrors += part.dataErrors;
+  // Only the part that meets the footer knows its line.
+  if (footerLine == 0) footerLine = part.footerLine;
+  mergedSamples += part.mergedSamples;
+  mergedRows += part.mergedRows;
+  for (int f = 0; f < numAnalysedFields; ++f) conflicts[f] += part.conflicts[f];
+  iron.Add(part.iron);
+  flags.Add(part.flags);
+}
+
+MergeRows DelimitedSource::MergeRowsPolicy() const {
+  return parser_->options.mergeRows;
+}
+
+bool DelimitedSource::HeaderUsable() const {
+  return parser_->headerRead && !parser_->headerFailed;
+}
+
+long DelimitedSource::GiveBackUnread() {
+  Parser& p = *parser_;
+  const long line = p.csv->NextLine();
+  const std::string unsplit = p.csv->TakeUnsplit();
+  if (!unsplit.empty()) p.input->GiveBack(unsplit);
+  p.dataEnded = true;
+  return line;
+}
+
+std::unique_ptr<DelimitedSource> DelimitedSource::PartOf(
+    const DelimitedSource& whole, std::string_view text, long firstLine) {
+  const Parser& w = *whole.parser_;
+  auto part = std::make_unique<DelimitedSource>(w.options);
+  Parser& p = *part->parser_;
+  p.fileName = w.fileName;
+  p.ownFile.ReadFrom(text);
+  p.input = &p.ownFile;
+  p.csv = std::make_unique<CsvRows>(p.ownFile, w.delimiter);
+  p.csv->StartAtLine(firstLine);
+  // The header's plan, its counts at zero.
+  p.headerRead = true;
+  p.headerFailed = false;
+  p.delimiter = w.delimiter;
+  p.decimalComma = w.decimalComma;
+  p.columns = w.columns;
+  for (ColumnInfo& column : p.columns) column.counts = ValueCounts{};
+  p.valueColumns = w.valueColumns;
+  for (Parser::ValueColumn& v : p.valueColumns) v.counts = ValueCounts{};
+  p.ppmFields = w.ppmFields;
+  p.nameColumn = w.nameColumn;
+  p.rockTypeColumn = w.rockTypeColumn;
+  p.methodColumn = w.methodColumn;
+  p.headerLine = w.headerLine;
+  p.keptColumns = w.keptColumns;
+  p.traces = w.traces;
+  p.layout = w.layout;
+  return part;
+}
+
+PartCounts DelimitedSource::CountsOfPart() const {
+  PartCounts part{parser_->counts, {}};
+  for (const Parser::ValueColumn& v : parser_->valueColumns) {
+    part.columns.push_back(v.counts);
+  }
+  return part;
+}
+
+void DelimitedSource::AddPartCounts(const PartCounts& part) {
+  Parser& p = *parser_;
+  p.counts.Add(part.counts);
+  for (std::size_t i = 0; i < p.valueColumns.size(); ++i) {
+    p.valueColumns[i].counts.Add(part.columns[i]);
+  }
+}
+
+std::string WhyReadOnOneThread(const DelimitedSource& source,
+                               TextEncoding encoding) {
+  if (encoding != TextEncoding::kBytes) {
+    return "its UTF-16 or UTF-32 text is converted to UTF-8 as a whole";
+  }
+  if (source.MergeRowsPolicy() == MergeRows::kAny &&
+      source.MethodColumn() >= 0) {
+    return "--merge-rows any gathers the rows of each sample from the whole "
+           "file";
+  }
+  return "";
+}
+
+DelimitedCuts::DelimitedCuts(const DelimitedSource& source, long firstLine)
+    : delimiter_(source.Delimiter()),
+      nameColumn_(source.NameColumn()),
+      samplesMerged_(source.MergeRowsPolicy() == MergeRows::kConsecutive &&
+                     source.MethodColumn() >= 0),
+      line_(firstLine),
+      rowLine_(firstLine),
+      nextLine_(firstLine) {}
+
+bool DelimitedCuts::RowEnded(std::string_view bytes, std::size_t end,
+                             std::size_t wanted, std::size_t& cutAt) {
+  const std::size_t start = rowStart_;
+  const long startLine = rowLine_;
+  rowStart_ = end;
+  rowLine_ = line_;
+  const std::string_view row = bytes.substr(start, end - start);
+  if (MayStartFooter(row)) {
+    const std::vector<std::string> cells = CellsOfRow(row, delimiter_);
+    if (IsFooterCell(TrimBlanks(cells.front()))) {
+      StopCutting();
+      return false;
+    }
+  }
+  if (end < wanted) return false;
+  if (!samplesMerged_) {
+    cutAt = end;
+    nextLine_ = line_;
+    return true;
+  }
+  // 1. Rows of empty cells are passed over, as the importer passes over
+  // them, also inside the rows of one sample.
+  const std::vector<std::string> cells = CellsOfRow(row, delimiter_);
+  bool empty = true;
+  for (const std::string& cell : cells) {
+    empty = empty && TrimBlanks(cell).empty();
+  }
+  if (empty) return false;
+  // 2. The part ends before the first row of another sample.
+  const std::string_view name =
+      static_cast<std::size_t>(nameColumn_) < cells.size()
+          ? TrimBlanks(cells[nameColumn_])
+          : std::string_view();
+  const bool otherSample = lastNameKnown_ && name != lastName_;
+  lastName_.assign(name);
+  lastNameKnown_ = true;
+  if (!otherSample) return false;
+  cutAt = start;
+  nextLine_ = startLine;
+  return true;
+}
+
+std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
+  const char* const b = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = scanned_;
+  std::size_t cutAt = 0;
+  bool cut = false;
+  while (i < n && !cut && cutting_) {
+    switch (state_) {
+      case State::kCellStart:
+        if (b[i] == '"') {
+          state_ = State::kQuoted;
+          quoteStart_ = i++;
+          quoteLines_ = 0;
+          break;
+        }
+        state_ = State::kUnquoted;
+        [[fallthrough]];
+      case State::kUnquoted:
+        while (i < n && b[i] != delimiter_ && b[i] != '\n' && b[i] != '\r') {
+          ++i;
+        }
+        if (i == n) break;
+        if (b[i] == delimiter_) {
+          state_ = State::kCellStart;
+          ++i;
+        } else if (b[i] == '\n') {
+          ++line_;
+          state_ = State::kCellStart;
+          cut = RowEnded(bytes, ++i, wanted, cutAt);
+        } else {
+          state_ = State::kCR;
+          ++i;
+        }
+        break;
+      case State::kCR:
+        // A CR LF is one line end; a CR alone ends its line too.
+        if (b[i] == '\n') ++i;
+        ++line_;
+        state_ = State::kCellStart;
+        cut = RowEnded(bytes, i, wanted, cutAt);
+        break;
+      case State::kQuoted:
+        while (i < n && b[i] != '"' && b[i] != '\n' && b[i] != '\r') ++i;
+        if (i == n) break;
+        if (b[i] == '"') {
+          state_ = State::kQuoteInQuote;
+        } else if (b[i] == '\n') {
+          ++line_;
+          ++quoteLines_;
+        } else {
+          state_ = State::kCRInQuote;
+        }
+        ++i;
+        if (i - quoteStart_ > kLongestQuotedBytes ||
+            quoteLines_ > kMostQuotedLineEnds) {
+          StopCutting();
+        }
+        break;
+      case State::kCRInQuote:
+        if (b[i] == '\n') ++i;
+        ++line_;
+        ++quoteLines_;
+        state_ = State::kQuoted;
+        break;
+      case State::kQuoteInQuote:
+        // A doubled quote stands for one; any other byte follows the
+        // closing quote, and the cell runs on unquoted to the delimiter.
+        if (b[i] == '"') {
+          state_ = State::kQuoted;
+          ++i;
+        } else {
+          state_ = State::kUnquoted;
+        }
+        break;
+    }
+    if (i - rowStart_ > kLongestRowBytes) StopCutting();
+  }
+  if (!cut) {
+    scanned_ = i;
+    return 0;
+  }
+  scanned_ = i - cutAt;
+  rowStart_ -= cutAt;
+  lastNameKnown_ = false;
+  return cutAt;
+}
+
+}  // namespace peloran_import
