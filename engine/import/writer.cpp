@@ -14,6 +14,8 @@
 
 #include "engine/import/writer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -42,24 +44,70 @@ constexpr double kNearPowerOfTen = 1e-12;
 constexpr double kBelowFifteenDigits = 1e14;
 constexpr double kBelowSixteenDigits = 1e15;
 
-// The text of digits / 10^decimals in fixed notation ("0.05", "12",
-// "3.25") in text; its length.
-int FixedText(std::uint64_t digits, int decimals, char* text) {
-  // Written from the last digit back, the point before the decimals.
-  char reversed[kMaxValueChars + 1];
-  int at = kMaxValueChars + 1;
-  for (int i = 0; i < decimals; ++i) {
-    reversed[--at] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
+// Each cell's text is written by copies of a fixed kCellCopy characters,
+// and so needs a room of kCellRoom characters, all of which may be
+// written: the whole part, the point and a copy of the decimals.
+constexpr int kCellCopy = 16;
+constexpr int kCellRoom = 2 * kCellCopy;
+
+// The digits of a text are worked on as words of eight, one a byte, the
+// first digit in the lowest byte.
+constexpr int kWordDigits = 8;
+constexpr std::uint64_t kDigitsPerWord = 100000000;  // 10^8
+constexpr std::uint64_t kEachByteZero = 0x3030303030303030;
+
+// The eight decimal digits of n (below 10^8), one a byte, the first in the
+// lowest: n is split in halves of four digits, each half in quarters of
+// two, each quarter in digits, all lanes at once.  The factors 10486 / 2^20
+// and 103 / 2^10 divide by 100 and by 10 exactly below 10^4 and 10^2.
+std::uint64_t DigitBytes(std::uint64_t n) {
+  const std::uint64_t high = n / 10000;
+  std::uint64_t lanes = high | ((n - high * 10000) << 32);
+  std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007F;
+  lanes = hundreds | ((lanes - hundreds * 100) << 16);
+  const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000F;
+  return tens | ((lanes - tens * 10) << 8);
+}
+
+// Stores the digit bytes of word as characters, the first digit first.
+void StoreDigits(std::uint64_t word, char* text) {
+  word += kEachByteZero;
+  if constexpr (std::endian::native == std::endian::big) {
+    word = __builtin_bswap64(word);
   }
-  if (decimals > 0) reversed[--at] = '.';
-  do {
-    reversed[--at] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  } while (digits != 0);
-  const int length = kMaxValueChars + 1 - at;
-  std::memcpy(text, reversed + at, static_cast<std::size_t>(length));
-  return length;
+  std::memcpy(text, &word, sizeof word);
+}
+
+// The text of digits / 10^decimals (below 10^15, decimals below 15) in
+// fixed notation without trailing zeros ("0.05", "12", "3.25") at the start
+// of text, which has room for kCellRoom characters; its length.
+int FixedText(std::uint64_t digits, int decimals, char* text) {
+  // 1. The 16 digits of digits, leading zeros included, with room after
+  // them for the copies.
+  const std::uint64_t first = DigitBytes(digits / kDigitsPerWord);
+  const std::uint64_t last = DigitBytes(digits % kDigitsPerWord);
+  constexpr int kDigits = 2 * kWordDigits;
+  char padded[kDigits + kCellCopy] = {};
+  StoreDigits(first, padded);
+  StoreDigits(last, padded + kWordDigits);
+  // 2. The leading zeros before the first digit, and the trailing zeros
+  // after the last, from the bytes of zero.
+  const int leading = first != 0  ? std::countr_zero(first) / 8
+                      : last != 0 ? kWordDigits + std::countr_zero(last) / 8
+                                  : kDigits - 1;  // "0" keeps one digit
+  const int trailing = last != 0    ? std::countl_zero(last) / 8
+                       : first != 0 ? kWordDigits + std::countl_zero(first) / 8
+                                    : kDigits;
+  // 3. The whole part (a 0 at least), the point, the decimals that are not
+  // trailing zeros.
+  const int shown = std::max(kDigits - leading, decimals + 1);
+  const int whole = shown - decimals;
+  const int kept = decimals - std::min(trailing, decimals);
+  std::memcpy(text, padded + kDigits - shown, kCellCopy);
+  if (kept == 0) return whole;
+  text[whole] = '.';
+  std::memcpy(text + whole + 1, padded + kDigits - decimals, kCellCopy);
+  return whole + 1 + kept;
 }
 
 // True when digits / 10^decimals (decimals up to 13) has a text of at most
@@ -95,46 +143,36 @@ int WholeDigits(double value) {
   return static_cast<int>(std::floor(std::log10(value))) + 1;
 }
 
-// value rounded to as many decimals as fit beside the whole part and the
-// point (one fewer when rounding adds a digit), without trailing zeros;
-// false when even the whole number needs a 16th digit.
-bool RoundedToFit(double value, std::uint64_t& digits, int& decimals) {
+// value * 10^decimals rounded half to even, for as many decimals as fit
+// beside the whole part and the point (one fewer when rounding adds a
+// digit), trailing zeros included; false when even the whole number needs a
+// 16th digit.
+bool RoundedToFit(double value, double& rounded, int& decimals) {
   const int wholeDigits = WholeDigits(value);
   // From 15 whole digits on there is no room for the point.
   int d =
       wholeDigits + 1 < kMaxValueChars ? kMaxValueChars - wholeDigits - 1 : 0;
-  double rounded = RoundedDigits(value, d);
+  rounded = RoundedDigits(value, d);
   while (!FitsInCell(rounded, d) && d > 0) {
     --d;
     rounded = RoundedDigits(value, d);
   }
-  if (!FitsInCell(rounded, d)) return false;
-  // The trailing zeros of the decimals go, the most first.
-  auto whole = static_cast<std::uint64_t>(rounded);
-  for (const int zeros : {8, 4, 2, 1}) {
-    const auto power = static_cast<std::uint64_t>(kPowersOfTen[zeros]);
-    if (d >= zeros && whole % power == 0) {
-      whole /= power;
-      d -= zeros;
-    }
-  }
-  digits = whole;
   decimals = d;
-  return true;
+  return FitsInCell(rounded, d);
 }
 
-// The cell of value in text (room for kMaxValueChars); its length, or -1
-// when value has no cell.  exact as for FormatValueCell.
+// The cell of value at the start of text (room for kCellRoom characters);
+// its length, or -1 when value has no cell.  exact as for FormatValueCell.
 int ValueCellText(double value, bool& exact, char* text) {
   exact = value == 0;
   if (!(value > 0)) return value == 0 ? 0 : -1;
-  std::uint64_t digits = 0;
+  double rounded = 0;
   int decimals = 0;
-  if (value >= kTooLarge || !RoundedToFit(value, digits, decimals)) return -1;
+  if (value >= kTooLarge || !RoundedToFit(value, rounded, decimals)) return -1;
   // The quotient of two exact doubles is the double that the text reads
   // back as.
-  exact = static_cast<double>(digits) / kPowersOfTen[decimals] == value;
-  return FixedText(digits, decimals, text);
+  exact = rounded / kPowersOfTen[decimals] == value;
+  return FixedText(static_cast<std::uint64_t>(rounded), decimals, text);
 }
 
 // The own file's header labels, tab-delimited after "Name", with the line
@@ -155,7 +193,7 @@ bool BreaksRow(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 }  // namespace
 
 std::string FormatValueCell(double value, bool& exact) {
-  char text[kMaxValueChars];
+  char text[kCellRoom];
   const int length = ValueCellText(value, exact, text);
   return length > 0 ? std::string(text, static_cast<std::size_t>(length))
                     : std::string();
@@ -168,13 +206,14 @@ void WriteOwnHeader(std::ostream& out) {
 
 bool FitsValueCell(double value) {
   bool exact;
-  char text[kMaxValueChars];
+  char text[kCellRoom];
   return ValueCellText(value, exact, text) >= 0;
 }
 
 int WriteOwnRow(std::ostream& out, std::string_view name, const SOxidepc& ox) {
-  // A tab and a cell of each field, with the line end.
-  char cells[numAnalysedFields * (kMaxValueChars + 1) + 1];
+  // A tab and a cell of each field, with the line end, and the room that
+  // the last cell's copies take.
+  char cells[numAnalysedFields * (1 + kMaxValueChars) + kCellRoom];
   int length = 0;
   int inexact = 0;
   for (int i = 0; i < numAnalysedFields; ++i) {
