@@ -211,32 +211,33 @@ bool FitsValueCell(double value) {
 }
 
 int WriteOwnRow(std::ostream& out, std::string_view name, const SOxidepc& ox) {
-  // A tab and a cell of each field, with the line end, and the room that
-  // the last cell's copies take.
-  char cells[numAnalysedFields * (1 + kMaxValueChars) + kCellRoom];
-  int length = 0;
+  // The name, then a tab and a cell of each field, with the line end, and
+  // the room that the last cell's copies take.  A longer name goes out on
+  // its own before the cells.
+  constexpr std::size_t kNameRoom = 256;
+  char row[kNameRoom + numAnalysedFields * (1 + kMaxValueChars) + kCellRoom];
+  const bool nameInRow = name.size() <= kNameRoom;
+  int length = nameInRow ? static_cast<int>(name.size()) : 0;
   int inexact = 0;
   for (int i = 0; i < numAnalysedFields; ++i) {
-    cells[length++] = '\t';
+    row[length++] = '\t';
     bool exact;
-    const int cell = ValueCellText(ox.wt[i], exact, cells + length);
+    const int cell = ValueCellText(ox.wt[i], exact, row + length);
     if (cell < 0) return -1;
     length += cell;
     if (!exact) ++inexact;
   }
-  cells[length++] = '\n';
-  // The name goes out in its runs between the characters that become
-  // spaces: nearly always one run.
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (!BreaksRow(name[i])) continue;
-    out.write(name.data() + start, static_cast<std::streamsize>(i - start));
-    out.put(' ');
-    start = i + 1;
+  row[length++] = '\n';
+  if (nameInRow) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      row[i] = BreaksRow(name[i]) ? ' ' : name[i];
+    }
+  } else {
+    std::string oneLine(name);
+    std::replace_if(oneLine.begin(), oneLine.end(), BreaksRow, ' ');
+    out.write(oneLine.data(), static_cast<std::streamsize>(oneLine.size()));
   }
-  out.write(name.data() + start,
-            static_cast<std::streamsize>(name.size() - start));
-  out.write(cells, length);
+  out.write(row, length);
   return inexact;
 }
 
