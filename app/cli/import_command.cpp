@@ -16,6 +16,7 @@
 #include "engine/run/file_run.h"
 #include "engine/run/outputs.h"
 #include "engine/run/reports.h"
+#include "engine/table_text.h"
 
 namespace {
 
@@ -154,7 +155,10 @@ int RunImport(const ImportArguments& args) {
     return kExitUsage;
   }
   ReportStaleRemoved(pending, reporter);
-  std::ofstream out(pending.WriteName(), pending.OpenMode());
+  // The file goes out in the large blocks of the tables.
+  std::ofstream out;
+  GiveBlock(out);
+  out.open(pending.WriteName(), pending.OpenMode());
   if (!out.is_open()) {
     reporter.Error(where,
                    std::string("cannot be written: ") + std::strerror(errno));

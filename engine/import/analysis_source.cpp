@@ -86,7 +86,8 @@ class DelimitedAnalysisSource : public AnalysisSource {
         break;
     }
     step.kind = StepKind::kAnalysis;
-    analysis.specimen = std::move(imported_.name);
+    // Swapped, so that each string keeps its room for the next row.
+    analysis.specimen.swap(imported_.name);
     analysis.oxide = imported_.oxide;
     analysis.iron = imported_.iron;
     analysis.flags = imported_.flags;

@@ -34,9 +34,6 @@ namespace {
 // GEOROC's precompiled files.
 constexpr std::string_view kFooterWords[] = {"ABBREVIATIONS", "REFERENCES"};
 
-// Plain decimals up to this length are read as one word.
-constexpr std::size_t kShortDecimalChars = 7;
-
 // The fields whose presence makes a row an analysis lacking only SiO2:
 // TiO2 to P2O5 (oNames 1 to 10).
 constexpr int kFirstMajorAfterSiO2 = 1;
@@ -149,15 +146,9 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     }
     // Nearly all others are plain decimals, read here in one pass.
     CellValue cell;
-    const bool plain =
-        text.size() <= kShortDecimalChars
-            ? ReadShortDecimal(text.data(), text.size(), cell.value)
-            : ReadPlainDecimal(text, cell.value);
-    if (plain) {
-      cell.kind = CellKind::kNumber;
+    if (ReadValueCell(text, decimalComma, cell)) {
       ++m.counts.numbers;
     } else {
-      cell = ReadCell(text, decimalComma);
       m.counts.Add(cell);
     }
     // An uncertainty that is no number (or only a detection limit) is

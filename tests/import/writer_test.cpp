@@ -162,6 +162,26 @@ TEST(WriteOwnRow, ValueWithoutCellIsNotWritten) {
   }
 }
 
+// A name of any length stays on its row: a long one goes out apart from
+// its cells, its tabs and line breaks made spaces as in a short one.
+TEST(WriteOwnRow, NamesOfAnyLengthOnOneLine) {
+  for (const std::size_t length : {1u, 255u, 256u, 257u, 5000u}) {
+    SCOPED_TRACE(length);
+    std::string name(length, 'x');
+    name[0] = '\t';
+    name[length / 2] = '\r';
+    std::string expected = name;
+    std::replace_if(
+        expected.begin(), expected.end(),
+        [](char c) { return c == '\t' || c == '\r'; }, ' ');
+    SOxidepc ox{};
+    ox.named.SiO2 = 50.25;
+    std::ostringstream out;
+    EXPECT_EQ(WriteOwnRow(out, name, ox), 0);
+    EXPECT_EQ(out.str(), expected + "\t50.25" + std::string(25, '\t') + "\n");
+  }
+}
+
 TEST(WriteOwnRow, HeaderAndRow) {
   std::ostringstream out;
   WriteOwnHeader(out);
