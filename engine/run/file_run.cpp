@@ -158,7 +158,7 @@ bool FileRun::CloseTables() {
 // The loop.
 
 bool FileRun::NamesInParts() const {
-  if (!partsNamer_ || !adjusters_.empty() || listener_ || keepIronKinds_ ||
+  if (!partsNamer_ || !adjusters_.empty() || keepIronKinds_ ||
       Parts() == nullptr) {
     return false;
   }
@@ -313,9 +313,11 @@ void FileRun::NameAnalysis(const SourcedAnalysis& analysis) {
   LoadAnalysis(tables_, analysis.specimen, analysis.oxide);
   specimenAsRead_ = tables_.specimen.name;
   if (keepIronKinds_) KeepIronOfAnalysis(analysis);
-  if (listener_) {
-    listener_({tables_.specimen.name, tables_.oxide, analysis.iron,
-               analysis.flags, line_});
+  if (rowsWriter_) {
+    rowsWriter_({tables_.specimen.name, tables_.oxide, analysis.iron,
+                 analysis.flags, line_},
+                *rows_, reporter_, rowCounts_);
+    NoteRowsWritten();
   }
   for (AnalysisAdjuster* adjuster : adjusters_) {
     adjuster->Adjust(tables_.oxide, tables_.specimen, line_);
@@ -466,6 +468,19 @@ void FileRun::AddPart(const FileSummary& summary, const std::string& reports,
   }
   reporter_.Relay(reports);
   if (firstError_.empty()) firstError_ = firstError;
+}
+
+void FileRun::AddRowsOfPart(const std::string& rows,
+                            const ReadRowCounts& counts) {
+  rows_->write(rows.data(), static_cast<std::streamsize>(rows.size()));
+  NoteRowsWritten();
+  rowCounts_.Add(counts);
+}
+
+void FileRun::NoteRowsWritten() {
+  if (rowsWriteError_ == 0 && rows_->fail()) {
+    rowsWriteError_ = errno != 0 ? errno : EIO;
+  }
 }
 
 void FileRun::StopAtWriteError(int systemError) {
