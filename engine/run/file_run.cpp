@@ -158,8 +158,7 @@ bool FileRun::CloseTables() {
 // The loop.
 
 bool FileRun::NamesInParts() const {
-  if (!partsNamer_ || !adjusters_.empty() || keepIronKinds_ ||
-      Parts() == nullptr) {
+  if (!partsNamer_ || !adjusters_.empty() || Parts() == nullptr) {
     return false;
   }
   for (const AnalysisSink* sink : sinks_) {
@@ -458,6 +457,25 @@ void FileRun::KeepIronOfAnalysis(
   if (kind->firstLines.size() < kIronExampleLines) {
     kind->firstLines.push_back(line_);
   }
+}
+
+void FileRun::AddIronOfPart(const std::vector<IronKind>& kinds,
+                            const std::vector<std::string>& lines) {
+  for (const IronKind& part : kinds) {
+    auto kind = std::find_if(
+        ironKinds_.begin(), ironKinds_.end(),
+        [&part](const IronKind& known) { return known.iron == part.iron; });
+    if (kind == ironKinds_.end()) {
+      kind = ironKinds_.insert(ironKinds_.end(), IronKind{part.iron, 0, {}});
+    }
+    kind->analyses += part.analyses;
+    for (const long line : part.firstLines) {
+      if (kind->firstLines.size() < kIronExampleLines) {
+        kind->firstLines.push_back(line);
+      }
+    }
+  }
+  ironLines_.insert(ironLines_.end(), lines.begin(), lines.end());
 }
 
 void FileRun::AddPart(const FileSummary& summary, const std::string& reports,

@@ -102,8 +102,7 @@ class FileRun {
 
   // Names the analyses of the file with namer, in parts of the file, where
   // the file can be read in parts and every sink takes parts; a run with
-  // adjusters, or that keeps the iron of each analysis (KeepIron), stays on
-  // one thread.
+  // adjusters stays on one thread.
   void NameInParts(LinesNamer namer) { partsNamer_ = std::move(namer); }
 
   // Writes with writer the rows of every analysis that is to be named, as
@@ -214,14 +213,19 @@ class FileRun {
 
   // Keeps the iron of the analyses by kind, for IronKinds, and with
   // everyAnalysis also a line for each analysis ("N: iron FeOT, split by
-  // ..."; the flags after it), for IronLines.  Either keeps the file on one
-  // thread.
+  // ..."; the flags after it), for IronLines.
   void KeepIron(bool everyAnalysis) {
     keepIronKinds_ = true;
     keepIronLines_ = everyAnalysis;
   }
+  bool KeepsIron() const { return keepIronKinds_; }
+  bool KeepsIronLines() const { return keepIronLines_; }
   const std::vector<IronKind>& IronKinds() const { return ironKinds_; }
   const std::vector<std::string>& IronLines() const { return ironLines_; }
+  // Adds the iron of the analyses of a part, named apart, to the run's: on
+  // the writing thread, in file order.
+  void AddIronOfPart(const std::vector<IronKind>& kinds,
+                     const std::vector<std::string>& lines);
 
  private:
   // The reader's reports, in the run's Reporter; the first error is kept.

@@ -25,6 +25,9 @@ struct RunExtras : BlockExtras {
   // The rows written of each analysis as it was read, and their counts.
   std::string readRows;
   ReadRowCounts rowCounts;
+  // The iron of the analyses, by kind and line by line.
+  std::vector<FileRun::IronKind> ironKinds;
+  std::vector<std::string> ironLines;
   RunEnd end = RunEnd::kAllRead;
 };
 
@@ -63,6 +66,7 @@ class RunWorker : public BlockWorker {
       readRows_.Target(&extras->readRows);
       run_->WriteRowsOnRead(whole_.RowsWriter(), readRows_);
     }
+    if (whole_.KeepsIron()) run_->KeepIron(whole_.KeepsIronLines());
     run_->OpenPart(*whole_.Parts(), block.input, block.firstRow);
     SetThreadReportStream(&discard_);
     extras->end = run_->NameOnOneThread([] { return false; });
@@ -81,6 +85,8 @@ class RunWorker : public BlockWorker {
     extras->summary = run_->Summary();
     extras->firstError = run_->FirstError();
     extras->rowCounts = run_->RowCounts();
+    extras->ironKinds = run_->IronKinds();
+    extras->ironLines = run_->IronLines();
     block.extras = std::move(extras);
   }
 
@@ -118,8 +124,12 @@ class RunBatchHooks : public ParallelBatchHooks {
   void BlockWritten(PELORAN& /*pel*/, const NamedBlock& block) override {
     const auto& extras = static_cast<const RunExtras&>(*block.extras);
     run_.AddPart(extras.summary, extras.reports, extras.firstError);
-    if (run_.RowsWriter())
+    if (run_.RowsWriter()) {
       run_.AddRowsOfPart(extras.readRows, extras.rowCounts);
+    }
+    if (run_.KeepsIron()) {
+      run_.AddIronOfPart(extras.ironKinds, extras.ironLines);
+    }
     for (const std::unique_ptr<PartSink>& sink : extras.sinks) {
       // Reported now, while errno still holds the reason.
       if (!sink->HandOn()) run_.StopAtWriteError(errno);

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 // few sizes, and expects the same outcome each time.
 void ExpectSameInParts(const fs::path& folder, std::vector<std::string> args,
                        const std::string& input) {
-  if (args.empty() || args.front() != "import") {
+  if (args.empty() || (args.front() != "import" && args.front() != "check")) {
     args.insert(args.begin(), "name");
     args.insert(args.end(), {"--output-dir", "out"});
   }
@@ -42,6 +42,7 @@ void ExpectSameInParts(const fs::path& folder, std::vector<std::string> args,
       const Outcome outcome = RunInFolder(folder, several);
       SCOPED_TRACE(std::string("--jobs ") + jobs + " --block-size " + block);
       EXPECT_EQ(outcome.status, expected.status);
+      EXPECT_EQ(outcome.out, expected.out);
       EXPECT_EQ(outcome.err, expected.err);
       EXPECT_EQ(outcome.files, expected.files);
       if (::testing::Test::HasFailure()) return;
@@ -218,6 +219,26 @@ TEST(ExportsInParts, ImportWritesWhatOneThreadWrites) {
       ExpectSameInParts(
           path, {"import", "--on-error", onError, "-o", "out/imported.txt"},
           input);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// `peloran check` reports the same on every number of threads: the iron of
+// the analyses by kind with their first lines, and with --verbose a line
+// for each analysis, of exports and of a file of the program's own format.
+TEST(ExportsInParts, CheckReportsWhatOneThreadReports) {
+  const TempFolder folder;
+  const fs::path path(folder.path());
+  WriteFile(folder.PathOf("merged.csv"),
+            WithDataError(ExportFile(8, 120, true, "\r\n")));
+  const std::vector<std::string> inputs = {
+      "merged.csv", std::string(PELORAN_EXAMPLES) + "/georoc-zimbabwe.csv",
+      std::string(PELORAN_EXAMPLES) + "/lavas.txt"};
+  for (const std::string& input : inputs) {
+    for (const char* verbose : {"--on-error=skip", "--verbose"}) {
+      SCOPED_TRACE(input + " " + verbose);
+      ExpectSameInParts(path, {"check", verbose}, input);
       if (::testing::Test::HasFailure()) return;
     }
   }
