@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/import/delimited_parts.h"
 #include "engine/import/summary_rows.h"
 #include "engine/reports.h"
 
@@ -25,10 +26,15 @@ class DelimitedAnalysisSource : public AnalysisSource {
             options.mergeRows})) {
     importer_->Attach(opened_.inputFile, displayName_);
   }
-  // Reads through importer, a part of a file (DelimitedSource::PartOf).
+  // Reads through importer, a part of a file (DelimitedSource::PartOf),
+  // and leaves its counts in partCounts.imported.
   DelimitedAnalysisSource(OwnFormatReader& opened, const std::string& name,
-                          std::unique_ptr<DelimitedSource> importer)
-      : opened_(opened), displayName_(name), importer_(std::move(importer)) {}
+                          std::unique_ptr<DelimitedSource> importer,
+                          LineCounts& partCounts)
+      : opened_(opened),
+        displayName_(name),
+        importer_(std::move(importer)),
+        partCounts_(&partCounts) {}
 
   // Keeps reader, the one that opened the input, as long as the source.
   void Adopt(std::unique_ptr<OwnFormatReader> reader) {
@@ -38,7 +44,20 @@ class DelimitedAnalysisSource : public AnalysisSource {
   void Start() override {
     // Its error, if any, is the first step's.
     DataError error;
-    importer_->ReadHeader(error);
+    if (!importer_->ReadHeader(error) ||
+        !WhyReadOnOneThread(*importer_, Encoding()).empty()) {
+      return;
+    }
+    // The rows after the header go back to the input, for the parts to be
+    // cut from; read on one thread, the importer reads them from there.
+    const long firstLine = importer_->GiveBackUnread();
+    parts_ = std::make_unique<DelimitedParts>(
+        *importer_, firstLine, opened_.inputRow, displayName_, opened_.Iron());
+  }
+
+  const PartSources* Parts() const override { return parts_.get(); }
+  void ResumeAtRow(long row) override {
+    if (parts_ != nullptr) importer_->ResumeAtLine(parts_->LineOfRow(row));
   }
 
   SourceStep Next(SourcedAnalysis& analysis) override {
@@ -46,6 +65,10 @@ class DelimitedAnalysisSource : public AnalysisSource {
     if (ended_) return step;
     SkipKind skipped = SkipKind::kNone;
     const RowStatus status = importer_->Next(imported_, skipped, error_);
+    // A part's counts, for the whole file, where its rows may end.
+    if (partCounts_ != nullptr && status != RowStatus::kAnalysis) {
+      partCounts_->imported = importer_->CountsOfPart();
+    }
     switch (status) {
       case RowStatus::kEnd:
         ended_ = true;
@@ -115,6 +138,8 @@ class DelimitedAnalysisSource : public AnalysisSource {
   OwnFormatReader& opened_;
   std::string displayName_;
   std::unique_ptr<DelimitedSource> importer_;
+  std::unique_ptr<DelimitedParts> parts_;
+  LineCounts* partCounts_ = nullptr;
   ImportedAnalysis imported_;
   DataError error_;
   std::string summaryLabel_;
@@ -159,12 +184,16 @@ bool ReadsAsDelimited(AnalysisFile& input, SourceOptions::Format format) {
   return format == SourceOptions::Format::kDelimited;
 }
 
-std::unique_ptr<AnalysisSource> DelimitedPartSource(
-    const DelimitedSource& whole, std::string_view text, long firstLine,
-    OwnFormatReader& opened) {
-  return std::make_unique<DelimitedAnalysisSource>(
-      opened, opened.DisplayName(),
-      DelimitedSource::PartOf(whole, text, firstLine));
+std::unique_ptr<AnalysisSource> DelimitedSourceOfPart(
+    std::unique_ptr<DelimitedSource> importer, const std::string& displayName,
+    const IronOptions& iron, LineCounts& counts) {
+  // The reader of the part holds nothing: its encoding and its input are
+  // those of bytes in memory.
+  auto reader = std::make_unique<OwnFormatReader>(iron);
+  auto source = std::make_unique<DelimitedAnalysisSource>(
+      *reader, displayName, std::move(importer), counts);
+  source->Adopt(std::move(reader));
+  return source;
 }
 
 std::unique_ptr<AnalysisSource> DelimitedSourceOf(
@@ -186,6 +215,29 @@ OwnFormatSource::OwnFormatSource(OwnFormatReader& reader) : reader_(reader) {
 void OwnFormatSource::Adopt(std::unique_ptr<OwnFormatReader> reader) {
   ownReader_ = std::move(reader);
   reader_.CountInto(lines_);
+}
+
+std::size_t PartSources::WholeRowsLength(std::string_view bytes,
+                                         std::size_t searched) const {
+  const std::size_t end = bytes.rfind('\n');
+  return end == std::string_view::npos || end < searched ? 0 : end + 1;
+}
+
+long PartSources::RowsIn(std::string_view part) const {
+  return static_cast<long>(std::count(part.begin(), part.end(), '\n'));
+}
+
+std::unique_ptr<AnalysisSource> OwnFormatParts::SourceOfPart(
+    std::string_view part, long firstRow, ReadReporter* reporter,
+    LineCounts& counts) const {
+  auto reader = std::make_unique<OwnFormatReader>(whole_.Iron());
+  OwnFormatReader& partReader = *reader;
+  partReader.SetReporter(reporter);
+  partReader.ReadPart(part, firstRow, whole_);
+  auto source = std::make_unique<OwnFormatSource>(partReader);
+  source->Adopt(std::move(reader));
+  partReader.CountInto(counts);
+  return source;
 }
 
 SourceStep OwnFormatSource::Next(SourcedAnalysis& analysis) {

@@ -221,6 +221,8 @@ std::string CsvRows::TakeUnsplit() {
       buffer_.substr(pos_, buffer_.size() - kCellPadding - pos_);
   buffer_.assign(kCellPadding, '\0');
   pos_ = 0;
+  // The bytes go back to the input, which gives them again.
+  endOfFile_ = false;
   return unsplit;
 }
 

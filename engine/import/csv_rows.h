@@ -90,7 +90,8 @@ class CsvRows {
   // The rows read start on line line of the file (a part of a file).
   void StartAtLine(long line) { line_ = line; }
   // The line of the next row, and the bytes read from the input but not
-  // yet split, taken out of the rows.
+  // yet split, taken out of the rows, which read them again from the input
+  // once they are given back to it.
   long NextLine() const { return line_; }
   std::string TakeUnsplit();
 

@@ -162,6 +162,9 @@ struct DataError {
 struct PartCounts {
   ImportCounts counts;
   std::vector<ValueCounts> columns;
+
+  // Adds the counts of another part.
+  void Add(const PartCounts& part);
 };
 
 // What Next found.
@@ -239,9 +242,12 @@ class DelimitedSource {
   //
   // Hands the bytes that the reading of the header took from the input
   // beyond the header back to the input, for the parts to be cut from;
-  // the line of the file on which they start.  The source reads no row
-  // after it.
+  // the line of the file on which they start.  The rows read after it are
+  // those the source would have read.
   long GiveBackUnread();
+  // The rows read from now on start on line line of the file: the rest of
+  // a file whose parts before it were read apart.
+  void ResumeAtLine(long line);
   // A source of the rows in text, a part of the file whose header whole
   // has read, from line firstLine of the file: the columns, their labels,
   // units and methods are whole's, and the part's rows are reported,

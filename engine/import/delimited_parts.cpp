@@ -7,6 +7,8 @@
 
 #include "engine/import/delimited_parts.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/ascii_case.h"
@@ -22,16 +24,6 @@ namespace {
 constexpr std::size_t kLongestQuotedBytes = CsvRows::kMaxQuotedBytes / 2;
 constexpr long kMostQuotedLineEnds = CsvRows::kMaxQuotedLineEnds / 2;
 constexpr std::size_t kLongestRowBytes = CsvRows::kMaxRowBytes / 2;
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
 
 // The cells of one row (without its line end), unquoted as the row
 // splitter unquotes them.
@@ -62,18 +54,6 @@ std::vector<std::string> CellsOfRow(std::string_view row, char delimiter) {
     cells.emplace_back();
   }
   return cells;
-}
-
-// True when the row may start the footer of a database export: its first
-// cell, past blanks and a quote, starts with the footer's first letter.
-bool MayStartFooter(std::string_view row) {
-  std::size_t i = 0;
-  while (i < row.size() && (row[i] == ' ' || row[i] == '\t' || row[i] == '"')) {
-    ++i;
-  }
-  if (i == row.size()) return false;
-  const char first = UpperAscii(row[i]);
-  return first == 'A' || first == 'R';
 }
 
 }  // namespace
@@ -107,8 +87,11 @@ long DelimitedSource::GiveBackUnread() {
   const long line = p.csv->NextLine();
   const std::string unsplit = p.csv->TakeUnsplit();
   if (!unsplit.empty()) p.input->GiveBack(unsplit);
-  p.dataEnded = true;
   return line;
+}
+
+void DelimitedSource::ResumeAtLine(long line) {
+  parser_->csv->StartAtLine(line);
 }
 
 std::unique_ptr<DelimitedSource> DelimitedSource::PartOf(
@@ -152,8 +135,17 @@ PartCounts DelimitedSource::CountsOfPart() const {
 void DelimitedSource::AddPartCounts(const PartCounts& part) {
   Parser& p = *parser_;
   p.counts.Add(part.counts);
-  for (std::size_t i = 0; i < p.valueColumns.size(); ++i) {
+  // A part that read no row may bring no columns.
+  for (std::size_t i = 0; i < part.columns.size(); ++i) {
     p.valueColumns[i].counts.Add(part.columns[i]);
+  }
+}
+
+void PartCounts::Add(const PartCounts& part) {
+  counts.Add(part.counts);
+  if (columns.size() < part.columns.size()) columns.resize(part.columns.size());
+  for (std::size_t i = 0; i < part.columns.size(); ++i) {
+    columns[i].Add(part.columns[i]);
   }
 }
 
@@ -175,59 +167,61 @@ DelimitedCuts::DelimitedCuts(const DelimitedSource& source, long firstLine)
       nameColumn_(source.NameColumn()),
       samplesMerged_(source.MergeRowsPolicy() == MergeRows::kConsecutive &&
                      source.MethodColumn() >= 0),
-      line_(firstLine),
-      rowLine_(firstLine),
+      words_(source.Delimiter()),
       nextLine_(firstLine) {}
 
 bool DelimitedCuts::RowEnded(std::string_view bytes, std::size_t end,
                              std::size_t wanted, std::size_t& cutAt) {
   const std::size_t start = rowStart_;
-  const long startLine = rowLine_;
   rowStart_ = end;
-  rowLine_ = line_;
-  const std::string_view row = bytes.substr(start, end - start);
-  if (MayStartFooter(row)) {
-    const std::vector<std::string> cells = CellsOfRow(row, delimiter_);
-    if (IsFooterCell(TrimBlanks(cells.front()))) {
-      StopCutting();
-      return false;
-    }
-  }
   if (end < wanted) return false;
   if (!samplesMerged_) {
     cutAt = end;
-    nextLine_ = line_;
     return true;
   }
   // 1. Rows of empty cells are passed over, as the importer passes over
   // them, also inside the rows of one sample.
-  const std::vector<std::string> cells = CellsOfRow(row, delimiter_);
+  const std::vector<std::string> cells =
+      CellsOfRow(bytes.substr(start, end - start), delimiter_);
   bool empty = true;
   for (const std::string& cell : cells) {
-    empty = empty && TrimBlanks(cell).empty();
+    empty = empty && Trim(cell).empty();
   }
   if (empty) return false;
   // 2. The part ends before the first row of another sample.
   const std::string_view name =
       static_cast<std::size_t>(nameColumn_) < cells.size()
-          ? TrimBlanks(cells[nameColumn_])
+          ? Trim(cells[nameColumn_])
           : std::string_view();
   const bool otherSample = lastNameKnown_ && name != lastName_;
   lastName_.assign(name);
   lastNameKnown_ = true;
   if (!otherSample) return false;
   cutAt = start;
-  nextLine_ = startLine;
   return true;
 }
 
-std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
+void DelimitedCuts::TakeStateOfWords(std::string_view bytes, std::size_t i) {
+  rowStart_ = words_.RowStart();
+  if (words_.InQuote()) {
+    state_ = State::kQuoted;
+    quoteStart_ = words_.CellOpen();
+    quoteLines_ = words_.QuotedLineEnds();
+    return;
+  }
+  const char before = i > 0 ? bytes[i - 1] : '\n';
+  state_ = before == '"'                            ? State::kQuoteInQuote
+           : before == delimiter_ || before == '\n' ? State::kCellStart
+           : before == '\r'                         ? State::kCR
+                                                    : State::kUnquoted;
+}
+
+bool DelimitedCuts::ScanBytes(std::string_view bytes, std::size_t& i,
+                              std::size_t wanted, std::size_t& cutAt) {
   const char* const b = bytes.data();
   const std::size_t n = bytes.size();
-  std::size_t i = scanned_;
-  std::size_t cutAt = 0;
   bool cut = false;
-  while (i < n && !cut && cutting_) {
+  while (i < n && !cut && cutting_ && !byWords_) {
     switch (state_) {
       case State::kCellStart:
         if (b[i] == '"') {
@@ -247,9 +241,9 @@ std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
           state_ = State::kCellStart;
           ++i;
         } else if (b[i] == '\n') {
-          ++line_;
           state_ = State::kCellStart;
           cut = RowEnded(bytes, ++i, wanted, cutAt);
+          byWords_ = true;
         } else {
           state_ = State::kCR;
           ++i;
@@ -258,9 +252,9 @@ std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
       case State::kCR:
         // A CR LF is one line end; a CR alone ends its line too.
         if (b[i] == '\n') ++i;
-        ++line_;
         state_ = State::kCellStart;
         cut = RowEnded(bytes, i, wanted, cutAt);
+        byWords_ = true;
         break;
       case State::kQuoted:
         while (i < n && b[i] != '"' && b[i] != '\n' && b[i] != '\r') ++i;
@@ -268,7 +262,6 @@ std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
         if (b[i] == '"') {
           state_ = State::kQuoteInQuote;
         } else if (b[i] == '\n') {
-          ++line_;
           ++quoteLines_;
         } else {
           state_ = State::kCRInQuote;
@@ -281,7 +274,6 @@ std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
         break;
       case State::kCRInQuote:
         if (b[i] == '\n') ++i;
-        ++line_;
         ++quoteLines_;
         state_ = State::kQuoted;
         break;
@@ -298,14 +290,124 @@ std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
     }
     if (i - rowStart_ > kLongestRowBytes) StopCutting();
   }
-  if (!cut) {
+  if (byWords_ && !cut) StartWords();
+  return cut;
+}
+
+long DelimitedCuts::LinesIn(std::string_view part, bool& mayHoldFooter) {
+  const char* const b = part.data();
+  const char* const end = b + part.size();
+  // A row that starts with a footer's word, as far as its bytes tell.
+  const auto mayBeFooter = [end](const char* p) {
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '"')) ++p;
+    if (p == end || (UpperAscii(*p) != 'A' && UpperAscii(*p) != 'R')) {
+      return false;
+    }
+    return IsFooterCell(std::string_view(p, static_cast<std::size_t>(end - p)));
+  };
+  long lines = 0;
+  mayHoldFooter = mayBeFooter(b);
+  for (const char* p = b;
+       (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) {
+    ++lines;
+    mayHoldFooter = mayHoldFooter || mayBeFooter(p + 1);
+  }
+  if (std::memchr(b, '\r', part.size()) == nullptr) return lines;
+  for (const char* p = b;
+       (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p) {
+    if (p + 1 < end && p[1] == '\n') continue;
+    ++lines;
+    mayHoldFooter = mayHoldFooter || mayBeFooter(p + 1);
+  }
+  return lines;
+}
+
+bool DelimitedCuts::EndPart(std::string_view bytes, std::size_t cutAt) {
+  // A part that may hold the footer ends the cuts: the rest of the file is
+  // read as the whole file would be, and the importer ends it there.
+  bool footer = false;
+  const long lines = LinesIn(bytes.substr(0, cutAt), footer);
+  if (footer) {
+    StopCutting();
+    return false;
+  }
+  nextLine_ += lines;
+  return true;
+}
+
+std::size_t DelimitedCuts::Cut(std::string_view bytes, std::size_t wanted) {
+  const char* const b = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = scanned_;
+  std::size_t cutAt = 0;
+  bool cut = false;
+  while (cutting_ && !cut && i < n) {
+    // 1. Up to the size wanted, 64 bytes at a time while their quotes
+    // stand where RFC 4180 puts them.
+    if (byWords_) {
+      if (i + kQuoteWordBytes < n && i + kQuoteWordBytes <= wanted &&
+          words_.Scan(b, i)) {
+        i += kQuoteWordBytes;
+        wordsScanned_ = true;
+        if ((words_.InQuote() &&
+             (i - words_.CellOpen() > kLongestQuotedBytes ||
+              words_.QuotedLineEnds() > kMostQuotedLineEnds)) ||
+            i - words_.RowStart() > kLongestRowBytes) {
+          StopCutting();
+        }
+        continue;
+      }
+      // The bytes go on where the words left them, or where the reading
+      // byte by byte handed over to the words without their scanning one.
+      byWords_ = false;
+      if (wordsScanned_) TakeStateOfWords(bytes, i);
+    }
+    // 2. Byte by byte, to the next row's end at least.
+    cut = ScanBytes(bytes, i, wanted, cutAt);
+  }
+  if (!cut || !EndPart(bytes, cutAt)) {
     scanned_ = i;
     return 0;
   }
   scanned_ = i - cutAt;
   rowStart_ -= cutAt;
+  StartWords();
   lastNameKnown_ = false;
   return cutAt;
+}
+
+DelimitedParts::DelimitedParts(const DelimitedSource& whole, long firstLine,
+                               long firstRow, const std::string& displayName,
+                               const IronOptions& iron)
+    : plan_(DelimitedSource::PartOf(whole, std::string_view(), firstLine)),
+      firstLine_(firstLine),
+      firstRow_(firstRow),
+      displayName_(displayName),
+      iron_(iron) {}
+
+std::unique_ptr<AnalysisSource> DelimitedParts::SourceOfPart(
+    std::string_view part, long firstRow, ReadReporter* /*reporter*/,
+    LineCounts& counts) const {
+  return DelimitedSourceOfPart(
+      DelimitedSource::PartOf(*plan_, part, LineOfRow(firstRow)), displayName_,
+      iron_, counts);
+}
+
+std::size_t DelimitedParts::WholeRowsLength(std::string_view bytes,
+                                            std::size_t /*searched*/) const {
+  // A part ends in the last bytes at hand, so that little of them is carried
+  // to the next part; parts of a few rows (the tests') end at their first
+  // row that may end one.
+  constexpr std::size_t kLeastTail = std::size_t{1} << 12;
+  const std::size_t tail =
+      std::min(bytes.size(), std::max(bytes.size() / 32, kLeastTail));
+  DelimitedCuts cuts(*plan_, firstLine_);
+  return cuts.Cut(bytes, bytes.size() - tail);
+}
+
+long DelimitedParts::RowsIn(std::string_view part) const {
+  bool footer = false;
+  return DelimitedCuts::LinesIn(part, footer);
 }
 
 }  // namespace peloran_import

@@ -13,19 +13,6 @@
 #include "engine/parallel/block_namer.h"
 #include "engine/peloran.h"
 
-// Where the blocks of a file may end, for a file whose line breaks do not
-// all end rows (the quoted cells of a delimited file may hold them).
-class BlockCuts {
- public:
-  virtual ~BlockCuts() = default;
-  // The length of the block to cut from the start of bytes, at least
-  // wanted; 0 while bytes hold no end past wanted.  bytes starts where the
-  // last block ended and only grows from one call to the next.
-  virtual std::size_t Cut(std::string_view bytes, std::size_t wanted) = 0;
-  // The line of the file (from 1) on which the next block starts.
-  virtual long NextLine() const = 0;
-};
-
 // How a parallel batch shares its work.
 struct ParallelBatchOptions {
   // Threads that read, name and format analyses; the file is read and the
@@ -52,11 +39,6 @@ struct ParallelBatchOptions {
   // empty rows.
   int verticalColumns = numTableCols;
   bool verticalPrintAll = false;
-  // The ends of the blocks, where they are not the last line break within
-  // blockBytes: null for the program's own files.  Each block's firstRow is
-  // then the line on which it starts, and the whole file is read in blocks
-  // (a read that fails ends it: the run reports that).
-  BlockCuts* cuts = nullptr;
 };
 
 // What a caller of the parallel batch loop adds to it: its own namer for
@@ -79,6 +61,25 @@ class ParallelBatchHooks {
   // once every analysis before it is written, with inputRow and inputCol
   // at the bad cell; the engine's report by default (pel.AbortDataError).
   virtual void DataError(PELORAN& pel, const NamedBlock& block);
+
+  // The length of the whole rows at the start of bytes, which begins at the
+  // start of a row and holds no row end before searched; 0 when no row ends
+  // in it.  Called on the calling thread, which cuts the file into blocks.
+  // The rows end at their line feeds by default; a reader
+  // whose rows may hold line breaks (quoted cells) finds their ends itself.
+  virtual std::size_t WholeRowsLength(std::string_view bytes,
+                                      std::size_t searched) const;
+  // The rows that a block holds, for the first row of the next: its line
+  // feeds by default.
+  virtual long RowsIn(std::string_view block) const;
+
+  // Called on the calling thread to name the rest of the file on one thread,
+  // from the reader of pel (its header read, its bytes given back), into the
+  // tables that hold every analysis before it: a line longer than sixteen
+  // blocks, a read of the file that failed, or tables that the batch loop
+  // itself must see.  The batch loop on pel by default (NameEveryAnalysis).
+  virtual void NameRest(PELORAN& pel, ERecalculate recalcMode,
+                        ECO2Usage CO2usage, const StopTest& stopRequested);
 };
 
 // The engine's own namers (BlockNamer).
@@ -109,10 +110,21 @@ void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
                                  const ParallelBatchOptions& options,
                                  const StopTest& stopRequested);
 
-// The same with the namers and the endings of hooks.  stopRequested is
-// called on the writing thread.
+// The same with the namers and the endings of hooks, and the rest of a file
+// that no block holds named by hooks.NameRest.  stopRequested is called on
+// the writing thread.
 void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
                                  ECO2Usage CO2usage,
+                                 const ParallelBatchOptions& options,
+                                 ParallelBatchHooks& hooks,
+                                 const StopTest& stopRequested);
+
+// The same where one object reads the file (input, which the namers take
+// the header's column map from) and another holds the tables (tables), which
+// receive the analyses, the counts and the vertical block that spans parts
+// of the file.
+void NameEveryAnalysisInParallel(PELORAN& input, PELORAN& tables,
+                                 ERecalculate recalcMode, ECO2Usage CO2usage,
                                  const ParallelBatchOptions& options,
                                  ParallelBatchHooks& hooks,
                                  const StopTest& stopRequested);

@@ -9,35 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/jobs/program_outcome.h"
 #include "tests/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string err;
-  std::map<std::string, std::string> files;
-};
-
-Outcome RunInFolder(const fs::path& folder,
-                    const std::vector<std::string>& args) {
-  const fs::path out = folder / "out";
-  fs::remove_all(out);
-  fs::create_directory(out);
-  const ProgramRun run = RunProgram(PELORAN_PROGRAM, folder, args);
-  Outcome outcome{run.status, run.err, {}};
-  for (const auto& entry : fs::directory_iterator(out)) {
-    outcome.files[entry.path().filename()] = ReadFile(entry.path());
-  }
-  return outcome;
-}
 
 // Runs `peloran name args input` on one thread, then on 2, 3 and 8 in
 // parts of each of a few sizes, and expects the same outcome each time.
@@ -74,17 +57,16 @@ const std::vector<std::vector<std::string>> kTables = {
 // delimiter, doubled quotes or line ends (LF, CR LF, CR) inside, notes of
 // several lines, empty rows, rows without SiO2, summary rows and, with
 // methods, the rows of one sample by two methods one after the other (with
-// an empty row between them at times).  lineEnd ends each row.
+// an empty row between them at times); a few names hold quotes that open
+// no quoted cell.  lineEnd ends each row.
 std::string ExportFile(unsigned seed, int count, bool methods,
                        const std::string& lineEnd) {
-  static const char* const kNames[] = {"\"plain\"",
-                                       "\"with, comma\"",
-                                       "\"a \"\"quoted\"\" one\"",
-                                       "\"two\nlines\"",
-                                       "\"two\r\nlines\"",
-                                       "\"old\rmac\"",
-                                       "bare",
-                                       "\"\""};
+  static const char* const kNames[] = {
+      "\"plain\"", "\"with, comma\"", "\"a \"\"quoted\"\" one\"",
+      "\"two\nlines\"", "\"two\r\nlines\"", "\"old\rmac\"", "bare", "\"\"",
+      // Quotes where RFC 4180 puts none,
+      // kept as bytes of the cell.
+      "b 5\" \"core\"", "\"closed\"tail"};
   std::mt19937 random(seed);
   std::string text = "SAMPLE NAME,LOCATION,";
   text += methods ? "METHOD," : "";
@@ -94,8 +76,8 @@ std::string ExportFile(unsigned seed, int count, bool methods,
       lineEnd;
   for (int row = 0; row < count; ++row) {
     const std::string id = std::to_string(row);
-    const std::string name =
-        std::string(kNames[random() % 8]).insert(1, "S" + id + " ");
+    const std::string name = std::string(kNames[random() % std::size(kNames)])
+                                 .insert(1, "S" + id + " ");
     const int rows = methods && random() % 2 == 0 ? 2 : 1;
     for (int k = 0; k < rows; ++k) {
       text += name + ",\"Loc " + id + "\",";
