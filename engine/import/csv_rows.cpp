@@ -47,6 +47,10 @@ std::size_t FindFirstOf(const char* bytes, std::size_t i, std::size_t n, char a,
   return n;
 }
 
+#if defined(__SSE2__)
+// The masks of a row are made with the processor's 16-byte comparisons
+// where it has them; elsewhere (WebAssembly) every row takes the steps.
+
 // The longest row that SplitPlainRow takes, and the words of 64 bytes that
 // hold its masks.
 constexpr std::size_t kMaskedRowBytes = 2048;
@@ -66,7 +70,6 @@ std::uint64_t PrefixParity(std::uint64_t x) {
   return x;
 }
 
-#if defined(__SSE2__)
 // The masks of the 64 bytes at bytes.
 ByteMasks MasksOf(const char* bytes, char delimiter) {
   const __m128i quote = _mm_set1_epi8('"');
