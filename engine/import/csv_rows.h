@@ -102,6 +102,12 @@ class CsvRows {
   // Parses one row from pos_; kNeedMore when the bytes at hand end inside
   // it and more may follow.
   Parse ParseRow(bool atEndOfFile, std::size_t& end, long& breaks);
+  // Splits the row at pos_ by masks of its quotes, delimiters and line
+  // ends, 64 bytes at a time, when it is plain: within the bytes at hand
+  // and kMaskedRowBytes, on one line, each quote opening a cell or closing
+  // it before its delimiter or the line end.  The cells are then those that
+  // ParseRow's steps give; false, with no cell, for any other row.
+  bool SplitPlainRow(bool atEndOfFile, std::size_t& end);
   // Appends the next bytes of the file to buffer_; false at its end.
   bool Fill();
   // A text of its own for the cell in progress (unquoted or with tails).

@@ -146,7 +146,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     }
     // Nearly all others are plain decimals, read here in one pass.
     CellValue cell;
-    if (ReadValueCell(text, decimalComma, cell)) {
+    if (ReadValueCell(text, decimalComma, cell, true)) {
       ++m.counts.numbers;
     } else {
       m.counts.Add(cell);

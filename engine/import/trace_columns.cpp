@@ -178,7 +178,7 @@ void TraceColumns::Read(const std::string_view* cells, std::size_t count,
       continue;
     }
     CellValue cell;
-    ReadValueCell(cells[c], decimalComma, cell);
+    ReadValueCell(cells[c], decimalComma, cell, false);
     const double ppm = cell.value * column.toPpm;
     if (cell.kind != CellKind::kNumber || !(ppm <= kMostPpm)) continue;
     values[column.element] = ppm;

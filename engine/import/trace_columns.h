@@ -55,8 +55,7 @@ class TraceColumns {
   // cell that is empty, below detection, not determined or no number gives
   // nothing (the importer reads these columns for no field, so that a cell
   // there is never a data error), as does a value above 10^6 ppm; the first
-  // column that gives a number gives the element.  The 8 bytes from each
-  // cell's start must be readable, as those of the importer's rows are.
+  // column that gives a number gives the element.
   void Read(const std::string_view* cells, std::size_t count, bool decimalComma,
             TraceValues& values) const;
 

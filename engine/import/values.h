@@ -132,12 +132,13 @@ constexpr std::size_t kShortDecimalChars = 7;
 
 // Reads a cell into cell as ReadCell does; true when it is a plain decimal
 // (the form of nearly every value, read in one pass), false for any other
-// text, which ReadCell judges.  The 8 bytes from text.data() must be
-// readable.
+// text, which ReadCell judges.  When padded, the 8 bytes from text.data()
+// are readable (as those of the importer's rows are), and a short decimal
+// is read as one word.
 inline bool ReadValueCell(std::string_view text, bool decimalComma,
-                          CellValue& cell) {
+                          CellValue& cell, bool padded) {
   const bool plain =
-      text.size() <= kShortDecimalChars
+      padded && text.size() <= kShortDecimalChars
           ? ReadShortDecimal(text.data(), text.size(), cell.value)
           : ReadPlainDecimal(text, cell.value);
   if (!plain) {
