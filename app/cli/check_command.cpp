@@ -19,7 +19,6 @@
 #include "engine/import/delimited_parts.h"
 #include "engine/run/file_run.h"
 #include "engine/run/import_run.h"
-#include "engine/run/parallel_run.h"
 #include "engine/run/reports.h"
 
 namespace {
@@ -201,9 +200,7 @@ int CheckFile(const std::string& input, int fileIndex,
   FileRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   run.KeepIron(args.verbose);
-  if (args.jobs.jobs > 1) {
-    run.NameInParts(ParallelLinesNamer(args.jobs.jobs, args.jobs.blockBytes));
-  }
+  NameOnThreads(run, args.jobs);
   const RunEnd end = RunWithProgress(run, reporter);
   if (args.read.quiet) {
     ReportVerdict(run, end, report);

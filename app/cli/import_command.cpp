@@ -15,7 +15,6 @@
 #include "engine/import/writer.h"
 #include "engine/run/file_run.h"
 #include "engine/run/outputs.h"
-#include "engine/run/parallel_run.h"
 #include "engine/run/reports.h"
 #include "engine/table_text.h"
 
@@ -113,9 +112,7 @@ int ImportFile(const std::string& input, int fileIndex,
         WriteOwnRows(a, source, rows, reports, counts);
       },
       out);
-  if (args.jobs.jobs > 1) {
-    run.NameInParts(ParallelLinesNamer(args.jobs.jobs, args.jobs.blockBytes));
-  }
+  NameOnThreads(run, args.jobs);
   const RunEnd end = RunWithProgress(run, reporter);
   if (writeError == 0) writeError = run.RowsWriteError();
   const long rounded = run.RowCounts().rounded;
