@@ -1,4 +1,4 @@
-// `peloran name --jobs N` and `peloran import --jobs N` of database exports
+// `peloran name`, `import`, `check` and `plot --jobs N` of database exports
 // and spreadsheets against `--jobs 1`, through the real program, with parts
 // of a few rows: the tables, the reports and the exit status of 2, 3 and 8
 // threads must be those of one thread, on the real exports and on generated
@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 // few sizes, and expects the same outcome each time.
 void ExpectSameInParts(const fs::path& folder, std::vector<std::string> args,
                        const std::string& input) {
-  if (args.empty() || (args.front() != "import" && args.front() != "check")) {
+  if (args.empty() || (args.front() != "import" && args.front() != "check" &&
+                       args.front() != "plot")) {
     args.insert(args.begin(), "name");
     args.insert(args.end(), {"--output-dir", "out"});
   }
@@ -221,6 +222,24 @@ TEST(ExportsInParts, ImportWritesWhatOneThreadWrites) {
           input);
       if (::testing::Test::HasFailure()) return;
     }
+  }
+}
+
+// `peloran plot` and `peloran name --plot` of an export draw the same
+// diagram on every number of threads.
+TEST(ExportsInParts, PlotDrawsWhatOneThreadDraws) {
+  const TempFolder folder;
+  const fs::path path(folder.path());
+  WriteFile(folder.PathOf("merged.csv"),
+            WithDataError(ExportFile(9, 120, true, "\n")));
+  for (const std::string& input :
+       {std::string("merged.csv"),
+        std::string(PELORAN_EXAMPLES) + "/georoc-zimbabwe.csv"}) {
+    SCOPED_TRACE(input);
+    ExpectSameInParts(path, {"plot", "--on-error", "skip", "-o", "out/d.svg"},
+                      input);
+    ExpectSameInParts(path, {"--plot", "out/n.svg"}, input);
+    if (::testing::Test::HasFailure()) return;
   }
 }
 
