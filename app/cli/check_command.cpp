@@ -19,6 +19,7 @@
 #include "engine/import/delimited_parts.h"
 #include "engine/run/file_run.h"
 #include "engine/run/import_run.h"
+#include "engine/run/parallel_run.h"
 #include "engine/run/reports.h"
 
 namespace {
@@ -32,6 +33,7 @@ struct CheckArguments {
   std::vector<std::string> files;
   ReadOptions read;
   bool verbose = false;
+  JobsArguments jobs;
 };
 
 // The report on standard output, written by the program itself so that a
@@ -199,6 +201,9 @@ int CheckFile(const std::string& input, int fileIndex,
   FileRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   run.KeepIron(args.verbose);
+  if (args.jobs.jobs > 1) {
+    run.NameInParts(ParallelLinesNamer(args.jobs.jobs, args.jobs.blockBytes));
+  }
   const RunEnd end = RunWithProgress(run, reporter);
   if (args.read.quiet) {
     ReportVerdict(run, end, report);
@@ -244,5 +249,11 @@ Subcommand AddCheckCommand(CLI::App& app) {
   command->add_flag("--verbose", args->verbose,
                     "Also a line for each analysis: its line, its iron and "
                     "its flags");
+  AddJobsOptions(*command, args->jobs,
+                 "Threads that read and name the analyses of each file in "
+                 "parts (an export that this report says why is read on one "
+                 "thread); the report is the same for every number "
+                 "(default: the processors this run may use; 1 reads on one "
+                 "thread)");
   return {command, [args] { return RunCheck(*args); }};
 }

@@ -2,6 +2,7 @@
 
 #include "app/cli/subcommand.h"
 
+#include "engine/parallel/parallel_batch.h"
 #include "engine/run/reports.h"
 
 void AddReadOptions(CLI::App& command, ReadOptions& options) {
@@ -54,6 +55,19 @@ void AddReadingOptions(CLI::App& command, ReadOptions& options) {
         "The quality flags of the analyses (hydrous, total, iron-split, "
         "below-detection) are explained by 'peloran help flags'.\n");
   });
+}
+
+void AddJobsOptions(CLI::App& command, JobsArguments& jobs,
+                    const std::string& help) {
+  // More threads than this would only hold more parts in memory.
+  constexpr int kMostJobs = 256;
+  constexpr std::size_t kLargestBlock = std::size_t{1} << 30;
+  jobs.jobs = UsableProcessors();
+  command.add_option("-j,--jobs", jobs.jobs, help)
+      ->check(CLI::Range(1, kMostJobs));
+  command.add_option("--block-size", jobs.blockBytes)
+      ->check(CLI::Range(std::size_t{1}, kLargestBlock))
+      ->group("");
 }
 
 RunEnd RunWithProgress(FileRun& run, Reporter& reporter) {

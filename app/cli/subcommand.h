@@ -33,6 +33,18 @@ void AddNamingOptions(CLI::App& command, ReadOptions& options);
 // --quiet and those of AddImportOptions, parsed into options.
 void AddReadingOptions(CLI::App& command, ReadOptions& options);
 
+// The threads of a subcommand that reads in parts of a file.
+struct JobsArguments {
+  int jobs;                    // 1: on one thread
+  std::size_t blockBytes = 0;  // the parts' size; 0: the engine's choice
+};
+
+// Adds -j/--jobs, described by help, and the hidden --block-size (the
+// tests make the parts small, so that a small file is cut into many) to
+// command; jobs starts at the processors this run may use.
+void AddJobsOptions(CLI::App& command, JobsArguments& jobs,
+                    const std::string& help);
+
 // Reads one file of run with the progress line, and returns how it ended.
 RunEnd RunWithProgress(FileRun& run, Reporter& reporter);
 

@@ -20,7 +20,7 @@ namespace {
 
 // The scan stops cutting well inside the row splitter's bounds, so that a
 // quoted cell or a row that the splitter refuses, and the rows after it,
-// are read by the importer as one part, as the whole file would be.
+// are read by one importer, as on one thread.
 constexpr std::size_t kLongestQuotedBytes = CsvRows::kMaxQuotedBytes / 2;
 constexpr long kMostQuotedLineEnds = CsvRows::kMaxQuotedLineEnds / 2;
 constexpr std::size_t kLongestRowBytes = CsvRows::kMaxRowBytes / 2;

@@ -4,8 +4,9 @@
 // never between two rows of one sample that the merge of consecutive rows
 // joins, so that every part gives the analyses that the whole file gives.
 // Where the rows of the file stop being plain (a stray quote, a row past
-// the reader's bounds, the footer of a database export), the rest of the
-// file is one part, read by the importer as the whole file would be.
+// the reader's bounds, the footer of a database export), no part ends: the
+// run reads the rest of the file on one thread, with the importer of the
+// whole file, as it would have read it.
 #ifndef PELORAN_ENGINE_IMPORT_DELIMITED_PARTS_H_
 #define PELORAN_ENGINE_IMPORT_DELIMITED_PARTS_H_
 

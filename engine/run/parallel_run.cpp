@@ -22,6 +22,12 @@ struct RunExtras : BlockExtras {
   std::string firstError;
   // The part of each sink of the run, in the order of the run's sinks.
   std::vector<std::unique_ptr<PartSink>> sinks;
+  // The rows written of each analysis as it was read, and their counts.
+  std::string readRows;
+  ReadRowCounts rowCounts;
+  // The iron of the analyses, by kind and line by line.
+  std::vector<FileRun::IronKind> ironKinds;
+  std::vector<std::string> ironLines;
   RunEnd end = RunEnd::kAllRead;
 };
 
@@ -56,6 +62,11 @@ class RunWorker : public BlockWorker {
       extras->sinks.push_back(sink->MakePartSink());
       run_->AddSink(*extras->sinks.back());
     }
+    if (whole_.RowsWriter()) {
+      readRows_.Target(&extras->readRows);
+      run_->WriteRowsOnRead(whole_.RowsWriter(), readRows_);
+    }
+    if (whole_.KeepsIron()) run_->KeepIron(whole_.KeepsIronLines());
     run_->OpenPart(*whole_.Parts(), block.input, block.firstRow);
     SetThreadReportStream(&discard_);
     extras->end = run_->NameOnOneThread([] { return false; });
@@ -73,6 +84,9 @@ class RunWorker : public BlockWorker {
     }
     extras->summary = run_->Summary();
     extras->firstError = run_->FirstError();
+    extras->rowCounts = run_->RowCounts();
+    extras->ironKinds = run_->IronKinds();
+    extras->ironLines = run_->IronLines();
     block.extras = std::move(extras);
   }
 
@@ -87,6 +101,7 @@ class RunWorker : public BlockWorker {
   StringSink tables_[numOutputFiles];
   StringSink reports_;
   StringSink verticalText_;
+  StringSink readRows_;
   Reporter reporter_;
   std::ostream discard_;
   VerticalRecords vertical_;
@@ -109,6 +124,12 @@ class RunBatchHooks : public ParallelBatchHooks {
   void BlockWritten(PELORAN& /*pel*/, const NamedBlock& block) override {
     const auto& extras = static_cast<const RunExtras&>(*block.extras);
     run_.AddPart(extras.summary, extras.reports, extras.firstError);
+    if (run_.RowsWriter()) {
+      run_.AddRowsOfPart(extras.readRows, extras.rowCounts);
+    }
+    if (run_.KeepsIron()) {
+      run_.AddIronOfPart(extras.ironKinds, extras.ironLines);
+    }
     for (const std::unique_ptr<PartSink>& sink : extras.sinks) {
       // Reported now, while errno still holds the reason.
       if (!sink->HandOn()) run_.StopAtWriteError(errno);

@@ -1,10 +1,10 @@
-// `peloran name --jobs N` of database exports and spreadsheets against
-// `--jobs 1`, through the real program, with parts of a few rows: the
-// tables, the reports and the exit status of 2, 3 and 8 threads must be
-// those of one thread, on the real exports and on generated files whose
-// awkward rows fall at the ends of parts (quoted cells with line ends, the
-// rows of one sample, data errors, stray quotes, the footer, a last line
-// without a line end).
+// `peloran name --jobs N` and `peloran import --jobs N` of database exports
+// and spreadsheets against `--jobs 1`, through the real program, with parts
+// of a few rows: the tables, the reports and the exit status of 2, 3 and 8
+// threads must be those of one thread, on the real exports and on generated
+// files whose awkward rows fall at the ends of parts (quoted cells with line
+// ends, the rows of one sample, data errors, stray quotes, the footer, a last
+// line without a line end).
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `peloran name args input` on one thread, then on 2, 3 and 8 in
-// parts of each of a few sizes, and expects the same outcome each time.
+// Runs `peloran name args input` (or the subcommand that args begin with
+// and its output) on one thread, then on 2, 3 and 8 in parts of each of a
+// few sizes, and expects the same outcome each time.
 void ExpectSameInParts(const fs::path& folder, std::vector<std::string> args,
                        const std::string& input) {
-  args.insert(args.begin(), "name");
-  args.insert(args.end(), {"--output-dir", "out"});
+  if (args.empty() || (args.front() != "import" && args.front() != "check")) {
+    args.insert(args.begin(), "name");
+    args.insert(args.end(), {"--output-dir", "out"});
+  }
   std::vector<std::string> one = args;
   one.insert(one.end(), {"--jobs", "1", input});
   const Outcome expected = RunInFolder(folder, one);
@@ -39,6 +42,7 @@ void ExpectSameInParts(const fs::path& folder, std::vector<std::string> args,
       const Outcome outcome = RunInFolder(folder, several);
       SCOPED_TRACE(std::string("--jobs ") + jobs + " --block-size " + block);
       EXPECT_EQ(outcome.status, expected.status);
+      EXPECT_EQ(outcome.out, expected.out);
       EXPECT_EQ(outcome.err, expected.err);
       EXPECT_EQ(outcome.files, expected.files);
       if (::testing::Test::HasFailure()) return;
@@ -188,6 +192,53 @@ TEST(ExportsInParts, RealExportsAsOnOneThread) {
       SCOPED_TRACE(input + " --merge-rows " + merge);
       ExpectSameInParts(fs::path(folder.path()),
                         {"-t", "SH", "--merge-rows", merge}, input);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// `peloran import` writes the same rows of the program's own format, and
+// reports the same, on every number of threads: generated exports with
+// their awkward rows and a data error stopped at or skipped, the real
+// exports and a file of the program's own format.
+TEST(ExportsInParts, ImportWritesWhatOneThreadWrites) {
+  const TempFolder folder;
+  const fs::path path(folder.path());
+  std::vector<std::string> inputs;
+  for (const bool methods : {false, true}) {
+    const std::string name = methods ? "merged.csv" : "export.csv";
+    WriteFile(folder.PathOf(name),
+              WithDataError(ExportFile(methods ? 5 : 6, 120, methods, "\n")));
+    inputs.push_back(name);
+  }
+  inputs.push_back(std::string(PELORAN_EXAMPLES) + "/georoc-zimbabwe.csv");
+  inputs.push_back(std::string(PELORAN_EXAMPLES) + "/lavas.txt");
+  for (const std::string& input : inputs) {
+    for (const char* onError : {"stop", "skip"}) {
+      SCOPED_TRACE(input + " --on-error " + onError);
+      ExpectSameInParts(
+          path, {"import", "--on-error", onError, "-o", "out/imported.txt"},
+          input);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// `peloran check` reports the same on every number of threads: the iron of
+// the analyses by kind with their first lines, and with --verbose a line
+// for each analysis, of exports and of a file of the program's own format.
+TEST(ExportsInParts, CheckReportsWhatOneThreadReports) {
+  const TempFolder folder;
+  const fs::path path(folder.path());
+  WriteFile(folder.PathOf("merged.csv"),
+            WithDataError(ExportFile(8, 120, true, "\r\n")));
+  const std::vector<std::string> inputs = {
+      "merged.csv", std::string(PELORAN_EXAMPLES) + "/georoc-zimbabwe.csv",
+      std::string(PELORAN_EXAMPLES) + "/lavas.txt"};
+  for (const std::string& input : inputs) {
+    for (const char* verbose : {"--on-error=skip", "--verbose"}) {
+      SCOPED_TRACE(input + " " + verbose);
+      ExpectSameInParts(path, {"check", verbose}, input);
       if (::testing::Test::HasFailure()) return;
     }
   }

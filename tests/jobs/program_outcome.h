@@ -10,10 +10,11 @@
 
 #include "tests/test_support.h"
 
-// What one run of the program leaves: its exit status, its standard error
-// and every file it wrote, by name.
+// What one run of the program leaves: its exit status, its standard output
+// and error and every file it wrote, by name.
 struct Outcome {
   int status = -1;
+  std::string out;
   std::string err;
   std::map<std::string, std::string> files;
 };
@@ -25,7 +26,7 @@ inline Outcome RunInFolder(const std::filesystem::path& folder,
   std::filesystem::remove_all(out);
   std::filesystem::create_directory(out);
   const ProgramRun run = RunProgram(PELORAN_PROGRAM, folder, args);
-  Outcome outcome{run.status, run.err, {}};
+  Outcome outcome{run.status, run.out, run.err, {}};
   for (const auto& entry : std::filesystem::directory_iterator(out)) {
     outcome.files[entry.path().filename()] = ReadFile(entry.path());
   }
