@@ -406,6 +406,10 @@ std::size_t DelimitedParts::WholeRowsLength(std::string_view bytes,
 }
 
 long DelimitedParts::RowsIn(std::string_view part) const {
+  // Most files end their lines in LF or CR LF alone: a count of the LFs.
+  if (std::memchr(part.data(), '\r', part.size()) == nullptr) {
+    return static_cast<long>(std::count(part.begin(), part.end(), '\n'));
+  }
   bool footer = false;
   return DelimitedCuts::LinesIn(part, footer);
 }
