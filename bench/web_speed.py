@@ -5,9 +5,11 @@
 Names FILE RUNS times (5 by default) in the page (PAGE, peloran.html, from
 file:// in headless Chromium) and with `PROGRAM name --format csv --jobs 1`,
 in turn, A B A B ...: each run of the page on a freshly loaded page, the file
-chosen as soon as the page has loaded, and timed from the outside, from the
-choice to the summary and the first rows of the table of analyses shown
-(the time a person waits). OTHER_PAGE, when given, is run in its turn in the
+chosen as soon as the page has loaded, and timed from the outside (the time
+a person waits): from the moment before WebDriver chooses the file to the
+first frame painted with the summary and the first rows of the table of
+analyses, which a watcher of the page's elements notes on the machine's
+clock, not the page's. OTHER_PAGE, when given, is run in its turn in the
 same way, for a page before and after a change.
 
 Prints for each page the median, smallest and largest of its times, the
@@ -34,14 +36,27 @@ from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 # Seconds that one run of the page may take at most.
 RUN_TIMEOUT = 600
 # Seconds between two looks at the page while it runs.
-POLL_SECONDS = 0.005
+POLL_SECONDS = 0.05
 
-# True once the run has ended and its summary and the first rows of its
-# table are on the page.
-RESULTS_SHOWN = """
-    return document.getElementById('status').dataset.state === 'done' &&
+# Watches the page for the moment its run has ended with the summary and
+# the first rows of the table on it, and notes in window.resultsPainted
+# when the browser has painted them (the first task after the next frame),
+# in ms since the epoch: the clock of the outside world, not the page's.
+WATCH_RESULTS = """
+    window.resultsPainted = null;
+    const shown = () =>
+        document.getElementById('status').dataset.state === 'done' &&
         document.getElementById('summary').textContent !== '' &&
-        document.querySelector('#analyses tbody tr') !== null;"""
+        document.querySelector('#analyses tbody tr') !== null;
+    const watcher = new MutationObserver(() => {
+      if (!shown()) return;
+      watcher.disconnect();
+      requestAnimationFrame(() => setTimeout(() => {
+        window.resultsPainted = performance.timeOrigin + performance.now();
+      }, 0));
+    });
+    watcher.observe(document.body,
+                    {subtree: true, childList: true, attributes: true});"""
 
 # The page's own measures of its last run, by name (ms).
 MEASURES = """
@@ -55,15 +70,18 @@ MEASURES = """
 
 
 def PageRun(driver, page, file):
-    """One first run on a freshly loaded page: (seconds from the outside,
-    seconds of the page's own clock, its measures in ms)."""
+    """One first run on a freshly loaded page: (seconds from the choice to
+    the results painted, seconds of the page's own clock, its measures in
+    ms)."""
     driver.get(page.as_uri())
+    driver.execute_script(WATCH_RESULTS)
     chooser = driver.find_element(By.ID, "files")
-    start = time.perf_counter()
+    start = time.time()
     chooser.send_keys(str(file))
-    WebDriverWait(driver, RUN_TIMEOUT, poll_frequency=POLL_SECONDS).until(
-        lambda d: d.execute_script(RESULTS_SHOWN))
-    seconds = time.perf_counter() - start
+    painted = WebDriverWait(driver, RUN_TIMEOUT,
+                            poll_frequency=POLL_SECONDS).until(
+        lambda d: d.execute_script("return window.resultsPainted;"))
+    seconds = painted / 1000 - start
     status = driver.find_element(By.ID, "status")
     own = float(status.get_attribute("data-seconds"))
     measures = driver.execute_script(MEASURES)
@@ -116,7 +134,7 @@ def main():
         outside = [run[0] for run in page_runs[p]]
         shares = [line / seconds for line, seconds in zip(line_times, outside)]
         print(f"  page {p}:")
-        print(f"    choice to results shown: {Spread(outside)}")
+        print(f"    choice to results painted: {Spread(outside)}")
         print(f"    its own clock: median "
               f"{statistics.median(run[1] for run in page_runs[p]):.3f} s")
         names = sorted({name for run in page_runs[p] for name in run[2]})

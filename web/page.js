@@ -32,6 +32,10 @@ const filterRoot = document.getElementById('filter-root');
 const filterFlag = document.getElementById('filter-flag');
 const errorList = document.getElementById('errors');
 
+// Rows of the table of analyses built at once: more than its box (70 % of
+// the window's height) shows in a window 1,600 px high.
+const kRowsAtOnce = 60;
+
 // The PNG of the diagram has this many pixels per px of the drawing.
 const kPngScale = 2;
 
@@ -52,6 +56,9 @@ let downloadUrls = [];
 let columns = [];
 let sort = {column: '', descending: false};
 let runsStarted = 0;
+// The pages of rows shown so far: the rest of a page overtaken by a newer
+// one is not added.
+let rowPagesShown = 0;
 // When the files or options of the last run were chosen
 // (performance.now(), ms): the status tells the time from there to the
 // results shown, as a user waits.
@@ -489,11 +496,11 @@ function ShowTable(table) {
   ShowRows(table.page);
 }
 
-function ShowRows(message) {
-  const body = document.querySelector('#analyses tbody');
+// The rows of the table of analyses as elements.
+function RowElements(rows) {
   const fragment = document.createDocumentFragment();
   const several = lastResult && lastResult.files.length > 1;
-  for (const row of message.rows) {
+  for (const row of rows) {
     const line = document.createElement('tr');
     columns.forEach((column, i) => {
       const cell = document.createElement('td');
@@ -509,8 +516,28 @@ function ShowRows(message) {
     }
     fragment.append(line);
   }
+  return fragment;
+}
+
+// Shows a page of rows: those that fill the table's box at once, the rest
+// kRowsAtOnce at a time once these are on the screen, each in a task of
+// its own, so that the page answers in between (a browser lays out the
+// rows of a table together, and a page of them takes several frames).
+function ShowRows(message) {
+  const body = document.querySelector('#analyses tbody');
+  const page = ++rowPagesShown;
   body.textContent = '';
-  body.append(fragment);
+  const AddRows = (from) => {
+    if (page !== rowPagesShown) return;
+    body.append(RowElements(message.rows.slice(from, from + kRowsAtOnce)));
+    if (from + kRowsAtOnce < message.rows.length) {
+      setTimeout(() => AddRows(from + kRowsAtOnce), 0);
+    }
+  };
+  body.append(RowElements(message.rows.slice(0, kRowsAtOnce)));
+  if (message.rows.length > kRowsAtOnce) {
+    requestAnimationFrame(() => setTimeout(() => AddRows(kRowsAtOnce), 0));
+  }
   document.getElementById('shown').textContent =
       message.rows.length + ' of ' + message.matching + ' shown (' +
       message.total + ' analyses)';
