@@ -29,6 +29,13 @@ char* FormatLargeValue(double value, char* out) {
 
 }  // namespace number_format
 
+char* FormatFixed3(double value, char* out) {
+  // The library's fixed formatter with a precision is exact, as printf is.
+  return std::to_chars(out, out + kMaxFixed3Chars, value,
+                       std::chars_format::fixed, 3)
+      .ptr;
+}
+
 void WriteFixed2(std::ostream& out, double value) {
   char number[kMaxFixed2Chars];
   out.write(number, FormatFixed2(value, number) - number);

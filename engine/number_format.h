@@ -161,4 +161,14 @@ inline char* FormatFixed2(double value, char* out) {
 // Writes value to the stream in the shared number format.
 void WriteFixed2(std::ostream& out, double value);
 
+// Enough for the largest double in fixed notation with three decimals.
+constexpr int kMaxFixed3Chars = kMaxFixed2Chars + 1;
+
+// Writes value with three decimals as printf's "%.3f" writes it (the
+// molar ratios of the tables, "-0.000" and "nan" included: unlike the
+// values, a ratio keeps the library's form), without printf's locale and
+// multi-precision arithmetic, and returns the end of the text.  out must
+// have room for kMaxFixed3Chars characters.
+char* FormatFixed3(double value, char* out);
+
 #endif  // PELORAN_ENGINE_NUMBER_FORMAT_H_

@@ -217,3 +217,33 @@ TEST(WriteFixed2Test, IgnoresLocaleAndStreamState) {
 }
 
 }  // namespace
+
+// The ratios' three decimals are printf's "%.3f" to the byte: at the ties
+// that binary holds exactly (k/16) and the decimal ties x.xxx5 it does not,
+// over the range of molar ratios and beyond, with its signed zeros.
+TEST(FormatFixed3Test, MatchesPrintf) {
+  const auto check = [](double value) {
+    char printed[512];
+    std::snprintf(printed, sizeof printed, "%.3f", value);
+    char formatted[kMaxFixed3Chars];
+    const std::string ours(formatted, FormatFixed3(value, formatted));
+    return ours == printed;
+  };
+  long mismatches = 0;
+  std::mt19937_64 random(20270104);
+  std::uniform_real_distribution<double> exponent(-6.0, 8.0);
+  for (int n = 0; n < 200000; ++n) {
+    for (const double value :
+         {n / 16.0, (2 * n + 1) / 2000.0, std::pow(10.0, exponent(random)),
+          -std::pow(10.0, exponent(random))}) {
+      mismatches += !check(value) + !check(std::nextafter(value, 0.0)) +
+                    !check(std::nextafter(value, 1e300));
+    }
+  }
+  for (const double value :
+       {0.0, -0.0, -0.0004, 1e300, -std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::denorm_min()}) {
+    mismatches += !check(value);
+  }
+  EXPECT_EQ(mismatches, 0);
+}

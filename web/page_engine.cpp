@@ -34,7 +34,7 @@
 #include "engine/plutonic_names.h"
 #include "engine/run/csv_table.h"
 #include "engine/run/diagram_sink.h"
-#include "engine/run/import_run.h"
+#include "engine/run/file_run.h"
 #include "engine/run/reports.h"
 #include "engine/run/run_summary.h"
 #include "engine/run_options.h"
@@ -320,7 +320,7 @@ void NameFile(const PageInput& input, int fileIndex, const PageRequest& request,
   const OutputChoice& choice = request.outputs;
   std::ostringstream reports;
   Reporter reporter(reports, read.quiet);
-  ImportRun run(read, reporter, fileIndex);
+  FileRun run(read, reporter, fileIndex);
   if (!run.Open(input.path, input.label)) {
     outputs.reports = reports.str();
     outputs.status = kExitUsage;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cli/draw_options.h"
+#include "engine/run/file_run.h"
 #include "engine/run/import_run.h"
 #include "engine/run/reports.h"
 
@@ -70,7 +71,7 @@ class Report {
 
 // The columns recognised and ignored in a file of the program's own format,
 // as the header names them.
-void ListOwnColumns(const ImportRun& run, Report& report) {
+void ListOwnColumns(const FileRun& run, Report& report) {
   const std::string& source = run.DisplayName();
   if (!run.HasHeader()) {
     std::string order;
@@ -98,7 +99,7 @@ void ListOwnColumns(const ImportRun& run, Report& report) {
 }
 
 // The columns of the file, by the reader that reads it.
-void ListColumns(const ImportRun& run, Report& report) {
+void ListColumns(const FileRun& run, Report& report) {
   if (!run.Delimited()) {
     ListOwnColumns(run, report);
     return;
@@ -125,8 +126,8 @@ std::string LineList(const std::vector<long>& lines) {
 
 // "iron FeOT, split by ...: 197 analyses, the first at lines 4, 5 and 9":
 // one line for each kind of iron.
-void ListIronKinds(const ImportRun& run, Report& report) {
-  for (const ImportRun::IronKind& kind : run.IronKinds()) {
+void ListIronKinds(const FileRun& run, Report& report) {
+  for (const FileRun::IronKind& kind : run.IronKinds()) {
     const bool allShown =
         kind.analyses == static_cast<long>(kind.firstLines.size());
     report.Line(run.DisplayName() + ": iron " + kind.iron + ": " +
@@ -139,14 +140,13 @@ void ListIronKinds(const ImportRun& run, Report& report) {
 
 // The cells of the own format that the reader passes over unread, when
 // there are any.
-void ReportCellsNotRead(const ImportRun& run, Report& report) {
+void ReportCellsNotRead(const FileRun& run, Report& report) {
   const std::string text = CellsNotReadText(run.Summary());
   if (!text.empty()) report.Line(run.DisplayName() + ": " + text);
 }
 
 // The whole report of one file read to its end or to its first error.
-void ReportFile(const ImportRun& run, RunEnd end, bool verbose,
-                Report& report) {
+void ReportFile(const FileRun& run, RunEnd end, bool verbose, Report& report) {
   const std::string& source = run.DisplayName();
   const FileSummary& summary = run.Summary();
   // Only a file not read as its bytes are says how it was read.
@@ -175,7 +175,7 @@ void ReportFile(const ImportRun& run, RunEnd end, bool verbose,
 
 // The one line of a quiet check: what would be named, and whether reading
 // stopped early.
-void ReportVerdict(const ImportRun& run, RunEnd end, Report& report) {
+void ReportVerdict(const FileRun& run, RunEnd end, Report& report) {
   const char* stop = end == RunEnd::kDataError ? "; reading stopped at an error"
                      : end == RunEnd::kAllRead
                          ? ""
@@ -186,7 +186,7 @@ void ReportVerdict(const ImportRun& run, RunEnd end, Report& report) {
 
 int CheckFile(const std::string& input, int fileIndex,
               const CheckArguments& args, Reporter& reporter, Report& report) {
-  ImportRun run(args.read, reporter, fileIndex);
+  FileRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   run.KeepIron(args.verbose);
   const RunEnd end = RunWithProgress(run, reporter);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/import/writer.h"
-#include "engine/run/import_run.h"
+#include "engine/run/file_run.h"
 #include "engine/run/outputs.h"
 #include "engine/run/reports.h"
 
@@ -85,7 +85,7 @@ bool CheckArguments(const ImportArguments& args, const std::string& output) {
 int ImportFile(const std::string& input, int fileIndex,
                const ImportArguments& args, std::ostream& out, int& writeError,
                Reporter& reporter) {
-  ImportRun run(args.read, reporter, fileIndex);
+  FileRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   long rounded = 0;
   long unwritable = 0;

@@ -19,7 +19,7 @@
 #include "app/cli/plot_command.h"
 #include "engine/parallel/parallel_batch.h"
 #include "engine/run/csv_table.h"
-#include "engine/run/import_run.h"
+#include "engine/run/file_run.h"
 #include "engine/run/outputs.h"
 #include "engine/run/parallel_run.h"
 #include "engine/run/reports.h"
@@ -211,7 +211,7 @@ struct OpenTables {
 };
 
 bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
-                  ImportRun& run, OpenTables& open, Reporter& reporter) {
+                  FileRun& run, OpenTables& open, Reporter& reporter) {
   for (const PlannedTable& table : file.tables) {
     auto pending = std::make_unique<PendingTable>(table.name);
     std::string error;
@@ -250,7 +250,7 @@ bool OpenTablesOf(const PlannedFile& file, const NameArguments& args,
 // Names one file into its tables and reports; returns the exit status.
 int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
              DiagramSink* diagram, Reporter& reporter) {
-  ImportRun run(args.read, reporter, fileIndex);
+  FileRun run(args.read, reporter, fileIndex);
   if (!run.Open(file.input)) return kExitUsage;
   if (!args.read.keepColumns.empty() && !run.Delimited()) {
     reporter.Error(run.DisplayName(),
@@ -267,9 +267,7 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   OpenTables open;
   if (!OpenTablesOf(file, args, run, open, reporter)) return kExitUsage;
   if (args.jobs > 1) {
-    std::ostream* csvRows = open.csv != nullptr ? &open.csvFile : nullptr;
-    run.NameInParts(ParallelLinesNamer(args.jobs, csvRows, args.blockBytes),
-                    csvRows != nullptr);
+    run.NameInParts(ParallelLinesNamer(args.jobs, args.blockBytes));
   }
   RunEnd end = RunWithProgress(run, reporter);
   if (open.csv != nullptr) {

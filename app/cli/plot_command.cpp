@@ -13,7 +13,7 @@
 
 #include "app/cli/draw_options.h"
 #include "engine/diagram/render.h"
-#include "engine/run/import_run.h"
+#include "engine/run/file_run.h"
 #include "engine/run/outputs.h"
 #include "engine/run/reports.h"
 #include "engine/uncertainty/draw_columns.h"
@@ -48,7 +48,7 @@ struct PlotArguments {
 template <class Sink>
 int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
              const ReadOptions& read, Sink& sink, Reporter& reporter) {
-  ImportRun run(read, reporter, fileIndex);
+  FileRun run(read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   if (!args.groupBy.empty() && !run.Delimited()) {
     reporter.Error(run.DisplayName(),

@@ -56,7 +56,7 @@ void AddReadingOptions(CLI::App& command, ReadOptions& options) {
   });
 }
 
-RunEnd RunWithProgress(AnalysisRun& run, Reporter& reporter) {
+RunEnd RunWithProgress(FileRun& run, Reporter& reporter) {
   ProgressLine progress(reporter,
                         reporter.ProgressAllowed() && ReportsGoToTerminal(),
                         run.InputSize());

@@ -11,7 +11,7 @@
 
 #include "app/cli/import_options.h"
 #include "app/cli/word_option.h"
-#include "engine/run/analysis_run.h"
+#include "engine/run/file_run.h"
 #include "engine/run/run_summary.h"
 
 // A subcommand as registered: its parser and its work once the arguments
@@ -34,6 +34,6 @@ void AddNamingOptions(CLI::App& command, ReadOptions& options);
 void AddReadingOptions(CLI::App& command, ReadOptions& options);
 
 // Reads one file of run with the progress line, and returns how it ended.
-RunEnd RunWithProgress(AnalysisRun& run, Reporter& reporter);
+RunEnd RunWithProgress(FileRun& run, Reporter& reporter);
 
 #endif  // PELORAN_APP_CLI_SUBCOMMAND_H_

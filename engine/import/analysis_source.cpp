@@ -173,6 +173,25 @@ void OwnFormatSource::Adopt(std::unique_ptr<OwnFormatReader> reader) {
   reader_.CountInto(lines_);
 }
 
+std::size_t PartSources::WholeRowsLength(std::string_view bytes,
+                                         std::size_t searched) const {
+  const std::size_t end = bytes.rfind('\n');
+  return end == std::string_view::npos || end < searched ? 0 : end + 1;
+}
+
+std::unique_ptr<AnalysisSource> OwnFormatParts::SourceOfPart(
+    std::string_view part, long firstRow, ReadReporter* reporter,
+    LineCounts& counts) const {
+  auto reader = std::make_unique<OwnFormatReader>(whole_.Iron());
+  OwnFormatReader& partReader = *reader;
+  partReader.SetReporter(reporter);
+  partReader.ReadPart(part, firstRow, whole_);
+  auto source = std::make_unique<OwnFormatSource>(partReader);
+  source->Adopt(std::move(reader));
+  partReader.CountInto(counts);
+  return source;
+}
+
 SourceStep OwnFormatSource::Next(SourcedAnalysis& analysis) {
   SourceStep step;
   if (ended_) return step;

@@ -101,6 +101,31 @@ struct SourceOptions {
   std::size_t lineBoundBytes = 0;
 };
 
+class AnalysisSource;
+
+// The sources of the parts of one file, each read apart (on a thread of its
+// own) after the header that the source of the whole file has read: the
+// source of a file that can be read in parts gives them (Parts).
+class PartSources {
+ public:
+  virtual ~PartSources() = default;
+  // A source of the analyses of part, whole lines of the file in memory
+  // that begin at row firstRow (0-based: the first line of the file is row
+  // 0), with the column map of the whole file.  Its reports go to reporter
+  // (null: none) and what its lines held is counted into counts; both must
+  // outlive the source.
+  virtual std::unique_ptr<AnalysisSource> SourceOfPart(
+      std::string_view part, long firstRow, ReadReporter* reporter,
+      LineCounts& counts) const = 0;
+  // The length of the whole rows at the start of bytes, which begins at the
+  // start of a row and holds no row end before searched; 0 when no row ends
+  // in it: where a part may end.  The rows end at their line feeds by
+  // default; a format whose cells may hold line breaks (quoted cells) finds
+  // the ends of its rows itself.
+  virtual std::size_t WholeRowsLength(std::string_view bytes,
+                                      std::size_t searched) const;
+};
+
 // A source of analyses.  After a data error the next step reads on at the
 // next line, unless the error ends the file: a caller stops or skips.
 class AnalysisSource {
@@ -122,6 +147,9 @@ class AnalysisSource {
   virtual const OwnFormatReader* OwnReader() const { return nullptr; }
   // The encoding the input was read in: UTF-16 is read as its UTF-8 twin.
   virtual TextEncoding Encoding() const = 0;
+  // The sources of the parts of the file, once its header is read; null
+  // for a file that is read on one thread.
+  virtual const PartSources* Parts() const { return nullptr; }
   // The name of the input in reports ("<stdin>" for standard input).
   virtual const std::string& DisplayName() const = 0;
   // The bytes of the input as they came in: a line past the bound, or a
@@ -172,6 +200,20 @@ bool ReadsAsDelimited(AnalysisFile& input, SourceOptions::Format format);
 std::unique_ptr<AnalysisSource> DelimitedSourceOf(OwnFormatReader& opened,
                                                   const SourceOptions& options);
 
+// The parts of a file of the program's own format, each read by a reader
+// of its own with the column map and iron options of the whole file's.
+class OwnFormatParts : public PartSources {
+ public:
+  // whole must outlive the parts.
+  explicit OwnFormatParts(const OwnFormatReader& whole) : whole_(whole) {}
+  std::unique_ptr<AnalysisSource> SourceOfPart(
+      std::string_view part, long firstRow, ReadReporter* reporter,
+      LineCounts& counts) const override;
+
+ private:
+  const OwnFormatReader& whole_;
+};
+
 // The source of the program's own format: the careful reader (or one of
 // its kind, given to it) read line by line.  A face that reads a part of a
 // file, or reports as the reader reads, gives its own reader.
@@ -189,6 +231,7 @@ class OwnFormatSource : public AnalysisSource {
     return reader_.DisplayName();
   }
   const AnalysisFile& Input() const override { return reader_.inputFile; }
+  const PartSources* Parts() const override { return &parts_; }
 
   // The reader, to be opened (OpenInput, ReadText, ReadPart) before the
   // first step.
@@ -206,6 +249,7 @@ class OwnFormatSource : public AnalysisSource {
   std::unique_ptr<OwnFormatReader> ownReader_;
   OwnFormatReader& reader_;
   LineCounts lines_;
+  OwnFormatParts parts_{reader_};
   bool ended_ = false;
   bool badLinePending_ = false;  // a data error's line to pass over
   std::string summaryLabel_;     // of the summary row of the last step

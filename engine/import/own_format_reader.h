@@ -190,6 +190,7 @@ class OwnFormatReader : public PELORAN {
   unsigned CurrentFlags() const { return currentFlags_; }
 
   const std::string& DisplayName() const { return displayName_; }
+  const IronOptions& Iron() const { return iron_; }
   const std::vector<HeaderColumn>& Header() const { return header_; }
   bool HasHeader() const { return hasHeader_; }
   TextEncoding Encoding() const { return encoding_; }

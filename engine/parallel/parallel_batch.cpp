@@ -63,11 +63,12 @@ struct Slot {
   bool namedBeforeKnown = false;
 };
 
-// The plan of pel's tables; false when the batch loop itself must see them,
-// because it refuses them at the first analysis.
-bool MakePlan(const PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
-              const ParallelBatchOptions& options, BatchPlan& plan) {
-  if (!pel.inputDefined) return false;
+// The plan of pel's tables for the file of input; false when the batch loop
+// itself must see them, because it refuses them at the first analysis.
+bool MakePlan(const PELORAN& input, const PELORAN& pel, ERecalculate recalcMode,
+              ECO2Usage CO2usage, const ParallelBatchOptions& options,
+              BatchPlan& plan) {
+  if (!input.inputDefined) return false;
   if (options.verticalColumns < 1 || options.verticalColumns > numTableCols) {
     return false;
   }
@@ -105,7 +106,7 @@ std::size_t DefaultBlockBytes(const BatchPlan& plan) {
 
 class Pipeline {
  public:
-  Pipeline(PELORAN& pel, const BatchPlan& plan,
+  Pipeline(PELORAN& input, PELORAN& tables, const BatchPlan& plan,
            const ParallelBatchOptions& options, ParallelBatchHooks& hooks);
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
@@ -149,7 +150,10 @@ class Pipeline {
   void StopThreads();
   void NotifyEveryThread();
 
-  PELORAN& pel_;
+  // The reader of the file, and the tables (the same object for the
+  // engine's own batch).
+  PELORAN& input_;
+  PELORAN& tables_;
   const BatchPlan plan_;
   const std::size_t blockBytes_;
   // A line longer than this, which no block of bounded size holds, hands
@@ -192,17 +196,18 @@ class Pipeline {
   std::vector<std::thread> threads_;
 };
 
-Pipeline::Pipeline(PELORAN& pel, const BatchPlan& plan,
+Pipeline::Pipeline(PELORAN& input, PELORAN& tables, const BatchPlan& plan,
                    const ParallelBatchOptions& options,
                    ParallelBatchHooks& hooks)
-    : pel_(pel),
+    : input_(input),
+      tables_(tables),
       plan_(plan),
       blockBytes_(options.blockBytes > 0 ? options.blockBytes
                                          : DefaultBlockBytes(plan)),
       longestLine_(blockBytes_ * kLongLineBlocks),
       hooks_(hooks),
-      nextRow_(pel.inputRow),
-      recordsBefore_(pel.inputRecRead) {
+      nextRow_(input.inputRow),
+      recordsBefore_(tables.inputRecRead) {
   const int threads = options.threads > 1 ? options.threads : 1;
   const int blocks = options.blocksInFlight > 0
                          ? options.blocksInFlight
@@ -262,16 +267,10 @@ BlockEnd Pipeline::FillBlock(std::string& input) {
     while (input.size() < target) {
       if (Pull(input, target - input.size())) continue;
       if (!readFailed_) return BlockEnd::kLast;
-      const void* end = memrchr(input.data(), '\n', input.size());
-      return HandOver(input, end == nullptr ? 0
-                                            : static_cast<const char*>(end) -
-                                                  input.data() + 1);
+      return HandOver(input, hooks_.WholeRowsLength(input, 0));
     }
-    const void* end =
-        memrchr(input.data() + searched, '\n', input.size() - searched);
-    if (end != nullptr) {
-      const std::size_t length =
-          static_cast<const char*>(end) - input.data() + 1;
+    const std::size_t length = hooks_.WholeRowsLength(input, searched);
+    if (length > 0) {
       carry_.assign(input, length);
       input.resize(length);
       return BlockEnd::kMore;
@@ -294,7 +293,7 @@ BlockEnd Pipeline::HandOver(std::string& input, std::size_t kept) {
 // ones when it holds none.  False at the end of the file or when the read
 // failed (the bytes of a failed read are not taken).
 bool Pipeline::Pull(std::string& input, std::size_t most) {
-  AnalysisFile& file = pel_.inputFile;
+  AnalysisFile& file = input_.inputFile;
   if (readFailed_) return false;
   std::string_view ahead = file.Buffered();
   if (ahead.empty()) {
@@ -360,7 +359,7 @@ WriterEnd Pipeline::WaitForWriter() {
 
 void Pipeline::NameBlocks() {
   try {
-    const std::unique_ptr<BlockWorker> namer = hooks_.MakeWorker(pel_, plan_);
+    const std::unique_ptr<BlockWorker> namer = hooks_.MakeWorker(input_, plan_);
     while (Slot* slot = TakeReadSlot()) {
       namer->NameBlock(slot->block);
       MarkNamed(slot);
@@ -497,15 +496,15 @@ void Pipeline::WriteBlock(const NamedBlock& block) {
     switch (plan_.tableType[i]) {
       case 'S':
         WriteText(i, block.text[i], "WriteTable()", block);
-        pel_.outputRecWritten[i] += block.named;
+        tables_.outputRecWritten[i] += block.named;
         break;
       case 'H':
-        if (block.named > 0 && !pel_.outputHeaderWritten[i]) {
-          pel_.WriteHeader(pel_.TableStream(i));
-          pel_.outputHeaderWritten[i] = true;
+        if (block.named > 0 && !tables_.outputHeaderWritten[i]) {
+          tables_.WriteHeader(tables_.TableStream(i));
+          tables_.outputHeaderWritten[i] = true;
         }
         WriteText(i, block.text[i], "WriteAsHorzTable()", block);
-        pel_.outputRecWritten[i] += block.named;
+        tables_.outputRecWritten[i] += block.named;
         break;
       case 'V':
         WriteVertical(i, block);
@@ -514,9 +513,9 @@ void Pipeline::WriteBlock(const NamedBlock& block) {
         break;
     }
   }
-  pel_.inputRecRead = recordsBefore_ + block.recordsRead;
-  recordsBefore_ = pel_.inputRecRead;
-  hooks_.BlockWritten(pel_, block);
+  tables_.inputRecRead = recordsBefore_ + block.recordsRead;
+  recordsBefore_ = tables_.inputRecRead;
+  hooks_.BlockWritten(tables_, block);
 }
 
 // The progress line that the batch loop prints after reading each analysis
@@ -524,9 +523,9 @@ void Pipeline::WriteBlock(const NamedBlock& block) {
 void Pipeline::WriteReports(const NamedBlock& block) {
   std::size_t note = 0;
   for (long k = 0; k < block.named; ++k) {
-    pel_.inputRecRead = recordsBefore_ + k + 1;
-    pel_.lastReadResult = kOK;
-    pel_.EndOfFile();
+    tables_.inputRecRead = recordsBefore_ + k + 1;
+    tables_.lastReadResult = kOK;
+    tables_.EndOfFile();
     for (; note < block.notes.size() && block.notes[note].analysis == k;
          ++note) {
       const ReportNote& n = block.notes[note];
@@ -541,28 +540,28 @@ void Pipeline::WriteVertical(int slot, const NamedBlock& block) {
   if (block.verticalInner > 0) {
     WriteText(slot, block.text[slot], "WriteAsVertTable()", block);
     // What WriteAsVertTable does for each analysis of those blocks.
-    if (pel_.multiColTableInUse == -1) pel_.multiColTableInUse = slot;
-    pel_.outputRecWritten[slot] += block.verticalInner;
-    pel_.tableSeq += static_cast<int>(block.verticalInner);
-    pel_.printAllRows = plan_.verticalPrintAll;
+    if (tables_.multiColTableInUse == -1) tables_.multiColTableInUse = slot;
+    tables_.outputRecWritten[slot] += block.verticalInner;
+    tables_.tableSeq += static_cast<int>(block.verticalInner);
+    tables_.printAllRows = plan_.verticalPrintAll;
   }
   for (const SAnalysisData& analysis : block.verticalTail) Feed(slot, analysis);
 }
 
 // Hands one analysis to the vertical table that spans parts of the file.
 void Pipeline::Feed(int slot, const SAnalysisData& analysis) {
-  pel_.specimen = analysis.specimen;
-  pel_.oxide = analysis.oxide;
-  pel_.norm = analysis.norm;
-  pel_.validRow = true;
-  pel_.WriteAsVertTable(slot + 1, plan_.verticalColumns,
-                        plan_.verticalPrintAll);
+  tables_.specimen = analysis.specimen;
+  tables_.oxide = analysis.oxide;
+  tables_.norm = analysis.norm;
+  tables_.validRow = true;
+  tables_.WriteAsVertTable(slot + 1, plan_.verticalColumns,
+                           plan_.verticalPrintAll);
 }
 
 void Pipeline::WriteText(int slot, const std::string& text, const char* routine,
                          const NamedBlock& block) {
   if (text.empty()) return;
-  std::ostream& file = pel_.TableStream(slot);
+  std::ostream& file = tables_.TableStream(slot);
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
   // The first text of a table goes to the disk at once, so that a table
   // that cannot be written is reported early.
@@ -571,7 +570,7 @@ void Pipeline::WriteText(int slot, const std::string& text, const char* routine,
     file.flush();
   }
   if (file.fail()) {
-    pel_.UnexpectedWriteError(routine, block.firstName.c_str());
+    tables_.UnexpectedWriteError(routine, block.firstName.c_str());
     file.clear();
   }
 }
@@ -583,16 +582,17 @@ void Pipeline::WriteText(int slot, const std::string& text, const char* routine,
 void Pipeline::Finish(const NamedBlock& block) {
   StopThreads();
   if (block.error.found) {
-    pel_.inputRow = block.error.row;
-    pel_.inputCol = block.error.col;
-    hooks_.DataError(pel_, block);
+    input_.inputRow = block.error.row;
+    input_.inputCol = block.error.col;
+    hooks_.DataError(input_, block);
     return;
   }
-  pel_.Init();
-  pel_.validRow = false;
-  pel_.inputRow = block.endRow;
-  pel_.lastReadResult = kEndOfFile;
-  pel_.EndOfFile();
+  input_.inputRow = block.endRow;
+  tables_.Init();
+  tables_.validRow = false;
+  tables_.inputRow = block.endRow;
+  tables_.lastReadResult = kEndOfFile;
+  tables_.EndOfFile();
 }
 
 // Names the rest of the file with the batch loop itself, from the bytes
@@ -600,9 +600,9 @@ void Pipeline::Finish(const NamedBlock& block) {
 // the vertical block of every analysis before them.
 void Pipeline::NameRestOnOneThread(const StopTest& stopRequested) {
   StopThreads();
-  pel_.inputRow = nextRow_;
-  pel_.inputFile.GiveBack(handOver_);
-  NameEveryAnalysis(pel_, plan_.recalcMode, plan_.CO2usage, stopRequested);
+  input_.inputRow = nextRow_;
+  input_.inputFile.GiveBack(handOver_);
+  hooks_.NameRest(input_, plan_.recalcMode, plan_.CO2usage, stopRequested);
 }
 
 // Wakes every waiting thread to see a stop.  Called under mutex_.
@@ -640,6 +640,23 @@ void ParallelBatchHooks::DataError(PELORAN& pel, const NamedBlock& block) {
   pel.AbortDataError(block.error.text.c_str(), block.error.kind);
 }
 
+std::size_t ParallelBatchHooks::WholeRowsLength(std::string_view bytes,
+                                                std::size_t searched) const {
+  if (searched >= bytes.size()) return 0;
+  const void* end =
+      memrchr(bytes.data() + searched, '\n', bytes.size() - searched);
+  return end == nullptr ? 0
+                        : static_cast<std::size_t>(
+                              static_cast<const char*>(end) - bytes.data()) +
+                              1;
+}
+
+void ParallelBatchHooks::NameRest(PELORAN& pel, ERecalculate recalcMode,
+                                  ECO2Usage CO2usage,
+                                  const StopTest& stopRequested) {
+  NameEveryAnalysis(pel, recalcMode, CO2usage, stopRequested);
+}
+
 std::unique_ptr<BlockWorker> EngineBatchHooks::MakeWorker(
     const PELORAN& file, const BatchPlan& plan) {
   return std::make_unique<BlockNamer>(file, plan);
@@ -659,17 +676,26 @@ void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
                                  const ParallelBatchOptions& options,
                                  ParallelBatchHooks& hooks,
                                  const StopTest& stopRequested) {
+  NameEveryAnalysisInParallel(pel, pel, recalcMode, CO2usage, options, hooks,
+                              stopRequested);
+}
+
+void NameEveryAnalysisInParallel(PELORAN& input, PELORAN& tables,
+                                 ERecalculate recalcMode, ECO2Usage CO2usage,
+                                 const ParallelBatchOptions& options,
+                                 ParallelBatchHooks& hooks,
+                                 const StopTest& stopRequested) {
   BatchPlan plan;
-  if (!MakePlan(pel, recalcMode, CO2usage, options, plan)) {
-    NameEveryAnalysis(pel, recalcMode, CO2usage, stopRequested);
+  if (!MakePlan(input, tables, recalcMode, CO2usage, options, plan)) {
+    hooks.NameRest(input, recalcMode, CO2usage, stopRequested);
     return;
   }
   // The header is read here, as the first row request reads it, so that its
   // warnings and errors come first and every block has its column map.
-  if (!pel.inputHeaderRead) {
-    pel.ReadHeader(pel.inputFile);
-    pel.inputHeaderRead = true;
+  if (!input.inputHeaderRead) {
+    input.ReadHeader(input.inputFile);
+    input.inputHeaderRead = true;
   }
-  Pipeline pipeline(pel, plan, options, hooks);
+  Pipeline pipeline(input, tables, plan, options, hooks);
   pipeline.Run(stopRequested);
 }

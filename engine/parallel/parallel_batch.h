@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "engine/batch.h"
 #include "engine/parallel/block_namer.h"
@@ -60,6 +61,22 @@ class ParallelBatchHooks {
   // once every analysis before it is written, with inputRow and inputCol
   // at the bad cell; the engine's report by default (pel.AbortDataError).
   virtual void DataError(PELORAN& pel, const NamedBlock& block);
+
+  // The length of the whole rows at the start of bytes, which begins at the
+  // start of a row and holds no row end before searched; 0 when no row ends
+  // in it.  Called on the calling thread, which cuts the file into blocks.
+  // The rows end at their line feeds by default; a reader
+  // whose rows may hold line breaks (quoted cells) finds their ends itself.
+  virtual std::size_t WholeRowsLength(std::string_view bytes,
+                                      std::size_t searched) const;
+
+  // Called on the calling thread to name the rest of the file on one thread,
+  // from the reader of pel (its header read, its bytes given back), into the
+  // tables that hold every analysis before it: a line longer than sixteen
+  // blocks, a read of the file that failed, or tables that the batch loop
+  // itself must see.  The batch loop on pel by default (NameEveryAnalysis).
+  virtual void NameRest(PELORAN& pel, ERecalculate recalcMode,
+                        ECO2Usage CO2usage, const StopTest& stopRequested);
 };
 
 // The engine's own namers (BlockNamer).
@@ -90,10 +107,21 @@ void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
                                  const ParallelBatchOptions& options,
                                  const StopTest& stopRequested);
 
-// The same with the namers and the endings of hooks.  stopRequested is
-// called on the writing thread.
+// The same with the namers and the endings of hooks, and the rest of a file
+// that no block holds named by hooks.NameRest.  stopRequested is called on
+// the writing thread.
 void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
                                  ECO2Usage CO2usage,
+                                 const ParallelBatchOptions& options,
+                                 ParallelBatchHooks& hooks,
+                                 const StopTest& stopRequested);
+
+// The same where one object reads the file (input, which the namers take
+// the header's column map from) and another holds the tables (tables), which
+// receive the analyses, the counts and the vertical block that spans parts
+// of the file.
+void NameEveryAnalysisInParallel(PELORAN& input, PELORAN& tables,
+                                 ERecalculate recalcMode, ECO2Usage CO2usage,
                                  const ParallelBatchOptions& options,
                                  ParallelBatchHooks& hooks,
                                  const StopTest& stopRequested);

@@ -2,12 +2,12 @@
 
 #include "engine/run/csv_table.h"
 
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "engine/number_format.h"
+#include "engine/parallel/text_sink.h"
 #include "engine/result_columns.h"
 #include "engine/schemes/rock_schemes.h"
 #include "engine/ternary/afm.h"
@@ -38,9 +38,8 @@ void AppendField(std::string& row, const char* text) {
 void AppendRatio(std::string& row, const std::optional<double>& ratio) {
   row += ',';
   if (!ratio) return;
-  char number[32];
-  const int length = std::snprintf(number, sizeof number, "%.3f", *ratio);
-  row.append(number, static_cast<std::size_t>(length));
+  char number[kMaxFixed3Chars];
+  row.append(number, FormatFixed3(*ratio, number));
 }
 
 // The values are formatted into a block on the stack and appended to the
@@ -120,6 +119,38 @@ CsvTable::CsvTable(std::ostream& out,
   }
   row += kRecordEnd;
   out_.write(row.data(), static_cast<std::streamsize>(row.size()));
+}
+
+CsvTable::CsvTable(std::ostream& out, const CsvTable& whole)
+    : out_(out),
+      keptCount_(whole.keptCount_),
+      withDraws_(whole.withDraws_),
+      traces_(whole.traces_) {}
+
+// The rows of one part of the file, kept in memory on its naming thread.
+class CsvTable::Part : public PartSink {
+ public:
+  explicit Part(const CsvTable& whole) : whole_(whole), rows_(out_, whole) {
+    out_.Target(&text_);
+  }
+
+  void Receive(const NamedAnalysis& analysis) override {
+    rows_.Receive(analysis);
+  }
+  bool HandOn() override {
+    whole_.out_ << text_;
+    return !whole_.out_.fail();
+  }
+
+ private:
+  const CsvTable& whole_;
+  std::string text_;
+  StringSink out_;
+  CsvTable rows_;
+};
+
+std::unique_ptr<PartSink> CsvTable::MakePartSink() const {
+  return std::make_unique<Part>(*this);
 }
 
 void CsvTable::Receive(const NamedAnalysis& analysis) {

@@ -6,6 +6,7 @@
 #ifndef PELORAN_ENGINE_RUN_CSV_TABLE_H_
 #define PELORAN_ENGINE_RUN_CSV_TABLE_H_
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,8 +34,17 @@ class CsvTable : public AnalysisSink {
   // draws.
   void Receive(const NamedAnalysis& analysis) override;
   bool Failed() const override { return out_.fail(); }
+  // The rows of a part of the file, written after those of the parts
+  // before it.
+  std::unique_ptr<PartSink> MakePartSink() const override;
+  bool TakesParts() const override { return true; }
 
  private:
+  class Part;
+  // The rows of a part of the file to out, in the columns of whole, without
+  // the header row (whole's).
+  CsvTable(std::ostream& out, const CsvTable& whole);
+
   std::ostream& out_;
   std::size_t keptCount_;
   bool withDraws_;

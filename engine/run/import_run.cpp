@@ -1,4 +1,6 @@
-// The reader chosen by the first line, and the iron options for both.
+// What the importer and the iron options add to a run's reports: the notes
+// of its summary, the iron of each analysis for check, and the listing of a
+// delimited file's columns.
 
 #include "engine/run/import_run.h"
 
@@ -37,7 +39,8 @@ void AddCount(std::vector<std::string>& parts, long count,
   if (count > 0) parts.push_back(std::to_string(count) + " " + what);
 }
 
-// What the iron of one analysis was and became.
+}  // namespace
+
 std::string DescribeIron(const peloran_import::IronResult& iron,
                          const peloran_import::IronOptions& options) {
   switch (iron.state) {
@@ -54,6 +57,8 @@ std::string DescribeIron(const peloran_import::IronResult& iron,
   }
   return "";
 }
+
+namespace {
 
 // A form of value cells that the importer counts, by column.
 struct ValueForm {
@@ -155,9 +160,8 @@ void AddConflictsNote(std::vector<std::string>& notes,
       ListOf(fields));
 }
 
-// The classifications of one analysis beside TAS, for its line of check
-// --verbose: "; qapf: tonalite; alumina: peraluminous (A/CNK 1.294, A/NK
-// 1.647); frost: ...; k2o_series: ...", each left out where it is empty.
+}  // namespace
+
 std::string DescribeRockSchemes(const RockSchemes& schemes) {
   const auto ratio = [](const char* label, const std::optional<double>& value) {
     if (!value) return std::string();
@@ -179,77 +183,25 @@ std::string DescribeRockSchemes(const RockSchemes& schemes) {
   return text;
 }
 
-}  // namespace
-
-ImportRun::ImportRun(const ReadOptions& options, Reporter& reporter,
-                     int fileIndex)
-    : AnalysisRun(options, reporter, fileIndex) {}
-
-ImportRun::~ImportRun() = default;
-
-bool ImportRun::Open(const std::string& name) {
-  if (!AnalysisRun::Open(name)) return false;
-  ChooseReader();
-  return true;
-}
-
-bool ImportRun::Open(const std::string& path, const std::string& displayName) {
-  if (!AnalysisRun::Open(path, displayName)) return false;
-  ChooseReader();
-  return true;
-}
-
-void ImportRun::ChooseReader() {
-  if (peloran_import::ReadsAsDelimited(inputFile, options_.inputFormat)) {
-    peloran_import::SourceOptions sourceOptions;
-    sourceOptions.format = options_.inputFormat;
-    sourceOptions.iron = options_.iron;
-    sourceOptions.keepColumns = options_.keepColumns;
-    sourceOptions.belowDetection = options_.belowDetection;
-    sourceOptions.mergeRows = options_.mergeRows;
-    source_ = peloran_import::DelimitedSourceOf(*this, sourceOptions);
-    // The importer reads the header itself; the engine's reader is told so
-    // that its counts of lines stay at rest.
-    inputHeaderRead = false;
-    // The header is read at once for its warnings; its error, if any, is
-    // reported by the run.
-    source_->Start();
-    WarnOfLookalikeLabels();
-    WarnOfOtherRockTypeColumns();
-  }
-}
-
-void ImportRun::WarnOfLookalikeLabels() {
-  const std::vector<ColumnInfo>& columns = Source()->Columns();
+void WarnOfImportedHeader(const peloran_import::DelimitedSource& source,
+                          const std::string& displayName, Reporter& reporter) {
+  const std::vector<ColumnInfo>& columns = source.Columns();
+  const std::string header =
+      displayName + ":" + std::to_string(source.HeaderLine()) + ":";
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].lookalike.empty()) continue;
-    reporter_.Warning(displayName_ + ":" +
-                          std::to_string(Source()->HeaderLine()) + ":" +
-                          std::to_string(i + 1),
-                      ZeroForOWarning(columns[i].label, columns[i].lookalike,
-                                      static_cast<int>(i) + 1));
+    reporter.Warning(header + std::to_string(i + 1),
+                     ZeroForOWarning(columns[i].label, columns[i].lookalike,
+                                     static_cast<int>(i) + 1));
   }
-}
-
-peloran_traces::TraceTableLayout ImportRun::TraceLayout(
-    const peloran_traces::Normaliser& normaliser) const {
-  if (Source() == nullptr) return {};
-  const peloran_import::TraceColumns& traces = Source()->Traces();
-  return peloran_traces::LayoutOf(traces.Elements(), traces.BeyondNormTraces(),
-                                  normaliser);
-}
-
-void ImportRun::WarnOfOtherRockTypeColumns() {
-  const std::vector<ColumnInfo>& columns = Source()->Columns();
-  const int used = Source()->RockTypeColumn();
+  const int used = source.RockTypeColumn();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].meaning.use != ColumnUse::kRockType ||
         static_cast<int>(i) == used) {
       continue;
     }
-    reporter_.Warning(
-        displayName_ + ":" + std::to_string(Source()->HeaderLine()) + ":" +
-            std::to_string(i + 1),
+    reporter.Warning(
+        header + std::to_string(i + 1),
         "\"" + columns[i].label +
             "\" is a second rock-type column: --rock-type auto reads \"" +
             columns[used].label + "\" (column " + std::to_string(used + 1) +
@@ -257,115 +209,11 @@ void ImportRun::WarnOfOtherRockTypeColumns() {
   }
 }
 
-const std::vector<std::string>* ImportRun::CurrentKeptCells() const {
-  return source_ != nullptr ? &imported_.kept : nullptr;
-}
-
-RunEnd ImportRun::NameOnOneThread(const StopTest& progress) {
-  if (source_ == nullptr) return AnalysisRun::NameOnOneThread(progress);
-  return NameLines(
-      progress, [this](PELORAN& /*pel*/, ERecalculate /*recalcMode*/,
-                       ECO2Usage /*CO2usage*/, const StopTest& stopRequested) {
-        NameImportedAnalyses(stopRequested);
-      });
-}
-
-void ImportRun::NameImportedAnalyses(const StopTest& stopRequested) {
-  while (ReadDelimitedRow()) {
-    NameOneAnalysis(*this, imported_.specimen, imported_.oxide,
-                    options_.recalcMode, options_.CO2usage);
-    if (stopRequested()) return;
-  }
-  EndNamedData(*this);
-}
-
-bool ImportRun::ReadDelimitedRow() {
-  using peloran_import::StepKind;
-  for (;;) {
-    const peloran_import::SourceStep step = source_->Next(imported_);
-    if (step.kind == StepKind::kEnd) return false;
-    // The run counts every line of the importer's but the header: a step
-    // may have read the several rows of one sample.
-    if (!step.inHeader) summary_.linesRead = source_->Importer()->Counts().rows;
-    if (step.kind == StepKind::kDataError) {
-      const peloran_import::DataError& error = *step.error;
-      const std::string where = error.Place();
-      const std::string text = error.Text();
-      reporter_.Error(where, text);
-      if (firstError_.empty()) firstError_ = where + ": " + text;
-      // A header without SiO2 column, or without one that --keep-columns
-      // asks for, is a fault of the command, not of the data.
-      if (error.unusable) StopReading(Stop::kUsageError);
-      // A row with no end cannot be passed over: the file ends there, as
-      // at a bad header.
-      if (options_.onError == OnDataError::kSkip && !error.endsFile) {
-        ++summary_.refusedLines;
-        continue;
-      }
-      StopReading(Stop::kDataError);
-    }
-    if (step.kind == StepKind::kSkipped) {
-      // Rows without SiO2 are counted by the importer.
-      if (step.skipped == peloran_import::SkippedKind::kSummaryRow) {
-        summary_.CountSummaryLabel(step.summaryLabel);
-      }
-      continue;
-    }
-    analysisLine_ = imported_.line;
-    if (imported_.cutShort) {
-      reporter_.Warning(displayName_ + ":" + std::to_string(analysisLine_),
-                        std::string(peloran_import::kLastLineCutShort));
-    }
-    KeepQuality(imported_.iron, imported_.flags);
-    traces_.ppm = imported_.traces;
-    traces_.TiO2 = imported_.oxide.named.TiO2;
-    traces_.K2O = imported_.oxide.named.K2O;
-    traces_.P2O5 = imported_.oxide.named.P2O5;
-    return true;
-  }
-}
-
-void ImportRun::AnalysisToBeNamed() {
-  if (keepIronKinds_) KeepIronOfAnalysis();
-  if (listener_) {
-    listener_(
-        {specimen.name, oxide, currentIron_, currentFlags_, analysisLine_});
-  }
-}
-
-void ImportRun::WriteTables() {
-  AnalysisRun::WriteTables();
-  if (!keepIronLines_) return;
-  // An analysis that is not named has its quality flags only.
-  const std::string flags = validRow ? FlagsOfNamedAnalysis()
-                                     : peloran_import::FlagsText(currentFlags_);
-  ironLines_.push_back(
-      ironLineStart_ + (flags.empty() ? "" : "; flags: " + flags) +
-      (validRow ? DescribeRockSchemes(SchemesOf(oxide, norm)) : ""));
-}
-
-void ImportRun::KeepIronOfAnalysis() {
-  std::string iron = DescribeIron(currentIron_, options_.iron);
-  if (keepIronLines_) {
-    ironLineStart_ = std::to_string(analysisLine_) + ": iron " + iron;
-  }
-  // The kinds are few (the iron given and what became of it).
-  auto kind = std::find_if(
-      ironKinds_.begin(), ironKinds_.end(),
-      [&iron](const IronKind& known) { return known.iron == iron; });
-  if (kind == ironKinds_.end()) {
-    kind =
-        ironKinds_.insert(ironKinds_.end(), IronKind{std::move(iron), 0, {}});
-  }
-  ++kind->analyses;
-  if (kind->firstLines.size() < kIronExampleLines) {
-    kind->firstLines.push_back(analysisLine_);
-  }
-}
-
-std::vector<std::string> ImportRun::Notes() const {
+std::vector<std::string> RunNotes(
+    const peloran_import::DelimitedSource* importer, const FileSummary& summary,
+    const ReadOptions& options) {
   std::vector<std::string> notes;
-  if (const peloran_import::DelimitedSource* source = Source()) {
+  if (const peloran_import::DelimitedSource* source = importer) {
     const peloran_import::ImportCounts& c = source->Counts();
     const long skipped = c.noMajorOxide + c.majorsWithoutSiO2;
     if (skipped > 0) {
@@ -400,12 +248,12 @@ std::vector<std::string> ImportRun::Notes() const {
     }
   }
   // The counts of the analyses named.
-  const peloran_import::IronCounts& ironCounts = summary_.iron;
-  const peloran_import::FlagCounts& flagCounts = summary_.flags;
+  const peloran_import::IronCounts& ironCounts = summary.iron;
+  const peloran_import::FlagCounts& flagCounts = summary.flags;
   std::vector<std::string> iron;
   AddCount(iron, ironCounts.asGiven, "with FeO and Fe2O3 as given");
   AddCount(iron, ironCounts.split,
-           "split by " + peloran_import::IronRuleName(options_.iron));
+           "split by " + peloran_import::IronRuleName(options.iron));
   AddCount(iron, ironCounts.derived, "with one iron oxide and a total");
   AddCount(iron, ironCounts.keptAsGiven, "with total iron kept as given");
   AddCount(iron, ironCounts.none, "without iron");
@@ -419,11 +267,11 @@ std::vector<std::string> ImportRun::Notes() const {
   AddCount(flags, flagCounts.ironSplit, "iron split");
   AddCount(flags, flagCounts.belowDetection, "with values below detection");
   if (!flags.empty()) notes.push_back("flags: " + ListOf(flags));
-  if (options_.draws.draws > 0) {
-    notes.push_back(uncertainty::HeldNamesNote(summary_.uncertainNames,
-                                               summary_.named, options_.draws));
+  if (options.draws.draws > 0) {
+    notes.push_back(uncertainty::HeldNamesNote(summary.uncertainNames,
+                                               summary.named, options.draws));
     const std::string iron =
-        uncertainty::IronSensitiveNote(summary_.ironSensitive);
+        uncertainty::IronSensitiveNote(summary.ironSensitive);
     if (!iron.empty()) notes.push_back(iron);
   }
   return notes;

@@ -1,16 +1,17 @@
 // One input file named on several threads, as the command line runs it.
-// The writer adds up the summaries of the parts and passes on their reports
-// in file order.
+// The writer adds up the summaries of the parts, passes on their reports in
+// file order and hands the sinks' parts on to the sinks.
 
 #include "engine/run/parallel_run.h"
 
+#include <cerrno>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/parallel/parallel_batch.h"
 #include "engine/parallel/text_sink.h"
 #include "engine/reports.h"
-#include "engine/run/csv_table.h"
 
 namespace {
 
@@ -18,134 +19,99 @@ namespace {
 struct RunExtras : BlockExtras {
   FileSummary summary;
   std::string reports;  // in the form of the run's Reporter
-  std::string csvRows;
   std::string firstError;
+  // The part of each sink of the run, in the order of the run's sinks.
+  std::vector<std::unique_ptr<PartSink>> sinks;
   RunEnd end = RunEnd::kAllRead;
 };
 
-// A run over one part of a file, read from memory: the column map, name
-// and tables of the whole run, its tables and reports kept in memory, and
-// the analyses of the vertical table kept for the writer.
-class BlockRun : public AnalysisRun {
- public:
-  BlockRun(const AnalysisRun& whole, Reporter& reporter,
-           StringSinkBuffer* tables, std::ostream* csvRows)
-      : AnalysisRun(whole.Options(), reporter, whole.FileIndex()) {
-    verticalColumns_ = whole.VerticalColumns();
-    for (int i = 0; i < numOutputFiles; ++i) {
-      if (!whole.outputDefined[i]) continue;
-      // The table is written to memory; its header is the writer's.
-      tableStreams_[i] = std::make_unique<std::ostream>(&tables[i]);
-      SetTableStream(i, *tableStreams_[i]);
-      outputDefined[i] = true;
-      outputHeaderWritten[i] = true;
-      outputTableType[i] = whole.outputTableType[i];
-    }
-    if (csvRows != nullptr) {
-      csv_ = std::make_unique<CsvTable>(*csvRows, whole.Options().keepColumns,
-                                        whole.Options().draws.draws > 0);
-      AddSink(*csv_);
-    }
-  }
-
-  // Reads and names the part of the file in block, after the header that
-  // whole has read.
-  void NameBlock(const AnalysisRun& whole, NamedBlock& block,
-                 RunExtras& extras) {
-    ReadPart(block.input, block.firstRow, whole);
-    extras.end = NameOnOneThread([] { return false; });
-    block.named = Summary().named;
-    block.recordsRead = inputRecRead;
-    block.endRow = inputRow;
-    if (extras.end != RunEnd::kAllRead) {
-      block.error.found = true;
-      block.error.row = inputRow;
-      block.error.col = inputCol;
-    }
-    extras.summary = Summary();
-    extras.firstError = FirstError();
-  }
-
-  // The vertical table is the writer's: its analyses are kept.
-  void WriteAsVertTable(int /*nos*/, int /*numCols*/,
-                        bool /*printAll*/) override {
-    if (validRow) vertical.Add(*this);
-  }
-  using AnalysisRun::WriteAsVertTable;
-
-  VerticalRecords vertical;
-
- private:
-  std::unique_ptr<std::ostream> tableStreams_[numOutputFiles];
-  std::unique_ptr<CsvTable> csv_;
-};
-
-// The namer of one naming thread: a BlockRun for each part of the file.
+// The namer of one naming thread: a run of each part of the file, with the
+// tables of the whole run in memory (their headers are the writer's), the
+// analyses of the vertical table kept for the writer, and a part of each
+// sink.
 class RunWorker : public BlockWorker {
  public:
-  RunWorker(const AnalysisRun& whole, const BatchPlan& plan, bool csv)
+  RunWorker(const FileRun& whole, const BatchPlan& plan)
       : whole_(whole),
         plan_(plan),
-        csv_(csv),
         reporter_(reports_, whole.Options().quiet),
         discard_(nullptr) {}
 
   void NameBlock(NamedBlock& block) override {
     block.ClearResults();
     auto extras = std::make_unique<RunExtras>();
-    for (int i = 0; i < numOutputFiles; ++i) tables_[i].Target(&block.text[i]);
     reports_.Target(&extras->reports);
-    // The comma-separated table's header row is the writer's.
-    std::string header;
-    csvRows_.Target(&header);
-    run_ = std::make_unique<BlockRun>(whole_, reporter_, tables_,
-                                      csv_ ? &csvRows_ : nullptr);
-    csvRows_.Target(&extras->csvRows);
+    run_ = std::make_unique<FileRun>(whole_.Options(), reporter_,
+                                     whole_.FileIndex());
+    vertical_.Clear();
+    for (int i = 0; i < numOutputFiles; ++i) {
+      if (plan_.tableType[i] == ' ') continue;
+      tables_[i].Target(&block.text[i]);
+      run_->AddTable(plan_.tableType[i], tables_[i], plan_.verticalColumns,
+                     true);
+    }
+    run_->Tables().HoldVertical(
+        [this](const PELORAN& named) { vertical_.Add(named); });
+    for (const AnalysisSink* sink : whole_.Sinks()) {
+      extras->sinks.push_back(sink->MakePartSink());
+      run_->AddSink(*extras->sinks.back());
+    }
+    run_->OpenPart(*whole_.Parts(), block.input, block.firstRow);
     SetThreadReportStream(&discard_);
-    run_->NameBlock(whole_, block, *extras);
+    extras->end = run_->NameOnOneThread([] { return false; });
     SetThreadReportStream(nullptr);
+    block.named = run_->Summary().named;
+    block.recordsRead = block.named;
+    block.error.found = extras->end != RunEnd::kAllRead;
+    // The rows of the part, as the menu's reader counted them (the engine's
+    // reports of the rows, which the run does not show).
+    if (const PELORAN* partReader = run_->SourceReader()) {
+      block.recordsRead = partReader->inputRecRead;
+      block.endRow = partReader->inputRow;
+      block.error.row = partReader->inputRow;
+      block.error.col = partReader->inputCol;
+    }
+    extras->summary = run_->Summary();
+    extras->firstError = run_->FirstError();
     block.extras = std::move(extras);
   }
 
   void FormatVerticalBlocks(NamedBlock& block) override {
-    vertical_.Target(&block.text[plan_.verticalSlot]);
-    run_->vertical.Format(*run_, plan_, block, vertical_);
+    verticalText_.Target(&block.text[plan_.verticalSlot]);
+    vertical_.Format(run_->Tables(), plan_, block, verticalText_);
   }
 
  private:
-  const AnalysisRun& whole_;
+  const FileRun& whole_;
   const BatchPlan plan_;
-  const bool csv_;
-  StringSinkBuffer tables_[numOutputFiles];
+  StringSink tables_[numOutputFiles];
   StringSink reports_;
-  StringSink csvRows_;
-  StringSink vertical_;
+  StringSink verticalText_;
   Reporter reporter_;
   std::ostream discard_;
-  std::unique_ptr<BlockRun> run_;
+  VerticalRecords vertical_;
+  std::unique_ptr<FileRun> run_;
 };
 
-// The run's side of the parallel batch loop: namers that are runs, and the
-// parts' summaries and reports added to the run's as they are written.
+// The run's side of the parallel batch loop: namers that are runs, the
+// parts' summaries and reports added to the run's and their sinks' parts
+// handed on as they are written, and the rest of a file that no part holds
+// named by the run itself.
 class RunBatchHooks : public ParallelBatchHooks {
  public:
-  RunBatchHooks(AnalysisRun& run, std::ostream* csvRows)
-      : run_(run), csvRows_(csvRows) {}
+  explicit RunBatchHooks(FileRun& run) : run_(run) {}
 
   std::unique_ptr<BlockWorker> MakeWorker(const PELORAN& /*file*/,
                                           const BatchPlan& plan) override {
-    return std::make_unique<RunWorker>(run_, plan, csvRows_ != nullptr);
+    return std::make_unique<RunWorker>(run_, plan);
   }
 
   void BlockWritten(PELORAN& /*pel*/, const NamedBlock& block) override {
     const auto& extras = static_cast<const RunExtras&>(*block.extras);
     run_.AddPart(extras.summary, extras.reports, extras.firstError);
-    if (csvRows_ != nullptr) {
-      *csvRows_ << extras.csvRows;
+    for (const std::unique_ptr<PartSink>& sink : extras.sinks) {
       // Reported now, while errno still holds the reason.
-      if (csvRows_->fail()) {
-        run_.UnexpectedWriteError("BlockWritten", block.firstName.c_str());
-      }
+      if (!sink->HandOn()) run_.StopAtWriteError(errno);
     }
   }
 
@@ -154,39 +120,65 @@ class RunBatchHooks : public ParallelBatchHooks {
     end_ = static_cast<const RunExtras&>(*block.extras).end;
   }
 
+  // Where the rows of the file end, as its parts read them.
+  std::size_t WholeRowsLength(std::string_view bytes,
+                              std::size_t searched) const override {
+    return run_.Parts()->WholeRowsLength(bytes, searched);
+  }
+
+  void NameRest(PELORAN& /*pel*/, ERecalculate /*recalcMode*/,
+                ECO2Usage /*CO2usage*/,
+                const StopTest& stopRequested) override {
+    end_ = run_.NameOnOneThread(stopRequested);
+  }
+
   RunEnd End() const { return end_; }
 
  private:
-  AnalysisRun& run_;
-  std::ostream* csvRows_;
+  FileRun& run_;
   RunEnd end_ = RunEnd::kAllRead;
 };
 
-// Names run's lines as ParallelLinesNamer says.
-RunEnd NameLinesInParallel(AnalysisRun& run, const StopTest& progress, int jobs,
-                           std::ostream* csvRows, std::size_t blockBytes) {
+// Names run's analyses as ParallelLinesNamer says.
+RunEnd NameInParallel(FileRun& run, const StopTest& progress, int jobs,
+                      std::size_t blockBytes) {
   ParallelBatchOptions options;
   options.threads = jobs;
   if (blockBytes > 0) options.blockBytes = blockBytes;
-  options.verticalColumns = run.VerticalColumns();
-  RunBatchHooks hooks(run, csvRows);
-  const RunEnd end = run.NameLines(
-      progress, [&](PELORAN& pel, ERecalculate recalcMode, ECO2Usage CO2usage,
-                    const StopTest& stopRequested) {
-        NameEveryAnalysisInParallel(pel, recalcMode, CO2usage, options, hooks,
-                                    stopRequested);
-      });
-  if (end != RunEnd::kAllRead || hooks.End() == RunEnd::kAllRead) return end;
-  // A part ended at a data error, as NameLines ends at one.
-  if (hooks.End() == RunEnd::kDataError) run.WriteHeldBackColumns();
+  options.verticalColumns = run.Tables().VerticalColumns();
+  RunBatchHooks hooks(run);
+  peloran_import::OwnFormatReader& reader = run.Reader();
+  for (;;) {
+    try {
+      NameEveryAnalysisInParallel(
+          reader, run.Tables(), run.Options().recalcMode,
+          run.Options().CO2usage, options, hooks, progress);
+      break;
+    } catch (const peloran_import::ReadingStopped&) {
+      // The header of the file, which the reader of the whole file reads
+      // before the file is cut into parts, stopped the reading.
+      using Stop = peloran_import::OwnFormatReader::Stop;
+      if (reader.StopReason() == Stop::kUsageError) return RunEnd::kUsageError;
+      if (reader.StopReason() != Stop::kDataError) return RunEnd::kEngineError;
+      reader.CountLinesAtDataError();
+      if (run.Options().onError == OnDataError::kSkip &&
+          reader.DataErrorRecoverable() && reader.PassOverBadLine()) {
+        continue;
+      }
+      return run.EndAtDataError();
+    } catch (const NamingStopped&) {
+      return run.EndAtStop();
+    }
+  }
+  // A part ended at a data error, as the loop on one thread ends at one.
+  if (hooks.End() == RunEnd::kDataError) return run.EndAtDataError();
   return hooks.End();
 }
 
 }  // namespace
 
-LinesNamer ParallelLinesNamer(int jobs, std::ostream* csvRows,
-                              std::size_t blockBytes) {
-  return [=](AnalysisRun& run, const StopTest& progress) {
-    return NameLinesInParallel(run, progress, jobs, csvRows, blockBytes);
+LinesNamer ParallelLinesNamer(int jobs, std::size_t blockBytes) {
+  return [=](FileRun& run, const StopTest& progress) {
+    return NameInParallel(run, progress, jobs, blockBytes);
   };
 }

@@ -106,7 +106,7 @@ std::string CellsNotReadText(const FileSummary& summary) {
          std::to_string(summary.firstUnreadCellLine) + ")";
 }
 
-void NoteNamedSummary(const ImportRun& run, RunEnd end,
+void NoteNamedSummary(const FileRun& run, RunEnd end,
                       const std::string& written, Reporter& reporter) {
   const std::string& source = run.DisplayName();
   const FileSummary& summary = run.Summary();

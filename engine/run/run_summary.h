@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/run/analysis_run.h"
-#include "engine/run/import_run.h"
+#include "engine/run/file_run.h"
 
 class Reporter;
 
@@ -39,7 +39,7 @@ std::string CellsNotReadText(const FileSummary& summary);
 // it did not read (a warning), its counts, the notes of the importer, the data
 // error that stopped it, the tables written (written: their names; nothing when
 // empty) and its root names.
-void NoteNamedSummary(const ImportRun& run, RunEnd end,
+void NoteNamedSummary(const FileRun& run, RunEnd end,
                       const std::string& written, Reporter& reporter);
 
 #endif  // PELORAN_ENGINE_RUN_RUN_SUMMARY_H_
