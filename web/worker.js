@@ -62,10 +62,8 @@ function Now() {
   return performance.timeOrigin + performance.now();
 }
 
-// When the worker started and when the engine was ready, for the page's
-// performance marks.
+// When the worker started, from which the engine's start is measured.
 const workerStart = Now();
-let engineReady = 0;
 
 const started = PeloranEngine({
   onProgress(file, bytesRead, inputBytes, named) {
@@ -73,12 +71,10 @@ const started = PeloranEngine({
   },
 }).then((loaded) => {
   engine = loaded;
-  engineReady = Now();
   postMessage({
     type: 'options',
     options: OptionWords(engine),
-    phases: [{name: 'peloran-engine-start', start: workerStart,
-              end: engineReady}],
+    phases: [{name: 'peloran-engine-start', start: workerStart, end: Now()}],
   });
 });
 
