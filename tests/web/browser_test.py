@@ -15,6 +15,7 @@ Saves a screenshot in the temporary folder, or at SCREENSHOT when given.
 """
 
 import base64
+import re
 import shutil
 import subprocess
 import sys
@@ -333,8 +334,10 @@ class PageInBrowser(unittest.TestCase):
         self.assertGreater(at_done["rows"], 0)
         status = self.driver.find_element(By.ID, "status")
         seconds = float(status.get_attribute("data-seconds"))
-        self.assertTrue(status.text.startswith(
-            f"{count:,} analyses named in {seconds:.2f} s"), status.text)
+        said = re.match(rf"{count:,} analyses named in (\d+\.\d\d) s",
+                        status.text)
+        self.assertIsNotNone(said, status.text)
+        self.assertAlmostEqual(float(said[1]), seconds, delta=0.005)
         worker = self.driver.execute_script("""
             return performance.getEntriesByType('measure')
                 .filter((m) => ['peloran-engine-wait', 'peloran-read',
