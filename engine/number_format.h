@@ -10,6 +10,7 @@
 #define PELORAN_ENGINE_NUMBER_FORMAT_H_
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -113,6 +114,32 @@ inline RoundedCents RoundToCents(std::uint64_t bits) {
   return {units, cents};
 }
 
+// Values below this many hundredths in magnitude (100 units) are rounded by
+// RoundToCentsQuickly.
+constexpr double kQuickHundredths = 10000;
+// A product of 100 and a value below 100 is within 2^-40 of its exact
+// value (half a unit in the last place of a number below 2^14); one this
+// near to a whole number of hundredths, or nearer, rounds to it however
+// the product was rounded.
+constexpr double kSureOffset = 0.49;
+
+// Rounds the magnitude of value to hundredths by one multiplication, when
+// that gives the rounding of its exact binary value: true for a value
+// below 100 whose product with 100 lies within kSureOffset of a whole
+// number.  False far from zero and near a tie (a value that is not a
+// number included), which RoundToCents rounds.  Both the product's error
+// and the offset are known to the bit, so the two roundings agree for
+// every value taken here, whatever the product's rounding.
+inline bool RoundToCentsQuickly(double value, RoundedCents& rounded) {
+  const double scaled = std::fabs(value) * 100;
+  if (!(scaled < kQuickHundredths)) return false;
+  const auto hundredths = static_cast<unsigned>(scaled + 0.5);
+  const double offset = scaled - static_cast<double>(hundredths);
+  if (!(std::fabs(offset) < kSureOffset)) return false;
+  rounded = {hundredths / 100, hundredths % 100};
+  return true;
+}
+
 // True when the value of bits is 2^52 or more in magnitude, or not finite.
 inline bool IsLargeValue(std::uint64_t bits) {
   return BinaryExponent(bits) >= 0;
@@ -136,15 +163,20 @@ inline bool IsLargeValue(std::uint64_t bits) {
 //
 // The values of a table are zero or not, of one digit or two, in no order
 // that a processor could foresee, and a wrong guess costs more than the
-// writing; so the common case, a value below 100, is written without a
-// branch on the value.  The branches left are for what is rare or stands
-// in the same fields analysis after analysis: large values, a carry into
-// the units, and the sign.
+// writing; so the common case, a value below 100, is rounded by one
+// multiplication and written without a branch on its digits.  The
+// branches left are for what is rare or stands in the same fields
+// analysis after analysis: large values, a value near a tie (rounded on
+// its bits), a carry into the units, and the sign.
 inline char* FormatFixed2(double value, char* out) {
   using namespace number_format;
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  if (IsLargeValue(bits)) return FormatLargeValue(value, out);
-  const auto [units, cents] = RoundToCents(bits);
+  RoundedCents rounded;
+  if (!RoundToCentsQuickly(value, rounded)) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    if (IsLargeValue(bits)) return FormatLargeValue(value, out);
+    rounded = RoundToCents(bits);
+  }
+  const auto [units, cents] = rounded;
 
   // A value that rounds to zero is "0.00", never "-0.00".
   if (value < 0 && (units | cents) != 0) *out++ = '-';

@@ -148,6 +148,25 @@ TEST(FormatFixed2Test, MatchesPrintfOnRandomValues) {
   }
 }
 
+// Values below 100 are rounded by one multiplication where its product
+// lies well clear of a tie, and exactly otherwise: on either side of where
+// one gives way to the other, from a quarter of a hundredth to within a
+// hair of a tie, and over the whole range the tables print, the text must
+// be printf's.
+TEST(FormatFixed2Test, MatchesPrintfBelowAHundredOnEitherSideOfQuickRounding) {
+  Comparer comparer;
+  const double offsets[] = {0.25, 0.48, 0.489999, 0.49, 0.490001, 0.4999};
+  for (int k = 0; k <= 10000; ++k) {
+    for (double offset : offsets) {
+      comparer.CheckAround((k + offset) / 100);
+      comparer.CheckAround((k - offset) / 100);
+    }
+  }
+  std::mt19937_64 random(20270104);
+  std::uniform_real_distribution<double> belowAHundred(-100.0, 100.0);
+  for (int n = 0; n < 10000000; ++n) comparer.Check(belowAHundred(random));
+}
+
 // The value that the table's text of value reads back as.
 double ReadBack(double value) {
   char text[kMaxFixed2Chars];

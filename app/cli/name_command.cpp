@@ -17,11 +17,9 @@
 
 #include "app/cli/draw_options.h"
 #include "app/cli/plot_command.h"
-#include "engine/parallel/parallel_batch.h"
 #include "engine/run/csv_table.h"
 #include "engine/run/file_run.h"
 #include "engine/run/outputs.h"
-#include "engine/run/parallel_run.h"
 #include "engine/run/reports.h"
 #include "engine/run/run_summary.h"
 #include "engine/table_text.h"
@@ -34,9 +32,6 @@ namespace fs = std::filesystem;
 constexpr char kCommandName[] = "name";
 constexpr char kReportPrefix[] = "peloran name";
 constexpr char kTableTypes[] = "SVH";
-// More naming threads than this would only hold more blocks in memory.
-constexpr int kMostJobs = 256;
-constexpr std::size_t kLargestBlock = std::size_t{1} << 30;
 
 struct NameArguments {
   std::vector<std::string> files;
@@ -46,8 +41,7 @@ struct NameArguments {
   std::string outputFolder;
   std::string format = "tsv";
   bool force = false;
-  int jobs = UsableProcessors();
-  std::size_t blockBytes = 0;
+  JobsArguments threads;
   ReadOptions read;
   std::string plot;  // the diagram's file, empty for none
   // The reference composition of the trace columns' ratios.
@@ -266,9 +260,7 @@ int NameFile(const PlannedFile& file, int fileIndex, const NameArguments& args,
   }
   OpenTables open;
   if (!OpenTablesOf(file, args, run, open, reporter)) return kExitUsage;
-  if (args.jobs > 1) {
-    run.NameInParts(ParallelLinesNamer(args.jobs, args.blockBytes));
-  }
+  NameOnThreads(run, args.threads);
   RunEnd end = RunWithProgress(run, reporter);
   if (open.csv != nullptr) {
     const int error = CloseWritten(open.csvFile);
@@ -418,18 +410,11 @@ Subcommand AddNameCommand(CLI::App& app) {
                      "(La/Yb)N ...)");
   command->add_flag("--force", args->force,
                     "Replace existing tables and diagram");
-  command
-      ->add_option("-j,--jobs", args->jobs,
-                   "Threads that read, name and format the analyses of the "
-                   "program's own files (database exports, spreadsheets and "
-                   "--plot are named on one thread); the tables are the same "
-                   "for every number (default: the processors this run may "
-                   "use; 1 names on one thread)")
-      ->check(CLI::Range(1, kMostJobs));
-  // The parts of the file that the threads share, in bytes: the tests make
-  // them small, so that a small file is cut into many.  Not in the help.
-  command->add_option("--block-size", args->blockBytes)
-      ->check(CLI::Range(std::size_t{1}, kLargestBlock))
-      ->group("");
+  AddJobsOptions(*command, args->threads,
+                 "Threads that read, name and format the analyses of the "
+                 "program's own files (database exports and spreadsheets are "
+                 "named on one thread); the tables and the diagram are the "
+                 "same for every number (default: the processors this run "
+                 "may use; 1 names on one thread)");
   return {command, [args] { return RunName(*args); }};
 }

@@ -3,6 +3,8 @@
 
 #include "app/cli/plot_command.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -29,6 +31,19 @@ constexpr const char* kDiagramSuffixes[] = {
     "_K2O",  "_Pearce1996", "_WinchesterFloyd",
     "_REE",  "_spider"};
 constexpr char kDiagramExtension[] = ".svg";
+// The heaps of malloc that the naming threads share when a renderer draws
+// the diagram after them: each holds 64 MiB of address space from its first
+// use to the end of the program, and the renderer of a PNG or PDF of a
+// million markers takes most of a gigabyte (a limit of address space, as
+// ulimit -v sets, would otherwise be met by the threads' heaps).  The
+// threads keep each part's analyses in a few large blocks, so that they
+// seldom wait for a shared heap.
+constexpr int kArenasBeforeRendering = 4;
+
+// Has the threads that follow share kArenasBeforeRendering heaps.
+void ShareArenasWithTheRenderer() {
+  mallopt(M_ARENA_MAX, kArenasBeforeRendering);
+}
 
 struct PlotArguments {
   std::vector<std::string> files;
@@ -41,6 +56,7 @@ struct PlotArguments {
   diagram::DiagramKind kind = diagram::DiagramKind::kTAS;
   // The reference composition of the REE and spider diagrams.
   std::string normalise = peloran_traces::DefaultNormaliser().key;
+  JobsArguments threads;
 };
 
 // Reads and names one file into the diagram of sink; returns the exit
@@ -58,6 +74,7 @@ int PlotFile(const std::string& input, int fileIndex, const PlotArguments& args,
   }
   sink.StartFile(run.DisplayName());
   run.AddSink(sink);
+  NameOnThreads(run, args.threads);
   const RunEnd end = RunWithProgress(run, reporter);
   const std::string& source = run.DisplayName();
   const FileSummary& summary = run.Summary();
@@ -147,6 +164,9 @@ int RunPlot(const PlotArguments& args) {
       std::cerr << kReportPrefix << ": " << fault << '\n';
       return kExitUsage;
     }
+  }
+  if (diagram::FormatOfName(output) != diagram::PictureFormat::kSvg) {
+    ShareArenasWithTheRenderer();
   }
   RemoveTemporaryTablesOnSignals();
   Reporter reporter(std::cerr, args.read.quiet);
@@ -530,5 +550,11 @@ Subcommand AddPlotCommand(CLI::App& app) {
           "DPI"))
       ->capture_default_str();
   command->add_flag("--force", args->force, "Replace an existing diagram");
+  AddJobsOptions(*command, args->threads,
+                 "Threads that read and name the analyses of the program's "
+                 "own files (database exports and spreadsheets are named on "
+                 "one thread); the diagram is drawn once, from the analyses "
+                 "in file order, the same for every number (default: the "
+                 "processors this run may use; 1 names on one thread)");
   return {command, [args] { return RunPlot(*args); }};
 }

@@ -2,7 +2,36 @@
 
 #include "app/cli/subcommand.h"
 
+#include "engine/parallel/parallel_batch.h"
+#include "engine/run/parallel_run.h"
 #include "engine/run/reports.h"
+
+namespace {
+
+// More naming threads than this would only hold more blocks in memory.
+constexpr int kMostJobs = 256;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 30;
+
+}  // namespace
+
+JobsArguments::JobsArguments() : jobs(UsableProcessors()) {}
+
+void AddJobsOptions(CLI::App& command, JobsArguments& args,
+                    const std::string& help) {
+  command.add_option("-j,--jobs", args.jobs, help)
+      ->check(CLI::Range(1, kMostJobs));
+  // The parts of the file that the threads share, in bytes: the tests make
+  // them small, so that a small file is cut into many.  Not in the help.
+  command.add_option("--block-size", args.blockBytes)
+      ->check(CLI::Range(std::size_t{1}, kLargestBlock))
+      ->group("");
+}
+
+void NameOnThreads(FileRun& run, const JobsArguments& args) {
+  if (args.jobs > 1) {
+    run.NameInParts(ParallelLinesNamer(args.jobs, args.blockBytes));
+  }
+}
 
 void AddReadOptions(CLI::App& command, ReadOptions& options) {
   AddNamingOptions(command, options);

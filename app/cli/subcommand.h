@@ -33,6 +33,22 @@ void AddNamingOptions(CLI::App& command, ReadOptions& options);
 // --quiet and those of AddImportOptions, parsed into options.
 void AddReadingOptions(CLI::App& command, ReadOptions& options);
 
+// The threads that a subcommand names the analyses of a file on, and the
+// size of the parts of the file they share (0: the engine's choice).
+struct JobsArguments {
+  int jobs;  // every processor this run may use, by default
+  std::size_t blockBytes = 0;
+  JobsArguments();
+};
+
+// Adds -j/--jobs, described by help, and the parts' size, which the tests
+// set and the help does not show.
+void AddJobsOptions(CLI::App& command, JobsArguments& args,
+                    const std::string& help);
+
+// Has run name its file in parts on the threads of args, where it can.
+void NameOnThreads(FileRun& run, const JobsArguments& args);
+
 // Reads one file of run with the progress line, and returns how it ended.
 RunEnd RunWithProgress(FileRun& run, Reporter& reporter);
 

@@ -470,31 +470,49 @@ void OwnFormatReader::CountLineBytes(std::size_t bytes) {
 
 void OwnFormatReader::GetDouble(AnalysisFile& input, double& f) {
   // A plain cell is read in place, from the bytes at hand: its text is
-  // theirs.  Any other is read through GetTabDelimitedStr, which copies it.
-  const std::string_view ahead = input.Buffered();
-  const bool inPlace = ReadPlainValueCell(input, f, lastReadResult);
-  if (!inPlace) {
-    readingValueCell_ = true;
-    valueCellCopied_ = false;
-    PELORAN::GetDouble(input, f);
-    readingValueCell_ = false;
+  // theirs.  Any other is read out of line, through GetTabDelimitedStr,
+  // which copies it; so the plain cell, nearly every cell of a file, is
+  // read by a short call that saves few registers.
+  const char* const start = input.Buffered().data();
+  if (!ReadPlainValueCell(input, f, lastReadResult)) {
+    GetCopiedValueCell(input, f);
+    return;
   }
   // A line with a name is judged as a whole once it is read (PassOverLine).
-  if (lineNamed_) validRow = true;
+  validRow |= lineNamed_;
   if (inputCol < 1 || inputCol > numOxides || oxOrder[inputCol - 1] == -1) {
     return;
   }
-  // The cell in place is the bytes taken, but its end.
-  const std::size_t taken =
-      static_cast<std::size_t>(input.Buffered().data() - ahead.data());
-  const std::string_view cell = !inPlace && valueCellCopied_
-                                    ? std::string_view(valueCell_)
-                                    : ahead.substr(0, taken - 1);
-  if (!cell.empty()) lineHasValueCell_ = true;
+  // The cell is the bytes taken, but its end.
+  const auto length =
+      static_cast<std::size_t>(input.Buffered().data() - start) - 1;
+  lineHasValueCell_ |= length != 0;
   if (f > kMostWeightPercent && !lineIsSummaryRow_) {
-    StopAtDataError(std::string(kAboveMostWeightPercent), true,
-                    std::string(cell));
+    RefuseValueAboveMost(std::string_view(start, length));
   }
+}
+
+void OwnFormatReader::GetCopiedValueCell(AnalysisFile& input, double& f) {
+  const std::string_view ahead = input.Buffered();
+  readingValueCell_ = true;
+  valueCellCopied_ = false;
+  PELORAN::GetDouble(input, f);
+  readingValueCell_ = false;
+  validRow |= lineNamed_;
+  if (inputCol < 1 || inputCol > numOxides || oxOrder[inputCol - 1] == -1) {
+    return;
+  }
+  const auto taken =
+      static_cast<std::size_t>(input.Buffered().data() - ahead.data());
+  const std::string_view cell = valueCellCopied_ ? std::string_view(valueCell_)
+                                                 : ahead.substr(0, taken - 1);
+  if (!cell.empty()) lineHasValueCell_ = true;
+  if (f > kMostWeightPercent && !lineIsSummaryRow_) RefuseValueAboveMost(cell);
+}
+
+void OwnFormatReader::RefuseValueAboveMost(std::string_view cell) {
+  StopAtDataError(std::string(kAboveMostWeightPercent), true,
+                  std::string(cell));
 }
 
 void OwnFormatReader::ReadHeader(AnalysisFile& input) {

@@ -261,6 +261,11 @@ class OwnFormatReader : public PELORAN {
   // Applies the iron options to the analysis just read, and finds its
   // flags.
   void ResolveIron();
+  // Reads a value cell that is not plain, or not wholly at hand, through
+  // GetTabDelimitedStr, as GetDouble would in place.
+  [[gnu::noinline]] void GetCopiedValueCell(AnalysisFile& input, double& f);
+  // Stops at a value cell above kMostWeightPercent; cell is its text.
+  [[gnu::noinline]] void RefuseValueAboveMost(std::string_view cell);
   // Reads one cell as the menu's reader reads it, but that the rest of a
   // name or header cell too long for its buffer is passed over here, within
   // the bound of a line, and that a carriage return without a line feed

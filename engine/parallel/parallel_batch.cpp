@@ -21,8 +21,6 @@
 
 #include "engine/parallel/parallel_batch.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -31,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -217,12 +216,32 @@ Pipeline::Pipeline(PELORAN& input, PELORAN& tables, const BatchPlan& plan,
     free_.push_back(slots_.back().get());
   }
   bySeq_.assign(blocks, nullptr);
-  for (int i = 0; i < threads; ++i)
-    threads_.emplace_back([this] { NameBlocks(); });
+  // A system that gives fewer threads (its limits of processes or of
+  // memory) names on those it gives.
+  try {
+    for (int i = 0; i < threads; ++i) {
+      threads_.emplace_back([this] { NameBlocks(); });
+    }
+  } catch (const std::system_error&) {
+  }
 }
 
 void Pipeline::Run(const StopTest& stopRequested) {
-  threads_.emplace_back([this, &stopRequested] { WriteBlocks(stopRequested); });
+  // Without a naming thread and the writer the file is named on this one.
+  bool writing = !threads_.empty();
+  if (writing) {
+    try {
+      threads_.emplace_back(
+          [this, &stopRequested] { WriteBlocks(stopRequested); });
+    } catch (const std::system_error&) {
+      writing = false;
+    }
+  }
+  if (!writing) {
+    StopThreads();
+    hooks_.NameRest(input_, plan_.recalcMode, plan_.CO2usage, stopRequested);
+    return;
+  }
   // 1. Read the file into the free slots until its end, a hand-over or the
   //    end of the writer.
   long seq = 0;
@@ -625,42 +644,6 @@ void Pipeline::StopThreads() {
 }
 
 }  // namespace
-
-int UsableProcessors() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    if (count > 0) return count;
-  }
-  const unsigned known = std::thread::hardware_concurrency();
-  return known > 0 ? static_cast<int>(known) : 1;
-}
-
-void ParallelBatchHooks::DataError(PELORAN& pel, const NamedBlock& block) {
-  pel.AbortDataError(block.error.text.c_str(), block.error.kind);
-}
-
-std::size_t ParallelBatchHooks::WholeRowsLength(std::string_view bytes,
-                                                std::size_t searched) const {
-  if (searched >= bytes.size()) return 0;
-  const void* end =
-      memrchr(bytes.data() + searched, '\n', bytes.size() - searched);
-  return end == nullptr ? 0
-                        : static_cast<std::size_t>(
-                              static_cast<const char*>(end) - bytes.data()) +
-                              1;
-}
-
-void ParallelBatchHooks::NameRest(PELORAN& pel, ERecalculate recalcMode,
-                                  ECO2Usage CO2usage,
-                                  const StopTest& stopRequested) {
-  NameEveryAnalysis(pel, recalcMode, CO2usage, stopRequested);
-}
-
-std::unique_ptr<BlockWorker> EngineBatchHooks::MakeWorker(
-    const PELORAN& file, const BatchPlan& plan) {
-  return std::make_unique<BlockNamer>(file, plan);
-}
 
 void NameEveryAnalysisInParallel(PELORAN& pel, ERecalculate recalcMode,
                                  ECO2Usage CO2usage,

@@ -84,8 +84,9 @@ class AnalysisSink {
   // A sink for the analyses of one part of the file, named on a naming
   // thread, whose contents this sink takes in file order (PartSink::HandOn);
   // null, the default, for a sink that receives every analysis on one
-  // thread, which keeps its run there.  Called on the naming threads.
-  virtual std::unique_ptr<PartSink> MakePartSink() const { return nullptr; }
+  // thread, which keeps its run there.  Called on the naming threads: it
+  // reads the sink and changes nothing of it.
+  virtual std::unique_ptr<PartSink> MakePartSink() { return nullptr; }
   // True when MakePartSink gives parts.
   virtual bool TakesParts() const { return false; }
 };
@@ -98,6 +99,43 @@ class PartSink : public AnalysisSink {
   // False when the whole sink could not keep it (a table that could not be
   // written): the run then ends as on any table's write error.
   virtual bool HandOn() = 0;
+};
+
+// The part sink of a sink that takes each analysis as it is (a diagram's):
+// it keeps a copy of every analysis of its part and hands the copies to the
+// sink on the writing thread, in file order, as the run on one thread would
+// have given it them.
+class RecordedAnalyses : public PartSink {
+ public:
+  // whole must outlive the part.
+  explicit RecordedAnalyses(AnalysisSink& whole) : whole_(whole) {}
+
+  void Receive(const NamedAnalysis& analysis) override;
+  bool HandOn() override;
+
+ private:
+  // One analysis, with everything its NamedAnalysis points to: its texts,
+  // each ended by a NUL, at their places in text_ (a part of some thousand
+  // analyses is kept without an allocation for each), and what only some
+  // runs give at its index in kept_, confidences_ and traces_ (-1: none).
+  struct Copy {
+    std::size_t specimen, amendedName, rootName, fieldSymbol, qualifier, flags;
+    SOxidepc oxide;
+    SNormpc norm;
+    long line;
+    int fileIndex;
+    NamingScheme scheme;
+    long kept, confidence, traces;
+  };
+  // Keeps text in text_; its place there.
+  std::size_t Keep(const char* text);
+
+  AnalysisSink& whole_;
+  std::vector<Copy> copies_;
+  std::string text_;
+  std::vector<std::vector<std::string>> kept_;
+  std::vector<uncertainty::NameConfidence> confidences_;
+  std::vector<peloran_traces::TraceRow> traces_;
 };
 
 // Changes an analysis after it is read and before it is named.

@@ -149,7 +149,7 @@ class CsvTable::Part : public PartSink {
   CsvTable rows_;
 };
 
-std::unique_ptr<PartSink> CsvTable::MakePartSink() const {
+std::unique_ptr<PartSink> CsvTable::MakePartSink() {
   return std::make_unique<Part>(*this);
 }
 

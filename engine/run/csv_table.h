@@ -36,7 +36,7 @@ class CsvTable : public AnalysisSink {
   bool Failed() const override { return out_.fail(); }
   // The rows of a part of the file, written after those of the parts
   // before it.
-  std::unique_ptr<PartSink> MakePartSink() const override;
+  std::unique_ptr<PartSink> MakePartSink() override;
   bool TakesParts() const override { return true; }
 
  private:

@@ -6,6 +6,7 @@
 #ifndef PELORAN_ENGINE_RUN_DIAGRAM_SINK_H_
 #define PELORAN_ENGINE_RUN_DIAGRAM_SINK_H_
 
+#include <memory>
 #include <string>
 
 #include "engine/diagram/binary_diagram.h"
@@ -20,6 +21,14 @@ class BatchDiagramSink : public AnalysisSink {
  public:
   // The analyses that follow come from the file that label names.
   void StartFile(const std::string& label) { file_ = batch_.AddFile(label); }
+
+  // The analyses of the parts of a file named on several threads are added
+  // to the diagram on the writing thread, in file order, so that the points
+  // and their groups stand in the order of the file.
+  std::unique_ptr<PartSink> MakePartSink() override {
+    return std::make_unique<RecordedAnalyses>(*this);
+  }
+  bool TakesParts() const override { return true; }
 
  protected:
   BatchDiagramSink(diagram::BatchDiagram& batch, int groupColumn)

@@ -52,7 +52,7 @@ class RunWorker : public BlockWorker {
     }
     run_->Tables().HoldVertical(
         [this](const PELORAN& named) { vertical_.Add(named); });
-    for (const AnalysisSink* sink : whole_.Sinks()) {
+    for (AnalysisSink* sink : whole_.Sinks()) {
       extras->sinks.push_back(sink->MakePartSink());
       run_->AddSink(*extras->sinks.back());
     }

@@ -6,7 +6,8 @@
 // treatment of data errors, the format of the horizontal table and quiet;
 // and on files whose analyses the iron options and the quality flags change
 // (total iron only, hydrous, totals outside 97 to 103 %) under each iron
-// rule, on the real GEOROC file and on a spreadsheet saved as CSV.
+// rule, on the real GEOROC file and on a spreadsheet saved as CSV; and the
+// diagrams of `peloran plot` and `peloran name --plot` on those threads.
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,40 @@ TEST(IronThroughTheProgram, ImportedAndRealFilesAsOnOneThread) {
         ExpectSameOnEveryJobCount(fs::path(folder.path()), args, input);
         if (::testing::Test::HasFailure()) return;
       }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The diagrams.
+
+// `peloran plot` and `peloran name --plot` named in parts: the diagram is
+// drawn once, from the analyses of every part in file order, so its points,
+// their order in the drawing, its legend's counts and the reports are those
+// of one thread, for each kind of diagram, markers or density, with the
+// draws' uncertain names, and at a data error that ends the file (the
+// diagram holds the analyses before it).
+TEST(DiagramsThroughTheProgram, EveryJobCountDrawsWhatOneDraws) {
+  const std::vector<std::vector<std::string>> kCases = {
+      {"plot", "-o", "out/d.svg"},
+      {"plot", "--diagram", "jensen", "-o", "out/d.svg"},
+      {"plot", "--diagram", "afm", "--density", "on", "-o", "out/d.svg"},
+      {"plot", "--diagram", "qapf", "-o", "out/d.svg"},
+      {"plot", "--draws", "4", "--on-error", "skip", "-o", "out/d.svg"},
+      {"plot", "--on-error", "stop", "-o", "out/d.svg"},
+      {"name", "-t", "SV", "--plot", "out/d.svg", "--output-dir", "out"},
+      {"name", "--format", "csv", "--draws", "3", "--plot", "out/d.svg",
+       "--density", "on", "--output-dir", "out"}};
+  const TempFolder folder;
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    std::ofstream(fs::path(folder.path()) / "faulty.txt", std::ios::binary)
+        << FaultyFile(seed, 240);
+    for (std::vector<std::string> args : kCases) {
+      args.insert(args.end(), {"--block-size", kSmallBlock});
+      SCOPED_TRACE("seed " + std::to_string(seed) + ": " +
+                   ::testing::PrintToString(args));
+      ExpectSameOnEveryJobCount(fs::path(folder.path()), args, "faulty.txt");
+      if (::testing::Test::HasFailure()) return;
     }
   }
 }
