@@ -134,9 +134,9 @@ $(BENCH_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DPELORAN_BENCHMARKS=ON -DBUILD_TESTING=OFF \
 	  -DPython_EXECUTABLE=$(PYTHON)
 
-bench: $(BENCH_DIR)/CMakeCache.txt
+bench: $(BENCH_DIR)/CMakeCache.txt web
 	cmake --build $(BENCH_DIR) --parallel $(JOBS)
-	bash bench/run.sh $(BENCH_DIR)
+	WEB_DIR=$(abspath $(WEB_DIR)) bash bench/run.sh $(BENCH_DIR)
 
 # Fuzzes the file reader and the table writers for FUZZ_SECONDS seconds.
 # Each fuzzer stops at the first input that crashes it, breaks one of the
