@@ -73,6 +73,9 @@ name_csv_1() {
 }
 name_h() { timed "$program" name -q -o table_H.txt "$own"; }
 name_export() { timed "$program" name -q -o export_H.txt "$export_file"; }
+import_export_1() {
+  timed "$program" import -q --jobs 1 -o imported.txt "$export_file"
+}
 import_export() { timed "$program" import -q -o imported.txt "$export_file"; }
 plot_svg() { timed "$program" plot -q -o diagram.svg "$own"; }
 plot_png() { timed "$program" plot -q -o diagram.png "$own"; }
@@ -123,7 +126,7 @@ printf '  %-52s %8s %8s %7s %7s %7s %7s\n' "A / B" "A s" "B s" "A/B" \
 pair "name --format csv / name (H), one thread" name_csv_1 name_h_1 "1.15"
 pair "name (H), one thread / cat of input and table" name_h_1 cat_of_h "3"
 pair "name (H), every core / cat of input and table" name_h cat_of_h "-"
-pair "import of the export / name of own rows, one thread" import_export \
+pair "import of the export / name of own rows, one thread" import_export_1 \
   name_h_1 "1.3"
 pair "import of the export / name of own rows, every core" import_export \
   name_h "1.5"

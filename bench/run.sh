@@ -16,8 +16,9 @@
 # Peak resident memory and times come from the kernel's accounting of the
 # program (run_scripted), so no time(1) is needed.  The generated files,
 # gigabytes of tables, are removed at the end.  Then jobs.sh times `peloran
-# name --jobs N`, and ratios.sh each path of the command line against the
-# fastest ones, in pairs run in turn.
+# name --jobs N`, ratios.sh each path of the command line against the
+# fastest ones, in pairs run in turn, and web_speed.py the page's first run
+# against the command line on one thread.
 #
 # The figures are reported, never judged by the exit status: machines are
 # shared and noisy.
@@ -337,3 +338,19 @@ echo
 bash "$source_dir/bench/draws.sh" "$build_dir"
 echo
 bash "$source_dir/bench/ratios.sh" "$build_dir" "$program"
+
+# ---------------------------------------------------------------------------
+# The page's first run on a freshly loaded page against the command line on
+# one thread, on 200,000 generated analyses, where the page is built (make
+# web, WEB_DIR) and a headless Chromium is at hand.
+
+page=${WEB_DIR:-$source_dir/build-web}/peloran.html
+if [ -f "$page" ] && command -v chromium >/dev/null; then
+  echo
+  "$make_analyses" 200000 >"$work/page_analyses.txt"
+  python3 "$source_dir/bench/web_speed.py" "$page" "$program" \
+    "$work/page_analyses.txt" "$runs"
+else
+  echo
+  echo "The page's first run: not measured (no $page, or no chromium)"
+fi

@@ -16,6 +16,11 @@ const kOutputKinds = {csv: 0, h: 1, reports: 2, rows: 3};
 
 // Every output of a run, by the engine's words.
 const kEveryOutput = 'csv h rows diagram';
+// The page names a file twice: first into what it shows at once (the
+// summary, the diagram and the rows of its table), then into the tables it
+// offers for download, which take the longer to write.
+const kShownOutputs = 'diagram rows';
+const kTableOutputs = 'csv h';
 
 // Calls the engine's function with each text as its UTF-8 bytes and their
 // length, in the engine's memory while the call lasts.
@@ -38,10 +43,16 @@ function CallWithTexts(engine, functionName, texts) {
 }
 
 // The bytes of one output of the last run, copied out of the engine.
-function OutputBytes(engine, file, kind) {
+function CopiedBytes(view) {
+  return view.slice();
+}
+
+// One output of the last run, kept by take from a view of the engine's
+// memory, which the next run overwrites.
+function OutputOf(engine, file, kind, take, kindName) {
   const start = engine._peloran_output(file, kind);
   const size = engine._peloran_output_size(file, kind);
-  return engine.HEAPU8.slice(start, start + size);
+  return take(engine.HEAPU8.subarray(start, start + size), kindName);
 }
 
 // Removes the input files of an earlier run, so that their memory goes.
@@ -70,7 +81,9 @@ function PutInputs(engine, files) {
     const label = taken.has(base) ? String(index + 1) + '/' + base : base;
     taken.add(label);
     const path = kInputFolder + '/' + String(index + 1);
-    engine.FS.writeFile(path, file.bytes);
+    // The file system keeps the bytes as they are, without a copy: they
+    // are only read.
+    engine.FS.writeFile(path, file.bytes, {canOwn: true});
     inputs.push({path, label});
   });
   return inputs;
@@ -92,16 +105,18 @@ function PutRequest(engine, options, outputs, inputs) {
 // Names files with options (the command line's option names without their
 // dashes, each with its word) into the outputs named (kEveryOutput by
 // default; those not asked for are empty); returns the exit status, the
-// refusal of a word (empty when none), the diagram and each file's outputs
-// as bytes.
-function NameFiles(engine, files, options, outputs = kEveryOutput) {
+// refusal of a word (empty when none), the diagram and each file's outputs,
+// each as take keeps it from a view of the engine's memory and the output's
+// kind ("svg", "csv", "h", "reports" or "rows"): by default its bytes.
+function NameFiles(engine, files, options, outputs = kEveryOutput,
+                   take = CopiedBytes) {
   const inputs = PutInputs(engine, files);
   PutRequest(engine, options, outputs, inputs);
   const status = engine._peloran_name();
   const result = {
     status,
     optionReport: engine.UTF8ToString(engine._peloran_option_report()),
-    svg: OutputBytes(engine, -1, 0),
+    svg: OutputOf(engine, -1, 0, take, 'svg'),
     files: [],
   };
   inputs.forEach((input, index) => {
@@ -110,7 +125,7 @@ function NameFiles(engine, files, options, outputs = kEveryOutput) {
       status: engine._peloran_file_status(index),
     };
     for (const [kind, number] of Object.entries(kOutputKinds)) {
-      outputs[kind] = OutputBytes(engine, index, number);
+      outputs[kind] = OutputOf(engine, index, number, take, kind);
     }
     result.files.push(outputs);
   });
@@ -123,4 +138,6 @@ function OptionWords(engine) {
   return JSON.parse(engine.UTF8ToString(engine._peloran_option_words()));
 }
 
-if (typeof module !== 'undefined') module.exports = {NameFiles, OptionWords};
+if (typeof module !== 'undefined') {
+  module.exports = {NameFiles, OptionWords, kShownOutputs, kTableOutputs};
+}

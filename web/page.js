@@ -32,6 +32,10 @@ const filterRoot = document.getElementById('filter-root');
 const filterFlag = document.getElementById('filter-flag');
 const errorList = document.getElementById('errors');
 
+// Rows of the table of analyses built at once: more than its box (70 % of
+// the window's height) shows in a window 1,600 px high.
+const kRowsAtOnce = 60;
+
 // The PNG of the diagram has this many pixels per px of the drawing.
 const kPngScale = 2;
 
@@ -52,7 +56,12 @@ let downloadUrls = [];
 let columns = [];
 let sort = {column: '', descending: false};
 let runsStarted = 0;
-// When the last run was asked for (performance.now(), ms).
+// The pages of rows shown so far: the rest of a page overtaken by a newer
+// one is not added.
+let rowPagesShown = 0;
+// When the files or options of the last run were chosen
+// (performance.now(), ms): the status tells the time from there to the
+// results shown, as a user waits.
 let runStart = 0;
 
 function SetStatus(state, text) {
@@ -228,11 +237,17 @@ function ChosenOptions() {
   return chosen;
 }
 
+// Notes the moment of a choice of files or options, from which the run's
+// time counts.
+function NoteChoice() {
+  runStart = performance.now();
+  performance.mark('peloran-choice');
+}
+
 function StartRun() {
   const files = [...filesInput.files];
   if (files.length === 0 || optionIds.length === 0) return;
   ++runsStarted;
-  runStart = performance.now();
   results.hidden = true;
   progressBar.value = 0;
   SetStatus('running', 'Naming ' + files.map((f) => f.name).join(', ') +
@@ -241,6 +256,7 @@ function StartRun() {
     type: 'name',
     files: files.map((file) => ({name: file.name, file})),
     options: ChosenOptions(),
+    sort: sort.column, descending: sort.descending,
   });
 }
 
@@ -258,29 +274,42 @@ function Download(link, bytes, name, type) {
   link.download = name;
 }
 
-// Points the table downloads at the tables of the file chosen.
-function ShowDownloadsOf(index) {
-  const file = lastResult.files[index];
-  const [stem, extension] = SplitExtension(file.name.split('/').pop());
-  Download(document.getElementById('download-csv'), file.csv,
-           stem + '_H.csv', 'text/csv');
-  const link = document.getElementById('download-h');
-  if (!file.h) {
-    // The H tables are still being written.
+// Points a table's link at its bytes, or, while the table is still being
+// written (bytes null), at nothing.
+function DownloadTable(link, bytes, name, type) {
+  if (bytes === null) {
     link.removeAttribute('href');
     link.dataset.ready = 'false';
     return;
   }
-  Download(link, file.h, stem + '_H' + (extension && extension !== '.csv' ?
-                                        extension : '.txt'), 'text/plain');
+  Download(link, bytes, name, type);
   link.dataset.ready = 'true';
 }
 
-function ShowResult(result) {
+// Points the table downloads at the tables of the file chosen.
+function ShowDownloadsOf(index) {
+  const file = lastResult.files[index];
+  const [stem, extension] = SplitExtension(file.name.split('/').pop());
+  DownloadTable(document.getElementById('download-csv'), file.csv,
+                stem + '_H.csv', 'text/csv');
+  DownloadTable(document.getElementById('download-h'), file.h,
+                stem + '_H' + (extension && extension !== '.csv' ?
+                               extension : '.txt'), 'text/plain');
+}
+
+// Shows a run's results at once: the summary, the downloads, the diagram
+// and the first page of the table of analyses; then tells in the status
+// how long the user waited.
+function ShowResult(result, table) {
+  const received = performance.now();
   for (const url of downloadUrls) URL.revokeObjectURL(url);
   downloadUrls = [];
   lastResult = result;
-  for (const file of result.files) file.h = null;
+  // The tables follow the results shown.
+  for (const file of result.files) {
+    file.csv = null;
+    file.h = null;
+  }
   const decoder = new TextDecoder();
   const reports = result.files.map((file) => decoder.decode(file.reports));
   if (result.optionReport) reports.unshift('peloran name: ' +
@@ -308,15 +337,19 @@ function ShowResult(result) {
   diagram.append(document.importNode(svg.documentElement, true));
   document.getElementById('diagram-title').textContent =
       svg.documentElement.querySelector('title').textContent;
-  DownloadPng(result.svg, stem + suffix + '.png');
+  ShowTable(table);
   results.hidden = false;
-  // From the choice of the files to the diagram shown, as a user waits.
-  const seconds = (performance.now() - runStart) / 1000;
+  // From the choice to the results shown, as a user waits.
+  const shown = performance.now();
+  performance.measure('peloran-show', {start: received, end: shown});
+  performance.measure('peloran-results-shown', {start: runStart, end: shown});
+  const seconds = (shown - runStart) / 1000;
   statusLine.dataset.status = String(result.status);
   statusLine.dataset.seconds = seconds.toFixed(3);
   const problems = ShowErrors(reports);
   statusLine.dataset.errors = String(problems.errors);
   SetStatus('done', StatusText(reports, seconds, problems, result.status));
+  DownloadPng(result.svg, stem + suffix + '.png');
 }
 
 // The diagram as a PNG at twice its px, drawn by the browser from the SVG
@@ -325,8 +358,6 @@ function DownloadPng(svgBytes, name) {
   const link = document.getElementById('download-png');
   link.removeAttribute('href');
   link.dataset.ready = 'false';
-  let text = '';
-  for (const byte of new Uint8Array(svgBytes)) text += String.fromCharCode(byte);
   const image = new Image();
   image.onload = () => {
     const canvas = document.createElement('canvas');
@@ -344,7 +375,13 @@ function DownloadPng(svgBytes, name) {
       link.dataset.ready = 'true';
     }, 'image/png');
   };
-  image.src = 'data:image/svg+xml;base64,' + btoa(text);
+  // The drawing as a data: URL, which leaves the canvas readable where a
+  // page opened from file:// has no origin of its own.
+  const reader = new FileReader();
+  reader.onload = () => {
+    image.src = reader.result;
+  };
+  reader.readAsDataURL(new Blob([svgBytes], {type: 'image/svg+xml'}));
 }
 
 // The data errors ("file:line:column: text") and warnings ("file:
@@ -402,6 +439,18 @@ function StatusText(reports, seconds, problems, status) {
   return text;
 }
 
+// The worker's phases ({name, start, end} in ms since the epoch) as
+// performance measures of the page, for the browser's tools and the
+// benchmark.
+function MeasurePhases(phases) {
+  for (const phase of phases || []) {
+    performance.measure(phase.name, {
+      start: phase.start - performance.timeOrigin,
+      end: phase.end - performance.timeOrigin,
+    });
+  }
+}
+
 function FillFilter(select, words) {
   select.length = 1;
   for (const word of words) {
@@ -419,9 +468,14 @@ function AskRows() {
   });
 }
 
-function ShowTable(message) {
-  columns = message.columns;
-  const files = message.fileNames;
+// The head of the table of analyses and its first page of rows, in the
+// order chosen last; the filters start at all, and are filled when the
+// worker has gone through every row.
+function ShowTable(table) {
+  columns = table.columns;
+  filterRoot.length = 1;
+  filterFlag.length = 1;
+  const files = table.fileNames;
   const head = document.querySelector('#analyses thead tr');
   head.textContent = '';
   const titles = columns.map((c) => c.title);
@@ -439,16 +493,14 @@ function ShowTable(message) {
     }
     head.append(cell);
   });
-  FillFilter(filterRoot, message.roots);
-  FillFilter(filterFlag, message.flags);
-  AskRows();
+  ShowRows(table.page);
 }
 
-function ShowRows(message) {
-  const body = document.querySelector('#analyses tbody');
+// The rows of the table of analyses as elements.
+function RowElements(rows) {
   const fragment = document.createDocumentFragment();
   const several = lastResult && lastResult.files.length > 1;
-  for (const row of message.rows) {
+  for (const row of rows) {
     const line = document.createElement('tr');
     columns.forEach((column, i) => {
       const cell = document.createElement('td');
@@ -464,8 +516,28 @@ function ShowRows(message) {
     }
     fragment.append(line);
   }
+  return fragment;
+}
+
+// Shows a page of rows: those that fill the table's box at once, the rest
+// kRowsAtOnce at a time once these are on the screen, each in a task of
+// its own, so that the page answers in between (a browser lays out the
+// rows of a table together, and a page of them takes several frames).
+function ShowRows(message) {
+  const body = document.querySelector('#analyses tbody');
+  const page = ++rowPagesShown;
   body.textContent = '';
-  body.append(fragment);
+  const AddRows = (from) => {
+    if (page !== rowPagesShown) return;
+    body.append(RowElements(message.rows.slice(from, from + kRowsAtOnce)));
+    if (from + kRowsAtOnce < message.rows.length) {
+      setTimeout(() => AddRows(from + kRowsAtOnce), 0);
+    }
+  };
+  body.append(RowElements(message.rows.slice(0, kRowsAtOnce)));
+  if (message.rows.length > kRowsAtOnce) {
+    requestAnimationFrame(() => setTimeout(() => AddRows(kRowsAtOnce), 0));
+  }
   document.getElementById('shown').textContent =
       message.rows.length + ' of ' + message.matching + ' shown (' +
       message.total + ' analyses)';
@@ -474,6 +546,7 @@ function ShowRows(message) {
 worker.onmessage = (event) => {
   const message = event.data;
   if (message.type === 'options') {
+    MeasurePhases(message.phases);
     BuildOptions(message.options);
     SetStatus('idle', 'Choose files to name.');
     StartRun();
@@ -488,20 +561,28 @@ worker.onmessage = (event) => {
   } else if (message.type === 'done') {
     --runsStarted;
     // A run overtaken by a newer one shows nothing.
-    if (runsStarted === 0) ShowResult(message.result);
-  } else if (message.type === 'h-tables') {
     if (runsStarted === 0) {
-      message.tables.forEach((table, i) => {
-        lastResult.files[i].h = table;
+      MeasurePhases(message.phases);
+      ShowResult(message.result, message.table);
+    }
+  } else if (message.type === 'tables') {
+    if (runsStarted === 0) {
+      message.tables.forEach((tables, i) => {
+        lastResult.files[i].csv = tables.csv;
+        lastResult.files[i].h = tables.h;
       });
       ShowDownloadsOf(Number(tableFile.value));
     }
   } else if (message.type === 'table') {
-    if (runsStarted === 0) ShowTable(message);
+    if (runsStarted === 0) {
+      FillFilter(filterRoot, message.roots);
+      FillFilter(filterFlag, message.flags);
+    }
   } else if (message.type === 'rows') {
     if (runsStarted === 0) ShowRows(message);
   } else if (message.type === 'failed') {
-    --runsStarted;
+    // A failure after the results were shown ends no run of its own.
+    if (!message.resultsSent) --runsStarted;
     SetStatus('failed', 'The engine failed: ' + message.text);
   }
 };
@@ -511,10 +592,14 @@ worker.onerror = (event) => {
 };
 
 filesInput.addEventListener('change', async () => {
+  NoteChoice();
   await FillGroupBy(filesInput.files[0]);
   StartRun();
 });
-optionsForm.addEventListener('change', StartRun);
+optionsForm.addEventListener('change', () => {
+  NoteChoice();
+  StartRun();
+});
 tableFile.addEventListener('change', () => ShowDownloadsOf(
     Number(tableFile.value)));
 filterRoot.addEventListener('change', AskRows);
@@ -530,6 +615,7 @@ dropZone.addEventListener('drop', (event) => {
   event.preventDefault();
   dropZone.classList.remove('over');
   filesInput.files = event.dataTransfer.files;
+  NoteChoice();
   FillGroupBy(filesInput.files[0]).then(StartRun);
 });
 SetStatus('loading', 'Starting the engine ...');

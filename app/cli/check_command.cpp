@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cli/draw_options.h"
+#include "engine/import/delimited_parts.h"
 #include "engine/run/file_run.h"
 #include "engine/run/import_run.h"
 #include "engine/run/reports.h"
@@ -31,6 +32,7 @@ struct CheckArguments {
   std::vector<std::string> files;
   ReadOptions read;
   bool verbose = false;
+  JobsArguments jobs;
 };
 
 // The report on standard output, written by the program itself so that a
@@ -153,6 +155,15 @@ void ReportFile(const FileRun& run, RunEnd end, bool verbose, Report& report) {
   if (run.Encoding() != peloran_import::TextEncoding::kBytes) {
     report.Line(source + ": read as " + EncodingName(run.Encoding()));
   }
+  // An export or a spreadsheet that `name` cannot read in parts says why.
+  if (run.Delimited() && run.Source()->HeaderUsable()) {
+    const std::string why =
+        peloran_import::WhyReadOnOneThread(*run.Source(), run.Encoding());
+    if (!why.empty()) {
+      report.Line(source +
+                  ": named on one thread whatever --jobs says: " + why);
+    }
+  }
   ListColumns(run, report);
   ReportCellsNotRead(run, report);
   report.Line(source + ": " + Plural(summary.linesRead, "line", "lines") +
@@ -189,6 +200,7 @@ int CheckFile(const std::string& input, int fileIndex,
   FileRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
   run.KeepIron(args.verbose);
+  NameOnThreads(run, args.jobs);
   const RunEnd end = RunWithProgress(run, reporter);
   if (args.read.quiet) {
     ReportVerdict(run, end, report);
@@ -234,5 +246,11 @@ Subcommand AddCheckCommand(CLI::App& app) {
   command->add_flag("--verbose", args->verbose,
                     "Also a line for each analysis: its line, its iron and "
                     "its flags");
+  AddJobsOptions(*command, args->jobs,
+                 "Threads that read and name the analyses of each file in "
+                 "parts (an export that this report says why is read on one "
+                 "thread); the report is the same for every number "
+                 "(default: the processors this run may use; 1 reads on one "
+                 "thread)");
   return {command, [args] { return RunCheck(*args); }};
 }

@@ -16,6 +16,7 @@
 #include "engine/run/file_run.h"
 #include "engine/run/outputs.h"
 #include "engine/run/reports.h"
+#include "engine/table_text.h"
 
 namespace {
 
@@ -30,7 +31,24 @@ struct ImportArguments {
   std::string output;
   bool force = false;
   ReadOptions read;
+  JobsArguments jobs;
 };
+
+// The rows of the program's own format of one analysis as read.
+void WriteOwnRows(const ReadAnalysis& a, const std::string& source,
+                  std::ostream& rows, Reporter& reporter,
+                  ReadRowCounts& counts) {
+  const int inexact = peloran_import::WriteOwnRow(rows, a.specimen, a.oxide);
+  if (inexact >= 0) {
+    counts.rounded += inexact;
+    return;
+  }
+  // No cell of 15 characters holds one of its values: refused whole.
+  ++counts.unwritable;
+  reporter.Error(source + ":" + std::to_string(a.line),
+                 "a value has no cell of 15 characters that the menu "
+                 "reads: the analysis is not imported");
+}
 
 // The file written: the one given, or for a single input file the input's
 // name with "_imported.txt" for its extension, beside it.  "" when there
@@ -87,24 +105,18 @@ int ImportFile(const std::string& input, int fileIndex,
                Reporter& reporter) {
   FileRun run(args.read, reporter, fileIndex);
   if (!run.Open(input)) return kExitUsage;
-  long rounded = 0;
-  long unwritable = 0;
-  run.OnRead([&](const ReadAnalysis& a) {
-    const int inexact = peloran_import::WriteOwnRow(out, a.specimen, a.oxide);
-    // Taken at once: a later call may change errno.
-    if (writeError == 0 && out.fail()) writeError = errno != 0 ? errno : EIO;
-    if (inexact >= 0) {
-      rounded += inexact;
-      return;
-    }
-    // No cell of 15 characters holds one of its values: refused whole.
-    ++unwritable;
-    reporter.Error(run.DisplayName() + ":" + std::to_string(a.line),
-                   "a value has no cell of 15 characters that the menu "
-                   "reads: the analysis is not imported");
-  });
-  const RunEnd end = RunWithProgress(run, reporter);
   const std::string& source = run.DisplayName();
+  run.WriteRowsOnRead(
+      [source](const ReadAnalysis& a, std::ostream& rows, Reporter& reports,
+               ReadRowCounts& counts) {
+        WriteOwnRows(a, source, rows, reports, counts);
+      },
+      out);
+  NameOnThreads(run, args.jobs);
+  const RunEnd end = RunWithProgress(run, reporter);
+  if (writeError == 0) writeError = run.RowsWriteError();
+  const long rounded = run.RowCounts().rounded;
+  const long unwritable = run.RowCounts().unwritable;
   if (const std::string unread = CellsNotReadText(run.Summary());
       !unread.empty()) {
     reporter.Warning(source, unread);
@@ -154,7 +166,10 @@ int RunImport(const ImportArguments& args) {
     return kExitUsage;
   }
   ReportStaleRemoved(pending, reporter);
-  std::ofstream out(pending.WriteName(), pending.OpenMode());
+  // The file goes out in the large blocks of the tables.
+  std::ofstream out;
+  GiveBlock(out);
+  out.open(pending.WriteName(), pending.OpenMode());
   if (!out.is_open()) {
     reporter.Error(where,
                    std::string("cannot be written: ") + std::strerror(errno));
@@ -209,5 +224,11 @@ Subcommand AddImportCommand(CLI::App& app) {
   // The analyses are written as read, before any recalculation: --recalc
   // and --co2 would change nothing.
   AddReadingOptions(*command, args->read);
+  AddJobsOptions(*command, args->jobs,
+                 "Threads that read the analyses of each file in parts (an "
+                 "export that `peloran check` says why is read on one "
+                 "thread); the file written is the same for every number "
+                 "(default: the processors this run may use; 1 reads on one "
+                 "thread)");
   return {command, [args] { return RunImport(*args); }};
 }

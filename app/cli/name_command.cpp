@@ -412,9 +412,10 @@ Subcommand AddNameCommand(CLI::App& app) {
                     "Replace existing tables and diagram");
   AddJobsOptions(*command, args->threads,
                  "Threads that read, name and format the analyses of the "
-                 "program's own files (database exports and spreadsheets are "
-                 "named on one thread); the tables and the diagram are the "
-                 "same for every number (default: the processors this run "
-                 "may use; 1 names on one thread)");
+                 "program's own files, database exports and spreadsheets (an "
+                 "export that `peloran check` says why is named on one "
+                 "thread); the tables and the diagram are the same for every "
+                 "number (default: the processors this run may use; 1 names "
+                 "on one thread)");
   return {command, [args] { return RunName(*args); }};
 }

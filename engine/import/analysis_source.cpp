@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/import/delimited_parts.h"
 #include "engine/import/summary_rows.h"
 #include "engine/reports.h"
 
@@ -20,10 +21,20 @@ class DelimitedAnalysisSource : public AnalysisSource {
   DelimitedAnalysisSource(OwnFormatReader& opened, const SourceOptions& options)
       : opened_(opened),
         displayName_(opened.DisplayName()),
-        importer_({options.iron, options.keepColumns, options.belowDetection,
-                   options.mergeRows}) {
-    importer_.Attach(opened_.inputFile, displayName_);
+        importer_(std::make_unique<DelimitedSource>(DelimitedSource::Options{
+            options.iron, options.keepColumns, options.belowDetection,
+            options.mergeRows})) {
+    importer_->Attach(opened_.inputFile, displayName_);
   }
+  // Reads through importer, a part of a file (DelimitedSource::PartOf),
+  // and leaves its counts in partCounts.imported.
+  DelimitedAnalysisSource(OwnFormatReader& opened, const std::string& name,
+                          std::unique_ptr<DelimitedSource> importer,
+                          LineCounts& partCounts)
+      : opened_(opened),
+        displayName_(name),
+        importer_(std::move(importer)),
+        partCounts_(&partCounts) {}
 
   // Keeps reader, the one that opened the input, as long as the source.
   void Adopt(std::unique_ptr<OwnFormatReader> reader) {
@@ -33,14 +44,31 @@ class DelimitedAnalysisSource : public AnalysisSource {
   void Start() override {
     // Its error, if any, is the first step's.
     DataError error;
-    importer_.ReadHeader(error);
+    if (!importer_->ReadHeader(error) ||
+        !WhyReadOnOneThread(*importer_, Encoding()).empty()) {
+      return;
+    }
+    // The rows after the header go back to the input, for the parts to be
+    // cut from; read on one thread, the importer reads them from there.
+    const long firstLine = importer_->GiveBackUnread();
+    parts_ = std::make_unique<DelimitedParts>(
+        *importer_, firstLine, opened_.inputRow, displayName_, opened_.Iron());
+  }
+
+  const PartSources* Parts() const override { return parts_.get(); }
+  void ResumeAtRow(long row) override {
+    if (parts_ != nullptr) importer_->ResumeAtLine(parts_->LineOfRow(row));
   }
 
   SourceStep Next(SourcedAnalysis& analysis) override {
     SourceStep step;
     if (ended_) return step;
     SkipKind skipped = SkipKind::kNone;
-    const RowStatus status = importer_.Next(imported_, skipped, error_);
+    const RowStatus status = importer_->Next(imported_, skipped, error_);
+    // A part's counts, for the whole file, where its rows may end.
+    if (partCounts_ != nullptr && status != RowStatus::kAnalysis) {
+      partCounts_->imported = importer_->CountsOfPart();
+    }
     switch (status) {
       case RowStatus::kEnd:
         ended_ = true;
@@ -58,7 +86,8 @@ class DelimitedAnalysisSource : public AnalysisSource {
         break;
     }
     step.kind = StepKind::kAnalysis;
-    analysis.specimen = std::move(imported_.name);
+    // Swapped, so that each string keeps its room for the next row.
+    analysis.specimen.swap(imported_.name);
     analysis.oxide = imported_.oxide;
     analysis.iron = imported_.iron;
     analysis.flags = imported_.flags;
@@ -73,7 +102,8 @@ class DelimitedAnalysisSource : public AnalysisSource {
   }
 
   InputFormat Format() const override { return InputFormat::kDelimited; }
-  const DelimitedSource* Importer() const override { return &importer_; }
+  const DelimitedSource* Importer() const override { return importer_.get(); }
+  DelimitedSource* Importer() override { return importer_.get(); }
   TextEncoding Encoding() const override { return opened_.Encoding(); }
   const std::string& DisplayName() const override { return displayName_; }
   const AnalysisFile& Input() const override { return opened_.inputFile; }
@@ -107,7 +137,9 @@ class DelimitedAnalysisSource : public AnalysisSource {
   std::unique_ptr<OwnFormatReader> owned_;
   OwnFormatReader& opened_;
   std::string displayName_;
-  DelimitedSource importer_;
+  std::unique_ptr<DelimitedSource> importer_;
+  std::unique_ptr<DelimitedParts> parts_;
+  LineCounts* partCounts_ = nullptr;
   ImportedAnalysis imported_;
   DataError error_;
   std::string summaryLabel_;
@@ -152,6 +184,18 @@ bool ReadsAsDelimited(AnalysisFile& input, SourceOptions::Format format) {
   return format == SourceOptions::Format::kDelimited;
 }
 
+std::unique_ptr<AnalysisSource> DelimitedSourceOfPart(
+    std::unique_ptr<DelimitedSource> importer, const std::string& displayName,
+    const IronOptions& iron, LineCounts& counts) {
+  // The reader of the part holds nothing: its encoding and its input are
+  // those of bytes in memory.
+  auto reader = std::make_unique<OwnFormatReader>(iron);
+  auto source = std::make_unique<DelimitedAnalysisSource>(
+      *reader, displayName, std::move(importer), counts);
+  source->Adopt(std::move(reader));
+  return source;
+}
+
 std::unique_ptr<AnalysisSource> DelimitedSourceOf(
     OwnFormatReader& opened, const SourceOptions& options) {
   return std::make_unique<DelimitedAnalysisSource>(opened, options);
@@ -177,6 +221,10 @@ std::size_t PartSources::WholeRowsLength(std::string_view bytes,
                                          std::size_t searched) const {
   const std::size_t end = bytes.rfind('\n');
   return end == std::string_view::npos || end < searched ? 0 : end + 1;
+}
+
+long PartSources::RowsIn(std::string_view part) const {
+  return static_cast<long>(std::count(part.begin(), part.end(), '\n'));
 }
 
 std::unique_ptr<AnalysisSource> OwnFormatParts::SourceOfPart(

@@ -124,6 +124,10 @@ class PartSources {
   // the ends of its rows itself.
   virtual std::size_t WholeRowsLength(std::string_view bytes,
                                       std::size_t searched) const;
+  // The rows that part, whole rows of the file, holds, as the firstRow of
+  // the part after it counts them: its line feeds by default; a format that
+  // ends lines at a CR alone too counts those.
+  virtual long RowsIn(std::string_view part) const;
 };
 
 // A source of analyses.  After a data error the next step reads on at the
@@ -142,6 +146,7 @@ class AnalysisSource {
   // The importer behind a delimited source, for its columns and counts;
   // null for the own format.
   virtual const DelimitedSource* Importer() const { return nullptr; }
+  virtual DelimitedSource* Importer() { return nullptr; }
   // The reader behind a source of the own format, for its header columns
   // and its counts of the lines; null for a delimited one.
   virtual const OwnFormatReader* OwnReader() const { return nullptr; }
@@ -150,6 +155,9 @@ class AnalysisSource {
   // The sources of the parts of the file, once its header is read; null
   // for a file that is read on one thread.
   virtual const PartSources* Parts() const { return nullptr; }
+  // Reads on from row row (as Parts counts the rows), where the rows of the
+  // parts before it end: the rest of a file that no part holds.
+  virtual void ResumeAtRow(long /*row*/) {}
   // The name of the input in reports ("<stdin>" for standard input).
   virtual const std::string& DisplayName() const = 0;
   // The bytes of the input as they came in: a line past the bound, or a
@@ -199,6 +207,14 @@ bool ReadsAsDelimited(AnalysisFile& input, SourceOptions::Format format);
 // given back are read first.
 std::unique_ptr<AnalysisSource> DelimitedSourceOf(OwnFormatReader& opened,
                                                   const SourceOptions& options);
+
+// A source of one part of a delimited file, read by importer (a part of a
+// file: DelimitedSource::PartOf), named displayName, the iron options iron;
+// what importer counted goes to counts.imported once the part is read or
+// stopped at a data error.  counts must outlive the source.
+std::unique_ptr<AnalysisSource> DelimitedSourceOfPart(
+    std::unique_ptr<DelimitedSource> importer, const std::string& displayName,
+    const IronOptions& iron, LineCounts& counts);
 
 // The parts of a file of the program's own format, each read by a reader
 // of its own with the column map and iron options of the whole file's.

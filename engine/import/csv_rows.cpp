@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace peloran_import {
 namespace {
 
@@ -42,6 +46,52 @@ std::size_t FindFirstOf(const char* bytes, std::size_t i, std::size_t n, char a,
   }
   return n;
 }
+
+#if defined(__SSE2__)
+// The masks of a row are made with the processor's 16-byte comparisons
+// where it has them; elsewhere (WebAssembly) every row takes the steps.
+
+// The longest row that SplitPlainRow takes, and the words of 64 bytes that
+// hold its masks.
+constexpr std::size_t kMaskedRowBytes = 2048;
+constexpr std::size_t kMaskWordBytes = 64;
+constexpr std::size_t kMaskWords = kMaskedRowBytes / kMaskWordBytes;
+
+// The masks of the bytes of 64, byte k at bit k.
+struct ByteMasks {
+  std::uint64_t quotes = 0;
+  std::uint64_t delimiters = 0;
+  std::uint64_t lineEnds = 0;
+};
+
+// The bit k of each word set where an odd number of bits up to k are set.
+std::uint64_t PrefixParity(std::uint64_t x) {
+  for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
+  return x;
+}
+
+// The masks of the 64 bytes at bytes.
+ByteMasks MasksOf(const char* bytes, char delimiter) {
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i delim = _mm_set1_epi8(delimiter);
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  ByteMasks m;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const auto bits = [&v, part](__m128i c) {
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(v, c))))
+             << 16 * part;
+    };
+    m.quotes |= bits(quote);
+    m.delimiters |= bits(delim);
+    m.lineEnds |= bits(cr) | bits(lf);
+  }
+  return m;
+}
+#endif
 
 // Bytes read from the file at a time.
 constexpr std::size_t kFillBytes = 1 << 16;
@@ -169,6 +219,16 @@ void CsvRows::FindClosingQuote(std::size_t quote) {
   }
 }
 
+std::string CsvRows::TakeUnsplit() {
+  std::string unsplit =
+      buffer_.substr(pos_, buffer_.size() - kCellPadding - pos_);
+  buffer_.assign(kCellPadding, '\0');
+  pos_ = 0;
+  // The bytes go back to the input, which gives them again.
+  endOfFile_ = false;
+  return unsplit;
+}
+
 void CsvRows::Resume() {
   if (resumePos_ == kNoResume) return;
   pos_ = resumePos_;
@@ -192,6 +252,94 @@ CsvRows::Parse CsvRows::QuoteFault(Fault fault, std::size_t quote, long line) {
   return Parse::kFault;
 }
 
+bool CsvRows::SplitPlainRow(bool atEnd, std::size_t& end) {
+#if defined(__SSE2__)
+  const char* const b = buffer_.data();
+  const std::size_t n = buffer_.size() - kCellPadding;
+  const std::size_t from = pos_;
+  // 1. The masks of each word up to the first line end; a word past the
+  // bytes at hand is read from a copy, its bytes beyond them zeros.
+  std::uint64_t separators[kMaskWords];
+  std::uint64_t startsCarry = 1;   // the row's first byte starts a cell
+  std::uint64_t closingCarry = 0;  // a closing quote ended the last word
+  std::uint64_t parity = 0;        // all ones inside a quoted cell
+  std::size_t rowEnd = n;
+  std::size_t words = 0;
+  for (; words < kMaskWords && rowEnd == n; ++words) {
+    const std::size_t at = from + kMaskWordBytes * words;
+    if (at >= n) return false;
+    ByteMasks m;
+    if (at + kMaskWordBytes <= n + kCellPadding) {
+      m = MasksOf(b + at, delimiter_);
+    } else {
+      char copy[kMaskWordBytes] = {};
+      std::memcpy(copy, b + at, n - at);
+      m = MasksOf(copy, delimiter_);
+    }
+    const std::size_t valid = std::min(n - at, kMaskWordBytes);
+    std::uint64_t inRow = valid == kMaskWordBytes
+                              ? ~std::uint64_t{0}
+                              : (std::uint64_t{1} << valid) - 1;
+    std::uint64_t endBit = 0;
+    if ((m.lineEnds & inRow) != 0) {
+      const int k = std::countr_zero(m.lineEnds & inRow);
+      rowEnd = at + static_cast<std::size_t>(k);
+      endBit = std::uint64_t{1} << k;
+      inRow = endBit - 1;
+    }
+    // 2. Inside quotes from an opening quote to the byte before its closing
+    // one; delimiters outside quotes part the cells.
+    const std::uint64_t quotes = m.quotes & inRow;
+    const std::uint64_t inside = PrefixParity(quotes) ^ parity;
+    const std::uint64_t opening = quotes & inside;
+    const std::uint64_t closing = quotes & ~inside;
+    const std::uint64_t cut = m.delimiters & inRow & ~inside;
+    const std::uint64_t starts = (cut << 1) | startsCarry;
+    const std::uint64_t afterClosing = (closing << 1) | closingCarry;
+    // 3. A quote that opens no cell, or closes one before any other byte
+    // than the delimiter or the line end, or a line end inside quotes,
+    // leaves the row to the steps.
+    if ((opening & ~starts) != 0 ||
+        (afterClosing & ~(m.delimiters | endBit)) != 0 ||
+        (endBit != 0 && (inside & endBit) != 0)) {
+      return false;
+    }
+    separators[words] = cut;
+    startsCarry = cut >> 63;
+    closingCarry = closing >> 63;
+    parity = (inside >> 63) != 0 ? ~std::uint64_t{0} : 0;
+  }
+  if (rowEnd == n) return false;
+  // 4. The line end: CR LF, CR or LF; a CR that ends the bytes at hand may
+  // be followed by the LF of the next ones.
+  if (b[rowEnd] == '\r') {
+    if (rowEnd + 1 == n && !atEnd) return false;
+    end = rowEnd + (rowEnd + 1 < n && b[rowEnd + 1] == '\n' ? 2 : 1);
+  } else {
+    end = rowEnd + 1;
+  }
+  // 5. The cells, a quoted one without its quotes.
+  std::size_t start = from;
+  const auto addCell = [this, b, &start](std::size_t stop) {
+    const bool quoted = b[start] == '"' && stop > start;
+    cells_.emplace_back(b + start + quoted, stop - start - 2 * quoted);
+    start = stop + 1;
+  };
+  for (std::size_t w = 0; w < words; ++w) {
+    for (std::uint64_t bits = separators[w]; bits != 0; bits &= bits - 1) {
+      addCell(from + kMaskWordBytes * w +
+              static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+  }
+  addCell(rowEnd);
+  return true;
+#else
+  static_cast<void>(atEnd);
+  static_cast<void>(end);
+  return false;
+#endif
+}
+
 CsvRows::Parse CsvRows::ParseRow(bool atEnd, std::size_t& end, long& breaks) {
   cells_.clear();
   breaks = 0;
@@ -200,6 +348,7 @@ CsvRows::Parse CsvRows::ParseRow(bool atEnd, std::size_t& end, long& breaks) {
   const std::size_t n = buffer_.size() - kCellPadding;
   std::size_t i = pos_;
   if (i == n) return atEnd ? Parse::kEndOfFile : Parse::kNeedMore;
+  if (SplitPlainRow(atEnd, end)) return Parse::kRow;
   for (;;) {
     std::string_view cell;
     bool quoted = false;

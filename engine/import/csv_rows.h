@@ -87,6 +87,14 @@ class CsvRows {
   // False when the row read last ends the file without a line end.
   bool RowHasLineEnd() const { return rowHasLineEnd_; }
 
+  // The rows read start on line line of the file (a part of a file).
+  void StartAtLine(long line) { line_ = line; }
+  // The line of the next row, and the bytes read from the input but not
+  // yet split, taken out of the rows, which read them again from the input
+  // once they are given back to it.
+  long NextLine() const { return line_; }
+  std::string TakeUnsplit();
+
  private:
   enum class Parse { kRow, kNeedMore, kEndOfFile, kFault };
   static constexpr std::size_t kNoResume = static_cast<std::size_t>(-1);
@@ -94,6 +102,12 @@ class CsvRows {
   // Parses one row from pos_; kNeedMore when the bytes at hand end inside
   // it and more may follow.
   Parse ParseRow(bool atEndOfFile, std::size_t& end, long& breaks);
+  // Splits the row at pos_ by masks of its quotes, delimiters and line
+  // ends, 64 bytes at a time, when it is plain: within the bytes at hand
+  // and kMaskedRowBytes, on one line, each quote opening a cell or closing
+  // it before its delimiter or the line end.  The cells are then those that
+  // ParseRow's steps give; false, with no cell, for any other row.
+  bool SplitPlainRow(bool atEndOfFile, std::size_t& end);
   // Appends the next bytes of the file to buffer_; false at its end.
   bool Fill();
   // A text of its own for the cell in progress (unquoted or with tails).

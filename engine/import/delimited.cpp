@@ -34,9 +34,6 @@ namespace {
 // GEOROC's precompiled files.
 constexpr std::string_view kFooterWords[] = {"ABBREVIATIONS", "REFERENCES"};
 
-// Plain decimals up to this length are read as one word.
-constexpr std::size_t kShortDecimalChars = 7;
-
 // The fields whose presence makes a row an analysis lacking only SiO2:
 // TiO2 to P2O5 (oNames 1 to 10).
 constexpr int kFirstMajorAfterSiO2 = 1;
@@ -95,6 +92,12 @@ void OneLineName(std::string_view cell, std::string& name) {
 
 }  // namespace
 
+bool IsFooterCell(std::string_view cell) {
+  return std::any_of(
+      std::begin(kFooterWords), std::end(kFooterWords),
+      [cell](std::string_view w) { return StartsWithUpper(cell, w); });
+}
+
 // The first value of each field in the row, a weight % column before a ppm
 // column; a below-detection value counts where no column gives a number.
 struct FieldValues {
@@ -143,15 +146,9 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     }
     // Nearly all others are plain decimals, read here in one pass.
     CellValue cell;
-    const bool plain =
-        text.size() <= kShortDecimalChars
-            ? ReadShortDecimal(text.data(), text.size(), cell.value)
-            : ReadPlainDecimal(text, cell.value);
-    if (plain) {
-      cell.kind = CellKind::kNumber;
+    if (ReadValueCell(text, decimalComma, cell, true)) {
       ++m.counts.numbers;
     } else {
-      cell = ReadCell(text, decimalComma);
       m.counts.Add(cell);
     }
     // An uncertainty that is no number (or only a detection limit) is
@@ -354,11 +351,7 @@ DelimitedSource::Parser::Pulled DelimitedSource::Parser::PullFromFile(
       return Pulled::kEnd;
     }
     // A footer ends the data; rows of empty cells are no rows.
-    const std::string_view first = Trim(next->cells[0]);
-    if (std::any_of(std::begin(kFooterWords), std::end(kFooterWords),
-                    [first](std::string_view w) {
-                      return StartsWithUpper(first, w);
-                    })) {
+    if (IsFooterCell(Trim(next->cells[0]))) {
       counts.footerLine = next->line;
       dataEnded = true;
       return Pulled::kEnd;

@@ -47,6 +47,11 @@ InputFormat DetectInputFormat(AnalysisFile& input);
 // neither occurs or both are as frequent).
 char DelimiterOfHeader(std::string_view headerLine);
 
+// True when a row whose first cell is cell (its blanks trimmed) starts the
+// footer of a database export ("ABBREVIATIONS", "REFERENCES"), which ends
+// the data.
+bool IsFooterCell(std::string_view cell);
+
 // Which rows of one sample become one analysis: those that share the
 // sample's name and that a method column tells apart.
 enum class MergeRows {
@@ -97,6 +102,9 @@ struct ImportCounts {
   long conflicts[numAnalysedFields] = {};
   IronCounts iron;
   FlagCounts flags;
+
+  // Adds the counts of a part of the file, read apart.
+  void Add(const ImportCounts& part);
 };
 
 // One analysis of the file.
@@ -147,6 +155,16 @@ struct DataError {
   std::string Place() const;
   // Place(), ": " and Text().
   std::string Describe() const;
+};
+
+// What the importer counted in a part of a file read apart: the counts of
+// the file and those of each value column, in the header's order.
+struct PartCounts {
+  ImportCounts counts;
+  std::vector<ValueCounts> columns;
+
+  // Adds the counts of another part.
+  void Add(const PartCounts& part);
 };
 
 // What Next found.
@@ -215,6 +233,31 @@ class DelimitedSource {
   const ImportCounts& Counts() const;
   // True when reading the file failed before its end.
   bool ReadFailed() const;
+  // How the rows of one sample are merged.
+  MergeRows MergeRowsPolicy() const;
+  // True once ReadHeader has read a header that gives analyses.
+  bool HeaderUsable() const;
+
+  // The parts of a file named on several threads (delimited_parts.h).
+  //
+  // Hands the bytes that the reading of the header took from the input
+  // beyond the header back to the input, for the parts to be cut from;
+  // the line of the file on which they start.  The rows read after it are
+  // those the source would have read.
+  long GiveBackUnread();
+  // The rows read from now on start on line line of the file: the rest of
+  // a file whose parts before it were read apart.
+  void ResumeAtLine(long line);
+  // A source of the rows in text, a part of the file whose header whole
+  // has read, from line firstLine of the file: the columns, their labels,
+  // units and methods are whole's, and the part's rows are reported,
+  // counted and flagged as whole would have them.
+  static std::unique_ptr<DelimitedSource> PartOf(const DelimitedSource& whole,
+                                                 std::string_view text,
+                                                 long firstLine);
+  // What the rows read counted, and adds those of a part (PartOf).
+  PartCounts CountsOfPart() const;
+  void AddPartCounts(const PartCounts& part);
 
  private:
   struct Parser;

@@ -113,6 +113,7 @@ void LineCounts::Add(const LineCounts& part) {
   unreadCells += part.unreadCells;
   unreadCellLines += part.unreadCellLines;
   if (firstUnreadCellLine == 0) firstUnreadCellLine = part.firstUnreadCellLine;
+  imported.Add(part.imported);
 }
 
 void LineCounter::StartCall(const OwnFormatReader& reader) {

@@ -43,6 +43,9 @@ struct LineCounts {
   long firstUnreadCellLine = 0;
   // The labels of the summary rows skipped, each once, in file order.
   std::vector<std::string> summaryLabels;
+  // What the importer counted in a part of a delimited file read apart,
+  // for the importer of the whole file.
+  PartCounts imported;
 
   long SkippedLines() const { return emptyLines + zeroLines + unreadLastLines; }
   // Counts a spreadsheet's summary row named name, its label once.

@@ -177,7 +177,8 @@ void TraceColumns::Read(const std::string_view* cells, std::size_t count,
     if (c >= count || cells[c].empty() || Given(values[column.element])) {
       continue;
     }
-    const CellValue cell = ReadCell(cells[c], decimalComma);
+    CellValue cell;
+    ReadValueCell(cells[c], decimalComma, cell, false);
     const double ppm = cell.value * column.toPpm;
     if (cell.kind != CellKind::kNumber || !(ppm <= kMostPpm)) continue;
     values[column.element] = ppm;

@@ -127,6 +127,30 @@ inline bool ReadShortDecimal(const char* text, std::size_t length,
   return true;
 }
 
+// Plain decimals up to this length are read as one word.
+constexpr std::size_t kShortDecimalChars = 7;
+
+// Reads a cell into cell as ReadCell does; true when it is a plain decimal
+// (the form of nearly every value, read in one pass), false for any other
+// text, which ReadCell judges.  When padded, the 8 bytes from text.data()
+// are readable (as those of the importer's rows are), and a short decimal
+// is read as one word.
+inline bool ReadValueCell(std::string_view text, bool decimalComma,
+                          CellValue& cell, bool padded) {
+  const bool plain =
+      padded && text.size() <= kShortDecimalChars
+          ? ReadShortDecimal(text.data(), text.size(), cell.value)
+          : ReadPlainDecimal(text, cell.value);
+  if (!plain) {
+    cell = ReadCell(text, decimalComma);
+    return false;
+  }
+  cell.kind = CellKind::kNumber;
+  cell.forms = 0;
+  cell.limit = 0.0;
+  return true;
+}
+
 // The counts of one column: the cells of each kind and of each form.
 struct ValueCounts {
   long empty = 0;

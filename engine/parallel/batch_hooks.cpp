@@ -3,6 +3,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -34,6 +35,10 @@ std::size_t ParallelBatchHooks::WholeRowsLength(std::string_view bytes,
                         : static_cast<std::size_t>(
                               static_cast<const char*>(end) - bytes.data()) +
                               1;
+}
+
+long ParallelBatchHooks::RowsIn(std::string_view block) const {
+  return static_cast<long>(std::count(block.begin(), block.end(), '\n'));
 }
 
 void ParallelBatchHooks::NameRest(PELORAN& pel, ERecalculate recalcMode,

@@ -348,7 +348,7 @@ Slot* Pipeline::WaitForFreeSlot() {
 void Pipeline::Queue(Slot* slot, long seq, BlockEnd end) {
   slot->block.firstRow = nextRow_;
   const std::string& input = slot->block.input;
-  nextRow_ += static_cast<int>(std::count(input.begin(), input.end(), '\n'));
+  nextRow_ += static_cast<int>(hooks_.RowsIn(input));
   std::lock_guard<std::mutex> lock(mutex_);
   slot->seq = seq;
   slot->block.last = end == BlockEnd::kLast;

@@ -69,6 +69,9 @@ class ParallelBatchHooks {
   // whose rows may hold line breaks (quoted cells) finds their ends itself.
   virtual std::size_t WholeRowsLength(std::string_view bytes,
                                       std::size_t searched) const;
+  // The rows that a block holds, for the first row of the next: its line
+  // feeds by default.
+  virtual long RowsIn(std::string_view block) const;
 
   // Called on the calling thread to name the rest of the file on one thread,
   // from the reader of pel (its header read, its bytes given back), into the

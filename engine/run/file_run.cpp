@@ -158,8 +158,7 @@ bool FileRun::CloseTables() {
 // The loop.
 
 bool FileRun::NamesInParts() const {
-  if (!partsNamer_ || !adjusters_.empty() || listener_ || keepIronKinds_ ||
-      Parts() == nullptr) {
+  if (!partsNamer_ || !adjusters_.empty() || Parts() == nullptr) {
     return false;
   }
   for (const AnalysisSink* sink : sinks_) {
@@ -313,9 +312,11 @@ void FileRun::NameAnalysis(const SourcedAnalysis& analysis) {
   LoadAnalysis(tables_, analysis.specimen, analysis.oxide);
   specimenAsRead_ = tables_.specimen.name;
   if (keepIronKinds_) KeepIronOfAnalysis(analysis);
-  if (listener_) {
-    listener_({tables_.specimen.name, tables_.oxide, analysis.iron,
-               analysis.flags, line_});
+  if (rowsWriter_) {
+    rowsWriter_({tables_.specimen.name, tables_.oxide, analysis.iron,
+                 analysis.flags, line_},
+                *rows_, reporter_, rowCounts_);
+    NoteRowsWritten();
   }
   for (AnalysisAdjuster* adjuster : adjusters_) {
     adjuster->Adjust(tables_.oxide, tables_.specimen, line_);
@@ -458,11 +459,46 @@ void FileRun::KeepIronOfAnalysis(
   }
 }
 
+void FileRun::AddIronOfPart(const std::vector<IronKind>& kinds,
+                            const std::vector<std::string>& lines) {
+  for (const IronKind& part : kinds) {
+    auto kind = std::find_if(
+        ironKinds_.begin(), ironKinds_.end(),
+        [&part](const IronKind& known) { return known.iron == part.iron; });
+    if (kind == ironKinds_.end()) {
+      kind = ironKinds_.insert(ironKinds_.end(), IronKind{part.iron, 0, {}});
+    }
+    kind->analyses += part.analyses;
+    for (const long line : part.firstLines) {
+      if (kind->firstLines.size() < kIronExampleLines) {
+        kind->firstLines.push_back(line);
+      }
+    }
+  }
+  ironLines_.insert(ironLines_.end(), lines.begin(), lines.end());
+}
+
 void FileRun::AddPart(const FileSummary& summary, const std::string& reports,
                       const std::string& firstError) {
   summary_.Add(summary);
+  if (peloran_import::DelimitedSource* importer = source_->Importer()) {
+    importer->AddPartCounts(summary.imported);
+  }
   reporter_.Relay(reports);
   if (firstError_.empty()) firstError_ = firstError;
+}
+
+void FileRun::AddRowsOfPart(const std::string& rows,
+                            const ReadRowCounts& counts) {
+  rows_->write(rows.data(), static_cast<std::streamsize>(rows.size()));
+  NoteRowsWritten();
+  rowCounts_.Add(counts);
+}
+
+void FileRun::NoteRowsWritten() {
+  if (rowsWriteError_ == 0 && rows_->fail()) {
+    rowsWriteError_ = errno != 0 ? errno : EIO;
+  }
 }
 
 void FileRun::StopAtWriteError(int systemError) {

@@ -37,6 +37,23 @@ struct ReadAnalysis {
   long line;
 };
 
+// What the rows that a run writes of each analysis as it is read counted.
+struct ReadRowCounts {
+  long rounded = 0;     // values rounded to the 15 characters of a cell
+  long unwritable = 0;  // analyses with a value that no cell holds
+  void Add(const ReadRowCounts& part) {
+    rounded += part.rounded;
+    unwritable += part.unwritable;
+  }
+};
+
+// Writes the rows of one analysis as read (`import`'s rows of the program's
+// own format) to rows, its reports to reporter and its counts to counts.
+// Called on the thread that reads the analysis: it keeps nothing itself.
+using ReadRowsWriter =
+    std::function<void(const ReadAnalysis& analysis, std::ostream& rows,
+                       Reporter& reporter, ReadRowCounts& counts)>;
+
 class FileRun;
 
 // Names the analyses of a run's open file in another way than the loop on
@@ -85,15 +102,25 @@ class FileRun {
 
   // Names the analyses of the file with namer, in parts of the file, where
   // the file can be read in parts and every sink takes parts; a run with
-  // adjusters, or that hands on each analysis as it is read (OnRead,
-  // KeepIron), stays on one thread.
+  // adjusters stays on one thread.
   void NameInParts(LinesNamer namer) { partsNamer_ = std::move(namer); }
 
-  // Calls listener with every analysis that is to be named, as read and
-  // with its iron resolved, before it is recalculated.
-  void OnRead(std::function<void(const ReadAnalysis&)> listener) {
-    listener_ = std::move(listener);
+  // Writes with writer the rows of every analysis that is to be named, as
+  // read and with its iron resolved, before it is recalculated, to rows,
+  // which must outlive the run.  On several threads each part's rows are
+  // made in memory and put into rows in file order (AddRowsOfPart).
+  void WriteRowsOnRead(ReadRowsWriter writer, std::ostream& rows) {
+    rowsWriter_ = std::move(writer);
+    rows_ = &rows;
   }
+  const ReadRowsWriter& RowsWriter() const { return rowsWriter_; }
+  // What the rows written counted, and the system's reason (errno) of the
+  // first write to them that failed, 0 for none.
+  const ReadRowCounts& RowCounts() const { return rowCounts_; }
+  int RowsWriteError() const { return rowsWriteError_; }
+  // Puts the rows of a part, named apart, into the run's, with their
+  // counts: on the writing thread, in file order.
+  void AddRowsOfPart(const std::string& rows, const ReadRowCounts& counts);
 
   // Reads, names and writes every analysis, calling progress after each
   // one (after each part of the file on several threads), and closes the
@@ -111,9 +138,13 @@ class FileRun {
   // (NamingStopped) ends the run, with the tables' report of it.
   RunEnd EndAtStop();
   // Adds what a part of the file, named apart, met: its summary, its
-  // reports (in the Reporter's form) and its first error.
+  // reports (in the Reporter's form) and its first error; the importer's
+  // counts of a delimited file's part go to the importer of the whole.
   void AddPart(const FileSummary& summary, const std::string& reports,
                const std::string& firstError);
+  // Reads on from row row, where the parts named before it end: the rest of
+  // a file that no part holds, named on this thread.
+  void ResumeAfterParts(long row) { source_->ResumeAtRow(row); }
   // Reports a table that could not be written, for the reason systemError
   // (errno), and stops the run (NamingStopped).
   [[noreturn]] void StopAtWriteError(int systemError);
@@ -182,14 +213,19 @@ class FileRun {
 
   // Keeps the iron of the analyses by kind, for IronKinds, and with
   // everyAnalysis also a line for each analysis ("N: iron FeOT, split by
-  // ..."; the flags after it), for IronLines.  Either keeps the file on one
-  // thread.
+  // ..."; the flags after it), for IronLines.
   void KeepIron(bool everyAnalysis) {
     keepIronKinds_ = true;
     keepIronLines_ = everyAnalysis;
   }
+  bool KeepsIron() const { return keepIronKinds_; }
+  bool KeepsIronLines() const { return keepIronLines_; }
   const std::vector<IronKind>& IronKinds() const { return ironKinds_; }
   const std::vector<std::string>& IronLines() const { return ironLines_; }
+  // Adds the iron of the analyses of a part, named apart, to the run's: on
+  // the writing thread, in file order.
+  void AddIronOfPart(const std::vector<IronKind>& kinds,
+                     const std::vector<std::string>& lines);
 
  private:
   // The reader's reports, in the run's Reporter; the first error is kept.
@@ -226,6 +262,9 @@ class FileRun {
   // (metamorphic, qapf-differs).
   std::string FlagsOfNamedAnalysis(unsigned qualityFlags) const;
 
+  // Keeps the reason of a write to the rows that failed, while errno holds
+  // it.
+  void NoteRowsWritten();
   // "file:line" of the analysis being named.
   std::string AnalysisPlace() const;
   // Says why a file that was read to its end gave no analysis, and gives
@@ -267,7 +306,10 @@ class FileRun {
   uncertainty::AnalysisAsRead asRead_;
   uncertainty::NameConfidence confidence_;
 
-  std::function<void(const ReadAnalysis&)> listener_;
+  ReadRowsWriter rowsWriter_;
+  std::ostream* rows_ = nullptr;
+  ReadRowCounts rowCounts_;
+  int rowsWriteError_ = 0;
   std::vector<IronKind> ironKinds_;
   std::vector<std::string> ironLines_;
   std::string ironLineStart_;  // "4: iron FeOT, ...": the line being made

@@ -22,6 +22,12 @@ struct RunExtras : BlockExtras {
   std::string firstError;
   // The part of each sink of the run, in the order of the run's sinks.
   std::vector<std::unique_ptr<PartSink>> sinks;
+  // The rows written of each analysis as it was read, and their counts.
+  std::string readRows;
+  ReadRowCounts rowCounts;
+  // The iron of the analyses, by kind and line by line.
+  std::vector<FileRun::IronKind> ironKinds;
+  std::vector<std::string> ironLines;
   RunEnd end = RunEnd::kAllRead;
 };
 
@@ -56,6 +62,11 @@ class RunWorker : public BlockWorker {
       extras->sinks.push_back(sink->MakePartSink());
       run_->AddSink(*extras->sinks.back());
     }
+    if (whole_.RowsWriter()) {
+      readRows_.Target(&extras->readRows);
+      run_->WriteRowsOnRead(whole_.RowsWriter(), readRows_);
+    }
+    if (whole_.KeepsIron()) run_->KeepIron(whole_.KeepsIronLines());
     run_->OpenPart(*whole_.Parts(), block.input, block.firstRow);
     SetThreadReportStream(&discard_);
     extras->end = run_->NameOnOneThread([] { return false; });
@@ -73,6 +84,9 @@ class RunWorker : public BlockWorker {
     }
     extras->summary = run_->Summary();
     extras->firstError = run_->FirstError();
+    extras->rowCounts = run_->RowCounts();
+    extras->ironKinds = run_->IronKinds();
+    extras->ironLines = run_->IronLines();
     block.extras = std::move(extras);
   }
 
@@ -87,6 +101,7 @@ class RunWorker : public BlockWorker {
   StringSink tables_[numOutputFiles];
   StringSink reports_;
   StringSink verticalText_;
+  StringSink readRows_;
   Reporter reporter_;
   std::ostream discard_;
   VerticalRecords vertical_;
@@ -109,6 +124,12 @@ class RunBatchHooks : public ParallelBatchHooks {
   void BlockWritten(PELORAN& /*pel*/, const NamedBlock& block) override {
     const auto& extras = static_cast<const RunExtras&>(*block.extras);
     run_.AddPart(extras.summary, extras.reports, extras.firstError);
+    if (run_.RowsWriter()) {
+      run_.AddRowsOfPart(extras.readRows, extras.rowCounts);
+    }
+    if (run_.KeepsIron()) {
+      run_.AddIronOfPart(extras.ironKinds, extras.ironLines);
+    }
     for (const std::unique_ptr<PartSink>& sink : extras.sinks) {
       // Reported now, while errno still holds the reason.
       if (!sink->HandOn()) run_.StopAtWriteError(errno);
@@ -125,10 +146,14 @@ class RunBatchHooks : public ParallelBatchHooks {
                               std::size_t searched) const override {
     return run_.Parts()->WholeRowsLength(bytes, searched);
   }
+  long RowsIn(std::string_view block) const override {
+    return run_.Parts()->RowsIn(block);
+  }
 
-  void NameRest(PELORAN& /*pel*/, ERecalculate /*recalcMode*/,
+  void NameRest(PELORAN& pel, ERecalculate /*recalcMode*/,
                 ECO2Usage /*CO2usage*/,
                 const StopTest& stopRequested) override {
+    run_.ResumeAfterParts(pel.inputRow);
     end_ = run_.NameOnOneThread(stopRequested);
   }
 
@@ -144,10 +169,29 @@ RunEnd NameInParallel(FileRun& run, const StopTest& progress, int jobs,
                       std::size_t blockBytes) {
   ParallelBatchOptions options;
   options.threads = jobs;
-  if (blockBytes > 0) options.blockBytes = blockBytes;
+  if (blockBytes > 0) {
+    options.blockBytes = blockBytes;
+  } else if (run.Delimited()) {
+    // A database export spends some three times the bytes of the own format
+    // on an analysis (its quotes, its empty cells, its columns of metadata):
+    // its blocks hold as many analyses as the own format's.
+    constexpr std::size_t kExportBytesPerOwnByte = 4;
+    bool smallBlocks = false;
+    for (int i = 0; i < numOutputFiles; ++i) {
+      const char type = run.Tables().outputTableType[i];
+      smallBlocks = smallBlocks || (run.Tables().outputDefined[i] &&
+                                    (type == 'S' || type == 'V'));
+    }
+    options.blockBytes = kExportBytesPerOwnByte *
+                         (smallBlocks ? ParallelBatchOptions::kSmallBlockBytes
+                                      : ParallelBatchOptions::kLargeBlockBytes);
+  }
   options.verticalColumns = run.Tables().VerticalColumns();
   RunBatchHooks hooks(run);
   peloran_import::OwnFormatReader& reader = run.Reader();
+  // The importer of a delimited file has read its header: the reader of
+  // the own format reads none, and only cuts the rows into parts.
+  if (run.Delimited()) reader.inputHeaderRead = true;
   for (;;) {
     try {
       NameEveryAnalysisInParallel(

@@ -11,6 +11,8 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace peloran_import {
 namespace {
@@ -70,6 +72,76 @@ TEST(FormatValueCell, RandomValuesFitAndRoundTrip) {
   }
 }
 
+// The cell as the standard library's exact formatters make it: the
+// shortest fixed text that reads back as value when it fits, otherwise
+// value rounded half to even to the most decimals that fit, without
+// trailing zeros.
+std::string LibraryCell(double value) {
+  if (!(value > 0) || value >= 1e15) return "";
+  char text[400];
+  auto r =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  std::size_t length = static_cast<std::size_t>(r.ptr - text);
+  if (length <= 15) return std::string(text, length);
+  const int whole =
+      value < 1 ? 1 : static_cast<int>(std::floor(std::log10(value))) + 1;
+  for (int decimals = std::max(0, 15 - whole - 1); decimals >= 0; --decimals) {
+    r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
+                      decimals);
+    length = static_cast<std::size_t>(r.ptr - text);
+    if (length <= 15) break;
+  }
+  if (length > 15) return "";
+  std::string cell(text, length);
+  if (cell.find('.') != std::string::npos) {
+    while (cell.back() == '0') cell.pop_back();
+    if (cell.back() == '.') cell.pop_back();
+  }
+  return cell;
+}
+
+// The cells agree with the library's formatters digit for digit: values
+// read from short decimals, scaled from ppm, split iron, exact binary
+// halves at the last decimal that fits, and the neighbours of every power
+// of ten.
+TEST(FormatValueCell, SameDigitsAsTheLibrary) {
+  std::vector<double> values;
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<long> mantissa(1, 99999999);
+  std::uniform_int_distribution<int> places(0, 9);
+  std::uniform_real_distribution<double> exponent(-16, 15.2);
+  for (int i = 0; i < 200000; ++i) {
+    const double decimal =
+        static_cast<double>(mantissa(random)) / std::pow(10.0, places(random));
+    values.push_back(decimal);
+    values.push_back(decimal * 1.3508 / 10000);  // Zr ppm as ZrO2 wt %
+    values.push_back(decimal * 0.8998);          // FeO of an Fe2O3 total
+    values.push_back(std::pow(10.0, exponent(random)));
+  }
+  for (int bits = 1; bits <= 16; ++bits) {
+    for (int whole = 0; whole <= 14; ++whole) {
+      values.push_back(std::pow(10.0, whole) + std::ldexp(1.0, -bits));
+      values.push_back(std::pow(10.0, whole) + 3 * std::ldexp(1.0, -bits));
+    }
+  }
+  for (int power = -13; power <= 15; ++power) {
+    double value = std::pow(10.0, power);
+    for (int step = 0; step < 4; ++step) value = std::nextafter(value, 0.0);
+    for (int step = 0; step < 8; ++step) {
+      values.push_back(value);
+      value = std::nextafter(value, 1e300);
+    }
+  }
+  for (const double value : values) {
+    bool exact;
+    const std::string text = FormatValueCell(value, exact);
+    ASSERT_EQ(text, LibraryCell(value)) << std::hexfloat << value;
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    ASSERT_EQ(exact, !text.empty() && back == value) << value;
+  }
+}
+
 // A value without a cell the menu reads makes the row unwritten, never a
 // row with an empty cell.
 TEST(WriteOwnRow, ValueWithoutCellIsNotWritten) {
@@ -87,6 +159,26 @@ TEST(WriteOwnRow, ValueWithoutCellIsNotWritten) {
   }
   for (const double value : {0.0, 1e-300, 100.0, 999999999999999.0}) {
     EXPECT_TRUE(FitsValueCell(value)) << value;
+  }
+}
+
+// A name of any length stays on its row: a long one goes out apart from
+// its cells, its tabs and line breaks made spaces as in a short one.
+TEST(WriteOwnRow, NamesOfAnyLengthOnOneLine) {
+  for (const std::size_t length : {1u, 255u, 256u, 257u, 5000u}) {
+    SCOPED_TRACE(length);
+    std::string name(length, 'x');
+    name[0] = '\t';
+    name[length / 2] = '\r';
+    std::string expected = name;
+    std::replace_if(
+        expected.begin(), expected.end(),
+        [](char c) { return c == '\t' || c == '\r'; }, ' ');
+    SOxidepc ox{};
+    ox.named.SiO2 = 50.25;
+    std::ostringstream out;
+    EXPECT_EQ(WriteOwnRow(out, name, ox), 0);
+    EXPECT_EQ(out.str(), expected + "\t50.25" + std::string(25, '\t') + "\n");
   }
 }
 

@@ -21,33 +21,12 @@
 #include <vector>
 
 #include "tests/jobs/generated_cases.h"
+#include "tests/jobs/program_outcome.h"
 #include "tests/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// What one run of the program leaves: its exit status, its standard error
-// and every file it wrote, by name.
-struct Outcome {
-  int status = -1;
-  std::string err;
-  std::map<std::string, std::string> files;
-};
-
-// Runs the program in folder with args; the tables go to folder/out.
-Outcome RunInFolder(const fs::path& folder,
-                    const std::vector<std::string>& args) {
-  const fs::path out = folder / "out";
-  fs::remove_all(out);
-  fs::create_directory(out);
-  const ProgramRun run = RunProgram(PELORAN_PROGRAM, folder, args);
-  Outcome outcome{run.status, run.err, {}};
-  for (const auto& entry : fs::directory_iterator(out)) {
-    outcome.files[entry.path().filename()] = ReadFile(entry.path());
-  }
-  return outcome;
-}
 
 // The options of `peloran name` for a generated case, chosen by its seed.
 std::vector<std::string> NameOptions(const GeneratedCase& made, unsigned seed) {

@@ -15,10 +15,12 @@ Saves a screenshot in the temporary folder, or at SCREENSHOT when given.
 """
 
 import base64
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -223,6 +225,10 @@ class PageInBrowser(unittest.TestCase):
         WebDriverWait(self.driver, RUN_TIMEOUT).until(
             lambda d: len(d.find_elements(By.CSS_SELECTOR,
                                           "#analyses tbody tr")) == 6)
+        # The filters are filled a moment after the table is shown.
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: d.find_elements(
+                By.CSS_SELECTOR, "#filter-root option[value='Basalt']"))
         Select(self.driver.find_element(By.ID, "filter-root")) \
             .select_by_value("Basalt")
         WebDriverWait(self.driver, RUN_TIMEOUT).until(
@@ -285,6 +291,105 @@ class PageInBrowser(unittest.TestCase):
             lambda d: len(d.find_elements(By.CSS_SELECTOR,
                                           "#analyses tbody tr")) ==
             6 * len(names))
+
+    def ColumnCells(self, column):
+        """The cells of one column of the table of analyses, as shown."""
+        return self.driver.execute_script("""
+            const index = [...document.querySelectorAll('#analyses th')]
+                .findIndex((th) => th.dataset.column === arguments[0]);
+            return [...document.querySelectorAll('#analyses tbody tr')]
+                .map((tr) => tr.children[index].textContent);""", column)
+
+    def test_the_status_times_the_wait_from_the_choice(self):
+        """On a freshly loaded page, the seconds in the status run from
+        the choice of the file to the summary and the first rows of the
+        table on the page, and cover the worker's reading and naming; the
+        rest of the table's page of rows follows, and a filter goes
+        through every row."""
+        lines = (self.inputs / "lavas.txt").read_text().splitlines()
+        count = 3000 * (len(lines) - 1)
+        rows = [lines[0]] + [
+            f"copy {i} of {line}" for i in range(3000) for line in lines[1:]]
+        (self.inputs / "many.txt").write_text("\n".join(rows) + "\n")
+        self.driver.get(PAGE.as_uri())
+        self.driver.execute_script("""
+            window.atDone = null;
+            const status = document.getElementById('status');
+            new MutationObserver(() => {
+              if (status.dataset.state !== 'done' || window.atDone) return;
+              window.atDone = {
+                summary: document.getElementById('summary').textContent,
+                rows: document.querySelectorAll('#analyses tbody tr').length,
+              };
+            }).observe(status, {attributes: true});""")
+        chooser = self.driver.find_element(By.ID, "files")
+        start = time.perf_counter()
+        chooser.send_keys(str(self.inputs / "many.txt"))
+        WebDriverWait(self.driver, RUN_TIMEOUT, poll_frequency=0.02).until(
+            lambda d: d.execute_script("return window.atDone;"))
+        waited = time.perf_counter() - start
+        at_done = self.driver.execute_script("return window.atDone;")
+        self.assertIn(f"many.txt: {count} analyses named",
+                      at_done["summary"])
+        self.assertGreater(at_done["rows"], 0)
+        status = self.driver.find_element(By.ID, "status")
+        seconds = float(status.get_attribute("data-seconds"))
+        said = re.match(rf"{count:,} analyses named in (\d+\.\d\d) s",
+                        status.text)
+        self.assertIsNotNone(said, status.text)
+        self.assertAlmostEqual(float(said[1]), seconds, delta=0.005)
+        worker = self.driver.execute_script("""
+            return performance.getEntriesByType('measure')
+                .filter((m) => ['peloran-engine-wait', 'peloran-read',
+                                'peloran-engine-run'].includes(m.name))
+                .reduce((sum, m) => sum + m.duration, 0);""")
+        self.assertGreater(worker, 0)
+        self.assertLessEqual(worker / 1000, seconds)
+        self.assertLessEqual(seconds, waited)
+        # The rest of the page of rows, then the rows of one root name.
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: len(d.find_elements(By.CSS_SELECTOR,
+                                          "#analyses tbody tr")) == 500)
+        self.assertEqual(
+            self.driver.find_element(By.ID, "shown").text,
+            f"500 of {count} shown ({count} analyses)")
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: d.find_elements(
+                By.CSS_SELECTOR, "#filter-root option[value='Rhyolite']"))
+        Select(self.driver.find_element(By.ID, "filter-root")) \
+            .select_by_value("Rhyolite")
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: d.find_element(By.ID, "shown").text ==
+            f"500 of 3000 shown ({count} analyses)" and len(
+                self.ColumnCells("root")) == 500)
+        self.assertEqual(set(self.ColumnCells("root")), {"Rhyolite"})
+        # The page of the other tests.
+        self.driver.get(PAGE.as_uri())
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: d.find_elements(By.ID, "recalc"))
+
+    def test_the_order_chosen_holds_for_a_new_run(self):
+        self.SetOptions(recalc="anhydrous", iron="le-maitre-volcanic",
+                        on_error="stop")
+        self.Upload("lavas.txt")
+        self.driver.find_element(
+            By.CSS_SELECTOR, "#analyses th[data-column='SiO2']").click()
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: (lambda cells: cells == sorted(cells, key=float))(
+                self.ColumnCells("SiO2")))
+        before = self.ColumnCells("specimen")
+        # Another option names the file again; its table comes sorted.
+        self.driver.execute_script("""
+            const recalc = document.getElementById('recalc');
+            recalc.value = 'hydrous';
+            recalc.dispatchEvent(new Event('change', {bubbles: true}));""")
+        WebDriverWait(self.driver, RUN_TIMEOUT).until(
+            lambda d: d.find_element(By.ID, "status").get_attribute(
+                "data-state") == "done")
+        cells = self.ColumnCells("SiO2")
+        self.assertEqual(cells, sorted(cells, key=float))
+        self.assertEqual(sorted(self.ColumnCells("specimen")), sorted(before))
+        self.SetOptions(recalc="anhydrous")
 
     def test_nothing_is_asked_of_the_network(self):
         self.Upload("lavas.txt")

@@ -2,7 +2,8 @@
 //
 //   node node_outputs_test.js ENGINE_JS PROGRAM SOURCE_DIR
 //
-// Names files with the engine as the page's worker does (engine_calls.js)
+// Names files with the engine as the page's worker does (engine_calls.js:
+// what the page shows, then the tables, in two runs)
 // and with PROGRAM (`peloran name --format csv`, `peloran name -t H`,
 // `peloran plot`) for the same options, and compares the CSV table, the H
 // table, the diagram and the reports: generated analyses of the program's
@@ -20,7 +21,8 @@ const path = require('path');
 
 const [enginePath, programArgument, sourceDir] = process.argv.slice(2);
 const program = path.resolve(programArgument);
-const {NameFiles} = require(path.resolve(sourceDir, 'web', 'engine_calls.js'));
+const {NameFiles, kShownOutputs, kTableOutputs} =
+    require(path.resolve(sourceDir, 'web', 'engine_calls.js'));
 
 // Analyses of the generated file: enough for the density plot and for
 // every block size of the tables.
@@ -121,16 +123,20 @@ function FirstDifference(a, b) {
   return 'byte ' + i + ':\n  page: ' + around(a) + '\n  peloran: ' + around(b);
 }
 
+// Names a file as the page does, in its two runs (what it shows, then the
+// tables), and compares each output with the command line's.
 function CheckCase(engine, folder, name, options) {
-  const page = NameFiles(engine, [{name, bytes: fs.readFileSync(
-      path.join(folder, name))}], PageOptions(options));
+  const files = [{name, bytes: fs.readFileSync(path.join(folder, name))}];
+  const page = NameFiles(engine, files, PageOptions(options), kShownOutputs);
+  const tables = NameFiles(engine, files, PageOptions(options),
+                           kTableOutputs).files[0];
   const native = NativeOutputs(folder, name, options);
   const outputs = page.files[0];
   const label = name + ' ' + options.join(' ');
   for (const kind of ['csv', 'h']) {
-    assert.ok(Buffer.from(outputs[kind]).equals(native[kind]),
+    assert.ok(Buffer.from(tables[kind]).equals(native[kind]),
               label + ': the ' + kind + ' table differs at ' +
-              FirstDifference(outputs[kind], native[kind]));
+              FirstDifference(tables[kind], native[kind]));
   }
   assert.ok(Buffer.from(page.svg).equals(native.svg),
             label + ': the diagram differs at ' +
