@@ -111,9 +111,8 @@ class ResultRows : public AnalysisSink {
       text_.append(number, FormatFixed2(value, number));
     }
     const RockSchemes schemes = SchemesOf(analysis.oxide, analysis.norm);
-    for (const std::string& cell :
-         {schemes.qapf, std::string(schemes.alumina), schemes.frost,
-          std::string(schemes.k2oSeries)}) {
+    for (const char* cell :
+         {schemes.qapf, schemes.alumina, schemes.frost, schemes.k2oSeries}) {
       text_ += '\t';
       text_ += cell;
     }

@@ -144,7 +144,7 @@ BinaryScheme MakeShandScheme() {
           "CaO less 10/3 P2O5 for apatite",
           {std::move(panel)},
           [](const SOxidepc& oxide, const SNormpc&) {
-            return std::string(alumina::ClassOf(alumina::SaturationOf(oxide)));
+            return alumina::ClassOf(alumina::SaturationOf(oxide));
           },
           "without alkalis"};
 }
@@ -237,7 +237,7 @@ BinaryScheme MakeK2OScheme() {
           "tabulates them; weight %",
           {std::move(panel)},
           [](const SOxidepc& oxide, const SNormpc&) {
-            return std::string(k2o_series::SeriesOf(oxide));
+            return k2o_series::SeriesOf(oxide);
           },
           "without SiO2"};
 }

@@ -59,8 +59,8 @@ struct BinaryScheme {
   const char* classHeading;  // the legend's heading of the classes
   const char* source;        // the publications, under the legend
   std::vector<BinaryPanel> panels;
-  // The class of an analysis, "" for none.
-  std::string (*classOf)(const SOxidepc& oxide, const SNormpc& norm);
+  // The class of an analysis, a fixed text of its scheme; "" for none.
+  const char* (*classOf)(const SOxidepc& oxide, const SNormpc& norm);
   const char* notDrawn;  // what a point lacks, for the legend's count
 };
 

@@ -45,12 +45,25 @@ class CsvTable : public AnalysisSink {
   // the header row (whole's).
   CsvTable(std::ostream& out, const CsvTable& whole);
 
+  // Makes room for length more characters at out, a place in row_, and
+  // returns out, moved with row_ when row_ had to grow.
+  char* Room(char* out, std::size_t length);
+  // Appends a text of the row: a field, quoted where it must be.
+  char* AppendText(char* out, const char* text);
+  // Appends the columns of the draws and the traces of the analysis.
+  char* AppendDrawsAndTraces(char* out, const NamedAnalysis& analysis);
+
   std::ostream& out_;
   std::size_t keptCount_;
   bool withDraws_;
   peloran_traces::TraceTableLayout traces_;
-  // The row being composed; kept from row to row with its room.
+  // The characters of the row being composed, written by place: the buffer
+  // keeps its size from row to row and only grows, so that a row costs no
+  // operation of the string and no allocation.
   std::string row_;
+  // The cells of the draws and the traces, which their columns append to a
+  // string; kept with its room.
+  std::string drawsAndTraces_;
 };
 
 #endif  // PELORAN_ENGINE_RUN_CSV_TABLE_H_

@@ -375,7 +375,7 @@ void FileRun::CountRootName() {
 std::string FileRun::FlagsOfNamedAnalysis(unsigned qualityFlags) const {
   std::string flags = peloran_import::FlagsText(qualityFlags);
   if (drawNamer_) uncertainty::AppendFlagWords(confidence_, flags);
-  const std::string qapfName =
+  const char* qapfName =
       scheme_ == NamingScheme::kPlutonic ? qapf::NameOf(tables_.norm) : "";
   return JoinFlags(flags, NamingFlags(scheme_, qapfName, tables_.TASRootName));
 }

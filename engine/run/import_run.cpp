@@ -170,13 +170,15 @@ std::string DescribeRockSchemes(const RockSchemes& schemes) {
     return std::string(label) + " " + number;
   };
   std::string text;
-  if (!schemes.qapf.empty()) text += "; qapf: " + schemes.qapf;
+  if (*schemes.qapf != '\0') text += std::string("; qapf: ") + schemes.qapf;
   if (*schemes.alumina != '\0') {
     text += std::string("; alumina: ") + schemes.alumina + " (" +
             ratio(kResultACNKLabel, schemes.ACNK) + ", " +
             ratio(kResultANKLabel, schemes.ANK) + ")";
   }
-  if (!schemes.frost.empty()) text += "; frost: " + schemes.frost;
+  if (*schemes.frost != '\0') {
+    text += std::string("; frost: ") + schemes.frost;
+  }
   if (*schemes.k2oSeries != '\0') {
     text += std::string("; k2o_series: ") + schemes.k2oSeries;
   }

@@ -23,8 +23,6 @@
 #ifndef PELORAN_ENGINE_SCHEMES_FROST_H_
 #define PELORAN_ENGINE_SCHEMES_FROST_H_
 
-#include <string>
-
 #include "engine/peloran.h"
 
 namespace frost {
@@ -76,8 +74,13 @@ const char* FeWord(const SOxidepc& oxide);
 const char* MALIWord(const SOxidepc& oxide);
 
 // "magnesian calc-alkalic peraluminous": the three words; "" outside 50 to
-// 80 % SiO2 or where the alumina saturation has no class.
-std::string TypeOf(const SOxidepc& oxide);
+// 80 % SiO2 or where the alumina saturation has no class.  A fixed text:
+// every analysis of a batch is typed without an allocation.
+const char* TypeOf(const SOxidepc& oxide);
+
+// The type as above, of an analysis whose alumina saturation class
+// (alumina::ClassOf) is saturation.
+const char* TypeOf(const SOxidepc& oxide, const char* saturation);
 
 }  // namespace frost
 

@@ -2,6 +2,8 @@
 
 #include "engine/schemes/qapf.h"
 
+#include <string>
+
 namespace qapf {
 
 namespace {
@@ -96,9 +98,48 @@ constexpr NameKind kKinds[] = {
     {"clinopyroxenite", Kind::kPyroxenite},
 };
 
+// The foid-bearing names of the fields, made once from the field names.
+constexpr char kFoidBearing[] = "foid-bearing ";
+
+struct FoidBearingNames {
+  FoidBearingNames() {
+    for (std::size_t band = 0; band < std::size(kFieldNames); ++band) {
+      for (std::size_t column = 0; column < std::size(kFieldNames[band]);
+           ++column) {
+        names[band][column] =
+            std::string(kFoidBearing) + kFieldNames[band][column];
+      }
+    }
+  }
+  std::string names[std::size(kFieldNames)][std::size(kFieldNames[0])];
+};
+
+// The band and column of a point within the figure.
+struct FieldPlace {
+  int band;
+  int column;
+};
+
+// The place of a point of the figure; nothing above it.
+std::optional<FieldPlace> FieldPlaceOf(SQAnorPoint point) {
+  if (point.Qprime > kTopQprime) return std::nullopt;
+  const int band = point.Qprime > kQuartzRichQprime      ? 0
+                   : point.Qprime > kQuartzBearingQprime ? 1
+                                                         : 2;
+  // The lines do not cross within the figure (at each of their corners
+  // they follow one another in ANOR), so that the point is right of every
+  // line before the first that it is not right of.
+  int column = 0;
+  for (std::span<const SPlotPoint> line : kAnorLines) {
+    if (!(point.ANOR > *XOnLine(line, point.Qprime))) break;
+    ++column;
+  }
+  return FieldPlace{band, column};
+}
+
 Kind KindOf(std::string_view name) {
-  constexpr std::string_view kFoidBearing = "foid-bearing ";
-  if (name.starts_with(kFoidBearing)) name.remove_prefix(kFoidBearing.size());
+  const std::string_view foidBearing = kFoidBearing;
+  if (name.starts_with(foidBearing)) name.remove_prefix(foidBearing.size());
   for (const NameKind& entry : kKinds) {
     if (entry.name == name) return entry.kind;
   }
@@ -116,15 +157,8 @@ std::optional<SQAnorPoint> QAnorPoint(const SNormpc& norm) {
 }
 
 const char* FieldName(SQAnorPoint point) {
-  if (point.Qprime > kTopQprime) return "";
-  const int band = point.Qprime > kQuartzRichQprime      ? 0
-                   : point.Qprime > kQuartzBearingQprime ? 1
-                                                         : 2;
-  int column = 0;
-  for (std::span<const SPlotPoint> line : kAnorLines) {
-    if (point.ANOR > *XOnLine(line, point.Qprime)) ++column;
-  }
-  return kFieldNames[band][column];
+  const std::optional<FieldPlace> place = FieldPlaceOf(point);
+  return place ? kFieldNames[place->band][place->column] : "";
 }
 
 bool IsUltramafic(const SNormpc& norm) {
@@ -158,7 +192,7 @@ const char* UltramaficName(const SNormpc& norm) {
   return "websterite";
 }
 
-std::string NameOf(const SNormpc& norm) {
+const char* NameOf(const SNormpc& norm) {
   const SNormNames& n = norm.named;
   if (IsUltramafic(norm)) return UltramaficName(norm);
   const std::optional<SQAnorPoint> point = QAnorPoint(norm);
@@ -167,7 +201,10 @@ std::string NameOf(const SNormpc& norm) {
   if (foids > 0) {
     const double Fprime = 100 * foids / (foids + n.orth + n.ab + n.an);
     if (Fprime >= kFoidBearingMaxFprime) return "";
-    return std::string("foid-bearing ") + FieldName(*point);
+    const std::optional<FieldPlace> place = FieldPlaceOf(*point);
+    if (!place) return kFoidBearing;
+    static const FoidBearingNames foidBearing;
+    return foidBearing.names[place->band][place->column].c_str();
   }
   const char* name = FieldName(*point);
   if (name == std::string_view(kTonalite) && IsTrondhjemite(n)) {

@@ -39,7 +39,6 @@
 
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "engine/peloran.h"
@@ -111,8 +110,10 @@ const char* UltramaficName(const SNormpc& norm);
 bool IsUltramafic(const SNormpc& norm);
 
 // The normative plutonic name of a norm: ultramafic, Q'-ANOR (with
-// trondhjemite) or foid-bearing; "" where it has none.
-std::string NameOf(const SNormpc& norm);
+// trondhjemite) or foid-bearing; "" where it has none.  A fixed text of the
+// classification: every analysis of a batch is named without an
+// allocation.
+const char* NameOf(const SNormpc& norm);
 
 // True when the normative name and the plutonic TAS root name are of
 // different kinds of rock (granite against tonalite, peridotite against

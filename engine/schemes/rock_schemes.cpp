@@ -14,12 +14,12 @@ RockSchemes SchemesOf(const SOxidepc& oxide, const SNormpc& norm) {
   schemes.alumina = alumina::ClassOf(saturation);
   schemes.ACNK = saturation.ACNK;
   schemes.ANK = saturation.ANK;
-  schemes.frost = frost::TypeOf(oxide);
+  schemes.frost = frost::TypeOf(oxide, schemes.alumina);
   schemes.k2oSeries = k2o_series::SeriesOf(oxide);
   return schemes;
 }
 
-std::string NamingFlags(NamingScheme scheme, const std::string& qapf,
+std::string NamingFlags(NamingScheme scheme, const char* qapf,
                         const char* rootName) {
   if (scheme == NamingScheme::kMetamorphic) return kMetamorphicFlag;
   if (scheme == NamingScheme::kPlutonic &&

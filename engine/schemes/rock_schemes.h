@@ -27,14 +27,14 @@ inline constexpr const char* kResultRockSchemeLabels[] = {
 inline constexpr char kMetamorphicFlag[] = "metamorphic";
 inline constexpr char kQAPFDiffersFlag[] = "qapf-differs";
 
-// The classifications of one analysis; an empty text or an absent ratio
-// where the analysis has none.
+// The classifications of one analysis, each a fixed text of its scheme; an
+// empty text or an absent ratio where the analysis has none.
 struct RockSchemes {
-  std::string qapf;
+  const char* qapf = "";
   const char* alumina = "";
   std::optional<double> ACNK;
   std::optional<double> ANK;
-  std::string frost;
+  const char* frost = "";
   const char* k2oSeries = "";
 };
 
@@ -44,7 +44,7 @@ RockSchemes SchemesOf(const SOxidepc& oxide, const SNormpc& norm);
 // The flags of the naming, words separated by spaces: kMetamorphicFlag for
 // the metamorphic scheme, kQAPFDiffersFlag for a plutonic rock whose
 // normative name qapf differs in kind from its root name; "" for none.
-std::string NamingFlags(NamingScheme scheme, const std::string& qapf,
+std::string NamingFlags(NamingScheme scheme, const char* qapf,
                         const char* rootName);
 
 // The quality flags qualityFlags (words) followed by the naming flags.

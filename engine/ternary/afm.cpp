@@ -21,8 +21,10 @@ std::optional<STernaryPoint> AFMPoint(const SOxidepc& oxide) {
 }
 
 bool IsSubalkaline(const char* qualifier) {
+  // Most qualifiers differ from each word in their first letter, which is
+  // asked before a call into the C library.
   for (const char* word : kSubalkalineQualifiers) {
-    if (std::strcmp(qualifier, word) == 0) return true;
+    if (*qualifier == *word && std::strcmp(qualifier, word) == 0) return true;
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -577,6 +578,43 @@ TEST_F(CommandLineTest, CsvSplitsTheNameAndQuotesAsRfc4180Asks) {
   EXPECT_NE(header.find(",norm Total,MgFe,SiUnd,flags,scheme,jensen,afm,qapf,"
                         "alumina,A/CNK,A/NK,frost,k2o_series\r\n"),
             std::string::npos);
+}
+
+TEST_F(CommandLineTest, CsvRowsLongerThanTheirFirstRoomAreWrittenWhole) {
+  // A kept note of 50,000 characters with commas and quotes, between two
+  // ordinary rows: its row outgrows the room every ordinary row fits in,
+  // and is written whole, the rows after it unchanged, on one thread and
+  // on four.  The same file with a short note is the yardstick.
+  std::string note;
+  for (int i = 0; i < 5000; ++i) note += "a,\"b\" cd";
+  std::string quoted = "\"";
+  for (const char c : note) quoted += c == '"' ? "\"\"" : std::string(1, c);
+  quoted += '"';
+  const auto file = [](const std::string& noteCell) {
+    return "Sample,Note,SiO2,Na2O,K2O\nA,short,50,3,1\nB," + noteCell +
+           ",60,4,2\nC,short,70,4,4\n";
+  };
+  WriteFile(cli_ / "long.csv", file(quoted));
+  WriteFile(cli_ / "short.csv", file("short"));
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    const auto csv = [&](const char* input) {
+      const ProgramRun run =
+          RunProgram(kProgram, cli_,
+                     {"name", "-q", "--jobs", jobs, "--format", "csv",
+                      "--keep-columns", "Note", "-o", "-", input});
+      EXPECT_EQ(run.status, 0) << run.err;
+      return run.out;
+    };
+    const std::string withShort = csv("short.csv");
+    const std::string shortRow = withShort.substr(withShort.find("\r\nB,") + 2);
+    const std::size_t noteAt = shortRow.find(",short,");
+    ASSERT_NE(noteAt, std::string::npos);
+    std::string expected = withShort;
+    expected.replace(withShort.find("\r\nB,") + 2 + noteAt, 7,
+                     "," + quoted + ",");
+    EXPECT_EQ(csv("long.csv"), expected);
+  }
 }
 
 }  // namespace

@@ -155,13 +155,13 @@ TEST(Frost, TheLinesOfTheirFiguresAndTheOrderOfTheWords) {
     EXPECT_STREQ(frost::MALIWord(at70(1, 1, c.mali)), c.word) << c.mali;
   }
   // The three words in their order, and nothing outside 50 to 80 % SiO2.
-  EXPECT_EQ(frost::TypeOf(at70(0.5, 0.5, 5)),
-            "magnesian calc-alkalic peraluminous");
+  EXPECT_STREQ(frost::TypeOf(at70(0.5, 0.5, 5)),
+               "magnesian calc-alkalic peraluminous");
   SOxidepc basalt = at70(0.5, 0.5, 5);
   basalt.named.SiO2 = 49.9;
-  EXPECT_EQ(frost::TypeOf(basalt), "");
+  EXPECT_STREQ(frost::TypeOf(basalt), "");
   basalt.named.SiO2 = 80.1;
-  EXPECT_EQ(frost::TypeOf(basalt), "");
+  EXPECT_STREQ(frost::TypeOf(basalt), "");
 }
 
 TEST(QAnor, APointInEachFieldOfStreckeisenAndLeMaitre) {
@@ -208,11 +208,11 @@ TEST(QAnor, TheTonalitesOfTheGeorocExport) {
   // field; the first has the sodic feldspar of a trondhjemite (An 19.6 %,
   // Or 14.0 % of its feldspar, below Barker's line at 21.5 % An), the
   // second (An 22.8 %, Or 11.0 %, the line at 22.2 %) not.
-  EXPECT_EQ(
+  EXPECT_STREQ(
       qapf::NameOf(NormOf(
           {.Q = 28.84, .orth = 9.05, .ab = 42.91, .an = 12.65, .hy = 3.26})),
       "trondhjemite");
-  EXPECT_EQ(
+  EXPECT_STREQ(
       qapf::NameOf(NormOf(
           {.Q = 27.52, .orth = 7.50, .ab = 44.99, .an = 15.47, .hy = 1.99})),
       "tonalite");
@@ -246,7 +246,7 @@ TEST(QAnor, UltramaficNormsByOlivineAndThePyroxenes) {
       {{.an = 2, .di = 40, .hy = 2, .ol = 56}, "wehrlite"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(qapf::NameOf(NormOf(c.norm)), c.name) << c.name;
+    EXPECT_STREQ(qapf::NameOf(NormOf(c.norm)), c.name) << c.name;
   }
   // Felsic minerals 10 % of the norm: no longer ultramafic.
   EXPECT_FALSE(qapf::IsUltramafic(NormOf({.an = 10, .di = 90})));
@@ -255,14 +255,14 @@ TEST(QAnor, UltramaficNormsByOlivineAndThePyroxenes) {
 
 TEST(QAnor, FeldspathoidsAndEmptyNorms) {
   // A little nepheline: the quartz-free name, foid-bearing.
-  EXPECT_EQ(
+  EXPECT_STREQ(
       qapf::NameOf(NormOf({.orth = 30, .ab = 30, .an = 10, .ne = 3, .di = 20})),
       "foid-bearing syenite");
   // F' of 10 % and more: a foid rock, which the diagram does not name.
-  EXPECT_EQ(
+  EXPECT_STREQ(
       qapf::NameOf(NormOf({.orth = 30, .ab = 30, .an = 5, .ne = 8, .di = 20})),
       "");
-  EXPECT_EQ(qapf::NameOf(SNormpc{}), "");
+  EXPECT_STREQ(qapf::NameOf(SNormpc{}), "");
 }
 
 TEST(NamingFlags, KindsOfRockAndTheMetamorphicScheme) {
