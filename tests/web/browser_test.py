@@ -337,7 +337,9 @@ class PageInBrowser(unittest.TestCase):
         said = re.match(rf"{count:,} analyses named in (\d+\.\d\d) s",
                         status.text)
         self.assertIsNotNone(said, status.text)
-        self.assertAlmostEqual(float(said[1]), seconds, delta=0.005)
+        # The status rounds the page's time to hundredths and data-seconds
+        # to thousandths: the two are at most 0.005 + 0.0005 s apart.
+        self.assertAlmostEqual(float(said[1]), seconds, delta=0.0055 + 1e-9)
         worker = self.driver.execute_script("""
             return performance.getEntriesByType('measure')
                 .filter((m) => ['peloran-engine-wait', 'peloran-read',
