@@ -151,6 +151,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
     } else {
       m.counts.Add(cell);
     }
+    cellsRead[static_cast<std::size_t>(c)] = cell;
     // An uncertainty that is no number (or only a detection limit) is
     // none: it never costs the row its analysis, which a file without
     // draws names as before.
@@ -270,7 +271,7 @@ bool DelimitedSource::Parser::FillAnalysis(const Row& row, ImportedAnalysis& a,
   for (std::size_t k = 0; k < keptColumns.size(); ++k) {
     a.kept[k].assign(Cell(row, keptColumns[k]));
   }
-  traces.Read(row.cells, row.size, decimalComma, a.traces);
+  traces.Read(row.cells, row.size, decimalComma, cellsRead.data(), a.traces);
   a.line = row.line;
   a.cutShort = row.withoutLineEnd && row.size < columns.size();
   return true;

@@ -218,6 +218,7 @@ bool DelimitedSource::Parser::ReadHeader(DataError& error) {
     }
     keptColumns.push_back(found);
   }
+  cellsRead.assign(columns.size(), CellValue{});
   headerFailed = false;
   return true;
 }

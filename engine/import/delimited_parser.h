@@ -61,6 +61,10 @@ struct DelimitedSource::Parser {
     ValueCounts counts;
   };
   std::vector<ValueColumn> valueColumns;
+  // The cells of the row being filled that the value columns read, by
+  // column, which the trace elements then take without reading again; a
+  // column that no value column reads stays kEmpty.
+  std::vector<CellValue> cellsRead;
   std::vector<int> ppmFields;  // the fields that a ppm column fills
   int nameColumn = 0;
   int rockTypeColumn = -1;  // -1: none

@@ -112,6 +112,7 @@ std::unique_ptr<DelimitedSource> DelimitedSource::PartOf(
   p.columns = w.columns;
   for (ColumnInfo& column : p.columns) column.counts = ValueCounts{};
   p.valueColumns = w.valueColumns;
+  p.cellsRead.assign(p.columns.size(), CellValue{});
   for (Parser::ValueColumn& v : p.valueColumns) v.counts = ValueCounts{};
   p.ppmFields = w.ppmFields;
   p.nameColumn = w.nameColumn;

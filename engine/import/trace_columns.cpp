@@ -170,7 +170,8 @@ void TraceColumns::FindIn(const std::vector<std::string>& labels) {
 }
 
 void TraceColumns::Read(const std::string_view* cells, std::size_t count,
-                        bool decimalComma, TraceValues& values) const {
+                        bool decimalComma, const CellValue* read,
+                        TraceValues& values) const {
   values.fill(kNotGiven);
   for (const TraceColumn& column : columns_) {
     const auto c = static_cast<std::size_t>(column.column);
@@ -178,7 +179,11 @@ void TraceColumns::Read(const std::string_view* cells, std::size_t count,
       continue;
     }
     CellValue cell;
-    ReadValueCell(cells[c], decimalComma, cell, false);
+    if (read != nullptr && read[c].kind != CellKind::kEmpty) {
+      cell = read[c];
+    } else {
+      ReadValueCell(cells[c], decimalComma, cell, false);
+    }
     const double ppm = cell.value * column.toPpm;
     if (cell.kind != CellKind::kNumber || !(ppm <= kMostPpm)) continue;
     values[column.element] = ppm;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/import/values.h"
 #include "engine/traces/elements.h"
 
 namespace peloran_import {
@@ -55,9 +56,11 @@ class TraceColumns {
   // cell that is empty, below detection, not determined or no number gives
   // nothing (the importer reads these columns for no field, so that a cell
   // there is never a data error), as does a value above 10^6 ppm; the first
-  // column that gives a number gives the element.
+  // column that gives a number gives the element.  read, when not null,
+  // holds by column the cells of the row already read for the fields: one
+  // of any kind but kEmpty is taken as it was read, not read again.
   void Read(const std::string_view* cells, std::size_t count, bool decimalComma,
-            TraceValues& values) const;
+            const CellValue* read, TraceValues& values) const;
 
  private:
   std::vector<TraceColumn> columns_;

@@ -156,3 +156,35 @@ TEST_F(TraceColumnsTest, CheckListsTheTraceColumns) {
 }
 
 }  // namespace
+
+// Columns that fill both an oxide (Cr2O3, NiO, BaO from ppm) and a trace
+// element give the trace element the number of each cell and nothing for a
+// cell below detection, negative or not determined, on one thread and on
+// four.
+TEST_F(TraceColumnsTest, ColumnsOfFieldsAndTracesAlike) {
+  WriteFile(folder_.PathOf("both.csv"),
+            "SAMPLE,SIO2(WT%),TIO2(WT%),AL2O3(WT%),FEOT(WT%),MGO(WT%),"
+            "CAO(WT%),NA2O(WT%),K2O(WT%),CR(PPM),NI(PPM),BA(PPM),NB(PPM)\n"
+            "a,49,1.5,15,10,8,10,2.5,0.5,350,<5,n.d.,5\n"
+            "b,49,1.5,15,10,8,10,2.5,0.5,-3,\"  120 \",1e3,6\n"
+            "c,49,1.5,15,10,8,10,2.5,0.5,,bdl,412.5,7\n");
+  const std::vector<std::vector<std::string>> expected = {
+      // Cr_ppm, Ni_ppm, Ba_ppm, Cr2O3, NiO, BaO
+      {"350", "", "", "0.05", "0.00", "0.00"},
+      {"", "120", "1000", "0.00", "0.02", "0.12"},
+      {"", "", "412.5", "0.00", "0.00", "0.05"}};
+  for (const std::string jobs : {"1", "4"}) {
+    SCOPED_TRACE("--jobs " + jobs);
+    const std::string table = "both" + jobs + ".csv";
+    ASSERT_EQ(Name(folder_.PathOf("both.csv"), table, {"--jobs", jobs}).status,
+              0);
+    const auto rows = Rows(ReadFile(folder_.PathOf(table)));
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::vector<std::string> got = {
+          rows[i].at("Cr_ppm"), rows[i].at("Ni_ppm"), rows[i].at("Ba_ppm"),
+          rows[i].at("Cr2O3"),  rows[i].at("NiO"),    rows[i].at("BaO")};
+      EXPECT_EQ(got, expected[i]) << "row " << i + 1;
+    }
+  }
+}

@@ -220,16 +220,16 @@ TEST(TraceColumns, RowValues) {
             (std::vector<int>{IndexOf("Ni"), IndexOf("Nb"), IndexOf("Au")}));
   const std::string_view cells[] = {"a", "0.1", "850", "12", "<0.5"};
   TraceValues values;
-  columns.Read(cells, 5, false, values);
+  columns.Read(cells, 5, false, nullptr, values);
   EXPECT_EQ(values[IndexOf("Ni")], 850);
   EXPECT_NEAR(values[IndexOf("Au")], 0.012, 1e-15);
   EXPECT_FALSE(Given(values[IndexOf("Nb")]));
   // A value no rock holds, Ni above 100 %, gives nothing.
   const std::string_view tooMuch[] = {"a", "", "2000000", "12", ""};
-  columns.Read(tooMuch, 5, false, values);
+  columns.Read(tooMuch, 5, false, nullptr, values);
   EXPECT_FALSE(Given(values[IndexOf("Ni")]));
   const std::string_view oxideOnly[] = {"a", "0.1", "", "x", ""};
-  columns.Read(oxideOnly, 5, false, values);
+  columns.Read(oxideOnly, 5, false, nullptr, values);
   EXPECT_NEAR(values[IndexOf("Ni")], 1e3 * 58.71 / (58.71 + 15.9994), 1e-9);
   EXPECT_FALSE(Given(values[IndexOf("Au")]));
   // The eight of the norm alone make no trace columns of the tables.
