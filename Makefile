@@ -136,7 +136,7 @@ $(BENCH_DIR)/CMakeCache.txt: | deps
 
 bench: $(BENCH_DIR)/CMakeCache.txt web
 	cmake --build $(BENCH_DIR) --parallel $(JOBS)
-	WEB_DIR=$(abspath $(WEB_DIR)) bash bench/run.sh $(BENCH_DIR)
+	WEB_DIR=$(abspath $(WEB_DIR)) PYTHON=$(PYTHON) bash bench/run.sh $(BENCH_DIR)
 
 # Fuzzes the file reader and the table writers for FUZZ_SECONDS seconds.
 # Each fuzzer stops at the first input that crashes it, breaks one of the

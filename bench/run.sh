@@ -342,13 +342,14 @@ bash "$source_dir/bench/ratios.sh" "$build_dir" "$program"
 # ---------------------------------------------------------------------------
 # The page's first run on a freshly loaded page against the command line on
 # one thread, on 200,000 generated analyses, where the page is built (make
-# web, WEB_DIR) and a headless Chromium is at hand.
+# web, WEB_DIR) and a headless Chromium is at hand; PYTHON is the Python
+# that has Selenium (the Makefile's).
 
 page=${WEB_DIR:-$source_dir/build-web}/peloran.html
 if [ -f "$page" ] && command -v chromium >/dev/null; then
   echo
   "$make_analyses" 200000 >"$work/page_analyses.txt"
-  python3 "$source_dir/bench/web_speed.py" "$page" "$program" \
+  "${PYTHON:-python3}" "$source_dir/bench/web_speed.py" "$page" "$program" \
     "$work/page_analyses.txt" "$runs"
 else
   echo
